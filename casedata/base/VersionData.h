@@ -4,13 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
 
 // The version of a data format: three integers written with dots ("0.2.3").
 // Versions compare by value, so tables keyed by a version find an entry by an
-// equal version made elsewhere (see VersionDataHash / VersionDataEqual).
-class VersionData {
+// equal version made elsewhere (see VersionDataHash / VersionDataEqual), and
+// a change-notified setter that receives an equal version keeps its own.
+// The three numbers are change-notified ("v1", "v2", "v3").
+class VersionData : public NotifyingRecord {
 public:
+  // Opts in to value equality in setters and lists (RecordEquality).
+  static constexpr bool kEqualsByValue = true;
+
   // 0.0.0.
   VersionData() = default;
   // Parses "a.b.c"; each part is a decimal integer with optional sign and
@@ -20,14 +26,14 @@ public:
   // general errors (platform::FormatException), not of the Kovant family.
   explicit VersionData(std::string_view text);
   VersionData(int v1, int v2, int v3);
-  virtual ~VersionData() = default;
+  ~VersionData() override = default;
 
   int v1() const { return m_v1; }
-  void Setv1(int value) { Assign(m_v1, value, "v1"); }
+  void Setv1(int value) { SetAndNotify(m_v1, value, "v1"); }
   int v2() const { return m_v2; }
-  void Setv2(int value) { Assign(m_v2, value, "v2"); }
+  void Setv2(int value) { SetAndNotify(m_v2, value, "v2"); }
   int v3() const { return m_v3; }
-  void Setv3(int value) { Assign(m_v3, value, "v3"); }
+  void Setv3(int value) { SetAndNotify(m_v3, value, "v3"); }
 
   // The version this system reads; a new record at every call.
   static Ptr<VersionData> CurrentVersion();
@@ -49,9 +55,6 @@ public:
   static bool Equal(const Ptr<VersionData>& a, const Ptr<VersionData>& b) { return Equal(a.get(), b.get()); }
 
 private:
-  // Assignment point of the three numbers; change notification hooks in here.
-  void Assign(int& field, int value, const char* /*name*/) { field = value; }
-
   int m_v1 = 0;
   int m_v2 = 0;
   int m_v3 = 0;

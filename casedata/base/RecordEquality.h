@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The equality the case records use for one type of value: in change-notified
+// setters (is the new value different from the stored one?) and inside their
+// lists (Contains, IndexOf, Remove).
+//
+// - numbers, booleans, enumerations: by value (a NaN equals a NaN, and 0
+//   equals -0, so neither counts as a change);
+// - texts (Str): ordinally, byte for byte; null equals only null;
+// - optional values: both empty, or both present and equal;
+// - records, lists and dictionaries (Ptr<T>, raw pointers): by identity,
+//   unless the class opts in to value equality by declaring
+//   `static constexpr bool kEqualsByValue = true;` and a static
+//   `Equal(const T*, const T*)` that handles null (VersionData does).
+//
+// Comparing Ptr<T> needs T complete, so that a class's opt-in is never missed
+// in a file that only declared the class.
+template <class T>
+struct RecordEquality {
+  static bool Equal(const T& a, const T& b) {
+    if constexpr (std::is_floating_point_v<T>)
+      return a == b || (a != a && b != b);
+    else
+      return a == b;
+  }
+};
+
+template <class T>
+struct RecordEquality<std::optional<T>> {
+  static bool Equal(const std::optional<T>& a, const std::optional<T>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a.has_value() || RecordEquality<T>::Equal(*a, *b);
+  }
+};
+
+template <class T>
+struct RecordEquality<std::shared_ptr<T>> {
+  static bool Equal(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    using C = std::remove_cv_t<T>;
+    static_assert(sizeof(C) > 0, "include the class's header before comparing pointers to it");
+    if constexpr (requires { requires C::kEqualsByValue; })
+      return C::Equal(a.get(), b.get());
+    else
+      return a.get() == b.get();
+  }
+};
+
+template <class T>
+struct RecordEquality<T*> {
+  static bool Equal(T* a, T* b) { return a == b; }
+};
+
+// RecordEquality<T>::Equal(a, b).
+template <class T>
+bool RecordEquals(const T& a, const T& b) {
+  return RecordEquality<T>::Equal(a, b);
+}
