@@ -1,0 +1,123 @@
+#include "casedata/base/SerializableDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Exception.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+template <class D>
+Entries EntriesOf(const D& d) {
+  Entries out;
+  for (const auto& [k, v] : d) out.emplace_back(k, v);
+  return out;
+}
+
+TEST(SerializableDictionaryTest, EnumeratesInTheOrderOfAdding) {
+  SerializableDictionary<std::string, int> d;
+  d.Add("zeta", 1);
+  d.Add("alpha", 2);
+  d.Add("mid", 3);
+  EXPECT_EQ(EntriesOf(d), (Entries{{"zeta", 1}, {"alpha", 2}, {"mid", 3}}));
+  d.SetItem("alpha", 20);  // a present key keeps its place
+  d.SetItem("new", 4);     // a new one goes to the end
+  EXPECT_TRUE(d.Remove("zeta"));
+  EXPECT_FALSE(d.Remove("zeta"));
+  d.Add("zeta", 5);  // removed and added again: at the end
+  EXPECT_EQ(EntriesOf(d), (Entries{{"alpha", 20}, {"mid", 3}, {"new", 4}, {"zeta", 5}}));
+  EXPECT_EQ(d.Keys(), (std::vector<std::string>{"alpha", "mid", "new", "zeta"}));
+  EXPECT_EQ(d.Values(), (std::vector<int>{20, 3, 4, 5}));
+  EXPECT_EQ(d.Count(), 4);
+}
+
+TEST(SerializableDictionaryTest, KeysAreUniqueAndNeverNull) {
+  SerializableDictionary<Str, Str> d;
+  d.Add("a", std::nullopt);  // a null value is fine
+  EXPECT_THROW(d.Add("a", "other"), platform::ArgumentException);
+  EXPECT_EQ(d["a"], std::nullopt);
+  try {
+    d.Add(std::nullopt, "x");
+    FAIL();
+  } catch (const platform::ArgumentNullException& e) {
+    EXPECT_EQ(e.ParamName(), "key");
+  }
+  EXPECT_THROW(d.SetItem(std::nullopt, "x"), platform::ArgumentNullException);
+  EXPECT_THROW(d.ContainsKey(std::nullopt), platform::ArgumentNullException);
+  EXPECT_EQ(d.Find(std::nullopt), nullptr);
+  EXPECT_FALSE(d.TryAdd("a", "x"));
+  EXPECT_TRUE(d.TryAdd("b", "x"));
+  EXPECT_EQ(d.Count(), 2);
+}
+
+TEST(SerializableDictionaryTest, ReadingByKey) {
+  SerializableDictionary<std::string, float> d{{"Ibuprofen", 0.5f}};
+  EXPECT_EQ(d["Ibuprofen"], 0.5f);
+  try {
+    (void)d["ibuprofen"];  // keys compare ordinally
+    FAIL();
+  } catch (const platform::KeyNotFoundException& e) {
+    EXPECT_EQ(e.MessageText(), "The given key was not present in the dictionary.");
+  }
+  float v = 9;
+  EXPECT_FALSE(d.TryGetValue("x", v));
+  EXPECT_EQ(v, 9);
+  EXPECT_TRUE(d.TryGetValue("Ibuprofen", v));
+  EXPECT_EQ(v, 0.5f);
+  EXPECT_TRUE(d.ContainsKey("Ibuprofen"));
+  *d.Find("Ibuprofen") = 1.5f;
+  EXPECT_EQ(d.Item("Ibuprofen"), 1.5f);
+  EXPECT_EQ(d.GetSchema(), nullptr);
+}
+
+TEST(SerializableDictionaryTest, ChangingEndsEnumerations) {
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    SerializableDictionary<std::string, int> d{{"a", 1}, {"b", 2}};
+    EXPECT_THROW(
+        {
+          for (const auto& e : d) {
+            if (kind == 0) d.Add("c", 3);
+            if (kind == 1) d.Remove(e.first);  // the node under the iterator goes away
+            if (kind == 2) d.SetItem("a", 7);
+            if (kind == 3) d.Clear();
+          }
+        },
+        platform::InvalidOperationException);
+  }
+  // Reading does not count as a change.
+  SerializableDictionary<std::string, int> d{{"a", 1}};
+  for (const auto& e : d) EXPECT_TRUE(d.ContainsKey(e.first));
+}
+
+TEST(SerializableDictionaryTest, CopiesAreIndependentAndMovesEmptyTheSource) {
+  SerializableDictionary<std::string, int> d{{"a", 1}, {"b", 2}};
+  auto copy = d;
+  copy.SetItem("a", 10);
+  copy.Remove("b");
+  EXPECT_EQ(EntriesOf(d), (Entries{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(EntriesOf(copy), (Entries{{"a", 10}}));
+  copy = d;
+  EXPECT_EQ(EntriesOf(copy), EntriesOf(d));
+  auto moved = std::move(copy);
+  EXPECT_EQ(EntriesOf(moved), (Entries{{"a", 1}, {"b", 2}}));
+  EXPECT_TRUE(moved.ContainsKey("b"));  // the index survived the move
+  EXPECT_EQ(copy.Count(), 0);           // NOLINT(bugprone-use-after-move): left empty on purpose
+  copy.Add("c", 3);
+  EXPECT_EQ(EntriesOf(copy), (Entries{{"c", 3}}));
+}
+
+TEST(SerializableDictionaryTest, EnumerationKeys) {
+  enum class TextEntries { Description, Title };
+  SerializableDictionary<TextEntries, Str> d;
+  d.Add(TextEntries::Title, "T");
+  d.Add(TextEntries::Description, "D");
+  EXPECT_EQ(d.Keys(), (std::vector<TextEntries>{TextEntries::Title, TextEntries::Description}));
+}
+
+}  // namespace
