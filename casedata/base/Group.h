@@ -16,15 +16,16 @@ template <class T>
 class Group : public virtual IIdentifier {
 public:
   // ID and Name null, Entries empty.
-  Group() : m_entries(std::make_shared<NotifierList<T>>()) {}
+  Group() = default;
   ~Group() override = default;
 
   const Str& ID() const override { return m_id; }
   void SetID(Str value) { m_id = std::move(value); }
   const Str& Name() const { return m_name; }
   void SetName(Str value) { m_name = std::move(value); }
-  const Ptr<NotifierList<T>>& Entries() const { return m_entries; }
-  void SetEntries(Ptr<NotifierList<T>> value) { m_entries = std::move(value); }
+  const NotifierList<T>& Entries() const { return m_entries; }
+  NotifierList<T>& Entries() { return m_entries; }
+  void SetEntries(NotifierList<T> value) { m_entries = std::move(value); }
 
   // Name (null when Name is null).
   const Str& ToString() const { return m_name; }
@@ -32,5 +33,5 @@ public:
 private:
   Str m_id;
   Str m_name;
-  Ptr<NotifierList<T>> m_entries;
+  NotifierList<T> m_entries;
 };

@@ -41,6 +41,8 @@ public:
   using value_type = T;
   using const_iterator = casedata_detail::CheckedIterator<T>;
   using iterator = const_iterator;
+  // Compared by identity in setters and lists (RecordEquality).
+  static constexpr bool kEqualsByIdentity = true;
 
   // An empty list.
   NotifierList() = default;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // The equality the case records use for one type of value: in change-notified
 // setters (is the new value different from the stored one?) and inside their
@@ -15,14 +16,20 @@
 // - records, lists and dictionaries (Ptr<T>, raw pointers): by identity,
 //   unless the class opts in to value equality by declaring
 //   `static constexpr bool kEqualsByValue = true;` and a static
-//   `Equal(const T*, const T*)` that handles null (VersionData does).
+//   `Equal(const T*, const T*)` that handles null (VersionData does);
+// - lists and dictionaries held as values (NotifierList, SerializableDictionary,
+//   std::vector, which declare or get `kEqualsByIdentity`): by identity, that
+//   is by address, so a list handed to a setter is always a new list and
+//   always counts as a change.
 //
 // Comparing Ptr<T> needs T complete, so that a class's opt-in is never missed
 // in a file that only declared the class.
 template <class T>
 struct RecordEquality {
   static bool Equal(const T& a, const T& b) {
-    if constexpr (std::is_floating_point_v<T>)
+    if constexpr (requires { requires T::kEqualsByIdentity; })
+      return &a == &b;
+    else if constexpr (std::is_floating_point_v<T>)
       return a == b || (a != a && b != b);
     else
       return a == b;
@@ -47,6 +54,11 @@ struct RecordEquality<std::shared_ptr<T>> {
     else
       return a.get() == b.get();
   }
+};
+
+template <class T, class A>
+struct RecordEquality<std::vector<T, A>> {
+  static bool Equal(const std::vector<T, A>& a, const std::vector<T, A>& b) { return &a == &b; }
 };
 
 template <class T>

@@ -54,6 +54,8 @@ class SerializableDictionary {
 
 public:
   using key_type = TKey;
+  // Compared by identity in setters and lists (RecordEquality).
+  static constexpr bool kEqualsByIdentity = true;
   using mapped_type = TValue;
   using value_type = std::pair<const TKey, TValue>;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "casedata/base/Identifier.h"
+#include "casedata/base/NotifierList.h"
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/base/VersionData.h"
@@ -41,6 +42,8 @@ public:
   void SetVersion(Ptr<VersionData> v) { SetAndNotify(m_version, std::move(v), "Version"); }
   const Ptr<Identifier>& Entry() const { return m_entry; }
   void SetEntry(Ptr<Identifier> v) { SetAndNotify(m_entry, std::move(v), "Entry"); }
+  const NotifierList<Str>& Tags() const { return m_tags; }
+  void SetTags(NotifierList<Str> v) { SetAndNotify(m_tags, std::move(v), "Tags"); }
 
 private:
   Str m_text;
@@ -51,6 +54,7 @@ private:
   std::optional<int> m_limit;
   Ptr<VersionData> m_version;
   Ptr<Identifier> m_entry;
+  NotifierList<Str> m_tags;
 };
 
 // Collects what a record's subscribers receive.
@@ -145,6 +149,9 @@ TEST(ChangeNotificationTest, ComparisonTable) {
       {"same record", [&](Sample& s) { s.SetEntry(entry); }, [&](Sample& s) { s.SetEntry(entry); }, false},
       {"equal but distinct record", [&](Sample& s) { s.SetEntry(entry); },
        [](Sample& s) { s.SetEntry(std::make_shared<Identifier>("a", "b")); }, true},
+      // A list handed to a setter is always another list than the stored one.
+      {"list with equal items", [](Sample&) {}, [](Sample& s) { s.SetTags(NotifierList<Str>()); }, true},
+      {"list of itself", [](Sample&) {}, [](Sample& s) { s.SetTags(s.Tags()); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,18 +13,16 @@ TEST(GroupTest, DefaultsPlainSettersAndText) {
   Group<Str> g;
   EXPECT_EQ(g.ID(), std::nullopt);
   EXPECT_EQ(g.ToString(), std::nullopt);
-  ASSERT_NE(g.Entries(), nullptr);
-  EXPECT_EQ(g.Entries()->Count(), 0);
+  EXPECT_EQ(g.Entries().Count(), 0);
   g.SetID("G1");
   g.SetName("Antibiotika");
   EXPECT_FALSE(PropertyChangedNotificationInterceptor::ProtertyHasChanged);  // plain setters
   EXPECT_EQ(g.ToString(), "Antibiotika");
   const IIdentifier& id = g;
   EXPECT_EQ(id.ID(), "G1");
-  auto entries = std::make_shared<NotifierList<Str>>(std::vector<Str>{"x"});
-  g.SetEntries(entries);
-  EXPECT_EQ(g.Entries(), entries);
-  EXPECT_NE(Group<Str>().Entries(), Group<Str>().Entries());  // each group its own list
+  g.SetEntries(NotifierList<Str>::FromList({"x"}));
+  g.Entries().Add("y");
+  EXPECT_EQ(g.Entries().GetList(), (std::vector<Str>{"x", "y"}));
 }
 
 TEST(TupleTest, PairIsFixedAtConstruction) {
