@@ -8,6 +8,7 @@
 
 #include "casedata/base/ListCore.h"
 #include "casedata/base/Record.h"
+#include "platform/core/TypeInfo.h"
 
 // Interface of a record that knows the record owning it. The parent is a
 // non-owning back reference: the owner's collection sets it and clears it.
@@ -146,4 +147,16 @@ private:
   P* m_parent;
   std::vector<Ptr<T>> m_items;
   std::uint64_t m_version = 0;
+};
+
+// The registry fills a ChildItemCollection in place (it needs its owner, so
+// it cannot be created on its own); adding sets each child's Parent.
+template <class P, class T>
+struct platform::ListTraits<ChildItemCollection<P, T>> {
+  using Item = Ptr<T>;
+  static constexpr bool kCreatable = false;
+  static std::size_t Count(const ChildItemCollection<P, T>& l) { return static_cast<std::size_t>(l.Count()); }
+  static const Item& At(const ChildItemCollection<P, T>& l, std::size_t i) { return l[static_cast<int>(i)]; }
+  static void Clear(ChildItemCollection<P, T>& l) { l.Clear(); }
+  static void Add(ChildItemCollection<P, T>& l, Item&& item) { l.Add(std::move(item)); }
 };

@@ -6,6 +6,7 @@
 #include "casedata/base/IIdentifier.h"
 #include "casedata/base/NotifierList.h"
 #include "casedata/base/Record.h"
+#include "platform/core/Reflectable.h"
 
 // A named group of entries (T is the stored entry type, as for
 // NotifierList<T>). Plain setters, no change notification. The drug
@@ -13,7 +14,7 @@
 // when any of its conditions is met. In XML a Group<Ptr<DrugCondition>> is
 // named "GroupOfDrugCondition" and holds ID, Name, Entries in this order.
 template <class T>
-class Group : public virtual IIdentifier {
+class Group : public platform::Reflectable, public virtual IIdentifier {
 public:
   // ID and Name null, Entries empty.
   Group() = default;

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "casedata/base/KovantException.h"
 #include "casedata/base/ListCore.h"
+#include "casedata/base/ListObject.h"
 #include "casedata/base/PropertyChanged.h"
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/base/RecordEquality.h"
+#include "platform/core/TypeInfo.h"
 
 // The list type of nearly every collection of the case records: an ordered
 // list of T that reports its changes.
@@ -30,6 +33,10 @@
 // nothing, so while the interceptor is enabled a report sets
 // ProtertyHasChanged. The other subscribers are called whether or not the
 // interceptor is enabled.
+//
+// The untyped operations (...Object) take and give ListObject values of any
+// type, tested against T when they run; they fail with KovantException for
+// values of another type.
 //
 // Positions outside the list fail with platform::ArgumentOutOfRangeException;
 // enumerating after the list changed (through any of its operations) fails
@@ -187,6 +194,66 @@ public:
   // A fresh placeholder on each call: the list offers no locking.
   std::shared_ptr<const void> SyncRoot() const { return std::make_shared<const char>('\0'); }
 
+  // ---- Untyped operations ------------------------------------------------
+
+  // Appends a value of type T to the inner list directly, without a report.
+  // Null fails ("The non generic Add(object) method ..."), a value of another
+  // type fails with "Wrong Type: <full name> Required: <short name of T>".
+  [[deprecated("use the typed Add")]] void AddObject(const ListObject& value) {
+    if (value.IsNull())
+      throw KovantException(
+          "The non generic Add(object) method of NotifierList should not be used!!!!! Please use generics or check if "
+          "the object you try to add is of the correct type.");
+    auto item = value.As<T>();
+    if (!item)
+      throw KovantException(
+          platform::Concat("Wrong Type: ", value.FullTypeName(), " Required: ", ListObject::ShortNameOf<T>()));
+    m_items.push_back(std::move(*item));
+    Changed();
+  }
+  // The typed Insert (with its report); null or another type fails with
+  // "Wrong Type: <full name>".
+  void InsertObject(int index, const ListObject& value) { Insert(index, Typed(value)); }
+  // Null: removes the first null item from the inner list, without a report.
+  // A T: the typed Remove (with its report). Another type fails with
+  // "Wrong Type: <full name>".
+  void RemoveObject(const ListObject& value) {
+    if (value.IsNull()) {
+      const int at = IndexOfNull();
+      if (at >= 0) {
+        m_items.erase(m_items.begin() + at);
+        Changed();
+      }
+      return;
+    }
+    Remove(Typed(value));
+  }
+  // Null: whether the list holds a null item. Another type fails with
+  // "Wrong Type: <full name> expected: <full name of T>".
+  bool ContainsObject(const ListObject& value) const {
+    if (value.IsNull()) return IndexOfNull() >= 0;
+    auto item = value.As<T>();
+    if (!item)
+      throw KovantException(
+          platform::Concat("Wrong Type: ", value.FullTypeName(), " expected: ", ListObject::FullNameOf<T>()));
+    return Contains(*item);
+  }
+  // Null: the position of the first null item (-1 when none). Another type
+  // fails with "Wrong Type: <full name>".
+  int IndexOfObject(const ListObject& value) const {
+    if (value.IsNull()) return IndexOfNull();
+    return IndexOf(Typed(value));
+  }
+  // The item at index, boxed.
+  ListObject ObjectAt(int index) const { return ListObject::Of((*this)[index]); }
+  // Not offered: fail with NotImplementedException.
+  [[noreturn]] void SetObjectAt(int /*index*/, const ListObject& /*value*/) {
+    throw NotImplementedException("The method or operation is not implemented.");
+  }
+  [[noreturn]] void CopyToObjects(std::span<ListObject> /*destination*/, int /*index*/) const {
+    throw NotImplementedException("The method or operation is not implemented.");
+  }
+
   // The inner list itself. Changes made through it are not reported, and
   // enumerations running at the time do not notice them (they only stay in
   // bounds).
@@ -201,6 +268,25 @@ private:
   void AddEach(const Range& items) {
     for (const auto& item : items) Add(item);
   }
+  // The value as a T, or the "Wrong Type" error (null included).
+  static T Typed(const ListObject& value) {
+    auto item = value.As<T>();
+    if (!item) throw KovantException(platform::Concat("Wrong Type: ", value.FullTypeName()));
+    return std::move(*item);
+  }
+  static bool IsNullItem(const T& item) {
+    if constexpr (requires { item.has_value(); })
+      return !item.has_value();
+    else if constexpr (requires { item == nullptr; })
+      return item == nullptr;
+    else
+      return false;
+  }
+  int IndexOfNull() const {
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+      if (IsNullItem(m_items[i])) return static_cast<int>(i);
+    return -1;
+  }
   // Every change made through the list ends the enumerations running on it.
   void Changed() { ++m_version; }
   void Report(std::string_view name) {
@@ -211,4 +297,16 @@ private:
   std::vector<T> m_items;
   std::uint64_t m_version = 0;
   PropertyChangedEvent m_propertyChanged;
+};
+
+// The registry reaches into a NotifierList through its own operations: the
+// reader adds items with the list's Add (reports included).
+template <class T>
+struct platform::ListTraits<NotifierList<T>> {
+  using Item = T;
+  static constexpr bool kCreatable = true;
+  static std::size_t Count(const NotifierList<T>& l) { return l.GetList().size(); }
+  static const Item& At(const NotifierList<T>& l, std::size_t i) { return l.GetList()[i]; }
+  static void Clear(NotifierList<T>& l) { l.Clear(); }
+  static void Add(NotifierList<T>& l, Item&& item) { l.Add(std::move(item)); }
 };

@@ -7,6 +7,7 @@
 #include "casedata/base/PropertyChanged.h"
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/base/RecordEquality.h"
+#include "platform/core/Reflectable.h"
 
 // Base of the change-notified records.
 //
@@ -18,8 +19,9 @@
 // InnerOnPropertyChanged, which raises PropertyChanged to the subscribers.
 //
 // The subscriber list is not part of the record: copies start without
-// subscribers, and neither the XML form nor a deep copy carries them.
-class NotifyingRecord : public virtual INotifyPropertyChanged {
+// subscribers, and neither the XML form nor a deep copy carries them (it is
+// not a registered member).
+class NotifyingRecord : public platform::Reflectable, public virtual INotifyPropertyChanged {
 public:
   ~NotifyingRecord() override = default;
 

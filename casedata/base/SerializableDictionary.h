@@ -14,6 +14,7 @@
 #include "casedata/base/ListCore.h"
 #include "casedata/base/Record.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TypeInfo.h"
 
 // Hash and key equality of a dictionary key type: std::hash and ==, and for
 // an optional key (a Str) those of the value inside (a dictionary never holds
@@ -263,4 +264,23 @@ private:
   EntryList m_entries;
   std::unordered_map<KeyRef, typename EntryList::iterator, KeyRefHash, KeyRefEqual> m_index;
   std::uint64_t m_version = 0;
+};
+
+// The registry writes a SerializableDictionary as "item" elements holding
+// "key" and "value" (element name "Dictionary" where the type itself is
+// named) and reads it through TryAdd, so a key listed twice fails the read.
+template <class K, class V>
+struct platform::DictionaryTraits<SerializableDictionary<K, V>> {
+  using Key = K;
+  using Value = V;
+  using D = SerializableDictionary<K, V>;
+  static constexpr const char* kXmlName = "Dictionary";
+  static constexpr bool kCreatable = true;
+  static std::size_t Count(const D& d) { return static_cast<std::size_t>(d.Count()); }
+  template <class F>
+  static void ForEach(const D& d, F&& visit) {
+    for (const auto& [key, value] : d) visit(key, value);
+  }
+  static void Clear(D& d) { d.Clear(); }
+  static bool TryAdd(D& d, Key&& key, Value&& value) { return d.TryAdd(std::move(key), std::move(value)); }
 };
