@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "scripting/qsl/Value.h"
+
+class Expression;
+
+namespace qsl {
+
+namespace detail {
+class Evaluator;
+}
+
+// The argument expressions of one call as the statement wrote them, not yet
+// evaluated. Valid only during the call it is handed to.
+class CallArguments {
+public:
+  // No arguments (a bare name handed to a call hook).
+  CallArguments() = default;
+
+  // The number of argument expressions.
+  std::size_t Count() const { return m_count; }
+  // Evaluates the argument at `index` with the resolution hooks of the
+  // calling statement. Every call evaluates it again, so a caller that needs
+  // a value twice keeps it.
+  Value Evaluate(std::size_t index) const;
+  // Evaluates every argument once, from left to right.
+  std::vector<Value> EvaluateAll() const;
+  // Evaluates every argument once, from left to right, and hands the values
+  // to f; up to eight values stay on the stack.
+  template <class F>
+  decltype(auto) WithValues(F&& f) const {
+    constexpr std::size_t kInline = 8;
+    if (m_count <= kInline) {
+      Value values[kInline];
+      for (std::size_t i = 0; i < m_count; ++i) values[i] = Evaluate(i);
+      return std::forward<F>(f)(std::span<const Value>(values, m_count));
+    }
+    const std::vector<Value> values = EvaluateAll();
+    return std::forward<F>(f)(std::span<const Value>(values));
+  }
+  // The Expression that evaluates the call; null for CallArguments().
+  Expression* Owner() const;
+
+private:
+  friend class detail::Evaluator;
+  CallArguments(const detail::Evaluator* evaluator, const std::uint32_t* args, std::uint32_t count, int level)
+      : m_evaluator(evaluator), m_args(args), m_count(count), m_level(level) {}
+
+  const detail::Evaluator* m_evaluator = nullptr;
+  const std::uint32_t* m_args = nullptr;
+  std::uint32_t m_count = 0;
+  int m_level = 0;  // nesting level of the call node
+};
+
+}  // namespace qsl

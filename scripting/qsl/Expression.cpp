@@ -1,0 +1,217 @@
+// Expression: the function list, name resolution and the tree evaluator.
+
+#include "scripting/qsl/Expression.h"
+
+#include "casedata/base/KovantException.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
+#include "scripting/qsl/Nesting.h"
+#include "scripting/qsl/Operators.h"
+#include "scripting/qsl/StatementCache.h"
+
+using qsl::CallArguments;
+using qsl::Value;
+
+namespace qsl::detail {
+
+// One evaluation of one tree: the tree walk with the mode and hooks of the
+// current Evaluate call. Every operand is evaluated exactly once, left before
+// right; "&&", "||" and "?:" evaluate only what they need.
+//
+// The nesting level of a node is the level at which the evaluation started
+// plus the node's depth in the tree; it is checked once for the whole tree on
+// entry and published to Nesting only around calls that leave the tree (hooks
+// and functions), so the walk itself pays nothing for the bound.
+class Evaluator {
+public:
+  Evaluator(Expression& owner, const SyntaxTree& tree, const ICaseValues* caseValues,
+            Expression::ParameterHook parameters, Expression::CallHook functions, Expression::CallHook objects)
+      : m_owner(owner),
+        m_tree(tree),
+        m_case(caseValues),
+        m_parameters(parameters),
+        m_functions(functions),
+        m_objects(objects) {}
+
+  Value Run() {
+    const int base = Nesting::Current();
+    if (base + m_tree.Depth() > Nesting::kLimit) Nesting::ThrowTooDeep();
+    return Eval(m_tree.Root(), base + 1);
+  }
+
+  Value Eval(std::uint32_t index, int level) const {
+    const Node& n = m_tree.At(index);
+    switch (n.kind) {
+      case NodeKind::Literal: return m_tree.LiteralAt(n.a);
+      case NodeKind::Name: return ResolveName(m_tree.NameAt(n.a), level);
+      case NodeKind::Call: return ResolveCall(n, level);
+      case NodeKind::Negate: return Negate(Eval(n.a, level + 1));
+      case NodeKind::Not: return !ToBoolean(Eval(n.a, level + 1));
+      case NodeKind::BitNot: return BitNot(Eval(n.a, level + 1));
+      case NodeKind::And:
+        if (!ToBoolean(Eval(n.a, level + 1))) return false;
+        return ToBoolean(Eval(n.b, level + 1));
+      case NodeKind::Or:
+        if (ToBoolean(Eval(n.a, level + 1))) return true;
+        return ToBoolean(Eval(n.b, level + 1));
+      case NodeKind::Conditional:
+        return ToBoolean(Eval(n.a, level + 1)) ? Eval(n.b, level + 1) : Eval(n.c, level + 1);
+      case NodeKind::Binary: {
+        const Value left = Eval(n.a, level + 1);
+        const Value right = Eval(n.b, level + 1);
+        switch (n.op) {
+          case BinaryOp::Equal:
+          case BinaryOp::NotEqual:
+          case BinaryOp::Less:
+          case BinaryOp::LessEqual:
+          case BinaryOp::Greater:
+          case BinaryOp::GreaterEqual: return Compare(n.op, left, right);
+          default: return Apply(n.op, left, right);
+        }
+      }
+    }
+    return Value();
+  }
+
+  Expression& Owner() const { return m_owner; }
+
+private:
+  Value ResolveName(const NameEntry& name, int level) const {
+    Nesting::Scope scope(level);
+    if (m_case) {
+      Value out;
+      if (m_case->TryGetValue(name.text, out)) return out;
+      if (m_owner.Logging) throw QSLException("Could not evalute parameter: " + name.text, std::string());
+      return Value();
+    }
+    const CallArguments none(this, nullptr, 0, level);
+    if (name.objectReference && m_objects) return m_objects(name.text, none);
+    if (m_owner.FindFunction(name.text) != -1) return m_owner.EvaluateFunction(name.text, none);
+    if (m_parameters) return m_parameters(name.text);
+    throw KovantException("Could not resolve variable [" + name.text + "]");
+  }
+
+  Value ResolveCall(const Node& n, int level) const {
+    Nesting::Scope scope(level);
+    const NameEntry& name = m_tree.NameAt(n.a);
+    const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
+    if (m_case) return m_owner.EvaluateFunction(name.text, args);
+    if (name.objectReference && m_objects) return m_objects(name.text, args);
+    if (m_owner.FindFunction(name.text) != -1) return m_owner.EvaluateFunction(name.text, args);
+    if (m_functions) return m_functions(name.text, args);
+    throw KovantException("Could not resolve function [" + name.text + "]");
+  }
+
+  Expression& m_owner;
+  const SyntaxTree& m_tree;
+  const ICaseValues* m_case;
+  Expression::ParameterHook m_parameters;
+  Expression::CallHook m_functions;
+  Expression::CallHook m_objects;
+};
+
+}  // namespace qsl::detail
+
+namespace qsl {
+
+Value CallArguments::Evaluate(std::size_t index) const {
+  if (index >= m_count) throw platform::ArgumentOutOfRangeException("index");
+  return m_evaluator->Eval(m_args[index], m_level + 1);
+}
+
+std::vector<Value> CallArguments::EvaluateAll() const {
+  std::vector<Value> values;
+  values.reserve(m_count);
+  for (std::size_t i = 0; i < m_count; ++i) values.push_back(Evaluate(i));
+  return values;
+}
+
+Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Owner() : nullptr; }
+
+}  // namespace qsl
+
+// ---- QSLFunction ------------------------------------------------------------
+
+QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
+    : ID(std::move(id)), Parameter(parameter) {
+  Function = [callback = std::move(callback)](const CallArguments& args) {
+    return args.WithValues([&](std::span<const Value> values) { return callback(values); });
+  };
+}
+
+QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
+  QSLFunction f;
+  f.ID = std::move(id);
+  f.Parameter = parameter;
+  f.Function = std::move(function);
+  return f;
+}
+
+// ---- Expression -------------------------------------------------------------
+
+Expression::Expression() {
+  RegisterBuiltins();
+  SetExpr("");
+}
+
+Expression::Expression(std::string_view text) {
+  RegisterBuiltins();
+  SetExpr(text);
+}
+
+void Expression::SetExpr(std::string_view text) { m_tree = qsl::StatementCache::Instance().Get(text); }
+
+bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != -1; }
+
+int Expression::FindFunction(std::string_view id) const {
+  auto it = m_functionIndex.find(id);
+  return it == m_functionIndex.end() ? -1 : it->second;
+}
+
+void Expression::AppendFunction(QSLFunction function) {
+  const int index = static_cast<int>(m_functions.size());
+  auto [it, inserted] = m_functionIndex.emplace(function.ID, index);
+  if (!inserted) it->second = -2;
+  m_functions.push_back(std::move(function));
+}
+
+void Expression::AddFunction(QSLFunction function) {
+  if (Logging && FindFunction(function.ID) != -1) {
+    Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
+    return;
+  }
+  AppendFunction(std::move(function));
+}
+
+Value Expression::Evaluate(const qsl::ICaseValues& caseValues) {
+  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
+  // Hold the tree: a hook may set another text on this Expression.
+  const auto tree = m_tree;
+  return qsl::detail::Evaluator(*this, *tree, &caseValues, nullptr, nullptr, nullptr).Run();
+}
+
+Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences) {
+  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
+  const auto tree = m_tree;
+  return qsl::detail::Evaluator(*this, *tree, nullptr, parameters, functions, objectReferences).Run();
+}
+
+Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {
+  const int index = FindFunction(name);
+  if (index == -1) throw QSLException(platform::Concat("Unknow QScript command: ", name, " in: ", Code()), std::string());
+  if (index == -2)
+    throw QSLException(platform::Concat("Ambiguous QScript command: ", name, " is registered more than once in: ", Code()),
+                       std::string());
+  const QSLFunction& f = m_functions[static_cast<std::size_t>(index)];
+  if (f.Parameter >= 0 && static_cast<std::size_t>(f.Parameter) != args.Count()) {
+    throw QSLException(platform::Concat("Wrong number of parameter (Required: ", platform::num::FormatInt(f.Parameter),
+                                        ", Provided: ", platform::num::FormatUInt(args.Count()), " ) for [", name,
+                                        "] in [", Code(), "]"),
+                       std::string());
+  }
+  // The list is a deque: a function that adds functions while it runs
+  // leaves `f` in place.
+  return f.Function(args);
+}
+
+float Expression::FLOAT(const Value& value) { return qsl::DoubleToSingle(qsl::ToDouble(value)); }

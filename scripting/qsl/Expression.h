@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scripting/qsl/CallArguments.h"
+#include "scripting/qsl/FunctionRef.h"
+#include "scripting/qsl/QSLFunction.h"
+#include "scripting/qsl/SyntaxTree.h"
+#include "scripting/qsl/Value.h"
+
+namespace qsl {
+
+// The values a case offers to an expression condition: the patient's values
+// by id (a single for a numeric value, a text for a text value).
+class ICaseValues {
+public:
+  virtual ~ICaseValues() = default;
+  // Sets `out` and answers true when the patient has a value with this id.
+  virtual bool TryGetValue(std::string_view id, Value& out) const = 0;
+};
+
+}  // namespace qsl
+
+// One statement (or one expression condition) of the expression language,
+// evaluated against its owner's names.
+//
+// Two modes:
+//  - interpreter mode, Evaluate(parameter hook, function hook, object hook):
+//    bare names and calls are resolved by the function list first, then by
+//    the hooks (see Evaluate);
+//  - case mode, Evaluate(case values): bare names are the patient's values,
+//    only the functions of the list can be called, "@" means nothing.
+//
+// The statement's tree comes from the process-wide StatementCache, so setting
+// a text that was seen before costs a look-up, and evaluating a tree of
+// numbers and booleans allocates nothing. An Expression is used by one
+// thread at a time; the tree and the random generator may be shared.
+class Expression {
+public:
+  using LogCallback = std::function<void(const std::string&)>;
+  // (name) -> value: the value of a bare name.
+  using ParameterHook = qsl::FunctionRef<qsl::Value(std::string_view name)>;
+  // (name, unevaluated arguments) -> value: the value of a call.
+  using CallHook = qsl::FunctionRef<qsl::Value(std::string_view name, const qsl::CallArguments& args)>;
+
+  // A generic pair; "SelectRandom" uses (weight, value).
+  template <class K, class V>
+  struct Touple {
+    K key;
+    V value;
+  };
+
+  // Registers the six builtins; no text yet (evaluating fails to parse).
+  Expression();
+  // The same, then SetExpr(text).
+  explicit Expression(std::string_view text);
+
+  // Sets the statement text. Its syntax errors surface when it is evaluated.
+  void SetExpr(std::string_view text);
+  // The statement text; quoted in error messages.
+  const std::string& Code() const { return m_tree->Text(); }
+  // The parsed statement.
+  const std::shared_ptr<const qsl::SyntaxTree>& Tree() const { return m_tree; }
+
+  // Appends a function. When one of the same ID is already there and Logging
+  // is set, Logging receives "Warning: The qsl function <ID> already exists in
+  // this context!" and the list stays unchanged; with Logging unset the
+  // second one is appended (and calling that name then fails).
+  void AddFunction(QSLFunction function);
+  // The builtins first ("Print", "String", "rnd", "Rnd", "Random",
+  // "SelectRandom"), then the functions added, in order.
+  const std::deque<QSLFunction>& Functions() const { return m_functions; }
+  // True when a function of this ID is in the list.
+  bool HasFunction(std::string_view id) const;
+
+  // Case mode: the value of the text against the case's values. A bare name
+  // the case does not have is null, or with Logging set fails with
+  // QSLException "Could not evalute parameter: " + name. A call goes to
+  // EvaluateFunction only.
+  qsl::Value Evaluate(const qsl::ICaseValues& caseValues);
+
+  // Interpreter mode; each hook may be empty. A bare name N:
+  //  1. N begins with "@" and there is an object hook: the hook (N, no args);
+  //  2. the list has N: EvaluateFunction(N, no args);
+  //  3. there is a parameter hook: the hook (N);
+  //  4. else KovantException "Could not resolve variable [N]".
+  // A call N(args):
+  //  1. N begins with "@" and there is an object hook: the hook (N, args);
+  //  2. the list has N: EvaluateFunction(N, args);
+  //  3. there is a function hook: the hook (N, args);
+  //  4. else KovantException "Could not resolve function [N]".
+  qsl::Value Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences);
+
+  // Calls the function named `name`:
+  //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;
+  //  - two or more: QSLException "Ambiguous QScript command: " + name + ...;
+  //  - a non-negative Parameter that differs from the argument count:
+  //    QSLException "Wrong number of parameter (Required: P, Provided: C )
+  //    for [name] in [code]".
+  qsl::Value EvaluateFunction(std::string_view name, const qsl::CallArguments& args);
+
+  // The value as a double, then as a single; fails for values that are no
+  // number (null, dates, texts that are no number).
+  static float FLOAT(const qsl::Value& value);
+
+  // The process-wide generator of "rnd", "Rnd", "Random" and "SelectRandom":
+  // the next double in [0, 1). Safe from any thread.
+  static double NextRandom();
+  // Replaces the generator: seeded with `seed`, or from the process seed
+  // source (platform::Random) when none is given. Tests call it from a reset
+  // hook so that draws repeat.
+  static void ResetRandom(std::optional<std::uint64_t> seed = std::nullopt);
+
+  // Receives "Print" output and duplicate warnings; may be empty.
+  LogCallback Logging;
+
+private:
+  friend class qsl::detail::Evaluator;
+
+  // The index of the one function named `id`; -1 for none, -2 for several.
+  int FindFunction(std::string_view id) const;
+  void AppendFunction(QSLFunction function);
+  void RegisterBuiltins();
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+
+  std::shared_ptr<const qsl::SyntaxTree> m_tree;
+  std::deque<QSLFunction> m_functions;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_functionIndex;
+};

@@ -1,0 +1,648 @@
+#include "scripting/qsl/Operators.h"
+
+#include <cmath>
+#include <vector>
+
+#include "casedata/base/KovantException.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
+
+namespace qsl {
+namespace num = platform::num;
+
+namespace {
+
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+
+[[noreturn]] void FailCast(ValueKind from, const char* to) {
+  Fail(platform::Concat("Invalid cast from '", TypeWord(from), "' to '", to, "'."));
+}
+
+[[noreturn]] void FailFormat(std::string_view text) {
+  Fail(platform::Concat("The input string '", text, "' was not in a correct format."));
+}
+
+[[noreturn]] void FailRange(const char* type) {
+  Fail(platform::Concat("Value was either too large or too small for ", type, "."));
+}
+
+[[noreturn]] void FailDivideByZero() { Fail("Attempted to divide by zero."); }
+
+bool IsTextBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsTextBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTextBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool TextToBoolean(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  if (EqualsIgnoreCase(t, "true")) return true;
+  if (EqualsIgnoreCase(t, "false")) return false;
+  Fail(platform::Concat("String '", text, "' was not recognized as a valid Boolean."));
+}
+
+// A text read as an invariant double: the XML forms plus "Infinity".
+bool TextToDouble(std::string_view text, double& out) {
+  const std::string_view t = TrimBlanks(text);
+  if (t == "Infinity" || t == "+Infinity") {
+    out = INFINITY;
+    return true;
+  }
+  if (t == "-Infinity") {
+    out = -INFINITY;
+    return true;
+  }
+  auto r = num::ParseXmlDouble(t);
+  if (!r.ok()) return false;
+  out = r.value;
+  return true;
+}
+
+// ---- Conversions to the comparison types ---------------------------------
+
+// Round half to even, then range check, as integer conversions of reals do.
+template <class Int>
+bool RealToInt(double v, Int& out) {
+  if (std::isnan(v)) return false;
+  const double r = num::RoundHalfEven(v);
+  // Both bounds are exact powers of two in double.
+  const double lo = -std::ldexp(1.0, static_cast<int>(sizeof(Int) * 8 - 1));
+  if (r < lo || r >= -lo) return false;
+  out = static_cast<Int>(r);
+  return true;
+}
+
+std::int64_t ConvertInt64(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Int32: return v.AsInt32();
+    case ValueKind::Int64: return v.AsInt64();
+    case ValueKind::Boolean: return v.AsBool() ? 1 : 0;
+    case ValueKind::Single:
+    case ValueKind::Double: {
+      std::int64_t out;
+      if (!RealToInt(v.Kind() == ValueKind::Single ? v.AsSingle() : v.AsDouble(), out)) FailRange("a long");
+      return out;
+    }
+    case ValueKind::Decimal: {
+      auto r = v.AsDecimal().ToInt64();
+      if (!r) FailRange("a long");
+      return *r;
+    }
+    case ValueKind::Text: {
+      auto r = num::ParseInt64(v.AsText());
+      if (r.status == num::ParseStatus::Overflow) FailRange("a long");
+      if (!r.ok()) FailFormat(v.AsText());
+      return r.value;
+    }
+    default: FailCast(v.Kind(), "long");
+  }
+}
+
+std::int32_t ConvertInt32(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Int32: return v.AsInt32();
+    case ValueKind::Text: {
+      auto r = num::ParseInt32(v.AsText());
+      if (r.status == num::ParseStatus::Overflow) FailRange("an int");
+      if (!r.ok()) FailFormat(v.AsText());
+      return r.value;
+    }
+    case ValueKind::DateTime:
+    case ValueKind::Null: FailCast(v.Kind(), "int");
+    default: {
+      const std::int64_t x = ConvertInt64(v);
+      if (x < INT32_MIN || x > INT32_MAX) FailRange("an int");
+      return static_cast<std::int32_t>(x);
+    }
+  }
+}
+
+float ConvertSingle(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Single: return v.AsSingle();
+    case ValueKind::Text: {
+      auto r = num::ParseXmlFloat(TrimBlanks(v.AsText()));
+      if (!r.ok()) FailFormat(v.AsText());
+      return r.value;
+    }
+    case ValueKind::DateTime:
+    case ValueKind::Null: FailCast(v.Kind(), "float");
+    default: return DoubleToSingle(ToDouble(v));
+  }
+}
+
+Decimal ConvertDecimal(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Decimal: return v.AsDecimal();
+    case ValueKind::Int32: return Decimal::FromInt64(v.AsInt32());
+    case ValueKind::Int64: return Decimal::FromInt64(v.AsInt64());
+    case ValueKind::Boolean: return Decimal::FromInt64(v.AsBool() ? 1 : 0);
+    case ValueKind::Single: {
+      auto d = Decimal::FromSingle(v.AsSingle());
+      if (!d) FailRange("a decimal");
+      return *d;
+    }
+    case ValueKind::Double: {
+      auto d = Decimal::FromDouble(v.AsDouble());
+      if (!d) FailRange("a decimal");
+      return *d;
+    }
+    case ValueKind::Text: return ReadDecimal(v.AsText());
+    default: FailCast(v.Kind(), "decimal");
+  }
+}
+
+DateTime ConvertDateTime(const Value& v) {
+  if (v.Kind() == ValueKind::DateTime) return v.AsDateTime();
+  if (v.Kind() == ValueKind::Text) {
+    auto d = DateTime::Parse(v.AsText());
+    if (!d) Fail(platform::Concat("String '", v.AsText(), "' was not recognized as a valid DateTime."));
+    return *d;
+  }
+  FailCast(v.Kind(), "DateTime");
+}
+
+template <class T>
+int ThreeWay(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The total order of reals: NaN equals NaN and lies below every number.
+template <class F>
+int RealOrder(F a, F b) {
+  const bool na = std::isnan(a), nb = std::isnan(b);
+  if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+  return ThreeWay(a, b);
+}
+
+// ---- Arithmetic -------------------------------------------------------------
+
+// Rank of the widening order; -1 for kinds that take no part in it.
+int NumericRank(ValueKind k) {
+  switch (k) {
+    case ValueKind::Int32: return 0;
+    case ValueKind::Int64: return 1;
+    case ValueKind::Single: return 2;
+    case ValueKind::Double: return 3;
+    default: return -1;
+  }
+}
+
+double AsDoubleNumber(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Int32: return v.AsInt32();
+    case ValueKind::Int64: return static_cast<double>(v.AsInt64());
+    case ValueKind::Single: return v.AsSingle();
+    default: return v.AsDouble();
+  }
+}
+
+float AsSingleNumber(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Int32: return static_cast<float>(v.AsInt32());
+    case ValueKind::Int64: return static_cast<float>(v.AsInt64());
+    default: return v.AsSingle();
+  }
+}
+
+std::int64_t AsInt64Number(const Value& v) {
+  return v.Kind() == ValueKind::Int32 ? v.AsInt32() : v.AsInt64();
+}
+
+// Wrapping integer arithmetic, computed on unsigned values (defined for every
+// input).
+template <class Int>
+Int WrapOp(BinaryOp op, Int a, Int b) {
+  using U = std::make_unsigned_t<Int>;
+  const U x = static_cast<U>(a), y = static_cast<U>(b);
+  switch (op) {
+    case BinaryOp::Add: return static_cast<Int>(static_cast<U>(x + y));
+    case BinaryOp::Subtract: return static_cast<Int>(static_cast<U>(x - y));
+    case BinaryOp::Multiply: return static_cast<Int>(static_cast<U>(x * y));
+    default: {  // Remainder
+      if (b == 0) FailDivideByZero();
+      // The most negative value % -1 would trap on the hardware; it is 0.
+      if (b == -1) return 0;
+      return static_cast<Int>(a % b);
+    }
+  }
+}
+
+template <class F>
+F RealOp(BinaryOp op, F a, F b) {
+  switch (op) {
+    case BinaryOp::Add: return a + b;
+    case BinaryOp::Subtract: return a - b;
+    case BinaryOp::Multiply: return a * b;
+    case BinaryOp::Divide: return a / b;
+    default: return std::fmod(a, b);
+  }
+}
+
+Value DecimalOp(BinaryOp op, const Decimal& a, const Decimal& b) {
+  Decimal out;
+  Decimal::Status s = Decimal::Status::Ok;
+  switch (op) {
+    case BinaryOp::Add: s = Decimal::Add(a, b, out); break;
+    case BinaryOp::Subtract: s = Decimal::Subtract(a, b, out); break;
+    case BinaryOp::Multiply: s = Decimal::Multiply(a, b, out); break;
+    case BinaryOp::Divide: s = Decimal::Divide(a, b, out); break;
+    default: s = Decimal::Remainder(a, b, out); break;
+  }
+  if (s == Decimal::Status::DivideByZero) FailDivideByZero();
+  if (s == Decimal::Status::Overflow) Fail("Value was either too large or too small for a Decimal.");
+  return out;
+}
+
+Value Arithmetic(BinaryOp op, const Value& a0, const Value& b0) {
+  // Fast path: the common numbers.
+  const ValueKind ka0 = a0.Kind(), kb0 = b0.Kind();
+  if (ka0 == ValueKind::Int32 && kb0 == ValueKind::Int32) {
+    if (op == BinaryOp::Divide) return static_cast<double>(a0.AsInt32()) / static_cast<double>(b0.AsInt32());
+    return WrapOp<std::int32_t>(op, a0.AsInt32(), b0.AsInt32());
+  }
+  // A text operand is read as a decimal first.
+  Value ta, tb;
+  const Value* a = &a0;
+  const Value* b = &b0;
+  if (ka0 == ValueKind::Text) {
+    ta = ReadDecimal(a0.AsText());
+    a = &ta;
+  }
+  if (kb0 == ValueKind::Text) {
+    tb = ReadDecimal(b0.AsText());
+    b = &tb;
+  }
+  const ValueKind ka = a->Kind(), kb = b->Kind();
+  const char* opText = OperatorText(op);
+  const int ra = NumericRank(ka), rb = NumericRank(kb);
+  if (ra >= 0 && rb >= 0) {
+    int rank = ra > rb ? ra : rb;
+    // Integers divide as doubles.
+    if (op == BinaryOp::Divide && rank <= 1) rank = 3;
+    switch (rank) {
+      case 0: return WrapOp<std::int32_t>(op, a->AsInt32(), b->AsInt32());
+      case 1: return WrapOp<std::int64_t>(op, AsInt64Number(*a), AsInt64Number(*b));
+      case 2: return RealOp<float>(op, AsSingleNumber(*a), AsSingleNumber(*b));
+      default: return RealOp<double>(op, AsDoubleNumber(*a), AsDoubleNumber(*b));
+    }
+  }
+  // A decimal combines with integers and with another decimal ("%" of two
+  // decimals excepted); with a real, a boolean or anything else it fails.
+  const bool da = ka == ValueKind::Decimal, db = kb == ValueKind::Decimal;
+  const bool ia = ra == 0 || ra == 1, ib = rb == 0 || rb == 1;
+  const bool decimalPair = (da && db && op != BinaryOp::Remainder) || (da && ib) || (ia && db);
+  if (decimalPair) return DecimalOp(op, ConvertDecimal(*a), ConvertDecimal(*b));
+  ThrowOperatorError(opText, ka, kb);
+}
+
+// ---- Bitwise ----------------------------------------------------------------
+
+std::uint16_t ToUInt16(const Value& v) {
+  std::int64_t x = 0;
+  switch (v.Kind()) {
+    case ValueKind::Int32: x = v.AsInt32(); break;
+    case ValueKind::Int64: x = v.AsInt64(); break;
+    case ValueKind::Boolean: x = v.AsBool() ? 1 : 0; break;
+    case ValueKind::Single:
+    case ValueKind::Double: {
+      std::int32_t r;
+      if (!RealToInt(v.Kind() == ValueKind::Single ? v.AsSingle() : v.AsDouble(), r)) x = -1;
+      else x = r;
+      break;
+    }
+    case ValueKind::Decimal: {
+      auto r = v.AsDecimal().ToInt64();
+      x = r ? *r : -1;
+      break;
+    }
+    case ValueKind::Text: {
+      auto r = num::ParseUInt16(v.AsText());
+      if (r.status == num::ParseStatus::Format) FailFormat(v.AsText());
+      x = r.ok() ? r.value : -1;
+      break;
+    }
+    default: FailCast(v.Kind(), "ushort");
+  }
+  if (x < 0 || x > 65535) FailRange("an unsigned 16-bit integer (0 to 65535)");
+  return static_cast<std::uint16_t>(x);
+}
+
+// ---- Text collation ------------------------------------------------------
+
+// The collation weights of one character: the base letter, the accent and
+// the case, compared in that order over the whole texts.
+struct Weight {
+  std::uint32_t primary;
+  std::uint8_t secondary;
+  std::uint8_t tertiary;
+};
+
+constexpr std::uint32_t kDigitBase = 0x1000;
+constexpr std::uint32_t kLetterBase = 0x2000;
+constexpr std::uint32_t kOtherBase = 0x10000;
+
+std::uint32_t Letter(char lower) { return kLetterBase + static_cast<std::uint32_t>(lower - 'a'); }
+
+// Latin-1 letters: base letter, accent number and case.
+bool LatinWeight(char32_t c, std::vector<Weight>& out) {
+  struct Entry {
+    char32_t from, to;
+    char base;
+  };
+  static const Entry table[] = {
+      {0xC0, 0xC5, 'a'}, {0xC7, 0xC7, 'c'}, {0xC8, 0xCB, 'e'}, {0xCC, 0xCF, 'i'}, {0xD1, 0xD1, 'n'},
+      {0xD2, 0xD6, 'o'}, {0xD8, 0xD8, 'o'}, {0xD9, 0xDC, 'u'}, {0xDD, 0xDD, 'y'},
+  };
+  if (c == 0xDF) {  // sharp s sorts as "ss"
+    out.push_back({Letter('s'), 1, 0});
+    out.push_back({Letter('s'), 1, 0});
+    return true;
+  }
+  const bool lower = c >= 0xE0 && c <= 0xFF && c != 0xF7;
+  const char32_t upper = lower ? c - 0x20 : c;
+  if (c == 0xFF) {
+    out.push_back({Letter('y'), 5, 0});
+    return true;
+  }
+  for (const auto& e : table) {
+    if (upper >= e.from && upper <= e.to) {
+      out.push_back({Letter(e.base), static_cast<std::uint8_t>(1 + upper - e.from), static_cast<std::uint8_t>(lower ? 0 : 1)});
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Weight> Weights(std::string_view s) {
+  std::vector<Weight> out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const char32_t c = platform::DecodeUtf8(s, pos);
+    if (c >= 'a' && c <= 'z') {
+      out.push_back({Letter(static_cast<char>(c)), 0, 0});
+    } else if (c >= 'A' && c <= 'Z') {
+      out.push_back({Letter(static_cast<char>(c - 'A' + 'a')), 0, 1});
+    } else if (c >= '0' && c <= '9') {
+      out.push_back({kDigitBase + static_cast<std::uint32_t>(c - '0'), 0, 0});
+    } else if (c < 0x80) {
+      out.push_back({static_cast<std::uint32_t>(c), 0, 0});
+    } else if (!(c >= 0xC0 && c <= 0xFF && LatinWeight(c, out))) {
+      out.push_back({kOtherBase + static_cast<std::uint32_t>(c), 0, 0});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------
+
+const char* OperatorText(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::BitOr: return "|";
+    case BinaryOp::BitXor: return "^";
+    case BinaryOp::BitAnd: return "&";
+    case BinaryOp::Equal: return "==";
+    case BinaryOp::NotEqual: return "!=";
+    case BinaryOp::Less: return "<";
+    case BinaryOp::LessEqual: return "<=";
+    case BinaryOp::Greater: return ">";
+    case BinaryOp::GreaterEqual: return ">=";
+    case BinaryOp::ShiftLeft: return "<<";
+    case BinaryOp::ShiftRight: return ">>";
+    case BinaryOp::Add: return "+";
+    case BinaryOp::Subtract: return "-";
+    case BinaryOp::Multiply: return "*";
+    case BinaryOp::Divide: return "/";
+    case BinaryOp::Remainder: return "%";
+  }
+  return "?";
+}
+
+void ThrowOperatorError(const char* opText, ValueKind a, ValueKind b) {
+  Fail(platform::Concat("Operator '", opText, "' can't be applied to operands of types '", TypeWord(a), "' and '",
+                        TypeWord(b), "'"));
+}
+
+bool ToBoolean(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Null: return false;
+    case ValueKind::Boolean: return v.AsBool();
+    case ValueKind::Int32: return v.AsInt32() != 0;
+    case ValueKind::Int64: return v.AsInt64() != 0;
+    case ValueKind::Single: return v.AsSingle() != 0;
+    case ValueKind::Double: return v.AsDouble() != 0;
+    case ValueKind::Decimal: return !v.AsDecimal().IsZero();
+    case ValueKind::Text: return TextToBoolean(v.AsText());
+    case ValueKind::DateTime: FailCast(v.Kind(), "bool");
+  }
+  return false;
+}
+
+void AppendText(std::string& out, const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Null: return;
+    case ValueKind::Boolean: out += v.AsBool() ? "True" : "False"; return;
+    case ValueKind::Int32: out += num::FormatInt(v.AsInt32()); return;
+    case ValueKind::Int64: out += num::FormatInt(v.AsInt64()); return;
+    case ValueKind::Single: out += num::FormatGeneral(v.AsSingle()); return;
+    case ValueKind::Double: out += num::FormatGeneral(v.AsDouble()); return;
+    case ValueKind::Decimal: out += v.AsDecimal().ToString(); return;
+    case ValueKind::Text: out += v.AsText(); return;
+    case ValueKind::DateTime: out += v.AsDateTime().ToString(); return;
+  }
+}
+
+std::string ToText(const Value& v) {
+  if (v.IsText()) return std::string(v.AsText());
+  std::string out;
+  AppendText(out, v);
+  return out;
+}
+
+bool TryToDouble(const Value& v, double& out) {
+  switch (v.Kind()) {
+    case ValueKind::Boolean: out = v.AsBool() ? 1 : 0; return true;
+    case ValueKind::Int32: out = v.AsInt32(); return true;
+    case ValueKind::Int64: out = static_cast<double>(v.AsInt64()); return true;
+    case ValueKind::Single: out = v.AsSingle(); return true;
+    case ValueKind::Double: out = v.AsDouble(); return true;
+    case ValueKind::Decimal: out = v.AsDecimal().ToDouble(); return true;
+    case ValueKind::Text: return TextToDouble(v.AsText(), out);
+    default: return false;
+  }
+}
+
+double ToDouble(const Value& v) {
+  double out;
+  if (TryToDouble(v, out)) return out;
+  if (v.IsText()) FailFormat(v.AsText());
+  FailCast(v.Kind(), "double");
+}
+
+float DoubleToSingle(double v) {
+  constexpr double kMax = 3.4028234663852886e38;  // the largest single
+  // Values from halfway to the next power of two round to infinity.
+  constexpr double kHalfway = 3.4028235677973366e38;
+  if (std::isfinite(v) && (v > kMax || v < -kMax)) {
+    const double m = v < 0 ? -v : v;
+    const float r = m >= kHalfway ? INFINITY : 3.4028234663852886e38f;
+    return v < 0 ? -r : r;
+  }
+  return static_cast<float>(v);
+}
+
+Decimal ReadDecimal(std::string_view text) {
+  auto d = Decimal::Parse(text);
+  if (!d) FailFormat(text);
+  return *d;
+}
+
+Value Add(const Value& a, const Value& b) {
+  if (a.IsText()) {
+    std::string s(a.AsText());
+    AppendText(s, b);
+    return Value(s);
+  }
+  return Arithmetic(BinaryOp::Add, a, b);
+}
+Value Subtract(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Subtract, a, b); }
+Value Multiply(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Multiply, a, b); }
+Value Divide(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Divide, a, b); }
+Value Remainder(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Remainder, a, b); }
+Value Negate(const Value& a) { return Arithmetic(BinaryOp::Subtract, Value(0), a); }
+
+int CompareText(std::string_view a, std::string_view b) {
+  if (a == b) return 0;
+  const auto wa = Weights(a), wb = Weights(b);
+  const size_t n = wa.size() < wb.size() ? wa.size() : wb.size();
+  for (size_t i = 0; i < n; ++i)
+    if (wa[i].primary != wb[i].primary) return wa[i].primary < wb[i].primary ? -1 : 1;
+  if (wa.size() != wb.size()) return wa.size() < wb.size() ? -1 : 1;
+  for (size_t i = 0; i < n; ++i)
+    if (wa[i].secondary != wb[i].secondary) return wa[i].secondary < wb[i].secondary ? -1 : 1;
+  for (size_t i = 0; i < n; ++i)
+    if (wa[i].tertiary != wb[i].tertiary) return wa[i].tertiary < wb[i].tertiary ? -1 : 1;
+  return a < b ? -1 : 1;
+}
+
+int Order(const Value& a, const Value& b, const char* opText) {
+  const ValueKind ka = a.Kind(), kb = b.Kind();
+  // Fast paths: patient values (singles) against number literals.
+  if (ka == kb) {
+    switch (ka) {
+      case ValueKind::Int32: return ThreeWay(a.AsInt32(), b.AsInt32());
+      case ValueKind::Single: return RealOrder(a.AsSingle(), b.AsSingle());
+      case ValueKind::Double: return RealOrder(a.AsDouble(), b.AsDouble());
+      default: break;
+    }
+  }
+  if (ka == ValueKind::Null || kb == ValueKind::Null) ThrowOperatorError(opText, ka, kb);
+  auto has = [&](ValueKind k) { return ka == k || kb == k; };
+  const bool integerA = a.IsInteger(), integerB = b.IsInteger();
+  const bool realA = a.IsReal(), realB = b.IsReal();
+  ValueKind type;
+  if ((integerA && realB) || (realA && integerB)) {
+    type = ValueKind::Double;
+  } else if ((integerA && kb == ValueKind::Decimal) || (ka == ValueKind::Decimal && integerB)) {
+    type = ValueKind::Decimal;
+  } else if ((ka == ValueKind::Single && kb == ValueKind::Double) ||
+             (ka == ValueKind::Double && kb == ValueKind::Single)) {
+    type = ValueKind::Single;
+  } else if (has(ValueKind::Int64)) {
+    type = ValueKind::Int64;
+  } else if (has(ValueKind::Double)) {
+    type = ValueKind::Double;
+  } else if (has(ValueKind::Boolean)) {
+    type = ValueKind::Boolean;
+  } else if (has(ValueKind::Text)) {
+    type = ValueKind::Text;
+  } else if (has(ValueKind::Decimal)) {
+    type = ValueKind::Decimal;
+  } else {
+    type = ka;
+  }
+  switch (type) {
+    case ValueKind::Int32: return ThreeWay(ConvertInt32(a), ConvertInt32(b));
+    case ValueKind::Int64: return ThreeWay(ConvertInt64(a), ConvertInt64(b));
+    case ValueKind::Single: return RealOrder(ConvertSingle(a), ConvertSingle(b));
+    case ValueKind::Double: return RealOrder(ToDouble(a), ToDouble(b));
+    case ValueKind::Boolean: return ThreeWay(ToBoolean(a), ToBoolean(b));
+    case ValueKind::Decimal: return Decimal::Compare(ConvertDecimal(a), ConvertDecimal(b));
+    case ValueKind::DateTime: return ThreeWay(ConvertDateTime(a).Ticks(), ConvertDateTime(b).Ticks());
+    case ValueKind::Text: {
+      if (ka == ValueKind::Text && kb == ValueKind::Text) return CompareText(a.AsText(), b.AsText());
+      return CompareText(ToText(a), ToText(b));
+    }
+    case ValueKind::Null: break;
+  }
+  ThrowOperatorError(opText, ka, kb);
+}
+
+bool Compare(BinaryOp op, const Value& a, const Value& b) {
+  const char* opText = OperatorText(op);
+  // Equality of two texts needs no collation: equal only when identical.
+  if ((op == BinaryOp::Equal || op == BinaryOp::NotEqual) && a.IsText() && b.IsText())
+    return (a.AsText() == b.AsText()) == (op == BinaryOp::Equal);
+  const int c = Order(a, b, opText);
+  switch (op) {
+    case BinaryOp::Equal: return c == 0;
+    case BinaryOp::NotEqual: return c != 0;
+    case BinaryOp::Less: return c < 0;
+    case BinaryOp::LessEqual: return c <= 0;
+    case BinaryOp::Greater: return c > 0;
+    default: return c >= 0;
+  }
+}
+
+Value BitAnd(const Value& a, const Value& b) {
+  return static_cast<std::int32_t>(ToUInt16(a) & ToUInt16(b));
+}
+Value BitOr(const Value& a, const Value& b) { return static_cast<std::int32_t>(ToUInt16(a) | ToUInt16(b)); }
+Value BitXor(const Value& a, const Value& b) { return static_cast<std::int32_t>(ToUInt16(a) ^ ToUInt16(b)); }
+Value ShiftLeft(const Value& a, const Value& b) {
+  const std::uint32_t x = ToUInt16(a);
+  const std::uint32_t n = ToUInt16(b) & 31u;
+  return static_cast<std::int32_t>(x << n);
+}
+Value ShiftRight(const Value& a, const Value& b) {
+  const std::uint32_t x = ToUInt16(a);
+  const std::uint32_t n = ToUInt16(b) & 31u;
+  return static_cast<std::int32_t>(x >> n);
+}
+Value BitNot(const Value& a) { return static_cast<std::int32_t>(~static_cast<std::uint32_t>(ToUInt16(a))); }
+
+Value Apply(BinaryOp op, const Value& a, const Value& b) {
+  switch (op) {
+    case BinaryOp::BitOr: return BitOr(a, b);
+    case BinaryOp::BitXor: return BitXor(a, b);
+    case BinaryOp::BitAnd: return BitAnd(a, b);
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::Less:
+    case BinaryOp::LessEqual:
+    case BinaryOp::Greater:
+    case BinaryOp::GreaterEqual: return Compare(op, a, b);
+    case BinaryOp::ShiftLeft: return ShiftLeft(a, b);
+    case BinaryOp::ShiftRight: return ShiftRight(a, b);
+    case BinaryOp::Add: return Add(a, b);
+    default: return Arithmetic(op, a, b);
+  }
+}
+
+}  // namespace qsl

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scripting/qsl/Value.h"
+
+// The evaluation rules of the expression language as pure functions over
+// values: conversion to boolean and to text, arithmetic with widening,
+// comparisons, and the bitwise operators. Every failure is a QSLException
+// with an empty script text.
+namespace qsl {
+
+// The binary operators of the language (the short-circuit ones aside).
+enum class BinaryOp : std::uint8_t {
+  BitOr,
+  BitXor,
+  BitAnd,
+  Equal,
+  NotEqual,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  ShiftLeft,
+  ShiftRight,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Remainder,
+};
+
+// The operator as scripts write it: "|", "==", "+" ...
+const char* OperatorText(BinaryOp op);
+
+// ---- Conversions ----------------------------------------------------------
+
+// Null is false, a boolean is itself, a number is true when not zero (NaN
+// included), a text must read "true" or "false" in any letter case (blanks
+// around allowed); anything else fails.
+bool ToBoolean(const Value& v);
+
+// The text form in the invariant culture: null "", booleans "True" and
+// "False", numbers with "." as decimal mark (the shortest text that reads back
+// for singles and doubles), decimals with their scale, dates as
+// "MM/dd/yyyy HH:mm:ss".
+std::string ToText(const Value& v);
+// Appends the text form.
+void AppendText(std::string& out, const Value& v);
+
+// A number, a boolean (1 or 0) or a text read as an invariant number, as a
+// double; null and dates fail.
+double ToDouble(const Value& v);
+// The same without failing: false when the value has no double.
+bool TryToDouble(const Value& v, double& out);
+
+// A double as the nearest single; values beyond the single range become
+// infinities of their sign (defined for every input).
+float DoubleToSingle(double v);
+
+// A text read as a decimal number (for arithmetic on texts); a text that is
+// no number fails.
+Decimal ReadDecimal(std::string_view text);
+
+// ---- Operators --------------------------------------------------------------
+
+// "+": text on the left joins the two text forms; otherwise arithmetic.
+Value Add(const Value& a, const Value& b);
+// Arithmetic: a text operand is first read as a decimal; the operands are
+// widened to the wider of 32-bit integer, 64-bit integer, single, double; a
+// decimal combines with integers only. Integer results wrap around.
+Value Subtract(const Value& a, const Value& b);
+Value Multiply(const Value& a, const Value& b);
+// Integers divide as doubles (7 / 2 is 3.5, 7 / 0 is infinity).
+Value Divide(const Value& a, const Value& b);
+// Integer remainder by zero fails; the most negative integer % -1 is 0.
+Value Remainder(const Value& a, const Value& b);
+// Unary "-": 0 minus the operand.
+Value Negate(const Value& a);
+
+// The comparisons. Both operands are converted to one type: the first of
+// 64-bit integer, double, boolean, text, decimal that either operand has,
+// else the left operand's type; with these exceptions, so that numbers
+// compare by value:
+//  - an integer against a single or double compares as doubles
+//    (38 == 38.4 as a single is false);
+//  - an integer against a decimal compares as decimals;
+//  - a single against a double compares as singles, so a patient value read
+//    as the single 38.4 equals the literal 38.4.
+// A null operand fails. Texts order by the invariant collation (letters
+// before case, lower case first), equal only when identical.
+bool Compare(BinaryOp op, const Value& a, const Value& b);
+// The three-way order used by Compare: -1, 0, 1.
+int Order(const Value& a, const Value& b, const char* opText);
+
+// Bitwise "&", "|", "^", "<<", ">>": the operands are converted to unsigned
+// 16-bit integers (reals rounded, halves to even; other values fail) and the
+// result is a 32-bit integer. Shift counts use their low five bits.
+Value BitAnd(const Value& a, const Value& b);
+Value BitOr(const Value& a, const Value& b);
+Value BitXor(const Value& a, const Value& b);
+Value ShiftLeft(const Value& a, const Value& b);
+Value ShiftRight(const Value& a, const Value& b);
+// Unary "~": ~0 is -1.
+Value BitNot(const Value& a);
+
+// Any binary operator by its tag.
+Value Apply(BinaryOp op, const Value& a, const Value& b);
+
+// The three-way order of texts in the invariant collation.
+int CompareText(std::string_view a, std::string_view b);
+
+// "Operator '<op>' can't be applied to operands of types '<a>' and '<b>'".
+[[noreturn]] void ThrowOperatorError(const char* opText, ValueKind a, ValueKind b);
+
+}  // namespace qsl

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "scripting/qsl/CallArguments.h"
+#include "scripting/qsl/Value.h"
+
+// One function that scripts can call: a builtin of Expression, a builtin of
+// the interpreter or a host function.
+class QSLFunction {
+public:
+  // A host callback: the evaluated arguments (null allowed) to a value or null.
+  // It fails by throwing.
+  using HostCallback = std::function<qsl::Value(std::span<const qsl::Value> args)>;
+  // The evaluator's form: the unevaluated call arguments to the value.
+  using Invoker = std::function<qsl::Value(const qsl::CallArguments& args)>;
+
+  // Builds Function: it evaluates every argument from left to right with the
+  // hooks of the calling statement, then calls the callback with the values.
+  QSLFunction(std::string id, int parameter, HostCallback callback);
+  // A function that receives the unevaluated arguments itself.
+  static QSLFunction FromInvoker(std::string id, int parameter, Invoker function);
+
+  // The name scripts call; compared ordinally (case-sensitive).
+  std::string ID;
+  // The required number of arguments; negative accepts any number.
+  int Parameter = -1;
+  // The call itself.
+  Invoker Function;
+
+private:
+  QSLFunction() = default;
+};

@@ -1,0 +1,89 @@
+// Evaluating a statement whose tree is already held allocates nothing when
+// its values are numbers and booleans: this program counts every call of the
+// global operator new while such evaluations run.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+
+#include "scripting/qsl/Expression.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using qsl::Value;
+
+class Patient : public qsl::ICaseValues {
+public:
+  std::map<std::string, Value, std::less<>> values{
+      {"Temperature", Value(38.6f)}, {"HeartRate", Value(112.0f)}, {"SpO2", Value(93.0f)}, {"Systolic", Value(95.0f)}};
+  bool TryGetValue(std::string_view id, Value& out) const override {
+    auto it = values.find(id);
+    if (it == values.end()) return false;
+    out = it->second;
+    return true;
+  }
+};
+
+long AllocationsOf(int times, const std::function<void()>& f) {
+  f();  // warm: parse, first lookups
+  const long before = g_allocations.load();
+  for (int i = 0; i < times; ++i) f();
+  return g_allocations.load() - before;
+}
+
+TEST(AllocationTest, CachedStatementsOfNumbersAndBooleansAllocateNothing) {
+  Patient patient;
+  const char* caseTexts[] = {
+      "Temperature > 38.5 && HeartRate < 120 && SpO2 >= 90 && Systolic > 90",
+      "(HeartRate * 2 + Systolic - 10) / 3 % 7",
+      "Temperature >= 38 ? rnd(1, 2) : SelectRandom(1, 2, 3, 4)",
+      "!(SpO2 < 90) || ~3 & 7 << 1 == 0",
+      "-Systolic + 2147483647 * 2",
+  };
+  for (const char* text : caseTexts) {
+    SCOPED_TRACE(text);
+    Expression e(text);
+    EXPECT_EQ(AllocationsOf(1000, [&] { (void)e.Evaluate(patient); }), 0);
+  }
+
+  // Interpreter mode with a host function and a parameter hook.
+  Expression e("Max(HeartRate, 100) + Limit * 2 > 10 && Max(1, 2) == 2");
+  e.AddFunction(QSLFunction("Max", 2, [](std::span<const Value> a) {
+    return qsl::Compare(qsl::BinaryOp::Greater, a[0], a[1]) ? a[0] : a[1];
+  }));
+  auto parameters = [&](std::string_view name) -> Value {
+    Value v;
+    return patient.TryGetValue(name, v) ? v : Value(3);
+  };
+  EXPECT_EQ(AllocationsOf(1000, [&] { (void)e.Evaluate(parameters, nullptr, nullptr); }), 0);
+
+  // Setting a text seen before is a cache hit without allocation too.
+  Expression again("Temperature > 38.5");
+  EXPECT_EQ(AllocationsOf(1000,
+                          [&] {
+                            again.SetExpr("Temperature > 38.5");
+                            (void)again.Evaluate(patient);
+                          }),
+            0);
+}
+
+}  // namespace
