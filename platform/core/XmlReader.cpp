@@ -1,0 +1,326 @@
+// Reading XML documents into values through the type registry.
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "platform/core/XmlObjectSerializer.h"
+#include "platform/core/detail/XmlScalarText.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
+
+// Whitespace-only text that is an element's only child is kept (a string of
+// blanks stays a string of blanks); other whitespace between elements is not.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+bool IsXmlBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+// The xsi attributes of an element, and the prefix bound to the schema
+// instance namespace for its content.
+struct XsiAttrs {
+  bool nil = false;
+  const char* type = nullptr;
+  std::string_view prefix;
+};
+
+bool IsPrefixed(const char* name, std::string_view prefix, std::string_view local) {
+  std::size_t n = std::strlen(name);
+  return n == prefix.size() + 1 + local.size() && std::memcmp(name, prefix.data(), prefix.size()) == 0 &&
+         name[prefix.size()] == ':' && std::memcmp(name + prefix.size() + 1, local.data(), local.size()) == 0;
+}
+
+XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
+  XsiAttrs a;
+  a.prefix = prefix;
+  pugi::xml_attribute first = node.first_attribute();
+  if (!first) return a;
+  // A namespace declaration on this element rebinds the prefix first.
+  for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
+    const char* n = at.name();
+    if (std::strncmp(n, "xmlns:", 6) == 0 && at.value() == kXsiNs) a.prefix = std::string_view(n + 6);
+  }
+  for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
+    const char* n = at.name();
+    if (IsPrefixed(n, a.prefix, "nil")) {
+      std::string_view v = at.value();
+      a.nil = v == "true" || v == "1";
+    } else if (IsPrefixed(n, a.prefix, "type")) {
+      a.type = at.value();
+    }
+  }
+  return a;
+}
+
+class Reader {
+public:
+  explicit Reader(std::string_view source) : m_end(source.size()) {}
+
+  // Where the failure happened: the element being read.
+  std::size_t Offset() const { return m_offset; }
+
+  void Root(const pugi::xml_document& doc, const TypeInfo& declared, void* out) {
+    pugi::xml_node root = doc.document_element();
+    if (!root) {
+      m_offset = m_end;
+      throw XmlException("Root element is missing.");
+    }
+    Mark(root);
+    const char* ns = root.attribute("xmlns").value();
+    if (declared.XmlName() != root.name() || *ns)
+      throw InvalidOperationException(Concat("<", root.name(), " xmlns='", ns, "'> was not expected."));
+    Element(root, declared, out, 0, "xsi");
+  }
+
+private:
+  void Mark(const pugi::xml_node& n) {
+    std::ptrdiff_t off = n.offset_debug();
+    if (off >= 0) m_offset = static_cast<std::size_t>(off);
+  }
+
+  static void CheckDepth(int depth) {
+    if (depth > XmlObjectSerializer::kMaxDepth)
+      throw XmlException(Concat("The document nests deeper than ", std::to_string(XmlObjectSerializer::kMaxDepth),
+                                " levels."));
+  }
+
+  // Reads one element into *out, a constructed value of t.
+  void Element(const pugi::xml_node& node, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
+    CheckDepth(depth);
+    Mark(node);
+    XsiAttrs a = ScanAttrs(node, prefix);
+    if (a.nil) {
+      SetNull(t, out);
+      return;
+    }
+    switch (t.Kind()) {
+      case TypeKind::Scalar: xmltext::ParseScalar(Text(node), t.AsScalar()->Scalar(), out); return;
+      case TypeKind::Enum: {
+        const EnumType& et = *t.AsEnum();
+        std::string_view text = Text(node);
+        auto value = et.Enum().ValueOf(text);
+        if (!value)
+          throw InvalidOperationException(
+              Concat("Instance validation error: '", text, "' is not a valid value for ", et.Enum().Name(), "."));
+        et.SetValue(out, *value);
+        return;
+      }
+      case TypeKind::Optional: {
+        const OptionalType& ot = *t.AsOptional();
+        Element(node, ot.Inner(), ot.Emplace(out), depth, prefix);
+        return;
+      }
+      case TypeKind::Record: Record(node, *t.AsRecord(), out, depth, a); return;
+      case TypeKind::List: ListItems(node, *t.AsList(), out, depth, a.prefix); return;
+      case TypeKind::Dictionary: DictionaryItems(node, *t.AsDictionary(), out, depth, a.prefix); return;
+      case TypeKind::BackRef:
+      case TypeKind::Opaque: break;
+    }
+    throw InvalidOperationException(Concat("The type ", t.FullName(), " has no XML form."));
+  }
+
+  static void SetNull(const TypeInfo& t, void* out) {
+    switch (t.Kind()) {
+      case TypeKind::Scalar:
+        if (t.AsScalar()->Scalar() == ScalarKind::NullableString) static_cast<Str*>(out)->reset();
+        return;
+      case TypeKind::Record: t.AsRecord()->Set(out, nullptr); return;
+      case TypeKind::Optional: t.AsOptional()->Reset(out); return;
+      default: return;  // a value that cannot be null keeps its default
+    }
+  }
+
+  // The text of a scalar element: its character data and CDATA sections in
+  // order (comments and processing instructions left out).
+  std::string_view Text(const pugi::xml_node& node) {
+    pugi::xml_node c = node.first_child();
+    if (!c) return {};
+    if (IsText(c) && !c.next_sibling()) return c.value();
+    m_buffer.clear();
+    for (; c; c = c.next_sibling()) {
+      if (IsText(c)) {
+        m_buffer += c.value();
+      } else if (c.type() == pugi::node_element) {
+        Mark(c);
+        throw XmlException(Concat("The element <", c.name(), "> stands where text is expected."));
+      }
+    }
+    return m_buffer;
+  }
+
+  void Record(const pugi::xml_node& node, const RecordType& rt, void* out, int depth, const XsiAttrs& a) {
+    const ClassInfo& declared = rt.Class();
+    const ClassInfo* cls = &declared;
+    if (a.type) {
+      std::string_view name = a.type;
+      if (std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+      cls = declared.FindAccepted(name);
+      if (!cls)
+        throw InvalidOperationException(Concat("The specified type was not recognized: name='", name,
+                                               "', namespace='', at <", node.name(), " xmlns=''>."));
+    }
+    if (!cls->CanCreate())
+      throw InvalidOperationException(Concat("The specified type is abstract: name='", cls->XmlName(),
+                                             "', namespace='', at <", node.name(), " xmlns=''>."));
+    std::shared_ptr<Reflectable> obj = cls->Create();
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      if (const MemberInfo* m = cls->FindXmlMember(c.name())) Member(*obj, *m, c, depth + 1, a.prefix);
+    }
+    rt.Set(out, std::move(obj));
+  }
+
+  void Member(Reflectable& obj, const MemberInfo& m, const pugi::xml_node& node, int depth, std::string_view prefix) {
+    const TypeInfo& t = m.Type();
+    if (m.FillsInPlace()) {
+      // The collection the member already holds takes the items.
+      CheckDepth(depth);
+      Mark(node);
+      void* target = m.InPlace(obj);
+      if (!target) throw InvalidOperationException(Concat("The member ", m.Name(), " cannot be filled in place."));
+      XsiAttrs a = ScanAttrs(node, prefix);
+      if (a.nil) return;
+      if (const ListType* lt = t.AsList()) ListItems(node, *lt, target, depth, a.prefix);
+      else DictionaryItems(node, *t.AsDictionary(), target, depth, a.prefix);
+      return;
+    }
+    if (t.Kind() != TypeKind::List && t.Kind() != TypeKind::Dictionary) {
+      if (void* field = m.FieldStorage(obj)) {
+        Element(node, t, field, depth, prefix);
+        return;
+      }
+    }
+    ScratchValue value(t);
+    Element(node, t, value.Get(), depth, prefix);
+    Mark(node);
+    m.Set(obj, value.Get());
+  }
+
+  void ListItems(const pugi::xml_node& node, const ListType& lt, void* list, int depth, std::string_view prefix) {
+    const TypeInfo& item = lt.ItemType();
+    const std::string& name = item.XmlName();
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element || name != c.name()) continue;
+      ScratchValue value(item);
+      Element(c, item, value.Get(), depth + 1, prefix);
+      lt.Add(list, value.Get());
+    }
+  }
+
+  // The next element child from `c` on, skipping comments, processing
+  // instructions and blank text; other text fails.
+  pugi::xml_node NextElement(pugi::xml_node c, const char* expected) {
+    for (; c; c = c.next_sibling()) {
+      if (c.type() == pugi::node_element) return c;
+      if (IsText(c) && !IsXmlBlank(c.value())) {
+        Mark(c.parent());
+        throw XmlException(Concat("Element '", expected, "' was not found."));
+      }
+    }
+    return c;
+  }
+
+  // Exactly one element named `name` inside `wrapper`, read as a value of t.
+  void Wrapped(const pugi::xml_node& wrapper, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
+    pugi::xml_node e = NextElement(wrapper.first_child(), t.XmlName().c_str());
+    if (!e || t.XmlName() != e.name()) {
+      Mark(e ? e : wrapper);
+      throw InvalidOperationException(
+          e ? Concat("<", e.name(), " xmlns=''> was not expected.") : Concat("Element '", t.XmlName(), "' was not found."));
+    }
+    Element(e, t, out, depth, ScanAttrs(wrapper, prefix).prefix);
+    if (pugi::xml_node extra = NextElement(e.next_sibling(), t.XmlName().c_str())) {
+      Mark(extra);
+      throw XmlException(Concat("The element <", extra.name(), "> is not expected after the ", t.XmlName(), "."));
+    }
+  }
+
+  // The strict item/key/value form of a dictionary.
+  void DictionaryItems(const pugi::xml_node& node, const DictionaryType& dt, void* dict, int depth,
+                       std::string_view prefix) {
+    CheckDepth(depth + 3);
+    for (pugi::xml_node item = NextElement(node.first_child(), "item"); item;
+         item = NextElement(item.next_sibling(), "item")) {
+      Mark(item);
+      if (std::strcmp(item.name(), "item") != 0) throw XmlException("Element 'item' was not found.");
+      std::string_view itemPrefix = ScanAttrs(item, prefix).prefix;
+      pugi::xml_node key = NextElement(item.first_child(), "key");
+      if (!key || std::strcmp(key.name(), "key") != 0) {
+        Mark(key ? key : item);
+        throw XmlException("Element 'key' was not found.");
+      }
+      pugi::xml_node value = NextElement(key.next_sibling(), "value");
+      if (!value || std::strcmp(value.name(), "value") != 0) {
+        Mark(value ? value : item);
+        throw XmlException("Element 'value' was not found.");
+      }
+      if (pugi::xml_node extra = NextElement(value.next_sibling(), "item")) {
+        Mark(extra);
+        throw XmlException(Concat("The element <", extra.name(), "> is not expected in an item."));
+      }
+      ScratchValue k(dt.KeyType());
+      ScratchValue v(dt.ValueType());
+      Wrapped(key, dt.KeyType(), k.Get(), depth + 3, itemPrefix);
+      Wrapped(value, dt.ValueType(), v.Get(), depth + 3, itemPrefix);
+      Mark(item);
+      const TypeInfo& kt = dt.KeyType();
+      bool nullKey = (kt.AsScalar() && kt.AsScalar()->Scalar() == ScalarKind::NullableString &&
+                      !static_cast<const Str*>(k.Get())->has_value()) ||
+                     (kt.AsRecord() && !kt.AsRecord()->Peek(k.Get()));
+      if (nullKey) throw ArgumentNullException("key");
+      if (!dt.TryAdd(dict, k.Get(), v.Get()))
+        throw ArgumentException("An item with the same key has already been added.", std::nullopt);
+    }
+  }
+
+  std::size_t m_end;
+  std::size_t m_offset = 0;
+  std::string m_buffer;
+};
+
+void ReadUtf8(const TypeInfo& declared, std::string_view text, void* out) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  int line = 0, column = 0;
+  if (!res) {
+    XmlTextPosition(text, static_cast<std::size_t>(res.offset < 0 ? 0 : res.offset), line, column);
+    throw XmlDocumentException(line, column, std::make_shared<XmlException>(std::string(res.description())));
+  }
+  // The value is read into a temporary and handed over only when complete.
+  ScratchValue value(declared);
+  Reader reader(text);
+  try {
+    reader.Root(doc, declared, value.Get());
+  } catch (const std::exception&) {
+    XmlTextPosition(text, reader.Offset(), line, column);
+    throw XmlDocumentException(line, column, CurrentAsInner());
+  }
+  declared.MoveAssign(out, value.Get());
+}
+
+}  // namespace
+
+XmlDocumentException::XmlDocumentException(int line, int column, std::shared_ptr<const Exception> cause, Where where)
+    : InvalidOperationException(
+          Concat("There is an error in XML document (", std::to_string(line), ", ", std::to_string(column), ")."),
+          std::move(cause), where),
+      m_line(line),
+      m_column(column) {}
+
+void XmlObjectSerializer::ReadBytes(const TypeRegistry&, const TypeInfo& declared, std::string_view bytes, void* out) {
+  std::string storage;
+  ReadUtf8(declared, XmlBytesToUtf8(bytes, true, storage), out);
+}
+
+void XmlObjectSerializer::ReadText(const TypeRegistry&, const TypeInfo& declared, std::string_view text, void* out) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  ReadUtf8(declared, text, out);
+}
+
+}  // namespace platform
