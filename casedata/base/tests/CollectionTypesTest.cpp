@@ -43,9 +43,9 @@ private:
 };
 
 void RegisterTestTypes(platform::TypeModule& m) {
-  m.Class<Step>("Step").Namespace("Test.Steps");
-  m.Class<Holder>("Holder")
-      .Namespace("Test.Steps")
+  m.Class<Step>("Rung").Namespace("Test.Ladders");
+  m.Class<Holder>("Ladder")
+      .Namespace("Test.Ladders")
       .Property("Steps", &Holder::Steps)
       .Property("Keywords", &Holder::Keywords, &Holder::SetKeywords)
       .Property("Versions", &Holder::Versions, &Holder::SetVersions);
@@ -84,8 +84,8 @@ TEST(CollectionTypesTest, ContainerNamesAndKinds) {
   } cases[] = {
       {reg.TypeOf<NotifierList<Str>>(), TypeKind::List, "ArrayOfString", true},
       {reg.TypeOf<NotifierList<Ptr<Identifier>>>(), TypeKind::List, "ArrayOfIdentifier", true},
-      {reg.TypeOf<NotifierList<Ptr<Group<Ptr<Step>>>>>(), TypeKind::List, "ArrayOfGroupOfStep", true},
-      {reg.TypeOf<ChildItemCollection<Holder, Step>>(), TypeKind::List, "ArrayOfStep", false},
+      {reg.TypeOf<NotifierList<Ptr<Group<Ptr<Step>>>>>(), TypeKind::List, "ArrayOfGroupOfRung", true},
+      {reg.TypeOf<ChildItemCollection<Holder, Step>>(), TypeKind::List, "ArrayOfRung", false},
       {reg.TypeOf<SerializableDictionary<std::string, Str>>(), TypeKind::Dictionary, "Dictionary", true},
       {reg.TypeOf<SerializableDictionary<std::string, SerializableDictionary<std::string, Str>>>(),
        TypeKind::Dictionary, "Dictionary", true},
@@ -101,7 +101,7 @@ TEST(CollectionTypesTest, ContainerNamesAndKinds) {
       EXPECT_EQ(d->Creatable(), c.creatable);
     }
   }
-  EXPECT_EQ(reg.ClassOf<Group<Ptr<Step>>>().XmlName(), "GroupOfStep");
+  EXPECT_EQ(reg.ClassOf<Group<Ptr<Step>>>().XmlName(), "GroupOfRung");
   EXPECT_EQ(reg.ClassOf<Group<Str>>().XmlName(), "GroupOfString");
   std::vector<std::string> members;
   for (const auto* m : reg.ClassOf<Group<Str>>().XmlMembers()) members.push_back(m->Name());
