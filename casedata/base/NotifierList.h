@@ -26,6 +26,12 @@
 // the item type's own (RecordEquality): identity for records, ordinal for
 // texts, by value for VersionData and numbers.
 //
+// Records hold their lists as values (`NotifierList<Str> m_keywords;`),
+// give them out through a reference getter and replace them through the
+// setter; a list handed to a change-notified setter is always a change. The
+// ListTraits below plug the list into the type registry, so the XML mapping
+// and both copies handle it like a plain list.
+//
 // A change calls the PropertyChanged subscribers directly, in subscription
 // order, with the list and a change name ("NotifierList (Add)", ...). The
 // list's own forwarding handler comes first: it hands every report to
