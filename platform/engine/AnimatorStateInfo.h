@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform::engine {
+
+// What an animator layer plays: the state's hashes (Animator::StringToHash)
+// and how far into the state it is (0 start, 1 end of the first loop).
+struct AnimatorStateInfo {
+  int fullPathHash = 0;   // of "<layer name>.<state name>"; 0 for no state
+  int shortNameHash = 0;  // of the state name alone
+  float normalizedTime = 0.0f;
+
+  // True when name is the state's short name or its full path.
+  bool IsName(std::string_view name) const;
+};
+
+}  // namespace platform::engine

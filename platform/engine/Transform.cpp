@@ -1,0 +1,132 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Exception.h"
+#include "platform/engine/detail/World.h"
+
+namespace platform::engine {
+namespace {
+
+// Component-wise a / b with 0 where b is 0 (a collapsed axis cannot be undone).
+Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
+  return {b.x == 0.0f ? 0.0f : a.x / b.x, b.y == 0.0f ? 0.0f : a.y / b.y, b.z == 0.0f ? 0.0f : a.z / b.z};
+}
+
+}  // namespace
+
+Transform::~Transform() = default;
+
+void Transform::DetachFromParent() {
+  if (m_parent == nullptr) return;
+  auto& siblings = m_parent->m_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  m_parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == m_parent) return;
+  if (parent != nullptr && !parent->IsAlive()) {
+    throw InvalidOperationException("An object cannot be put under a destroyed parent.");
+  }
+  for (const Transform* p = parent; p != nullptr; p = p->m_parent) {
+    if (p == this) {
+      throw ArgumentException("An object cannot become a child of itself or of one of its descendants.", "parent");
+    }
+  }
+  const Vector3 position = Position();
+  const Quaternion rotation = Rotation();
+  const Vector3 scale = LossyScale();
+
+  DetachFromParent();
+  auto& world = detail::World::Get();
+  GameObject& object = *GetGameObject();
+  if (parent != nullptr) {
+    parent->m_children.push_back(this);
+    m_parent = parent;
+    world.AssignScene(object, parent->GetGameObject()->GetScene().GetHandle());
+  }
+  if (worldPositionStays) {
+    SetPosition(position);
+    SetRotation(rotation);
+    m_localScale = parent != nullptr ? SafeDivide(scale, parent->LossyScale()) : scale;
+  }
+  detail::World::RefreshRequested(object);
+  world.RefreshActive(object);
+}
+
+Transform* Transform::Root() const {
+  const Transform* t = this;
+  while (t->m_parent != nullptr) t = t->m_parent;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t != nullptr; t = t->m_parent) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::GetChild(std::size_t index) const {
+  if (index >= m_children.size()) throw ArgumentOutOfRangeException("index");
+  return m_children[index];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  for (Transform* child : m_children) {
+    if (child->GetGameObject()->Name() == name) return child;
+  }
+  return nullptr;
+}
+
+std::size_t Transform::GetSiblingIndex() const {
+  if (m_parent == nullptr) return 0;
+  const auto& siblings = m_parent->m_children;
+  return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+  if (m_parent == nullptr) return;
+  auto& siblings = m_parent->m_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), this);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  const Vector3 inParent = m_localPosition + m_localRotation * Vector3::Scale(m_localScale, local);
+  return m_parent != nullptr ? m_parent->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  const Vector3 inParent = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
+  return SafeDivide(m_localRotation.Inverse() * (inParent - m_localPosition), m_localScale);
+}
+
+Vector3 Transform::Position() const {
+  return m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  m_localPosition = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+  return m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  const Quaternion q = world.Normalized();
+  m_localRotation = m_parent != nullptr ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& rotation) {
+  SetPosition(world);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::LossyScale() const {
+  return m_parent != nullptr ? Vector3::Scale(m_parent->LossyScale(), m_localScale) : m_localScale;
+}
+
+}  // namespace platform::engine

@@ -1,0 +1,116 @@
+#include "platform/engine/detail/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ScriptBehaviour.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+
+namespace platform::engine::detail {
+namespace {
+
+std::unique_ptr<World>& Current() {
+  static std::unique_ptr<World> world;
+  return world;
+}
+
+}  // namespace
+
+void TimeState::BeginFrame(double frameTime) {
+  ++frame;
+  unscaledDelta = frameTime;
+  unscaledTime += frameTime;
+  delta = std::min(frameTime, maxDelta) * static_cast<double>(timeScale);
+  time += delta;
+}
+
+bool TimeState::NextFixedStep() {
+  // The tolerance absorbs the rounding of summed frame times, so ten frames
+  // of 0.1 s make exactly fifty fixed steps of 0.02 s.
+  const double next = fixedBase + static_cast<double>(fixedCount + 1) * fixedDelta;
+  if (next > time + 1e-9) return false;
+  ++fixedCount;
+  return true;
+}
+
+World::World() { activeScene = AddScene("Untitled", false); }
+
+World::~World() { TearDown(); }
+
+World& World::Get() {
+  auto& world = Current();
+  if (!world) world = std::make_unique<World>();
+  return *world;
+}
+
+void World::Reset() {
+  auto& world = Current();
+  if (!world) return;
+  if (world->inStep) throw InvalidOperationException("The engine cannot be reset from inside a frame.");
+  world->TearDown();
+  world.reset();
+}
+
+void World::TearDown() {
+  // Routine frames first: their locals may hold handles to objects.
+  routines.Clear();
+  for (auto& object : m_objects) {
+    if (!object) continue;
+    object->m_life->alive = false;
+    for (auto& component : object->m_components) component->m_life->alive = false;
+  }
+  m_objects.clear();
+  behaviours.clear();
+  m_destroyQueue.clear();
+  m_buildObjects.clear();
+  m_buildComponents.clear();
+  boundaryTasks.clear();
+}
+
+void World::Compact() {
+  std::erase(m_objects, nullptr);
+  for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_worldIndex = i;
+  std::erase(behaviours, nullptr);
+  for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->m_behaviourIndex = i;
+}
+
+void World::RunBoundaryTasks() {
+  // Tasks queued by these tasks (or by the callbacks they cause) wait for
+  // the next frame boundary.
+  auto tasks = std::move(boundaryTasks);
+  boundaryTasks.clear();
+  for (auto& task : tasks) Guard("frame boundary task", nullptr, task);
+}
+
+void World::LogFailure(std::string_view what, const Component* component, std::exception_ptr error) {
+  std::string text = "Exception in ";
+  text += what;
+  if (component != nullptr && component->GetGameObject() != nullptr) {
+    text += " of ";
+    text += component->TypeName();
+    text += " on [";
+    text += component->Name();
+    text += "]";
+  }
+  text += ": ";
+  text += ExceptionText(error);
+  Log::Error(text);
+}
+
+std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.ToString();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace platform::engine::detail

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/detail/RoutineScheduler.h"
+
+namespace platform::engine {
+class Behaviour;
+class Component;
+class GameObject;
+class ScriptBehaviour;
+class Template;
+class Transform;
+}  // namespace platform::engine
+
+namespace platform::engine::detail {
+
+// A pointer to an engine object together with its liveness token, so lists
+// of pending work never touch an object that has been freed meanwhile.
+struct Tracked {
+  std::shared_ptr<ObjectLife> life;
+  Object* object = nullptr;
+
+  explicit Tracked(Object& o) : life(o.LifeToken()), object(&o) {}
+  bool Alive() const { return life->alive; }
+};
+
+// The engine's clocks for the current frame.
+struct TimeState {
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  double delta = 0.0;
+  double unscaledDelta = 0.0;
+  double fixedDelta = 0.02;
+  double maxDelta = 1.0 / 3.0;
+  double fixedBase = 0.0;  // fixed time when fixedDelta was last changed
+  std::int64_t fixedCount = 0;  // fixed steps since then
+  float timeScale = 1.0f;
+  std::int64_t frame = 0;
+  bool inFixed = false;
+
+  double FixedTime() const { return fixedBase + static_cast<double>(fixedCount) * fixedDelta; }
+  void BeginFrame(double frameTime);
+  // Advances to the next fixed step when one is due in this frame.
+  bool NextFixedStep();
+};
+
+struct SceneRecord {
+  int handle = 0;
+  std::string name;
+  bool persistent = false;
+};
+
+// The whole state of one engine run: objects, components, routines, time,
+// scenes and templates. One instance per process, replaced by Engine::Reset.
+// Main thread only.
+class World {
+public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Get();
+  // Frees everything of the current run without lifecycle callbacks (C++
+  // destructors and routine frames do run) and starts a fresh one.
+  static void Reset();
+
+  // ---- objects (Objects.cpp)
+  int NewInstanceId() { return m_nextInstanceId++; }
+  GameObject* CreateObject(std::string name, Transform* parent);
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
+  // Live objects in creation order (slots of freed objects are skipped).
+  template <class F>
+  void ForEachObject(F&& visit) const {
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+      GameObject* o = m_objects[i].get();
+      if (o != nullptr && IsLive(*o) && !visit(*o)) return;
+    }
+  }
+  static bool IsLive(const GameObject& object);
+  std::size_t ObjectCount() const;
+  // Puts object and its descendants into the scene with this handle.
+  void AssignScene(GameObject& object, int sceneHandle);
+
+  // ---- lifecycle (Lifecycle.cpp)
+  // Recomputes the hierarchy-active flags below object and runs the
+  // callbacks of components that became active or inactive.
+  void RefreshActive(GameObject& object);
+  void EnabledChanged(Behaviour& behaviour);
+  void ActivateComponent(Component& component);
+  void ActivateTree(GameObject& object);
+  void DeactivateTree(GameObject& object);
+  void Disable(ScriptBehaviour& behaviour);
+  static void SetActiveInHierarchy(GameObject& object, bool active);
+  // Template and scene builds: creation callbacks wait until the outermost
+  // build has ended.
+  void BeginBuild() { ++m_buildDepth; }
+  void EndBuild();
+  bool Building() const { return m_buildDepth > 0; }
+  int buildScene = 0;
+
+  // ---- destruction (Destruction.cpp)
+  void RequestDestroy(Object& object);
+  // The destroy-requested marks of object and its descendants from their
+  // own requests and their parents' marks (after a request or a move).
+  static void RefreshRequested(GameObject& object);
+  // The end-of-frame phase: destroys everything requested, also what the
+  // destruction callbacks request.
+  void RunRequestedDestroys();
+  // Destroys these objects now: callbacks children first, then frees them.
+  void DestroyNow(const std::vector<Tracked>& requests);
+
+  // ---- frame state
+  TimeState time;
+  std::uint64_t phase = 0;
+  bool inStep = false;
+  RoutineScheduler routines;
+  std::vector<ScriptBehaviour*> behaviours;  // creation order; null after free
+  // Drops freed slots of the object and behaviour lists (outside iteration).
+  void Compact();
+
+  // ---- scenes (SceneManager.cpp)
+  std::vector<SceneRecord> scenes;  // loaded, in load order; the persistent one among them
+  int activeScene = 0;
+  int persistentScene = 0;
+  int nextSceneHandle = 1;
+  std::map<std::string, std::function<void(Scene)>, std::less<>> sceneBuilders;
+  // Work that completes at the next frame boundary (loads, unloads, async
+  // template requests), in request order.
+  std::vector<std::function<void()>> boundaryTasks;
+  void RunBoundaryTasks();
+  SceneRecord* FindScene(int handle);
+  int AddScene(std::string name, bool persistent);
+  int EnsurePersistentScene();
+  static Scene MakeScene(int handle) { return Scene(handle); }
+
+  // ---- templates (TemplateCatalogue.cpp)
+  std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
+
+  // ---- callback isolation
+  // Logs an exception that escaped a callback: "Exception in <what> of
+  // <class> on [<object>]: <text>".
+  static void LogFailure(std::string_view what, const Component* component, std::exception_ptr error);
+  template <class F>
+  static void Guard(std::string_view what, const Component* component, F&& call) {
+    try {
+      call();
+    } catch (...) {
+      LogFailure(what, component, std::current_exception());
+    }
+  }
+
+private:
+  void TearDown();
+  void FreeObject(GameObject& object);
+  void FreeComponent(Component& component);
+
+  int m_nextInstanceId = 1;
+  int m_buildDepth = 0;
+  std::vector<Tracked> m_buildObjects;
+  std::vector<Tracked> m_buildComponents;
+  std::vector<Tracked> m_destroyQueue;
+  std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null after free
+};
+
+// The text of an exception for the log: the full text of the engine's own
+// errors, what() of other standard errors, "Unknown error" otherwise.
+std::string ExceptionText(std::exception_ptr error);
+
+}  // namespace platform::engine::detail

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/engine/RealClock.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/tests/EngineTestSupport.h"
+
+using namespace platform;
+using namespace platform::engine;
+using namespace enginetest;
+using ::testing::ElementsAre;
+
+namespace {
+
+using RoutineTest = EngineTest;
+
+// A host for routines that the tests write as lambdas.
+class Host : public Probe {
+public:
+  using Probe::Probe;
+};
+
+Host* MakeHost(Journal& journal, const std::string& label = "H") {
+  return GameObject::Create(label)->AddComponent<Host>(&journal, label);
+}
+
+TEST_F(RoutineTest, TheFirstStepRunsInsideStartCoroutine) {
+  Host* host = MakeHost(journal);
+  journal.clear();
+  Coroutine c = host->StartCoroutine([](Journal& j) -> Routine {
+    j.push_back("step 1");
+    co_yield nullptr;
+    j.push_back("step 2");
+  }(journal));
+  journal.push_back("returned");
+  EXPECT_TRUE(c.IsRunning());
+  Engine::Step(0.01);
+  EXPECT_THAT(journal, ElementsAre("step 1", "returned", "H.Start", "H.Update", "step 2", "H.LateUpdate"));
+  EXPECT_FALSE(c.IsRunning());
+}
+
+TEST_F(RoutineTest, NextFrameResumesInTheFollowingFrameAfterUpdates) {
+  Host* host = MakeHost(journal);
+  Engine::Step(0.01);
+  journal.clear();
+  // Started during a frame's Update phase would be the same; here between frames.
+  host->StartCoroutine([](Journal& j) -> Routine {
+    for (int i = 0; i < 2; ++i) {
+      co_yield WaitForNextFrame();
+      j.push_back("resumed at frame " + std::to_string(Time::FrameCount()));
+    }
+  }(journal));
+  Engine::Step(0.01);
+  Engine::Step(0.01);
+  EXPECT_THAT(journal, ElementsAre("H.Update", "resumed at frame 2", "H.LateUpdate", "H.Update", "resumed at frame 3",
+                                   "H.LateUpdate"));
+}
+
+class EndOfFrameWatcher : public Probe {
+public:
+  using Probe::Probe;
+
+protected:
+  void Update() override {
+    Probe::Update();
+    if (!started) StartCoroutine(Wait());
+    started = true;
+  }
+  Routine Wait() {
+    Note("yield end of frame");
+    co_yield WaitForEndOfFrame();
+    Note("end of frame " + std::to_string(Time::FrameCount()));
+    co_yield WaitForEndOfFrame();
+    Note("end of frame " + std::to_string(Time::FrameCount()));
+  }
+  bool started = false;
+};
+
+TEST_F(RoutineTest, EndOfFrameResumesAfterAllUpdatesAndLateUpdates) {
+  GameObject::Create("W")->AddComponent<EndOfFrameWatcher>(&journal, "W");
+  GameObject::Create("X")->AddComponent<Probe>(&journal, "X");
+  Engine::Step(0.01);
+  Engine::Step(0.01);
+  EXPECT_EQ(Only("W.end").size(), 2u);
+  // Frame 1: yielded in W's Update, resumed after every LateUpdate; the
+  // second yield happened in the end-of-frame phase, so it waits for frame 2's.
+  const std::vector<std::string> frame1(journal.begin(), journal.begin() + 11);
+  EXPECT_THAT(frame1, ElementsAre("W.Awake", "W.OnEnable", "X.Awake", "X.OnEnable", "W.Start", "X.Start", "W.Update",
+                                  "W.yield end of frame", "X.Update", "W.LateUpdate", "X.LateUpdate"));
+  EXPECT_EQ(journal[11], "W.end of frame 1");
+  EXPECT_EQ(journal.back(), "W.end of frame 2");
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesEngineTimeWaitsWhileRealTimeWaitsProceed) {
+  ScopedRealClock clock(10.0);
+  Host* host = MakeHost(journal);
+  host->StartCoroutine([](Journal& j) -> Routine {
+    co_yield WaitForSeconds(1.0);
+    j.push_back("engine second over");
+  }(journal));
+  host->StartCoroutine([](Journal& j) -> Routine {
+    co_yield WaitForSecondsRealtime(1.0);
+    j.push_back("real second over");
+  }(journal));
+  journal.clear();
+  Time::SetTimeScale(0.0f);
+  for (int i = 0; i < 30; ++i) {
+    clock.Advance(0.1);
+    Engine::Step(0.1);
+  }
+  EXPECT_THAT(Only("engine"), ElementsAre());
+  EXPECT_THAT(Only("real"), ElementsAre("real second over"));
+  Time::SetTimeScale(1.0f);
+  for (int i = 0; i < 10; ++i) Engine::Step(0.1);
+  EXPECT_THAT(Only("engine"), ElementsAre("engine second over"));
+}
+
+TEST_F(RoutineTest, SecondsWaitsEndInTheFrameThatReachesThem) {
+  Host* host = MakeHost(journal);
+  std::int64_t endedAt = 0;
+  host->StartCoroutine([](std::int64_t& at) -> Routine {
+    co_yield WaitForSeconds(1.0);
+    at = Time::FrameCount();
+  }(endedAt));
+  // Ten frames of 0.1 s reach one second although their sum rounds below it.
+  for (int i = 0; i < 10; ++i) Engine::Step(0.1);
+  EXPECT_EQ(endedAt, 10);
+}
+
+TEST_F(RoutineTest, FixedStepWaitsResumeOncePerFixedStep) {
+  Host* host = MakeHost(journal);
+  int resumes = 0;
+  host->StartCoroutine([](int& n) -> Routine {
+    for (;;) {
+      co_yield WaitForFixedStep();
+      ++n;
+    }
+  }(resumes));
+  Engine::Step(0.1);
+  EXPECT_EQ(resumes, 5);
+  Time::SetTimeScale(0.0f);
+  Engine::Step(0.1);
+  EXPECT_EQ(resumes, 5);
+}
+
+TEST_F(RoutineTest, PredicateWaitsAreCheckedOncePerFrame) {
+  Host* host = MakeHost(journal);
+  bool open = false;
+  int checks = 0;
+  int passes = 0;
+  host->StartCoroutine([](bool& o, int& c, int& p) -> Routine {
+    co_yield WaitUntil([&] {
+      ++c;
+      return o;
+    });
+    ++p;
+    // A predicate that is already satisfied still waits for the next pass.
+    for (int i = 0; i < 3; ++i) {
+      co_yield WaitWhile([] { return false; });
+      ++p;
+    }
+  }(open, checks, passes));
+  Engine::Step(0.01);
+  Engine::Step(0.01);
+  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(passes, 0);
+  open = true;
+  Engine::Step(0.01);
+  EXPECT_EQ(passes, 1);
+  Engine::Step(0.01);
+  EXPECT_EQ(passes, 2);
+}
+
+Routine Child(Journal& j, int frames) {
+  j.push_back("child begins");
+  for (int i = 0; i < frames; ++i) co_yield nullptr;
+  j.push_back("child ends");
+}
+
+TEST_F(RoutineTest, ANestedRoutineIsAwaitedAndHandsOnAtOnce) {
+  Host* host = MakeHost(journal);
+  Engine::Step(0.01);
+  journal.clear();
+  host->StartCoroutine([](Journal& j) -> Routine {
+    j.push_back("parent begins");
+    co_yield Child(j, 2);
+    j.push_back("parent goes on at frame " + std::to_string(Time::FrameCount()));
+    co_yield Child(j, 0);  // ends in its first step: the parent waits for the next frame pass
+    j.push_back("parent ends at frame " + std::to_string(Time::FrameCount()));
+  }(journal));
+  EXPECT_THAT(journal, ElementsAre("parent begins", "child begins"));
+  for (int i = 0; i < 3; ++i) Engine::Step(0.01);
+  EXPECT_THAT(Only("parent"), ElementsAre("parent begins", "parent goes on at frame 3", "parent ends at frame 4"));
+  EXPECT_THAT(Only("child"), ElementsAre("child begins", "child ends", "child begins", "child ends"));
+}
+
+TEST_F(RoutineTest, ARoutineCanWaitForAStartedRoutineAndForAnOperation) {
+  Host* host = MakeHost(journal);
+  Coroutine worker = host->StartCoroutine(Child(journal, 3));
+  host->StartCoroutine([](Journal& j, Coroutine w) -> Routine {
+    co_yield w;
+    j.push_back("worker done at frame " + std::to_string(Time::FrameCount()));
+    SceneManager::RegisterScene("Ward", [](Scene) {});
+    auto load = SceneManager::LoadSceneAsync("Ward", LoadSceneMode::Additive);
+    co_yield load;
+    j.push_back(std::string("scene loaded: ") + (load->IsDone() ? "yes" : "no") + " at frame " +
+                std::to_string(Time::FrameCount()));
+  }(journal, worker));
+  for (int i = 0; i < 5; ++i) Engine::Step(0.01);
+  EXPECT_THAT(Only("worker"), ElementsAre("worker done at frame 3"));
+  // Requested in frame 3, built at frame 4's boundary, seen after frame 4's Updates.
+  EXPECT_THAT(Only("scene"), ElementsAre("scene loaded: yes at frame 4"));
+}
+
+// Steps a routine by hand and keeps the integers it yields, passing every
+// wait on unchanged (what a result-reading wrapper does).
+Routine KeepInts(Routine inner, std::vector<int>& seen) {
+  while (inner.MoveNext()) {
+    if (const int* value = inner.Current().ValueAs<int>()) seen.push_back(*value);
+    co_yield inner.TakeCurrent();
+  }
+}
+
+TEST_F(RoutineTest, YieldedValuesAreReadableByAWrapperThatStepsTheRoutine) {
+  Host* host = MakeHost(journal);
+  std::vector<int> seen;
+  Coroutine c = host->StartCoroutine(KeepInts(
+      [](Journal& j) -> Routine {
+        co_yield 1;
+        co_yield std::string("not an int");
+        co_yield WaitForSeconds(0.05);
+        j.push_back("after the forwarded wait at frame " + std::to_string(Time::FrameCount()));
+        co_yield 2;
+      }(journal),
+      seen));
+  EXPECT_THAT(seen, ElementsAre(1));  // the first step ran inside StartCoroutine
+  for (int i = 0; i < 6; ++i) Engine::Step(0.02);
+  EXPECT_THAT(seen, ElementsAre(1, 2));
+  EXPECT_THAT(Only("after"), ElementsAre("after the forwarded wait at frame 5"));
+  EXPECT_FALSE(c.IsRunning());
+}
+
+TEST_F(RoutineTest, ManualSteppingRaisesTheRoutinesException) {
+  Routine r = []() -> Routine {
+    co_yield 1;
+    throw std::runtime_error("step two failed");
+  }();
+  EXPECT_TRUE(r.MoveNext());
+  EXPECT_EQ(*r.Current().ValueAs<int>(), 1);
+  EXPECT_THROW(r.MoveNext(), std::runtime_error);
+  EXPECT_TRUE(r.IsDone());
+  EXPECT_FALSE(r.MoveNext());
+}
+
+TEST_F(RoutineTest, RoutinesStopByHandleAllAtOnceAndFromInside) {
+  Host* host = MakeHost(journal);
+  int ticks = 0;
+  auto ticker = [](int& n) -> Routine {
+    for (;;) {
+      co_yield nullptr;
+      ++n;
+    }
+  };
+  Coroutine a = host->StartCoroutine(ticker(ticks));
+  Coroutine b = host->StartCoroutine(ticker(ticks));
+  Engine::Step(0.01);
+  EXPECT_EQ(ticks, 2);
+  host->StopCoroutine(a);
+  EXPECT_FALSE(a.IsRunning());
+  EXPECT_TRUE(b.IsRunning());
+  Engine::Step(0.01);
+  EXPECT_EQ(ticks, 3);
+  host->StopAllCoroutines();
+  Engine::Step(0.01);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(host->RunningCoroutineCount(), 0u);
+
+  host->StartCoroutine([](Host* h, int& n) -> Routine {
+    co_yield nullptr;
+    ++n;
+    h->StopAllCoroutines();  // stops itself: it never resumes again
+    co_yield nullptr;
+    n += 100;
+  }(host, ticks));
+  Engine::Step(0.01);
+  Engine::Step(0.01);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+}
+
+// Counts constructions and destructions of routine locals.
+struct Local {
+  static inline int constructed = 0;
+  static inline int destroyed = 0;
+  Local() { ++constructed; }
+  ~Local() { ++destroyed; }
+  Local(const Local&) = delete;
+  Local& operator=(const Local&) = delete;
+};
+
+Routine HoldLocals() {
+  Local outer;
+  for (;;) {
+    Local inner;
+    co_yield nullptr;
+  }
+}
+
+TEST_F(RoutineTest, RoutineLocalsAreDestroyedWithTheirOwner) {
+  Local::constructed = 0;
+  Local::destroyed = 0;
+  Host* host = MakeHost(journal);
+  host->StartCoroutine(HoldLocals());
+  host->StartCoroutine([]() -> Routine {
+    Local held;
+    co_yield HoldLocals();  // a nested routine with locals of its own
+  }());
+  Engine::Step(0.01);
+  Engine::Step(0.01);
+  // Two routines holding outer and inner, and the parent's own local.
+  EXPECT_EQ(Local::constructed - Local::destroyed, 5);
+  Object::Destroy(host->GetGameObject());
+  EXPECT_EQ(Local::constructed - Local::destroyed, 5);  // alive until the frame ends
+  Engine::Step(0.01);
+  EXPECT_EQ(Local::constructed, Local::destroyed);
+  EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DisablingTheOwnerStopsItsRoutinesAndDestroysTheirLocals) {
+  Local::constructed = 0;
+  Local::destroyed = 0;
+  Host* host = MakeHost(journal);
+  Coroutine c = host->StartCoroutine(HoldLocals());
+  Engine::Step(0.01);
+  host->SetEnabled(false);
+  EXPECT_FALSE(c.IsRunning());
+  EXPECT_EQ(Local::constructed, Local::destroyed);
+  host->SetEnabled(true);
+  Engine::Step(0.01);
+  EXPECT_FALSE(c.IsRunning());
+}
+
+TEST_F(RoutineTest, AnExceptionInARoutineIsLoggedOnceAndEndsIt) {
+  LogCapture log;
+  Host* host = MakeHost(journal, "Triage");
+  int other = 0;
+  host->StartCoroutine([](int& n) -> Routine {
+    for (;;) {
+      co_yield nullptr;
+      ++n;
+    }
+  }(other));
+  Coroutine failing = host->StartCoroutine([]() -> Routine {
+    co_yield nullptr;
+    co_yield nullptr;
+    throw std::runtime_error("lost the case");
+  }());
+  for (int i = 0; i < 4; ++i) Engine::Step(0.01);
+  EXPECT_FALSE(failing.IsRunning());
+  EXPECT_EQ(other, 4);
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Exception in routine of (anonymous namespace)::Host on [Triage]: lost the case"),
+            std::string::npos)
+      << errors[0];
+}
+
+TEST_F(RoutineTest, AFailingPredicateFailsItsRoutine) {
+  LogCapture log;
+  Host* host = MakeHost(journal);
+  Coroutine c = host->StartCoroutine([]() -> Routine {
+    co_yield WaitUntil([]() -> bool { throw std::runtime_error("bad condition"); });
+  }());
+  Engine::Step(0.01);
+  EXPECT_FALSE(c.IsRunning());
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "bad condition"));
+}
+
+TEST_F(RoutineTest, RoutinesCannotStartOnInactiveOrDisabledComponents) {
+  LogCapture log;
+  Host* host = MakeHost(journal, "Idle");
+  host->GetGameObject()->SetActive(false);
+  Coroutine c = host->StartCoroutine(HoldLocals());
+  EXPECT_FALSE(c.IsValid());
+  EXPECT_FALSE(c.IsRunning());
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "Coroutine could not be started"));
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "[Idle]"));
+}
+
+TEST_F(RoutineTest, StoppingAParentStopsTheNestedRoutineItWaitsFor) {
+  Local::constructed = 0;
+  Local::destroyed = 0;
+  Host* host = MakeHost(journal);
+  Coroutine parent = host->StartCoroutine([]() -> Routine { co_yield HoldLocals(); }());
+  Engine::Step(0.01);
+  EXPECT_EQ(Engine::RunningRoutineCount(), 2u);
+  host->StopCoroutine(parent);
+  EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+  EXPECT_EQ(Local::constructed, Local::destroyed);
+}
+
+}  // namespace
