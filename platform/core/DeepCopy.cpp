@@ -1,5 +1,6 @@
 #include "platform/core/DeepCopy.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -15,6 +16,45 @@ const void* ValueOf(const Reflectable& o, const MemberInfo& m, std::optional<Scr
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t SlotOf(const Reflectable* p, std::size_t mask) {
+  auto v = reinterpret_cast<std::uintptr_t>(p) >> 4;
+  return static_cast<std::size_t>(v * 0x9E3779B97F4A7C15ull >> 17) & mask;
+}
+
+}  // namespace
+
+const std::shared_ptr<Reflectable>* DeepCopier::FindCopy(const Reflectable* source) const {
+  if (!source || m_slots.empty()) return nullptr;
+  std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = SlotOf(source, mask);; i = (i + 1) & mask) {
+    const Slot& s = m_slots[i];
+    if (s.key == source) return &m_copies[s.index];
+    if (!s.key) return nullptr;
+  }
+}
+
+void DeepCopier::AddCopy(const Reflectable* source, std::shared_ptr<Reflectable> copy) {
+  // Kept at most half full; doubling re-inserts every key.
+  if ((m_copies.size() + 1) * 2 > m_slots.size()) {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    std::size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.key) continue;
+      std::size_t i = SlotOf(s.key, mask);
+      while (m_slots[i].key) i = (i + 1) & mask;
+      m_slots[i] = s;
+    }
+  }
+  std::size_t mask = m_slots.size() - 1;
+  std::size_t i = SlotOf(source, mask);
+  while (m_slots[i].key) i = (i + 1) & mask;
+  m_slots[i] = Slot{source, m_copies.size()};
+  m_copies.push_back(std::move(copy));
+}
 
 void DeepCopier::Copy(const TypeInfo& t, const void* source, void* target) {
   Value(t, source, target);
@@ -40,8 +80,8 @@ void DeepCopier::Value(const TypeInfo& t, const void* source, void* target) {
     case TypeKind::BackRef: {
       // Inside a container: only a target copied already can be pointed to.
       const BackRefType& bt = *t.AsBackRef();
-      auto it = m_memo.find(bt.Get(source));
-      bt.Set(target, it == m_memo.end() ? nullptr : it->second.get());
+      const std::shared_ptr<Reflectable>* copy = FindCopy(bt.Get(source));
+      bt.Set(target, copy ? copy->get() : nullptr);
       return;
     }
     case TypeKind::List: {
@@ -73,8 +113,7 @@ void DeepCopier::Value(const TypeInfo& t, const void* source, void* target) {
 
 std::shared_ptr<Reflectable> DeepCopier::Object(const Reflectable* source, const ClassInfo* declared) {
   if (!source) return nullptr;
-  auto found = m_memo.find(source);
-  if (found != m_memo.end()) return found->second;
+  if (const std::shared_ptr<Reflectable>* found = FindCopy(source)) return *found;
   const ClassInfo* cls = declared && declared->CppType() == std::type_index(typeid(*source))
                              ? declared
                              : m_registry.DynamicClass(*source);
@@ -84,7 +123,7 @@ std::shared_ptr<Reflectable> DeepCopier::Object(const Reflectable* source, const
   std::shared_ptr<Reflectable> copy = cls->Create();
   // Known before its members are copied, so that references back to the
   // source object (cycles) reach the copy.
-  m_memo.emplace(source, copy);
+  AddCopy(source, copy);
   for (const MemberInfo* m : cls->AllMembers())
     if (!m->Has(MemberFlag::NotCopied)) Member(*source, *copy, *m);
   return copy;
@@ -122,8 +161,8 @@ void DeepCopier::Member(const Reflectable& source, Reflectable& target, const Me
 void DeepCopier::FinishBackPointers() {
   for (const BackPointer& b : m_backPointers) {
     const TypeInfo& t = b.member->Type();
-    auto it = b.target ? m_memo.find(b.target) : m_memo.end();
-    Reflectable* copy = it == m_memo.end() ? nullptr : it->second.get();
+    const std::shared_ptr<Reflectable>* found = FindCopy(b.target);
+    Reflectable* copy = found ? found->get() : nullptr;
     if (void* storage = b.member->CopyStorage(*b.owner)) {
       t.AsBackRef()->Set(storage, copy);
     } else {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/TypeRegistry.h"
@@ -54,8 +53,19 @@ private:
     const Reflectable* target;  // in the source graph
   };
 
+  // The memo: source object -> index of its copy in m_copies, in an
+  // open-addressed table (the copy of a whole case looks up every object).
+  const std::shared_ptr<Reflectable>* FindCopy(const Reflectable* source) const;
+  void AddCopy(const Reflectable* source, std::shared_ptr<Reflectable> copy);
+
+  struct Slot {
+    const Reflectable* key = nullptr;
+    std::size_t index = 0;
+  };
+
   const TypeRegistry& m_registry;
-  std::unordered_map<const Reflectable*, std::shared_ptr<Reflectable>> m_memo;
+  std::vector<Slot> m_slots;
+  std::vector<std::shared_ptr<Reflectable>> m_copies;
   std::vector<BackPointer> m_backPointers;
 };
 

@@ -62,13 +62,17 @@ class Reader {
 public:
   explicit Reader(std::string_view source) : m_end(source.size()) {}
 
-  // Where the failure happened: the element being read.
-  std::size_t Offset() const { return m_offset; }
+  // Where the failure happened: the node being read.
+  std::size_t Offset() const {
+    if (m_atEnd) return m_end;
+    std::ptrdiff_t off = m_current ? m_current.offset_debug() : 0;
+    return off < 0 ? 0 : static_cast<std::size_t>(off);
+  }
 
   void Root(const pugi::xml_document& doc, const TypeInfo& declared, void* out) {
     pugi::xml_node root = doc.document_element();
     if (!root) {
-      m_offset = m_end;
+      m_atEnd = true;
       throw XmlException("Root element is missing.");
     }
     Mark(root);
@@ -79,10 +83,8 @@ public:
   }
 
 private:
-  void Mark(const pugi::xml_node& n) {
-    std::ptrdiff_t off = n.offset_debug();
-    if (off >= 0) m_offset = static_cast<std::size_t>(off);
-  }
+  // Remembers the node being read; its offset is found only on failure.
+  void Mark(const pugi::xml_node& n) { m_current = n; }
 
   static void CheckDepth(int depth) {
     if (depth > XmlObjectSerializer::kMaxDepth)
@@ -206,7 +208,7 @@ private:
     const TypeInfo& item = lt.ItemType();
     const std::string& name = item.XmlName();
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || name != c.name()) continue;
+      if (c.type() != pugi::node_element || std::strcmp(name.c_str(), c.name()) != 0) continue;
       ScratchValue value(item);
       Element(c, item, value.Get(), depth + 1, prefix);
       lt.Add(list, value.Get());
@@ -280,7 +282,8 @@ private:
   }
 
   std::size_t m_end;
-  std::size_t m_offset = 0;
+  pugi::xml_node m_current;
+  bool m_atEnd = false;
   std::string m_buffer;
 };
 
