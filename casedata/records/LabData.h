@@ -1,0 +1,143 @@
+#pragma once
+
+#include <string>
+
+#include "casedata/base/NotifyingRecord.h"
+#include "casedata/base/Record.h"
+#include "casedata/records/RangedData.h"
+#include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
+
+// The kind of a patient value (stored by name).
+enum class MedCategory { None = 0, VitalSign = 1, Lab = 2, PatientInfo = 3 };
+
+// What a numeric patient value offers. No caller goes through the interface.
+class IMedData {
+public:
+  virtual ~IMedData() = default;
+  virtual const Str& ID() const = 0;
+  virtual void SetID(Str value) = 0;
+  virtual float Value() const = 0;
+  virtual void SetValue(float value) = 0;
+  virtual const Str& Name() const = 0;
+  virtual void SetName(Str value) = 0;
+  virtual const Str& Unit() const = 0;
+  virtual void SetUnit(Str value) = 0;
+  virtual int DecimalPlaces() const = 0;
+  virtual void SetDecimalPlaces(int value) = 0;
+};
+
+// A patient value given as text; base of LabData. An element of this type
+// may name "LabData" with xsi:type. Change-notified properties; LabValue is
+// a public field.
+class TextLabData : public NotifyingRecord {
+public:
+  // The value as text (empty text after construction).
+  Str LabValue = std::string();
+
+  TextLabData() = default;
+  ~TextLabData() override = default;
+
+  // The value id; patient set-up adds a template value only when the patient
+  // has no value with that id.
+  const Str& ID() const { return m_id; }
+  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
+  const Str& Name() const { return m_name; }
+  void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
+  MedCategory Category() const { return m_category; }
+  void SetCategory(MedCategory value) { SetAndNotify(m_category, value, "Category"); }
+  // The display group (the lab group name, "Urin" for the urine strip).
+  const Str& Group() const { return m_group; }
+  void SetGroup(Str value) { SetAndNotify(m_group, std::move(value), "Group"); }
+
+  // The result text: LabValue.
+  virtual Str GetLabResult() const;
+  // Copies LabValue, ID, Name, Category and Group into dst, or into a new
+  // TextLabData when dst is null, and returns the target.
+  virtual Ptr<TextLabData> Clone(Ptr<TextLabData> dst) const;
+  // A text value is never out of its norm.
+  virtual bool IsOutOfNorm() const;
+
+  static void Describe(platform::TypeModule& m);
+
+protected:
+  // The text members of Clone.
+  void CopyTextMembersTo(TextLabData& target) const;
+
+private:
+  Str m_id;
+  Str m_name;
+  MedCategory m_category = MedCategory::None;
+  Str m_group;
+};
+
+// A numeric patient value with unit, norm range (Min..Max), clamp range
+// (Limit) and decimals. Change-notified properties. LabValue is kept but
+// never read. Writing Value clamps it into Limit (see SetValue).
+class LabData : public TextLabData, public virtual IMedData, public virtual IRangedData {
+public:
+  LabData() = default;
+  ~LabData() override = default;
+
+  const Str& ID() const override { return TextLabData::ID(); }
+  void SetID(Str value) override { TextLabData::SetID(std::move(value)); }
+  const Str& Name() const override { return TextLabData::Name(); }
+  void SetName(Str value) override { TextLabData::SetName(std::move(value)); }
+
+  const Str& Unit() const override { return m_unit; }
+  void SetUnit(Str value) override { SetAndNotify(m_unit, std::move(value), "Unit"); }
+  // The lower end of the norm range.
+  float Min() const override { return m_min; }
+  void SetMin(float value) override { SetAndNotify(m_min, value, "Min"); }
+  // The upper end of the norm range.
+  float Max() const override { return m_max; }
+  void SetMax(float value) override { SetAndNotify(m_max, value, "Max"); }
+  // The clamp range of Value; none when null.
+  const Ptr<RangedData>& Limit() const { return m_limit; }
+  void SetLimit(Ptr<RangedData> value) { SetAndNotify(m_limit, std::move(value), "Limit"); }
+  // Decimals of the shown value and of drawn values (0 to 15).
+  int DecimalPlaces() const override { return m_decimalPlaces; }
+  void SetDecimalPlaces(int value) override { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
+  float Value() const override { return m_value; }
+  // An equal value changes nothing (no notice, no clamp). Otherwise the value
+  // is stored and "Value" reported; then, when Limit is set, a value above
+  // Limit.Max becomes Limit.Max and after that a value below Limit.Min
+  // becomes Limit.Min, without a second notice. Since files list Limit
+  // before Value, a value read from a file is clamped into its limit.
+  void SetValue(float value) override;
+
+  // Draws a new Value inside the norm range with the class's generator,
+  // rounded to DecimalPlaces (halves to even), written through SetValue.
+  // A DecimalPlaces outside 0..15 fails with ArgumentOutOfRangeException.
+  void SetRandomValue();
+  // Value rounded to DecimalPlaces (general number text), a blank and Unit.
+  // For the urine strip (Group "Urin") the integer part n of Value gives
+  // "Negativ", "+", "++", "+++" for 0..3; -1 fails with KovantException;
+  // any other n gives the numeric text.
+  Str GetLabResult() const override;
+  // "<Min> - <Max>" in the general number format; empty for the urine strip.
+  std::string GetNorm() const;
+  // Value strictly outside Min..Max.
+  bool IsOutOfNorm() const override;
+  // Copies into dst (which must be a LabData; another class fails with
+  // KovantException "Wrong type: <class>") or into a new LabData: the text
+  // members, Unit, Min, Max, a clone of Limit, DecimalPlaces, then Value
+  // through its setter (so it is clamped into the copied limit).
+  Ptr<TextLabData> Clone(Ptr<TextLabData> dst) const override;
+  // "<Name>  <Value> <Unit>".
+  std::string ToString() const;
+
+  // The generator every LabData draws from, made at first use and never
+  // reseeded by the records (tests seed it).
+  static platform::Random& Generator();
+
+  static void Describe(platform::TypeModule& m);
+
+private:
+  Str m_unit;
+  float m_min = 0;
+  float m_max = 0;
+  Ptr<RangedData> m_limit;
+  int m_decimalPlaces = 2;
+  float m_value = 0;
+};

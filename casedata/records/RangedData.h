@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+
+#include "casedata/base/NotifyingRecord.h"
+#include "casedata/base/Record.h"
+#include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
+
+// What a numeric range offers (for a LabData: its norm range, not its clamp
+// range). No caller goes through the interface.
+class IRangedData {
+public:
+  virtual ~IRangedData() = default;
+  virtual const Str& ID() const = 0;
+  virtual void SetID(Str value) = 0;
+  virtual float Max() const = 0;
+  virtual void SetMax(float value) = 0;
+  virtual float Min() const = 0;
+  virtual void SetMin(float value) = 0;
+  virtual const Str& Name() const = 0;
+  virtual void SetName(Str value) = 0;
+  virtual const Str& Unit() const = 0;
+  virtual void SetUnit(Str value) = 0;
+};
+
+// The random extension of the generator: (max - min) x the next double taken
+// as a float, plus min, in single precision; in [min, max) when min < max.
+struct RandExtend {
+  static float NextFloat(platform::Random& random, float min, float max);
+};
+
+// A numeric range: the clamp range of a patient value, the ranges of general
+// patient information and of a case's random patient data. Change-notified
+// properties; note Max before Min in declaration (and XML) order.
+class RangedData : public NotifyingRecord, public virtual IRangedData {
+public:
+  RangedData() = default;
+  ~RangedData() override = default;
+
+  const Str& ID() const override { return m_id; }
+  void SetID(Str value) override { SetAndNotify(m_id, std::move(value), "ID"); }
+  float Max() const override { return m_max; }
+  void SetMax(float value) override { SetAndNotify(m_max, value, "Max"); }
+  float Min() const override { return m_min; }
+  void SetMin(float value) override { SetAndNotify(m_min, value, "Min"); }
+  const Str& Name() const override { return m_name; }
+  void SetName(Str value) override { SetAndNotify(m_name, std::move(value), "Name"); }
+  const Str& Unit() const override { return m_unit; }
+  void SetUnit(Str value) override { SetAndNotify(m_unit, std::move(value), "Unit"); }
+  int DecimalPlaces() const { return m_decimalPlaces; }
+  void SetDecimalPlaces(int value) { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
+
+  // A value drawn from the range with the class's generator, rounded to
+  // DecimalPlaces (halves to even), not clamped. A DecimalPlaces outside
+  // 0..15 fails with platform::ArgumentOutOfRangeException ("digits").
+  float GetConcreteValue() const;
+  // A new range with ID, Max, Min, Name, Unit and DecimalPlaces copied.
+  Ptr<RangedData> Clone() const;
+  // "VitalSign <Name> min: <Min> max: <Max> Unit: <Unit>".
+  std::string ToString() const;
+
+  // The generator every RangedData draws from, made at first use and never
+  // reseeded by the records (tests seed it).
+  static platform::Random& Generator();
+
+  static void Describe(platform::TypeModule& m);
+
+private:
+  Str m_id;
+  float m_max = 0;
+  float m_min = 0;
+  Str m_name;
+  Str m_unit;
+  int m_decimalPlaces = 0;
+};
+
+namespace casedata_detail {
+// x = min + (max - min) x r for the next r of the generator (single
+// precision), then rounded as a double to `decimals` places, halves to even.
+// Decimals outside 0..15 fail with ArgumentOutOfRangeException("digits").
+double DrawRounded(platform::Random& random, float min, float max, int decimals);
+// Rounds to `decimals` places, halves to even, failing as DrawRounded does.
+double RoundChecked(double value, int decimals);
+}  // namespace casedata_detail

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "casedata/base/KovantException.h"
+#include "casedata/records/CaseDataTypes.h"
+#include "casedata/records/DataValue.h"
+#include "casedata/records/FixedIds.h"
+#include "casedata/records/LabCatalogue.h"
+#include "casedata/records/LabData.h"
+#include "casedata/records/RangedData.h"
+#include "casedata/records/tests/RecordTestSupport.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Numbers.h"
+
+using casedata_test::NoticeRecorder;
+
+namespace {
+
+Ptr<RangedData> Range(float min, float max) {
+  auto r = std::make_shared<RangedData>();
+  r->SetMin(min);
+  r->SetMax(max);
+  return r;
+}
+
+Ptr<LabData> Value(float min, float max, int decimals, const char* unit = "mmol/l") {
+  auto v = std::make_shared<LabData>();
+  v->SetID("K");
+  v->SetName("Kalium");
+  v->SetUnit(unit);
+  v->SetMin(min);
+  v->SetMax(max);
+  v->SetDecimalPlaces(decimals);
+  return v;
+}
+
+TEST(LabDataTest, DefaultsAfterConstruction) {
+  LabData v;
+  EXPECT_EQ(v.LabValue, Str(""));
+  EXPECT_EQ(v.ID(), std::nullopt);
+  EXPECT_EQ(v.Category(), MedCategory::None);
+  EXPECT_EQ(v.DecimalPlaces(), 2);
+  EXPECT_EQ(v.Limit(), nullptr);
+  EXPECT_EQ(v.Value(), 0.0f);
+  RangedData r;
+  EXPECT_EQ(r.DecimalPlaces(), 0);
+}
+
+TEST(LabDataTest, WritingValueClampsIntoLimit) {
+  struct Case {
+    float limitMin, limitMax;
+    bool hasLimit;
+    float written, expected;
+  };
+  const Case cases[] = {
+      {0, 10, true, 12, 10},  {0, 10, true, -3, 0},   {0, 10, true, 5, 5},     {0, 10, true, 10, 10},
+      {0, 10, false, 12, 12}, {0, 10, false, -3, -3}, {8, 2, true, 5, 8},      {8, 2, true, 100, 8},
+      {8, 2, true, -100, 8},  {0, 10, true, std::numeric_limits<float>::infinity(), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "limit " << c.limitMin << ".." << c.limitMax << (c.hasLimit ? "" : " (none)")
+                                      << ", written " << c.written);
+    auto v = Value(0, 1, 2);
+    if (c.hasLimit) v->SetLimit(Range(c.limitMin, c.limitMax));
+    v->SetValue(c.written);
+    EXPECT_EQ(v->Value(), c.expected);
+  }
+}
+
+TEST(LabDataTest, ClampRaisesOneNoticeAndEqualValueNone) {
+  auto v = Value(0, 1, 2);
+  v->SetValue(20);
+  v->SetLimit(Range(0, 10));
+  NoticeRecorder notices(*v);
+  // The stored 20 lies outside the limit set later; writing it again is no
+  // change, so it is neither reported nor clamped.
+  v->SetValue(20);
+  EXPECT_EQ(v->Value(), 20.0f);
+  EXPECT_TRUE(notices.Names().empty());
+  v->SetValue(30);
+  EXPECT_EQ(v->Value(), 10.0f);
+  EXPECT_EQ(notices.Names(), std::vector<std::string>{"Value"});
+}
+
+TEST(LabDataTest, RandomValueStaysInNormAndRoundsHalvesToEven) {
+  LabData::Generator().Seed(11);
+  auto fixed = Value(5, 5, 2);
+  for (int i = 0; i < 20; ++i) {
+    fixed->SetRandomValue();
+    EXPECT_EQ(fixed->Value(), 5.0f);
+  }
+  auto whole = Value(1, 3, 0);
+  std::set<float> seen;
+  for (int i = 0; i < 400; ++i) {
+    whole->SetRandomValue();
+    seen.insert(whole->Value());
+  }
+  EXPECT_EQ(seen, (std::set<float>{1, 2, 3}));
+  auto fine = Value(3.5f, 5.1f, 1);
+  for (int i = 0; i < 200; ++i) {
+    fine->SetRandomValue();
+    EXPECT_GE(fine->Value(), 3.5f);
+    EXPECT_LE(fine->Value(), 5.1f);
+    const float tenths = fine->Value() * 10;
+    EXPECT_FLOAT_EQ(tenths, std::round(tenths));
+  }
+}
+
+TEST(LabDataTest, DrawIsTheDocumentedFormula) {
+  // The same seed gives the same r; x = min + (max - min) * r in float,
+  // rounded as a double to the decimals, halves to even.
+  platform::Random mirror(99);
+  LabData::Generator().Seed(99);
+  auto v = Value(1, 3, 0);
+  for (int i = 0; i < 50; ++i) {
+    const float r = static_cast<float>(mirror.NextDouble());
+    const float x = 1.0f + (3.0f - 1.0f) * r;
+    v->SetRandomValue();
+    EXPECT_EQ(v->Value(), static_cast<float>(platform::num::RoundHalfEven(static_cast<double>(x), 0)));
+  }
+  EXPECT_EQ(platform::num::RoundHalfEven(2.5, 0), 2.0);
+}
+
+TEST(LabDataTest, RandomValueIsClampedIntoLimit) {
+  LabData::Generator().Seed(5);
+  auto v = Value(0, 100, 0);
+  v->SetLimit(Range(40, 60));
+  for (int i = 0; i < 50; ++i) {
+    v->SetRandomValue();
+    EXPECT_GE(v->Value(), 40.0f);
+    EXPECT_LE(v->Value(), 60.0f);
+  }
+}
+
+TEST(LabDataTest, DecimalsOutsideRangeFailDrawAndResult) {
+  for (int decimals : {-1, 16}) {
+    SCOPED_TRACE(decimals);
+    auto v = Value(1, 2, decimals);
+    EXPECT_THROW(v->SetRandomValue(), platform::ArgumentOutOfRangeException);
+    EXPECT_THROW(v->GetLabResult(), platform::ArgumentOutOfRangeException);
+    auto r = Range(1, 2);
+    r->SetDecimalPlaces(decimals);
+    EXPECT_THROW(r->GetConcreteValue(), platform::ArgumentOutOfRangeException);
+  }
+}
+
+TEST(LabDataTest, ResultText) {
+  struct Case {
+    float value;
+    int decimals;
+    const char* group;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {7.4f, 2, "Elektrolyte", "7.4 mmol/l"}, {7.456f, 1, nullptr, "7.5 mmol/l"}, {7.45f, 1, nullptr, "7.4 mmol/l"} /* the float lies below 7.45 */,
+      {140, 0, nullptr, "140 mmol/l"},         {0.5f, 2, "Urin", "Negativ"},       {-0.5f, 2, "Urin", "Negativ"},
+      {1, 0, "Urin", "+"},                     {2.2f, 0, "Urin", "++"},            {3.9f, 2, "Urin", "+++"},
+      {4, 0, "Urin", "4 mmol/l"},              {-2, 0, "Urin", "-2 mmol/l"},       {2.5f, 0, nullptr, "2 mmol/l"},
+      {3.5f, 0, nullptr, "4 mmol/l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " / " << c.decimals << " / " << (c.group ? c.group : "-"));
+    auto v = Value(0, 1, c.decimals);
+    if (c.group) v->SetGroup(c.group);
+    v->SetValue(c.value);
+    EXPECT_EQ(v->GetLabResult(), Str(c.expected));
+  }
+}
+
+TEST(LabDataTest, UrineStripMinusOneFails) {
+  auto v = Value(0, 1, 0);
+  v->SetID("U_Nitrit");
+  v->SetGroup(StaticStrings::LabGroupUrin);
+  v->SetValue(-1.5f);
+  try {
+    v->GetLabResult();
+    FAIL() << "no error";
+  } catch (const KovantException& e) {
+    EXPECT_EQ(e.MessageText(), "[-1] is not a valid value for an urine stix. ID [U_Nitrit]");
+  }
+}
+
+TEST(LabDataTest, ResultTextOfHugeAndSpecialValuesIsDefined) {
+  // The integer part of a urine value is taken for every float (NaN and
+  // infinities included) without undefined conversion.
+  for (float f : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f, -3e9f}) {
+    SCOPED_TRACE(f);
+    auto v = Value(0, 1, 0, "");
+    v->SetGroup("Urin");
+    v->SetValue(f);
+    EXPECT_NO_THROW(v->GetLabResult());
+  }
+  auto nan = Value(0, 1, 0, "");
+  nan->SetGroup("Urin");
+  nan->SetValue(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(nan->GetLabResult(), Str("Negativ"));
+}
+
+TEST(LabDataTest, NormTextAndOutOfNorm) {
+  auto v = Value(3.5f, 5, 1);
+  EXPECT_EQ(v->GetNorm(), "3.5 - 5");
+  v->SetGroup("Urin");
+  EXPECT_EQ(v->GetNorm(), "");
+  struct Case {
+    float value;
+    bool out;
+  };
+  for (const Case& c : {Case{3.5f, false}, Case{5, false}, Case{4, false}, Case{3.49f, true}, Case{5.01f, true}}) {
+    SCOPED_TRACE(c.value);
+    v->SetValue(c.value);
+    EXPECT_EQ(v->IsOutOfNorm(), c.out);
+  }
+  TextLabData text;
+  text.LabValue = "positiv";
+  EXPECT_FALSE(text.IsOutOfNorm());
+  EXPECT_EQ(text.GetLabResult(), Str("positiv"));
+}
+
+TEST(LabDataTest, TextsOfValueAndRange) {
+  auto v = Value(3.5f, 5, 1);
+  v->SetValue(4.25f);
+  EXPECT_EQ(v->ToString(), "Kalium  4.25 mmol/l");
+  auto r = Range(60, 100.5f);
+  r->SetName("Puls");
+  r->SetUnit("/min");
+  EXPECT_EQ(r->ToString(), "VitalSign Puls min: 60 max: 100.5 Unit: /min");
+  EXPECT_EQ(RangedData().ToString(), "VitalSign  min: 0 max: 0 Unit: ");
+}
+
+TEST(LabDataTest, CloneCopiesEveryMemberAndOwnsItsLimit) {
+  auto v = Value(3.5f, 5, 1);
+  v->LabValue = "old";
+  v->SetCategory(MedCategory::Lab);
+  v->SetGroup("Elektrolyte");
+  auto limit = Range(1, 9);
+  limit->SetID("KLimit");
+  limit->SetName("Grenze");
+  limit->SetUnit("mmol/l");
+  limit->SetDecimalPlaces(3);
+  v->SetLimit(limit);
+  v->SetValue(4.2f);
+
+  auto copy = std::dynamic_pointer_cast<LabData>(v->Clone(nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->LabValue, Str("old"));
+  EXPECT_EQ(copy->ID(), Str("K"));
+  EXPECT_EQ(copy->Name(), Str("Kalium"));
+  EXPECT_EQ(copy->Category(), MedCategory::Lab);
+  EXPECT_EQ(copy->Group(), Str("Elektrolyte"));
+  EXPECT_EQ(copy->Unit(), Str("mmol/l"));
+  EXPECT_EQ(copy->Min(), 3.5f);
+  EXPECT_EQ(copy->Max(), 5.0f);
+  EXPECT_EQ(copy->DecimalPlaces(), 1);
+  EXPECT_EQ(copy->Value(), 4.2f);
+  ASSERT_NE(copy->Limit(), nullptr);
+  EXPECT_NE(copy->Limit(), limit);
+  EXPECT_EQ(copy->Limit()->ID(), Str("KLimit"));
+  EXPECT_EQ(copy->Limit()->Name(), Str("Grenze"));
+  EXPECT_EQ(copy->Limit()->Unit(), Str("mmol/l"));
+  EXPECT_EQ(copy->Limit()->DecimalPlaces(), 3);
+  EXPECT_EQ(copy->Limit()->Min(), 1.0f);
+  EXPECT_EQ(copy->Limit()->Max(), 9.0f);
+  copy->Limit()->SetMax(2);
+  EXPECT_EQ(limit->Max(), 9.0f);
+}
+
+TEST(LabDataTest, CloneIntoTargetClampsAndRejectsOtherClasses) {
+  auto v = Value(0, 1, 2);
+  v->SetValue(50);  // no limit on the source
+  auto target = std::make_shared<LabData>();
+  auto limited = Value(0, 1, 2);
+  limited->SetLimit(Range(0, 10));
+  limited->SetValue(50);
+  auto result = limited->Clone(target);
+  EXPECT_EQ(result, target);
+  EXPECT_EQ(target->Value(), 10.0f);
+
+  auto text = std::make_shared<TextLabData>();
+  text->SetID("keep");
+  try {
+    v->Clone(text);
+    FAIL() << "no error";
+  } catch (const KovantException& e) {
+    EXPECT_EQ(e.MessageText(), "Wrong type: TextLabData");
+  }
+  EXPECT_EQ(text->ID(), Str("keep"));
+
+  auto plain = std::make_shared<TextLabData>();
+  plain->LabValue = "x";
+  plain->SetID("T");
+  auto plainCopy = plain->Clone(nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<LabData>(plainCopy), nullptr);
+  EXPECT_EQ(plainCopy->LabValue, Str("x"));
+  EXPECT_EQ(plainCopy->ID(), Str("T"));
+}
+
+TEST(RangedDataTest, ConcreteValueIsDrawnAndNotClamped) {
+  RangedData::Generator().Seed(3);
+  auto r = Range(10, 20);
+  r->SetDecimalPlaces(0);
+  std::set<float> seen;
+  for (int i = 0; i < 300; ++i) {
+    const float x = r->GetConcreteValue();
+    EXPECT_GE(x, 10.0f);
+    EXPECT_LE(x, 20.0f);
+    EXPECT_EQ(x, std::round(x));
+    seen.insert(x);
+  }
+  EXPECT_EQ(seen.size(), 11u);
+  auto copy = r->Clone();
+  EXPECT_NE(copy, r);
+  EXPECT_EQ(copy->Min(), 10.0f);
+  EXPECT_EQ(copy->Max(), 20.0f);
+}
+
+TEST(RangedDataTest, GeneratorsAreSeparatePerClass) {
+  EXPECT_NE(&LabData::Generator(), &RangedData::Generator());
+  platform::Random probe(8);
+  const float expected = RandExtend::NextFloat(probe, 2, 4);
+  platform::Random same(8);
+  const double r = same.NextDouble();
+  EXPECT_EQ(expected, (4.0f - 2.0f) * static_cast<float>(r) + 2.0f);
+}
+
+TEST(DataValueTest, HookSeesTheOldValue) {
+  DataValue<float>* self = nullptr;
+  std::vector<std::pair<float, float>> calls;
+  DataValue<float> value(1.5f, [&](const float& next) { calls.emplace_back(next, self->Value()); });
+  self = &value;
+  value.SetValue(4);
+  EXPECT_EQ(value.Value(), 4.0f);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, 4.0f);
+  EXPECT_EQ(calls[0].second, 1.5f);
+}
+
+TEST(LabCatalogueTest, ConstructorsAndGroupLookup) {
+  LabInfo info("HB", "Hämoglobin", 600, 12);
+  EXPECT_EQ(info.ID(), Str("HB"));
+  EXPECT_EQ(info.Name(), Str("Hämoglobin"));
+  EXPECT_EQ(info.Duration, 600);
+  EXPECT_EQ(info.Costs, 12);
+  EXPECT_EQ(info.LabGroupID, std::nullopt);
+  LabGroupData group;
+  group.Labs.push_back(nullptr);
+  group.Labs.push_back(std::make_shared<LabInfo>(info));
+  EXPECT_TRUE(group.ContainsLab("HB"));
+  EXPECT_FALSE(group.ContainsLab("K"));
+}
+
+TEST(FixedIdsTest, Values) {
+  EXPECT_STREQ(MedDataIDs::BloodpressureSys, "BloodpressureSys");
+  EXPECT_STREQ(StaticStrings::IntensiveCareUnit, "Intensivstation");
+  EXPECT_STREQ(StaticStrings::NormalStation, "Normalstation");
+  EXPECT_STREQ(StaticStrings::IntermediateCare, "IMC");
+  EXPECT_STREQ(StaticStrings::DifferentHospital, "Release_DifHospital");
+  EXPECT_STREQ(StaticStrings::Consciousness_PassOut, "PassOut");
+}
+
+TEST(PatientValueTypesTest, RegisteredInDeclarationOrder) {
+  const auto& reg = casedata::Types();
+  std::vector<std::string> names;
+  for (const auto* m : reg.ClassOf<LabData>().XmlMembers()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"LabValue", "ID", "Name", "Category", "Group", "Unit", "Min", "Max",
+                                             "Limit", "DecimalPlaces", "Value"}));
+  names.clear();
+  for (const auto* m : reg.ClassOf<RangedData>().XmlMembers()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "Max", "Min", "Name", "Unit", "DecimalPlaces"}));
+  names.clear();
+  for (const auto* m : reg.ClassOf<LabInfo>().XmlMembers()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "Name", "Duration", "Costs", "LabGroupID"}));
+  EXPECT_NE(reg.ClassOf<TextLabData>().FindAccepted("LabData"), nullptr);
+}
+
+}  // namespace
