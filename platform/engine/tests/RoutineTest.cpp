@@ -343,6 +343,15 @@ TEST_F(RoutineTest, DisablingTheOwnerStopsItsRoutinesAndDestroysTheirLocals) {
   host->SetEnabled(true);
   Engine::Step(0.01);
   EXPECT_FALSE(c.IsRunning());
+
+  // Deactivating the object (here through its parent) does the same.
+  GameObject* ward = GameObject::Create("Ward");
+  host->GetTransform()->SetParent(ward->GetTransform());
+  Coroutine again = host->StartCoroutine(HoldLocals());
+  EXPECT_TRUE(again.IsRunning());
+  ward->SetActive(false);
+  EXPECT_FALSE(again.IsRunning());
+  EXPECT_EQ(Local::constructed, Local::destroyed);
 }
 
 TEST_F(RoutineTest, AnExceptionInARoutineIsLoggedOnceAndEndsIt) {
