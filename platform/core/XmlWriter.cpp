@@ -76,7 +76,6 @@ public:
   void Text(std::string_view text) {
     if (text.empty()) return;
     CloseStartTag();
-    m_hasText = true;
     AppendEscaped(m_out, text);
   }
   void End() {
@@ -94,7 +93,6 @@ public:
       m_out += e.name;
       m_out.push_back('>');
     }
-    m_hasText = false;
   }
 
 private:
@@ -113,7 +111,6 @@ private:
   bool m_indent;
   bool m_started = false;
   bool m_startOpen = false;
-  bool m_hasText = false;
 };
 
 bool IsNull(const TypeInfo& t, const void* v) {
