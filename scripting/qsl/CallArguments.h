@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -37,9 +38,18 @@ public:
   decltype(auto) WithValues(F&& f) const {
     constexpr std::size_t kInline = 8;
     if (m_count <= kInline) {
-      Value values[kInline];
-      for (std::size_t i = 0; i < m_count; ++i) values[i] = Evaluate(i);
-      return std::forward<F>(f)(std::span<const Value>(values, m_count));
+      // Only the values in use are made, and all of them are dropped again,
+      // also when an argument fails.
+      struct Values {
+        alignas(Value) unsigned char storage[kInline * sizeof(Value)];
+        std::size_t made = 0;
+        Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(storage)) + i; }
+        ~Values() {
+          for (std::size_t i = 0; i < made; ++i) At(i)->~Value();
+        }
+      } values;
+      for (; values.made < m_count; ++values.made) new (values.At(values.made)) Value(Evaluate(values.made));
+      return std::forward<F>(f)(std::span<const Value>(values.At(0), m_count));
     }
     const std::vector<Value> values = EvaluateAll();
     return std::forward<F>(f)(std::span<const Value>(values));

@@ -66,6 +66,14 @@ public:
           case BinaryOp::LessEqual:
           case BinaryOp::Greater:
           case BinaryOp::GreaterEqual: return Compare(n.op, left, right);
+          case BinaryOp::Add:
+          case BinaryOp::Subtract:
+          case BinaryOp::Multiply:
+          case BinaryOp::Divide: {
+            Value out;
+            if (TryNumericArithmetic(n.op, left, right, out)) return out;
+            return Apply(n.op, left, right);
+          }
           default: return Apply(n.op, left, right);
         }
       }
@@ -77,16 +85,17 @@ public:
 
 private:
   Value ResolveName(const NameEntry& name, int level) const {
-    Nesting::Scope scope(level);
     if (m_case) {
+      // A patient value: a plain look-up that starts no evaluation.
       Value out;
       if (m_case->TryGetValue(name.text, out)) return out;
       if (m_owner.Logging) throw QSLException("Could not evalute parameter: " + name.text, std::string());
       return Value();
     }
+    Nesting::Scope scope(level);
     const CallArguments none(this, nullptr, 0, level);
     if (name.objectReference && m_objects) return m_objects(name.text, none);
-    if (m_owner.FindFunction(name.text) != -1) return m_owner.EvaluateFunction(name.text, none);
+    if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, none);
     if (m_parameters) return m_parameters(name.text);
     throw KovantException("Could not resolve variable [" + name.text + "]");
   }
@@ -95,9 +104,9 @@ private:
     Nesting::Scope scope(level);
     const NameEntry& name = m_tree.NameAt(n.a);
     const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
-    if (m_case) return m_owner.EvaluateFunction(name.text, args);
+    if (m_case) return m_owner.CallFunction(m_owner.FindFunction(name), name.text, args);
     if (name.objectReference && m_objects) return m_objects(name.text, args);
-    if (m_owner.FindFunction(name.text) != -1) return m_owner.EvaluateFunction(name.text, args);
+    if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, args);
     if (m_functions) return m_functions(name.text, args);
     throw KovantException("Could not resolve function [" + name.text + "]");
   }
@@ -159,20 +168,74 @@ Expression::Expression(std::string_view text) {
   SetExpr(text);
 }
 
-void Expression::SetExpr(std::string_view text) { m_tree = qsl::StatementCache::Instance().Get(text); }
+void Expression::SetExpr(std::string_view text) {
+  auto tree = qsl::StatementCache::Instance().Get(text);
+  // A walk in progress reads its tree by reference; keep that tree alive.
+  if (m_running > 0 && tree != m_tree) m_retired.push_back(std::move(m_tree));
+  m_tree = std::move(tree);
+}
+
+template <class F>
+Value Expression::Run(F&& walk) {
+  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
+  struct Running {
+    Expression& e;
+    explicit Running(Expression& x) : e(x) { ++e.m_running; }
+    ~Running() {
+      if (--e.m_running == 0) e.m_retired.clear();
+    }
+  } running(*this);
+  return walk(*m_tree);
+}
 
 bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != -1; }
 
-int Expression::FindFunction(std::string_view id) const {
-  auto it = m_functionIndex.find(id);
-  return it == m_functionIndex.end() ? -1 : it->second;
+int Expression::Lookup(std::string_view id, std::size_t hash) const {
+  if (m_slots.empty()) return -1;
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.index < 0) return -1;
+    if (slot.hash == hash && m_functions[static_cast<std::size_t>(slot.index)].ID == id)
+      return slot.duplicate ? -2 : slot.index;
+  }
+}
+
+int Expression::FindFunction(std::string_view id) const { return Lookup(id, std::hash<std::string_view>()(id)); }
+
+int Expression::FindFunction(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
+
+void Expression::Insert(std::size_t hash, int index) {
+  const std::size_t mask = m_slots.size() - 1;
+  const std::string& id = m_functions[static_cast<std::size_t>(index)].ID;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (slot.index < 0) {
+      slot = Slot{hash, index, false};
+      return;
+    }
+    if (slot.hash == hash && m_functions[static_cast<std::size_t>(slot.index)].ID == id) {
+      slot.duplicate = true;
+      return;
+    }
+  }
 }
 
 void Expression::AppendFunction(QSLFunction function) {
   const int index = static_cast<int>(m_functions.size());
-  auto [it, inserted] = m_functionIndex.emplace(function.ID, index);
-  if (!inserted) it->second = -2;
   m_functions.push_back(std::move(function));
+  // Keep the table at most half full.
+  if ((m_functions.size()) * 2 > m_slots.size()) {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.index < 0) continue;
+      Insert(slot.hash, slot.index);
+      if (slot.duplicate) Insert(slot.hash, slot.index);
+    }
+  }
+  const std::string& id = m_functions.back().ID;
+  Insert(std::hash<std::string_view>()(id), index);
 }
 
 void Expression::AddFunction(QSLFunction function) {
@@ -184,20 +247,22 @@ void Expression::AddFunction(QSLFunction function) {
 }
 
 Value Expression::Evaluate(const qsl::ICaseValues& caseValues) {
-  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
-  // Hold the tree: a hook may set another text on this Expression.
-  const auto tree = m_tree;
-  return qsl::detail::Evaluator(*this, *tree, &caseValues, nullptr, nullptr, nullptr).Run();
+  return Run([&](const qsl::SyntaxTree& tree) {
+    return qsl::detail::Evaluator(*this, tree, &caseValues, nullptr, nullptr, nullptr).Run();
+  });
 }
 
 Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences) {
-  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
-  const auto tree = m_tree;
-  return qsl::detail::Evaluator(*this, *tree, nullptr, parameters, functions, objectReferences).Run();
+  return Run([&](const qsl::SyntaxTree& tree) {
+    return qsl::detail::Evaluator(*this, tree, nullptr, parameters, functions, objectReferences).Run();
+  });
 }
 
 Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {
-  const int index = FindFunction(name);
+  return CallFunction(FindFunction(name), name, args);
+}
+
+Value Expression::CallFunction(int index, std::string_view name, const CallArguments& args) {
   if (index == -1) throw QSLException(platform::Concat("Unknow QScript command: ", name, " in: ", Code()), std::string());
   if (index == -2)
     throw QSLException(platform::Concat("Ambiguous QScript command: ", name, " is registered more than once in: ", Code()),

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "scripting/qsl/CallArguments.h"
@@ -127,15 +126,32 @@ private:
 
   // The index of the one function named `id`; -1 for none, -2 for several.
   int FindFunction(std::string_view id) const;
+  int FindFunction(const qsl::NameEntry& name) const;
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  // Calls function `index` (found for `name`) after the count check.
+  qsl::Value CallFunction(int index, std::string_view name, const qsl::CallArguments& args);
+
+  // The functions by name: open addressing over a power-of-two table, the
+  // hash of a name being std::hash of its text (as NameEntry::hash).
+  struct Slot {
+    std::size_t hash = 0;
+    int index = -1;  // the first function of the name; -1 for an empty slot
+    bool duplicate = false;
   };
+  int Lookup(std::string_view id, std::size_t hash) const;
+  void Insert(std::size_t hash, int index);
+
+  // Runs a tree walk; keeps trees replaced during it alive until it ends.
+  template <class F>
+  qsl::Value Run(F&& walk);
 
   std::shared_ptr<const qsl::SyntaxTree> m_tree;
+  // Evaluations of this Expression in progress (a hook may evaluate another
+  // statement on it), and the trees SetExpr replaced meanwhile.
+  int m_running = 0;
+  std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_retired;
   std::deque<QSLFunction> m_functions;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_functionIndex;
+  std::vector<Slot> m_slots;
 };

@@ -175,17 +175,12 @@ DateTime ConvertDateTime(const Value& v) {
   FailCast(v.Kind(), "DateTime");
 }
 
-template <class T>
-int ThreeWay(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // The total order of reals: NaN equals NaN and lies below every number.
 template <class F>
 int RealOrder(F a, F b) {
   const bool na = std::isnan(a), nb = std::isnan(b);
   if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-  return ThreeWay(a, b);
+  return detail::ThreeWay(a, b);
 }
 
 // ---- Arithmetic -------------------------------------------------------------
@@ -268,11 +263,17 @@ Value DecimalOp(BinaryOp op, const Decimal& a, const Decimal& b) {
 }
 
 Value Arithmetic(BinaryOp op, const Value& a0, const Value& b0) {
-  // Fast path: the common numbers.
   const ValueKind ka0 = a0.Kind(), kb0 = b0.Kind();
-  if (ka0 == ValueKind::Int32 && kb0 == ValueKind::Int32) {
-    if (op == BinaryOp::Divide) return static_cast<double>(a0.AsInt32()) / static_cast<double>(b0.AsInt32());
-    return WrapOp<std::int32_t>(op, a0.AsInt32(), b0.AsInt32());
+  // Fast path: two of 32-bit integer, single, double.
+  const int fa = NumericRank(ka0), fb = NumericRank(kb0);
+  if (fa >= 0 && fb >= 0 && fa != 1 && fb != 1) {
+    const int rank = fa > fb ? fa : fb;
+    if (rank == 0) {
+      if (op == BinaryOp::Divide) return static_cast<double>(a0.AsInt32()) / static_cast<double>(b0.AsInt32());
+      return WrapOp<std::int32_t>(op, a0.AsInt32(), b0.AsInt32());
+    }
+    if (rank == 2) return RealOp<float>(op, AsSingleNumber(a0), AsSingleNumber(b0));
+    return RealOp<double>(op, AsDoubleNumber(a0), AsDoubleNumber(b0));
   }
   // A text operand is read as a decimal first.
   Value ta, tb;
@@ -439,7 +440,7 @@ void ThrowOperatorError(const char* opText, ValueKind a, ValueKind b) {
                         TypeWord(b), "'"));
 }
 
-bool ToBoolean(const Value& v) {
+bool detail::ToBooleanGeneral(const Value& v) {
   switch (v.Kind()) {
     case ValueKind::Null: return false;
     case ValueKind::Boolean: return v.AsBool();
@@ -495,18 +496,6 @@ double ToDouble(const Value& v) {
   FailCast(v.Kind(), "double");
 }
 
-float DoubleToSingle(double v) {
-  constexpr double kMax = 3.4028234663852886e38;  // the largest single
-  // Values from halfway to the next power of two round to infinity.
-  constexpr double kHalfway = 3.4028235677973366e38;
-  if (std::isfinite(v) && (v > kMax || v < -kMax)) {
-    const double m = v < 0 ? -v : v;
-    const float r = m >= kHalfway ? INFINITY : 3.4028234663852886e38f;
-    return v < 0 ? -r : r;
-  }
-  return static_cast<float>(v);
-}
-
 Decimal ReadDecimal(std::string_view text) {
   auto d = Decimal::Parse(text);
   if (!d) FailFormat(text);
@@ -546,7 +535,7 @@ int Order(const Value& a, const Value& b, const char* opText) {
   // Fast paths: patient values (singles) against number literals.
   if (ka == kb) {
     switch (ka) {
-      case ValueKind::Int32: return ThreeWay(a.AsInt32(), b.AsInt32());
+      case ValueKind::Int32: return detail::ThreeWay(a.AsInt32(), b.AsInt32());
       case ValueKind::Single: return RealOrder(a.AsSingle(), b.AsSingle());
       case ValueKind::Double: return RealOrder(a.AsDouble(), b.AsDouble());
       default: break;
@@ -578,13 +567,13 @@ int Order(const Value& a, const Value& b, const char* opText) {
     type = ka;
   }
   switch (type) {
-    case ValueKind::Int32: return ThreeWay(ConvertInt32(a), ConvertInt32(b));
-    case ValueKind::Int64: return ThreeWay(ConvertInt64(a), ConvertInt64(b));
+    case ValueKind::Int32: return detail::ThreeWay(ConvertInt32(a), ConvertInt32(b));
+    case ValueKind::Int64: return detail::ThreeWay(ConvertInt64(a), ConvertInt64(b));
     case ValueKind::Single: return RealOrder(ConvertSingle(a), ConvertSingle(b));
     case ValueKind::Double: return RealOrder(ToDouble(a), ToDouble(b));
-    case ValueKind::Boolean: return ThreeWay(ToBoolean(a), ToBoolean(b));
+    case ValueKind::Boolean: return detail::ThreeWay(ToBoolean(a), ToBoolean(b));
     case ValueKind::Decimal: return Decimal::Compare(ConvertDecimal(a), ConvertDecimal(b));
-    case ValueKind::DateTime: return ThreeWay(ConvertDateTime(a).Ticks(), ConvertDateTime(b).Ticks());
+    case ValueKind::DateTime: return detail::ThreeWay(ConvertDateTime(a).Ticks(), ConvertDateTime(b).Ticks());
     case ValueKind::Text: {
       if (ka == ValueKind::Text && kb == ValueKind::Text) return CompareText(a.AsText(), b.AsText());
       return CompareText(ToText(a), ToText(b));
@@ -594,20 +583,11 @@ int Order(const Value& a, const Value& b, const char* opText) {
   ThrowOperatorError(opText, ka, kb);
 }
 
-bool Compare(BinaryOp op, const Value& a, const Value& b) {
-  const char* opText = OperatorText(op);
+bool detail::CompareGeneral(BinaryOp op, const Value& a, const Value& b) {
   // Equality of two texts needs no collation: equal only when identical.
   if ((op == BinaryOp::Equal || op == BinaryOp::NotEqual) && a.IsText() && b.IsText())
     return (a.AsText() == b.AsText()) == (op == BinaryOp::Equal);
-  const int c = Order(a, b, opText);
-  switch (op) {
-    case BinaryOp::Equal: return c == 0;
-    case BinaryOp::NotEqual: return c != 0;
-    case BinaryOp::Less: return c < 0;
-    case BinaryOp::LessEqual: return c <= 0;
-    case BinaryOp::Greater: return c > 0;
-    default: return c >= 0;
-  }
+  return Decide(op, Order(a, b, OperatorText(op)));
 }
 
 Value BitAnd(const Value& a, const Value& b) {

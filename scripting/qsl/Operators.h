@@ -40,7 +40,7 @@ const char* OperatorText(BinaryOp op);
 // Null is false, a boolean is itself, a number is true when not zero (NaN
 // included), a text must read "true" or "false" in any letter case (blanks
 // around allowed); anything else fails.
-bool ToBoolean(const Value& v);
+inline bool ToBoolean(const Value& v);
 
 // The text form in the invariant culture: null "", booleans "True" and
 // "False", numbers with "." as decimal mark (the shortest text that reads back
@@ -58,7 +58,7 @@ bool TryToDouble(const Value& v, double& out);
 
 // A double as the nearest single; values beyond the single range become
 // infinities of their sign (defined for every input).
-float DoubleToSingle(double v);
+inline float DoubleToSingle(double v);
 
 // A text read as a decimal number (for arithmetic on texts); a text that is
 // no number fails.
@@ -91,7 +91,7 @@ Value Negate(const Value& a);
 //    as the single 38.4 equals the literal 38.4.
 // A null operand fails. Texts order by the invariant collation (letters
 // before case, lower case first), equal only when identical.
-bool Compare(BinaryOp op, const Value& a, const Value& b);
+inline bool Compare(BinaryOp op, const Value& a, const Value& b);
 // The three-way order used by Compare: -1, 0, 1.
 int Order(const Value& a, const Value& b, const char* opText);
 
@@ -114,5 +114,103 @@ int CompareText(std::string_view a, std::string_view b);
 
 // "Operator '<op>' can't be applied to operands of types '<a>' and '<b>'".
 [[noreturn]] void ThrowOperatorError(const char* opText, ValueKind a, ValueKind b);
+
+// ---- Inline fast paths ------------------------------------------------------
+// The common cases of transition conditions (singles against number
+// literals, booleans) are decided here; everything else goes to the general
+// functions.
+
+namespace detail {
+bool ToBooleanGeneral(const Value& v);
+bool CompareGeneral(BinaryOp op, const Value& a, const Value& b);
+
+inline bool Decide(BinaryOp op, int c) {
+  switch (op) {
+    case BinaryOp::Equal: return c == 0;
+    case BinaryOp::NotEqual: return c != 0;
+    case BinaryOp::Less: return c < 0;
+    case BinaryOp::LessEqual: return c <= 0;
+    case BinaryOp::Greater: return c > 0;
+    default: return c >= 0;
+  }
+}
+template <class T>
+inline int ThreeWay(T a, T b) {
+  return (a > b) - (a < b);
+}
+}  // namespace detail
+
+inline float DoubleToSingle(double v) {
+  constexpr double kMax = 3.4028234663852886e38;  // the largest single
+  // From halfway to the next power of two a double rounds to infinity.
+  constexpr double kHalfway = 3.4028235677973366e38;
+  if (v > kMax) return v >= kHalfway ? __builtin_inff() : 3.4028234663852886e38f;
+  if (v < -kMax) return v <= -kHalfway ? -__builtin_inff() : -3.4028234663852886e38f;
+  return static_cast<float>(v);
+}
+
+namespace detail {
+// "+", "-", "*", "/" of two reals of one precision; false for "%".
+template <class F>
+inline bool RealArithmetic(BinaryOp op, F x, F y, Value& out) {
+  switch (op) {
+    case BinaryOp::Add: out = x + y; return true;
+    case BinaryOp::Subtract: out = x - y; return true;
+    case BinaryOp::Multiply: out = x * y; return true;
+    case BinaryOp::Divide: out = x / y; return true;
+    default: return false;
+  }
+}
+}  // namespace detail
+
+// Arithmetic ("+" "-" "*" "/") of two of 32-bit integer, single and double,
+// the common case; false for every other pair and for "%".
+inline bool TryNumericArithmetic(BinaryOp op, const Value& a, const Value& b, Value& out) {
+  const ValueKind ka = a.Kind(), kb = b.Kind();
+  const bool ia = ka == ValueKind::Int32, ib = kb == ValueKind::Int32;
+  const bool sa = ka == ValueKind::Single, sb = kb == ValueKind::Single;
+  const bool da = ka == ValueKind::Double, db = kb == ValueKind::Double;
+  if (ia && ib) {
+    if (op == BinaryOp::Divide) return detail::RealArithmetic(op, static_cast<double>(a.AsInt32()), static_cast<double>(b.AsInt32()), out);
+    // Wrapping, computed on unsigned values.
+    const auto x = static_cast<std::uint32_t>(a.AsInt32()), y = static_cast<std::uint32_t>(b.AsInt32());
+    switch (op) {
+      case BinaryOp::Add: out = static_cast<std::int32_t>(x + y); return true;
+      case BinaryOp::Subtract: out = static_cast<std::int32_t>(x - y); return true;
+      case BinaryOp::Multiply: out = static_cast<std::int32_t>(x * y); return true;
+      default: return false;
+    }
+  }
+  if (!(ia || sa || da) || !(ib || sb || db)) return false;
+  if (!da && !db) {
+    const float x = ia ? static_cast<float>(a.AsInt32()) : a.AsSingle();
+    const float y = ib ? static_cast<float>(b.AsInt32()) : b.AsSingle();
+    return detail::RealArithmetic(op, x, y, out);
+  }
+  const double x = ia ? a.AsInt32() : (sa ? a.AsSingle() : a.AsDouble());
+  const double y = ib ? b.AsInt32() : (sb ? b.AsSingle() : b.AsDouble());
+  return detail::RealArithmetic(op, x, y, out);
+}
+
+inline bool ToBoolean(const Value& v) {
+  return v.Kind() == ValueKind::Boolean ? v.AsBool() : detail::ToBooleanGeneral(v);
+}
+
+inline bool Compare(BinaryOp op, const Value& a, const Value& b) {
+  const ValueKind ka = a.Kind(), kb = b.Kind();
+  if (ka == ValueKind::Int32 && kb == ValueKind::Int32) return detail::Decide(op, detail::ThreeWay(a.AsInt32(), b.AsInt32()));
+  if (ka == ValueKind::Single && (kb == ValueKind::Single || kb == ValueKind::Double)) {
+    const float x = a.AsSingle(), y = kb == ValueKind::Single ? b.AsSingle() : DoubleToSingle(b.AsDouble());
+    if (x == x && y == y) return detail::Decide(op, detail::ThreeWay(x, y));
+  } else if ((ka == ValueKind::Single || ka == ValueKind::Double || ka == ValueKind::Int32) &&
+             (kb == ValueKind::Single || kb == ValueKind::Double || kb == ValueKind::Int32) &&
+             !(ka == ValueKind::Double && kb == ValueKind::Single)) {
+    // Integers against reals and doubles against doubles compare as doubles.
+    const double x = ka == ValueKind::Int32 ? a.AsInt32() : (ka == ValueKind::Single ? a.AsSingle() : a.AsDouble());
+    const double y = kb == ValueKind::Int32 ? b.AsInt32() : (kb == ValueKind::Single ? b.AsSingle() : b.AsDouble());
+    if (x == x && y == y) return detail::Decide(op, detail::ThreeWay(x, y));
+  }
+  return detail::CompareGeneral(op, a, b);
+}
 
 }  // namespace qsl

@@ -229,6 +229,7 @@ private:
     NameEntry e;
     e.text = text;
     e.objectReference = !text.empty() && text[0] == '@';
+    e.hash = std::hash<std::string_view>()(text);
     m_tree.m_names.push_back(std::move(e));
     const auto index = static_cast<std::uint32_t>(m_tree.m_names.size() - 1);
     m_nameIndex.emplace(text, index);

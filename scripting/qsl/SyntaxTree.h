@@ -32,9 +32,12 @@ struct Node {
   std::uint32_t a = 0, b = 0, c = 0;
 };
 
-// A name as written, with whether it is an object-reference name ("@...").
+// A name as written, with whether it is an object-reference name ("@...")
+// and its hash (std::hash of the text), so that look-ups by name need not
+// hash it again at every evaluation.
 struct NameEntry {
   std::string text;
+  std::size_t hash = 0;
   bool objectReference = false;
 };
 

@@ -240,6 +240,37 @@ TEST(OperatorsTest, ArithmeticWidensAndRejectsByTheKindMatrix) {
   }
 }
 
+// The inline paths the evaluator takes first agree with the general rules.
+TEST(OperatorsTest, FastPathsAgreeWithTheGeneralRules) {
+  const Value values[] = {Value(6),    Value(-7),        Value(INT32_MAX), Value(1.5f), Value(-0.0f),
+                          Value(2.5),  Value(NAN),       Value(HUGE_VAL),  Value(0),    Value(std::int64_t{3}),
+                          Value("4"),  Value(true),      Value(Dec("1.5"))};
+  const BinaryOp ops[] = {BinaryOp::Add, BinaryOp::Subtract, BinaryOp::Multiply, BinaryOp::Divide, BinaryOp::Remainder};
+  const BinaryOp comparisons[] = {BinaryOp::Equal, BinaryOp::NotEqual, BinaryOp::Less,
+                                  BinaryOp::LessEqual, BinaryOp::Greater, BinaryOp::GreaterEqual};
+  int fast = 0;
+  for (const Value& a : values) {
+    for (const Value& b : values) {
+      SCOPED_TRACE(Describe(a) + " , " + Describe(b));
+      for (BinaryOp op : ops) {
+        Value out;
+        if (!TryNumericArithmetic(op, a, b, out)) continue;
+        ++fast;
+        EXPECT_TRUE(Same(Apply(op, a, b), out)) << OperatorText(op);
+      }
+      for (BinaryOp op : comparisons) {
+        const Outcome inlined = Attempt([&] { return Value(Compare(op, a, b)); });
+        const Outcome general = Attempt([&] { return Value(detail::CompareGeneral(op, a, b)); });
+        EXPECT_EQ(inlined.failed, general.failed) << OperatorText(op);
+        if (!inlined.failed && !general.failed) {
+          EXPECT_TRUE(Same(general.value, inlined.value)) << OperatorText(op);
+        }
+      }
+    }
+  }
+  EXPECT_GT(fast, 100);
+}
+
 TEST(OperatorsTest, ArithmeticValues) {
   struct Case {
     const char* what;

@@ -12,20 +12,7 @@
 
 #include "scripting/qsl/Expression.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "scripting/qsl/tests/alloc/CountingNew.h"
 
 namespace {
 
@@ -45,9 +32,9 @@ public:
 
 long AllocationsOf(int times, const std::function<void()>& f) {
   f();  // warm: parse, first lookups
-  const long before = g_allocations.load();
+  const long before = qsl::testing::AllocationCount();
   for (int i = 0; i < times; ++i) f();
-  return g_allocations.load() - before;
+  return qsl::testing::AllocationCount() - before;
 }
 
 TEST(AllocationTest, CachedStatementsOfNumbersAndBooleansAllocateNothing) {
