@@ -1,0 +1,99 @@
+#include "scripting/qsl/BlockCutter.h"
+
+#include "casedata/base/KovantException.h"
+
+namespace qsl {
+
+namespace {
+enum class Mode { None, Literal, LineComment, BlockComment };
+}  // namespace
+
+CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber) {
+  CutResult result;
+  if (text.find('{') == std::string_view::npos) {
+    result.text.assign(text);
+    return result;
+  }
+  result.text.reserve(text.size());
+  std::string& out = result.text;
+  Mode mode = Mode::None;
+  int depth = -1;
+  std::string body;
+  std::string name;
+  char previous = '\0';  // the character read before, in no mode
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (depth >= 0) {
+      if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        if (depth == 0) {
+          result.blocks.push_back({std::move(name), std::move(body)});
+          name.clear();
+          body.clear();
+          depth = -1;
+          previous = '\0';
+          continue;
+        }
+        --depth;
+      }
+      body.push_back(c);
+      continue;
+    }
+    switch (mode) {
+      case Mode::None:
+        if (c == '\'') {
+          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::nullopt);
+          mode = Mode::Literal;
+          out.push_back(c);
+        } else if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '*')) {
+          mode = text[i + 1] == '/' ? Mode::LineComment : Mode::BlockComment;
+          ++i;
+        } else if (c == '{') {
+          name = "QSL_Function_" + nextNumber();
+          out.push_back('\'');
+          out += name;
+          out.push_back('\'');
+          depth = 0;
+        } else {
+          out.push_back(c);
+        }
+        previous = c;
+        break;
+      case Mode::Literal:
+        if (c == '\\') {
+          if (i + 1 < n && text[i + 1] == '\'') {
+            out += "\\'";
+            ++i;
+          } else {
+            out += "\\\\";
+          }
+        } else {
+          out.push_back(c);
+          if (c == '\'') {
+            mode = Mode::None;
+            previous = c;
+          }
+        }
+        break;
+      case Mode::LineComment:
+        if (c == '\n') {
+          mode = Mode::None;
+          previous = '\0';
+        }
+        break;
+      case Mode::BlockComment:
+        // The "*" may be the one that opened the comment ("/*/" is a whole
+        // comment), as the cutter has always read it.
+        if (c == '/' && text[i - 1] == '*') {
+          mode = Mode::None;
+          previous = '\0';
+        }
+        break;
+    }
+  }
+  return result;
+}
+
+}  // namespace qsl

@@ -1,0 +1,475 @@
+// The interpreter's core: the scope stack, compiling, running statements,
+// name resolution, interpreter references and the literal form of values.
+
+#include "scripting/qsl/Interpreter.h"
+
+#include <cmath>
+#include <limits>
+
+#include "casedata/base/KovantException.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
+#include "scripting/qsl/BlockCutter.h"
+#include "scripting/qsl/Expression.h"
+#include "scripting/qsl/Nesting.h"
+#include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/StatementSplitter.h"
+
+using qsl::Value;
+using qsl::ValueKind;
+
+namespace {
+
+// Every run counts this many evaluation levels of its own, so that a script
+// that recurses without end fails with the nesting error long before the
+// machine stack runs out (a run takes several frames of its own).
+constexpr int kRunNesting = 8;
+
+const QSLCode::AliasTable& EmptyAliases() {
+  static const QSLCode::AliasTable empty;
+  return empty;
+}
+const QSLCode::FunctionTable& EmptyFunctions() {
+  static const QSLCode::FunctionTable empty;
+  return empty;
+}
+
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+
+}  // namespace
+
+// ---- QSLStack ---------------------------------------------------------------
+
+const QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::FuncNames() const {
+  return m_aliases ? *m_aliases : EmptyAliases();
+}
+const QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::qsl_functions() const {
+  return m_functions ? *m_functions : EmptyFunctions();
+}
+QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::MutableAliases() {
+  if (!m_aliases) {
+    if (!m_ownAliases) m_ownAliases = std::make_unique<QSLCode::AliasTable>();
+    m_aliases = m_ownAliases.get();
+  }
+  return *m_aliases;
+}
+QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
+  if (!m_functions) {
+    if (!m_ownFunctions) m_ownFunctions = std::make_unique<QSLCode::FunctionTable>();
+    m_functions = m_ownFunctions.get();
+  }
+  return *m_functions;
+}
+void Interpreter::QSLStack::StackEntry::Reset() {
+  m_unit.reset();
+  m_aliases = nullptr;
+  m_functions = nullptr;
+  if (m_ownAliases && !m_ownAliases->empty()) m_ownAliases->Clear();
+  if (m_ownFunctions && !m_ownFunctions->empty()) m_ownFunctions->Clear();
+  m_parameterCount = 0;
+}
+
+Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() {
+  if (Level == 0) Fail("The QSL stack is empty");
+  return *m_entries[Size() - 1];
+}
+const Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() const {
+  if (Level == 0) Fail("The QSL stack is empty");
+  return *m_entries[Size() - 1];
+}
+
+void Interpreter::QSLStack::Up() {
+  if (m_entries.size() <= Size()) m_entries.push_back(std::make_unique<StackEntry>());
+  ++Level;
+}
+
+void Interpreter::QSLStack::Down() {
+  if (Level == 0) return;
+  --Level;
+  m_entries[Size()]->Reset();
+}
+
+std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
+  const std::string key(alias);
+  for (std::size_t i = Size(); i-- > 0;) {
+    if (const Str* target = m_entries[i]->FuncNames().Find(key)) return target->value_or(std::string());
+  }
+  return std::string();
+}
+
+void Interpreter::QSLStack::AddFunctionName(const std::string& alias, const std::string& name) {
+  CurrentEntry().MutableAliases().Add(alias, name);
+}
+
+void Interpreter::QSLStack::SetFunctionName(const std::string& alias, const std::string& name) {
+  CurrentEntry().MutableAliases().SetItem(alias, name);
+}
+
+Ptr<RuntimeFunction> Interpreter::QSLStack::GetQSLFunction(std::string_view name) const {
+  const std::string key(name);
+  for (std::size_t i = Size(); i-- > 0;) {
+    if (const Ptr<RuntimeFunction>* f = m_entries[i]->qsl_functions().Find(key)) return *f;
+  }
+  return nullptr;
+}
+
+void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
+  if (!CurrentEntry().MutableFunctions().TryAdd(name, std::move(function)))
+    Fail("The QSL function [" + name + "] already exist in this context");
+}
+
+void Interpreter::QSLStack::SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
+  for (std::size_t i = Size(); i-- > 0;) {
+    StackEntry& entry = *m_entries[i];
+    if (entry.qsl_functions().Find(name)) {
+      entry.MutableFunctions().SetItem(name, std::move(function));
+      return;
+    }
+  }
+  Fail("The QSL function [" + name + "] does not exist in this context");
+}
+
+Ptr<QSLCode> Interpreter::QSLStack::GetContext() const {
+  auto context = std::make_shared<QSLCode>();
+  for (std::size_t i = 0; i < Size(); ++i) {
+    for (const auto& [alias, name] : m_entries[i]->FuncNames()) context->FuncNames.SetItem(alias, name);
+    for (const auto& [name, function] : m_entries[i]->qsl_functions()) context->qsl_functions.SetItem(name, function);
+  }
+  return context;
+}
+
+// ---- QSLCode made from an interpreter ---------------------------------------
+
+QSLCode::QSLCode(const Interpreter& interpreter) {
+  Ptr<QSLCode> context = interpreter.Stack.GetContext();
+  qsl_functions = std::move(context->qsl_functions);
+  FuncNames = std::move(context->FuncNames);
+}
+
+// ---- construction and host functions ----------------------------------------
+
+Interpreter::Interpreter(std::string id, LogCallback logging) : Logging(std::move(logging)), m_id(std::move(id)) {
+  RegisterBuiltins();
+}
+
+Interpreter::~Interpreter() = default;
+
+std::string Interpreter::UniqueID() {
+  const std::int32_t number = m_blockCounter;
+  // Block names must stay in the form the templates look for
+  // ("QSL_Function_" and digits), so the counter starts again at 0 instead
+  // of turning negative.
+  m_blockCounter = number == std::numeric_limits<std::int32_t>::max() ? 0 : number + 1;
+  return platform::num::FormatInt(number);
+}
+
+void Interpreter::AddFunction(QSLFunction function) {
+  // The Expression's own builtins ("Print", "String" ...) count too: a
+  // second function of a name would make every call of it fail.
+  static const Expression probe;
+  if (ExtFunctionExisting(function.ID) || probe.HasFunction(function.ID)) {
+    if (Logging) Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
+    return;
+  }
+  m_hostFunctions.push_back(std::move(function));
+  m_expressions.clear();
+}
+
+void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback) {
+  AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
+}
+
+bool Interpreter::ExtFunctionExisting(std::string_view id) const {
+  for (const QSLFunction& f : m_hostFunctions)
+    if (f.ID == id) return true;
+  return false;
+}
+
+Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
+
+Expression& Interpreter::ExpressionAt(int level) { return *ExpressionHandle(level); }
+
+std::shared_ptr<Expression> Interpreter::ExpressionHandle(int level) {
+  const auto index = static_cast<std::size_t>(level < 0 ? 0 : level);
+  while (m_expressions.size() <= index) {
+    auto e = std::make_shared<Expression>();
+    for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);
+    m_expressions.push_back(std::move(e));
+  }
+  return m_expressions[index];
+}
+
+// ---- clock -------------------------------------------------------------------
+
+void Interpreter::SetClock(Clock clock) { m_clock = std::move(clock); }
+
+std::chrono::steady_clock::time_point Interpreter::Now() const {
+  return m_clock ? m_clock() : std::chrono::steady_clock::now();
+}
+
+// ---- references --------------------------------------------------------------
+
+void Interpreter::AddInterpreterReference(const std::shared_ptr<Interpreter>& other) {
+  if (!other) throw platform::ArgumentNullException("other");
+  auto [it, inserted] = m_references.emplace(other->Interpreter_ID(), other);
+  if (!inserted) {
+    // A reference to an interpreter that is gone is replaced.
+    if (!it->second.expired())
+      throw platform::InvalidOperationException("An QSL interpreter with the ID " + other->Interpreter_ID() +
+                                                " already exists");
+    it->second = other;
+  }
+}
+
+std::shared_ptr<Interpreter> Interpreter::GetInterpreterByID(std::string_view id) const {
+  auto it = m_references.find(std::string(id));
+  std::shared_ptr<Interpreter> found = it == m_references.end() ? nullptr : it->second.lock();
+  if (!found) Fail(platform::Concat("I_ID [", m_id, "] Unknown interpreter requested: ", id));
+  return found;
+}
+
+// ---- compiling ---------------------------------------------------------------
+
+void Interpreter::Compile(QSLCode& code) {
+  if (code.Compiled) return;
+  if (!code.Code()) Fail("The given code is null!");
+  // Everything is made aside first, so that a failing compile leaves the
+  // unit as it was.
+  qsl::CutResult cut = qsl::CutBlocks(*code.Code(), [this] { return UniqueID(); });
+  std::vector<std::string> statements = qsl::SplitStatements(cut.text, ';');
+  for (std::string& s : statements) qsl::RemoveLineBreaksAndTabs(s);
+  for (qsl::CutBlock& block : cut.blocks) {
+    // A unit made from another interpreter's scope may hold a block of the
+    // same name; the new block, which this text names, wins.
+    code.qsl_functions.SetItem(std::move(block.name),
+                               std::make_shared<RuntimeFunction>(-1, std::make_shared<QSLCode>(std::move(block.body))));
+  }
+  code.CompiledCode = std::move(statements);
+  code.Compiled = true;
+}
+
+// ---- running -----------------------------------------------------------------
+
+namespace {
+
+// Pushes a level for the life of a run and pops it on every way out.
+class LevelScope {
+public:
+  explicit LevelScope(Interpreter::QSLStack& stack) : m_stack(stack) { m_stack.Up(); }
+  ~LevelScope() { m_stack.Down(); }
+  LevelScope(const LevelScope&) = delete;
+  LevelScope& operator=(const LevelScope&) = delete;
+
+private:
+  Interpreter::QSLStack& m_stack;
+};
+
+}  // namespace
+
+Value Interpreter::Run(std::string_view text) { return Run(text, {}); }
+
+Value Interpreter::Run(std::string_view text, std::span<const Value> parameters) {
+  auto unit = std::make_shared<QSLCode>(std::string(text));
+  unit->SetHasOwnTables(false);
+  return Run(unit, parameters);
+}
+
+Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> parameters) {
+  // Held here: a statement of the run may replace the function whose unit
+  // this is.
+  const Ptr<QSLCode> unit = code;
+  if (Stack.Level == 0) m_started = Now();
+  Value value;
+  {
+    qsl::Nesting::Add nesting(kRunNesting);
+    LevelScope level(Stack);
+    if (!unit) Fail("The given code is null!");
+    Compile(*unit);
+    QSLStack::StackEntry& entry = Stack.CurrentEntry();
+    entry.m_unit = unit;
+    entry.m_functions = &unit->qsl_functions;
+    if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
+    BindParameters(parameters);
+    m_lastUnit = unit;
+    value = RunStatements(*unit);
+  }
+  if (Stack.Level == 0 && m_maxTime >= 0 && Logging) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_started).count();
+    if (elapsed > m_maxTime)
+      Logging(platform::Concat("QSL Interpreter time warning: ", platform::num::FormatInt(elapsed),
+                               " Code: ", platform::TextOf(unit->Code())));
+  }
+  return value;
+}
+
+void Interpreter::BindParameters(std::span<const Value> parameters) {
+  QSLStack::StackEntry& entry = Stack.CurrentEntry();
+  entry.m_parameterCount = static_cast<int>(parameters.size());
+  QSLCode::FunctionTable* table = nullptr;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (!table) table = &entry.MutableFunctions();
+    table->SetItem("$" + platform::num::FormatUInt(i), MakeVariable(parameters[i]));
+  }
+  // A unit that keeps its table still holds the parameters of an earlier
+  // run that received more of them; they are no parameters of this run.
+  if (!entry.m_functions || entry.m_functions->empty()) return;
+  for (std::size_t k = parameters.size();; ++k) {
+    const std::string name = "$" + platform::num::FormatUInt(k);
+    const Ptr<RuntimeFunction>* stale = entry.m_functions->Find(name);
+    if (!stale || !*stale || (*stale)->Parameter != 0) break;
+    entry.m_functions->Remove(name);
+  }
+}
+
+Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
+  return std::make_shared<RuntimeFunction>(0, std::make_shared<QSLCode>(ObjectToQSL(value)));
+}
+
+Value Interpreter::RunStatements(const QSLCode& unit) {
+  // Held: a host function that adds a function drops the evaluators.
+  const std::shared_ptr<Expression> handle = ExpressionHandle(Stack.Level - 1);
+  Expression& e = *handle;
+  Value last;
+  auto parameters = [this](std::string_view name) { return ResolveName(name); };
+  auto functions = [this](std::string_view name, const qsl::CallArguments& args) { return ResolveCall(name, args); };
+  auto objects = [this](std::string_view name, const qsl::CallArguments& args) {
+    const std::vector<Value> values = args.EvaluateAll();
+    return ObjectReferenceCall(name, values);
+  };
+  for (const std::string& statement : unit.CompiledCode) {
+    e.SetExpr(statement);
+    e.Logging = Logging;
+    try {
+      last = e.Evaluate(parameters, functions, objects);
+    } catch (const platform::Exception& failure) {
+      throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
+    } catch (const std::exception& failure) {
+      throw QSLException(std::string("QSL interpreter caught an exception:\n") + failure.what(), statement,
+                         platform::ToInner(failure));
+    }
+  }
+  return last;
+}
+
+Value Interpreter::RunFunction(std::string_view name, std::span<const Value> values,
+                               const QSLCode::FunctionTable* extra) {
+  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(name);
+  if (!function) Fail(platform::Concat("The QSL function [", name, "] does not exist in this context"));
+  const Ptr<RuntimeFunction> copy = function->Copy();
+  if (!copy->Code) Fail("The given code is null!");
+  if (extra) {
+    for (const auto& [extraName, extraFunction] : *extra) {
+      if (!copy->Code->qsl_functions.TryAdd(extraName, extraFunction))
+        Fail("The QSL function [" + extraName + "] already exist in this context");
+    }
+  }
+  return Run(copy->Code, values);
+}
+
+std::string Interpreter::ToString() const {
+  std::string out;
+  if (m_lastUnit)
+    for (const std::string& s : m_lastUnit->CompiledCode) out += s;
+  return out;
+}
+
+// ---- resolution --------------------------------------------------------------
+
+Value Interpreter::ResolveName(std::string_view name) {
+  const std::string alias = Stack.GetQSLFunctionName(name);
+  const std::string_view target = alias.empty() ? name : std::string_view(alias);
+  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(target);
+  if (!function) {
+    // A variable that holds null is written as the bare name null; it reads
+    // as null unless the script defines something of that name.
+    if (name == "null") return Value();
+    ThrowUnresolved(name);
+  }
+  if (function->Parameter > 0) {
+    Fail(platform::Concat("The variable [", target, "] does only exist as function [",
+                          function->Code ? platform::TextOf(function->Code->Code()) : std::string(),
+                          "], but has the wrong amount of parameters (", platform::num::FormatInt(function->Parameter),
+                          ", required: 0 or -1)"));
+  }
+  return Run(function->Code);
+}
+
+Value Interpreter::ResolveCall(std::string_view name, const qsl::CallArguments& args) {
+  const std::string alias = Stack.GetQSLFunctionName(name);
+  const std::string_view target = alias.empty() ? name : std::string_view(alias);
+  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(target);
+  if (!function) ThrowUnresolved(name);
+  const std::vector<Value> values = args.EvaluateAll();
+  return Run(function->Code, values);
+}
+
+void Interpreter::ThrowUnresolved(std::string_view name) {
+  std::string listing;
+  if (Stack.Level > 0) {
+    for (const auto& [functionName, function] : Stack.CurrentEntry().qsl_functions()) {
+      (void)function;
+      const std::string alias = Stack.GetQSLFunctionName(functionName);
+      const Ptr<RuntimeFunction> source = Stack.GetQSLFunction(alias.empty() ? functionName : alias);
+      listing += functionName;
+      listing += " -> \n";
+      if (source && source->Code) listing += platform::TextOf(source->Code->Code());
+      listing += "\n\n";
+    }
+  }
+  const std::string message = platform::Concat("Could not resolve [", name, "]. QSL functions: \n", listing);
+  if (Logging) Logging(message);
+  Fail(message);
+}
+
+// ---- literal form of values ----------------------------------------------------
+
+namespace {
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+  out.push_back('\'');
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      // Braces would make the compiler cut blocks out of the literal.
+      case '{': out += "\\u007B"; break;
+      case '}': out += "\\u007D"; break;
+      default: out.push_back(c);
+    }
+  }
+  out.push_back('\'');
+}
+
+template <class F>
+std::string RealLiteral(F v) {
+  if (std::isnan(v)) return "(0.0/0)";
+  if (std::isinf(v)) return v > 0 ? "(1.0/0)" : "(-1.0/0)";
+  std::string text = platform::num::FormatGeneral(v);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  // "2" would read back as an integer.
+  if (text.find_first_of(".Ee") == std::string::npos) text += ".0";
+  return text;
+}
+
+}  // namespace
+
+std::string Interpreter::ObjectToQSL(const Value& value) {
+  switch (value.Kind()) {
+    case ValueKind::Null: return "null";
+    case ValueKind::Text: {
+      std::string out;
+      out.reserve(value.AsText().size() + 2);
+      AppendEscapedText(out, value.AsText());
+      return out;
+    }
+    case ValueKind::Double: return RealLiteral(value.AsDouble());
+    case ValueKind::Single: return RealLiteral(value.AsSingle());
+    case ValueKind::Int32: return platform::num::FormatInt(value.AsInt32());
+    case ValueKind::Boolean: return value.AsBool() ? "true" : "false";
+    default: Fail(platform::Concat("Unknown type: ", QSL_Objects::FullTypeName(value)));
+  }
+}

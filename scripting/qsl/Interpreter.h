@@ -1,0 +1,275 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scripting/qsl/QSLCode.h"
+#include "scripting/qsl/QSLFunction.h"
+#include "scripting/qsl/QSLMemberFunction.h"
+#include "scripting/qsl/Value.h"
+
+class Expression;
+
+// Compiles and runs QSL scripts (QSLCode) against a stack of scopes, one per
+// running code unit, with the language builtins, the array family and the
+// host functions its owner registers.
+//
+// A script is a text of statements separated by ";", each one expression of
+// the expression language. A block in braces is an anonymous function:
+// compiling cuts it out and leaves its name as a text literal in its place,
+// so blocks travel as function names and run only when a builtin such as
+// "If", "Call" or "For" runs them.
+//
+// Every failure inside a statement reaches the caller of Run as a
+// QSLException whose message is "QSL interpreter caught an exception:\n" +
+// the inner message, carrying the statement text, the failure as inner
+// error; nested runs wrap once per level. The stack is back where it was
+// after every run, also a failed one.
+//
+// Interpreters reach each other by id (AddInterpreterReference), so that
+// object references owned by one can be called from the scripts of the
+// other; the references are held weakly, so interpreters that reach each
+// other are owned by shared pointers. Main thread only.
+class Interpreter {
+public:
+  using LogCallback = std::function<void(const std::string&)>;
+  // The monotonic clock that times a top-level run; tests put a hand-driven
+  // one in its place.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // Turns the arguments of an object type's constructor into the object's
+  // data text.
+  using ObjectConstructor = std::function<std::string(std::span<const qsl::Value> args)>;
+
+  // The scope stack: one entry per running unit, the innermost last.
+  class QSLStack {
+  public:
+    // One scope: an alias table and a function table. A scope of a unit
+    // with its own tables uses the unit's two tables themselves (not
+    // copies), so that what the run defines stays in the unit; other scopes
+    // make their tables on first write.
+    class StackEntry {
+    public:
+      StackEntry() = default;
+      StackEntry(const StackEntry&) = delete;
+      StackEntry& operator=(const StackEntry&) = delete;
+
+      // The entry's alias table (alias -> name) and function table.
+      const QSLCode::AliasTable& FuncNames() const;
+      const QSLCode::FunctionTable& qsl_functions() const;
+      QSLCode::AliasTable& MutableAliases();
+      QSLCode::FunctionTable& MutableFunctions();
+      // The unit whose tables the entry uses, or null.
+      const Ptr<QSLCode>& Unit() const { return m_unit; }
+      // The number of arguments the running unit received.
+      int ParameterCount() const { return m_parameterCount; }
+
+    private:
+      friend class Interpreter;
+      friend class QSLStack;
+      void Reset();
+
+      Ptr<QSLCode> m_unit;  // keeps a unit alive while its scope runs
+      QSLCode::AliasTable* m_aliases = nullptr;
+      QSLCode::FunctionTable* m_functions = nullptr;
+      std::unique_ptr<QSLCode::AliasTable> m_ownAliases;
+      std::unique_ptr<QSLCode::FunctionTable> m_ownFunctions;
+      int m_parameterCount = 0;
+    };
+
+    QSLStack() = default;
+    QSLStack(const QSLStack&) = delete;
+    QSLStack& operator=(const QSLStack&) = delete;
+
+    // The number of entries.
+    int Level = 0;
+
+    // The entries, the innermost last.
+    std::span<const std::unique_ptr<StackEntry>> StackEntries() const { return {m_entries.data(), Size()}; }
+    // The innermost entry; fails with QSLException when the stack is empty.
+    StackEntry& CurrentEntry();
+    const StackEntry& CurrentEntry() const;
+    // Level + 1, a fresh entry pushed.
+    void Up();
+    // Level - 1, the innermost entry removed.
+    void Down();
+
+    // The target of the alias in the innermost entry that has it; "" when
+    // none has it.
+    std::string GetQSLFunctionName(std::string_view alias) const;
+    // Adds the alias to the innermost entry; an alias already there fails
+    // (platform::ArgumentException of the table).
+    void AddFunctionName(const std::string& alias, const std::string& name);
+    // Sets the alias in the innermost entry, replacing one already there.
+    void SetFunctionName(const std::string& alias, const std::string& name);
+    // The function of that name in the innermost entry that has one; null
+    // when none has it.
+    Ptr<RuntimeFunction> GetQSLFunction(std::string_view name) const;
+    // Adds to the innermost entry; a name already there fails with
+    // QSLException "The QSL function [name] already exist in this context".
+    void AddQSLFunction(const std::string& name, Ptr<RuntimeFunction> function);
+    // Replaces the function of that name in the innermost entry that has
+    // it; none has it: QSLException "The QSL function [name] does not exist
+    // in this context".
+    void SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function);
+    // A new unit whose tables hold the union of all entries, from the
+    // outermost to the innermost so that inner definitions win (the same
+    // function objects).
+    Ptr<QSLCode> GetContext() const;
+
+  private:
+    std::size_t Size() const { return static_cast<std::size_t>(Level); }
+    // Entries stay allocated when popped, so that a run reuses them.
+    std::vector<std::unique_ptr<StackEntry>> m_entries;
+  };
+
+  // Sets the defaults and registers the builtins: "Func", "CheckParameter",
+  // "ParameterCount", "Parameter", "Exception", "Call", "If", "For", "Var",
+  // "VarExisting", "VarIfNotExisting", "SetVar", "LB", "TAB", the array
+  // family ("Array", "Array_Add", "Array_Each", "Array_Where", "Array_Any",
+  // "Array_First", "Array_Length", "Range", "Array_Get"), then
+  // "Interpreter", "StringContains", "Interpreter_ID", "Interpreter_Do".
+  explicit Interpreter(std::string id, LogCallback logging = nullptr);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // Receives "Print" output, warnings and resolution failures; may be empty.
+  LogCallback Logging;
+  // The scope stack; empty between top-level runs.
+  QSLStack Stack;
+
+  // The interpreter's id, also written into object references.
+  const std::string& Interpreter_ID() const { return m_id; }
+  void SetInterpreter_ID(std::string id) { m_id = std::move(id); }
+
+  // The next block number as decimal text; raises the counter by 1.
+  std::string UniqueID();
+
+  // Appends a host function and drops the cached statement evaluator, so
+  // the next statement sees it. A name that a builtin or host function
+  // already has keeps the first one: the new one is dropped and Logging
+  // (when set) receives "Warning: The qsl function <name> already exists in
+  // this context!".
+  void AddFunction(QSLFunction function);
+  // True when a host function or builtin of that name is registered.
+  bool ExtFunctionExisting(std::string_view id) const;
+  // The builtins and host functions, in registration order.
+  const std::vector<QSLFunction>& HostFunctions() const { return m_hostFunctions; }
+
+  // Runs the unit (compiled first when it is not) at a new level of the
+  // stack with the parameters bound as "$0", "$1" ...; the value of its
+  // last statement, or null when it has none.
+  qsl::Value Run(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters = {});
+  // Runs the text as a new unit without tables of its own, so nothing the
+  // run defines outlives it.
+  qsl::Value Run(std::string_view text);
+  qsl::Value Run(std::string_view text, std::span<const qsl::Value> parameters);
+  // Runs a copy of the innermost function of that name, after adding the
+  // extra functions (may be null) to the copy's own table; a missing
+  // function fails with QSLException "The QSL function [name] does not
+  // exist in this context".
+  qsl::Value RunFunction(std::string_view name, std::span<const qsl::Value> values,
+                         const QSLCode::FunctionTable* extra = nullptr);
+  // Compiles the unit once; later calls return at once. Fails with
+  // QSLException "The given code is null!" or "\' is only allowed in
+  // strings" (outside the statement wrapping).
+  void Compile(QSLCode& code);
+
+  // The duration above which a top-level run logs a time warning; -1 (the
+  // default) switches the warning off.
+  void SetMaxTime(int milliseconds) { m_maxTime = milliseconds; }
+  int MaxTime() const { return m_maxTime; }
+  // Replaces the stopwatch's clock; an empty clock restores the steady
+  // clock.
+  void SetClock(Clock clock);
+
+  // Makes another interpreter reachable by its id; an id already present
+  // fails with platform::InvalidOperationException "An QSL interpreter with
+  // the ID <id> already exists". Held weakly: a destroyed interpreter is no
+  // longer found.
+  void AddInterpreterReference(const std::shared_ptr<Interpreter>& other);
+  // The referenced interpreter; an unknown id (or one whose interpreter is
+  // gone) fails with QSLException "I_ID [<own id>] Unknown interpreter
+  // requested: <id>". The interpreter does not find itself this way.
+  std::shared_ptr<Interpreter> GetInterpreterByID(std::string_view id) const;
+
+  // The statements of the unit run last, joined without separator.
+  std::string ToString() const;
+  QSLStack& GetStack() { return Stack; }
+
+  // The value as literal text that reads back as the same value: "null",
+  // a quoted text with its quote, backslash, line breaks, tab and braces
+  // escaped, a double or single in the invariant form (with ".0" when it
+  // would read back as an integer; infinities and NaN as divisions), a
+  // 32-bit integer, "true" or "false". Other types fail with QSLException
+  // "Unknown type: " + the type's full name.
+  static std::string ObjectToQSL(const qsl::Value& value);
+
+  // ---- script objects ------------------------------------------------------
+
+  // Registers an object type: with a constructor, a host function named
+  // after the type with that argument count that returns a reference owned
+  // by this interpreter (QSL_Objects::CreateObject over the constructor's
+  // data); then every member as type + "_" + member.
+  void AddQSLObject(const std::string& typeName, int argumentCount, ObjectConstructor constructor,
+                    const std::vector<QSLMemberFunction>& members);
+  // Makes this interpreter callable from the destination as an object of
+  // that name: a function of that name returning a reference whose data is
+  // this interpreter's id, and for every host function and builtin of this
+  // interpreter a function objectName + "_" + its name that runs the call
+  // here. Nothing happens when the destination already has a function of
+  // that name.
+  void ExportInterpreterAsObject(const std::string& objectName, Interpreter& destination);
+  // The call of a member written with "@" (Algorithms of script objects).
+  qsl::Value ObjectReferenceCall(std::string_view name, std::span<const qsl::Value> args);
+
+  // Expands a text template: every block is replaced by the text form of
+  // its value (null by ""). With catchFailures a failure gives its text
+  // instead of leaving.
+  std::string ParseString(const Str& text, bool catchFailures);
+
+private:
+  friend class QSLCode;
+
+  // The statement evaluator of the outermost level, built on first use.
+  Expression& Evaluator();
+  // The statement evaluator of a stack level (0 for the outermost): each
+  // level has its own, so that a nested run leaves the statement of the
+  // level below in place. Built on first use, dropped when a host function
+  // is added.
+  Expression& ExpressionAt(int level);
+  std::shared_ptr<Expression> ExpressionHandle(int level);
+  qsl::Value RunStatements(const QSLCode& unit);
+  // Binds "$0" ... at the current level and clears stale ones.
+  void BindParameters(std::span<const qsl::Value> parameters);
+  // A variable holding the value as literal text.
+  static Ptr<RuntimeFunction> MakeVariable(const qsl::Value& value);
+  // Resolution of the names that the Expression leaves to the interpreter.
+  qsl::Value ResolveName(std::string_view name);
+  qsl::Value ResolveCall(std::string_view name, const qsl::CallArguments& args);
+  [[noreturn]] void ThrowUnresolved(std::string_view name);
+  // The function that "Call", "If" and the arrays run by name: the
+  // innermost of that name, aliases not followed.
+  qsl::Value CallByName(std::string_view name);
+  void RegisterBuiltins();
+  void RegisterObjectBuiltins();
+  void AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback);
+  std::chrono::steady_clock::time_point Now() const;
+
+  std::string m_id;
+  int m_maxTime = -1;
+  std::chrono::steady_clock::time_point m_started{};
+  Clock m_clock;
+  Ptr<QSLCode> m_lastUnit;  // the unit run last
+  std::vector<QSLFunction> m_hostFunctions;
+  std::int32_t m_blockCounter = 0;
+  std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
+  std::vector<std::shared_ptr<Expression>> m_expressions;
+};

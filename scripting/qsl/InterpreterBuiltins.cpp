@@ -1,0 +1,104 @@
+// The language builtins of the interpreter: definitions, parameters, calls,
+// conditions, loops and a few texts.
+
+#include "casedata/base/KovantException.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
+#include "scripting/qsl/Interpreter.h"
+#include "scripting/qsl/Operators.h"
+#include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/ScriptArgs.h"
+
+using qsl::Value;
+using qsl::detail::ExpectInt32;
+using qsl::detail::ExpectText;
+
+namespace {
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+}  // namespace
+
+Value Interpreter::CallByName(std::string_view name) {
+  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(name);
+  if (!function) Fail(platform::Concat("Calling [", name, "] failed"));
+  return Run(function->Code);
+}
+
+void Interpreter::RegisterBuiltins() {
+  using Args = std::span<const Value>;
+
+  AddBuiltin("Func", 3, [this](Args a) {
+    const std::string alias(ExpectText(a[0], "Func", "alias"));
+    ExpectInt32(a[1], "Func", "parameter count");
+    const std::string target(ExpectText(a[2], "Func", "function name"));
+    Stack.AddFunctionName(alias, target);
+    return Value();
+  });
+  AddBuiltin("CheckParameter", 1, [this](Args a) {
+    const std::int32_t required = ExpectInt32(a[0], "CheckParameter", "parameter count");
+    if (Stack.CurrentEntry().ParameterCount() < required)
+      Fail("This function requires at least " + platform::num::FormatInt(required) + " parameters.");
+    return Value();
+  });
+  AddBuiltin("ParameterCount", 0,
+             [this](Args) { return Value(static_cast<std::int32_t>(Stack.CurrentEntry().ParameterCount())); });
+  AddBuiltin("Parameter", -1, [this](Args a) {
+    // Sets the alias rather than adding it: a unit keeps its aliases, so
+    // the second call of a function names its parameters again.
+    QSLStack::StackEntry& entry = Stack.CurrentEntry();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const std::string parameter = "$" + platform::num::FormatUInt(i);
+      if (!entry.qsl_functions().Find(parameter)) continue;
+      Stack.SetFunctionName(std::string(ExpectText(a[i], "Parameter", "parameter name")), parameter);
+    }
+    return Value();
+  });
+  AddBuiltin("Exception", 1, [](Args a) -> Value { Fail(qsl::ToText(a[0])); });
+  AddBuiltin("Call", 1, [this](Args a) {
+    if (!a[0].IsText()) return Value();
+    return CallByName(a[0].AsText());
+  });
+  AddBuiltin("If", -1, [this](Args a) {
+    if (a.empty()) Fail("If: the condition is missing");
+    const bool condition = qsl::detail::ExpectBool(a[0], "If", "condition");
+    const std::size_t branch = condition ? 1 : 2;
+    if (a.size() <= branch) return Value();
+    return CallByName(ExpectText(a[branch], "If", condition ? "then branch" : "else branch"));
+  });
+  AddBuiltin("For", 4, [this](Args a) {
+    const std::string variable(ExpectText(a[0], "For", "variable name"));
+    const std::int32_t from = ExpectInt32(a[1], "For", "start");
+    const std::int32_t to = ExpectInt32(a[2], "For", "end");
+    const std::string body(ExpectText(a[3], "For", "body"));
+    // Counted in 64 bits, so that an end of the largest integer ends.
+    for (std::int64_t i = from; i < to; ++i) {
+      const Value index(static_cast<std::int32_t>(i));
+      QSLCode::FunctionTable extra;
+      extra.Add(variable, MakeVariable(index));
+      RunFunction(body, std::span<const Value>(&index, 1), &extra);
+    }
+    return Value();
+  });
+  AddBuiltin("Var", 2, [this](Args a) {
+    Stack.AddQSLFunction(std::string(ExpectText(a[0], "Var", "variable name")), MakeVariable(a[1]));
+    return a[1];
+  });
+  AddBuiltin("VarExisting", 1, [this](Args a) {
+    return Value(Stack.GetQSLFunction(ExpectText(a[0], "VarExisting", "variable name")) != nullptr);
+  });
+  AddBuiltin("VarIfNotExisting", 2, [this](Args a) {
+    const std::string name(ExpectText(a[0], "VarIfNotExisting", "variable name"));
+    if (Stack.CurrentEntry().qsl_functions().Find(name)) return Value();
+    Stack.AddQSLFunction(name, MakeVariable(a[1]));
+    return a[1];
+  });
+  AddBuiltin("SetVar", 2, [this](Args a) {
+    Stack.SetExistingQSLFunction(std::string(ExpectText(a[0], "SetVar", "variable name")), MakeVariable(a[1]));
+    return a[1];
+  });
+  AddBuiltin("LB", 0, [](Args) { return Value("\n"); });
+  AddBuiltin("TAB", 0, [](Args) { return Value("\t"); });
+
+  QSL_Objects::Array(*this);
+
+  RegisterObjectBuiltins();
+}

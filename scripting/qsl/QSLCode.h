@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casedata/base/Record.h"
+#include "casedata/base/SerializableDictionary.h"
+#include "platform/core/Reflectable.h"
+
+class Interpreter;
+class RuntimeFunction;
+
+// One stored script: the type of every script field of the case and
+// scenario records.
+//
+// A unit is compiled by its first run (Interpreter::Compile): its blocks
+// become functions of its own table and its statements are kept in
+// CompiledCode, so later runs neither cut nor split the text again. The
+// unit's two tables are the scope of every run of it: whatever a run
+// defines ("Var", "Func", bound parameters) stays in the unit, travels with
+// Copy and with the XML form, and is found again by the next run. Scripts
+// that run repeatedly therefore define their names with "VarIfNotExisting"
+// and change them with "SetVar".
+//
+// XML members, in this order: qsl_functions, FuncNames, Compiled,
+// CompiledCode, Code.
+class QSLCode : public platform::Reflectable {
+public:
+  // Name -> script function or variable.
+  using FunctionTable = SerializableDictionary<std::string, Ptr<RuntimeFunction>>;
+  // Alias -> name.
+  using AliasTable = SerializableDictionary<std::string, Str>;
+
+  // Empty tables, not compiled, no text.
+  QSLCode() = default;
+  // A unit of the text, not yet compiled.
+  explicit QSLCode(Str code);
+  // A unit without text whose tables hold every function and alias visible
+  // in the interpreter now (inner definitions win); the functions are the
+  // same objects, not copies. Used for units that must resolve the block
+  // names of the script that made them (tasks, calls into another
+  // interpreter).
+  explicit QSLCode(const Interpreter& interpreter);
+
+  // The unit's own functions and variables: its blocks after compiling and
+  // whatever its runs define.
+  FunctionTable qsl_functions;
+  // The unit's own aliases ("Func", "Parameter").
+  AliasTable FuncNames;
+  // Set once CompiledCode holds the statements.
+  bool Compiled = false;
+  // The statements, in order.
+  std::vector<std::string> CompiledCode;
+
+  // The source text; null for none.
+  const Str& Code() const { return m_code; }
+  void SetCode(Str code) { m_code = std::move(code); }
+
+  // A new unit with the same text; a compiled unit's copy is compiled with
+  // the same statements; the aliases are copied and every function is copied
+  // with RuntimeFunction::Copy.
+  Ptr<QSLCode> Copy() const;
+
+  // False for the units that Interpreter::Run(text) makes: such a unit has
+  // no tables of its own, so nothing its run defines outlives the run. Not
+  // stored; every stored or copied unit has tables.
+  bool HasOwnTables() const { return m_ownTables; }
+  void SetHasOwnTables(bool own) { m_ownTables = own; }
+
+private:
+  Str m_code;
+  bool m_ownTables = true;
+};
+
+// A script-defined function (a block) or a variable.
+//
+// A variable holds its value as literal text (Interpreter::ObjectToQSL);
+// reading it runs that text, so the value is computed anew at every read.
+// XML members, in this order: Parameter, Code.
+class RuntimeFunction : public platform::Reflectable {
+public:
+  RuntimeFunction() = default;
+  RuntimeFunction(int parameter, Ptr<QSLCode> code) : Parameter(parameter), Code(std::move(code)) {}
+
+  // -1 for a block, 0 for a variable or a bound parameter.
+  int Parameter = 0;
+  // The block body, or the literal text of the variable's value.
+  Ptr<QSLCode> Code;
+
+  // The same Parameter and a QSLCode::Copy of Code (null stays null).
+  Ptr<RuntimeFunction> Copy() const;
+};

@@ -1,0 +1,67 @@
+#include "scripting/qsl/StatementSplitter.h"
+
+#include <algorithm>
+
+#include "casedata/base/KovantException.h"
+
+namespace qsl {
+
+namespace {
+enum class Mode { None, Literal, LineComment, BlockComment };
+bool IsDropped(char c) { return c == '\n' || c == '\t' || c == '\r'; }
+}  // namespace
+
+std::vector<std::string> SplitStatements(std::string_view text, char separator) {
+  std::vector<std::string> statements;
+  std::string current;
+  Mode mode = Mode::None;
+  char previous = '\0';
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    switch (mode) {
+      case Mode::None:
+        if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '*')) {
+          mode = text[i + 1] == '/' ? Mode::LineComment : Mode::BlockComment;
+          ++i;
+          previous = '\0';
+          continue;
+        }
+        if (c == '\'') {
+          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::nullopt);
+          mode = Mode::Literal;
+          current.push_back(c);
+        } else if (c == separator) {
+          if (!current.empty()) statements.push_back(std::move(current));
+          current.clear();
+        } else if (!IsDropped(c)) {
+          current.push_back(c);
+        }
+        previous = c;
+        break;
+      case Mode::Literal:
+        current.push_back(c);
+        if (c == '\\') {
+          if (i + 1 < n) current.push_back(text[++i]);
+        } else if (c == '\'') {
+          mode = Mode::None;
+          previous = c;
+        }
+        break;
+      case Mode::LineComment:
+        if (c == '\n') mode = Mode::None;
+        break;
+      case Mode::BlockComment:
+        if (c == '/' && text[i - 1] == '*') mode = Mode::None;
+        break;
+    }
+  }
+  if (!current.empty()) statements.push_back(std::move(current));
+  return statements;
+}
+
+void RemoveLineBreaksAndTabs(std::string& statement) {
+  statement.erase(std::remove_if(statement.begin(), statement.end(), IsDropped), statement.end());
+}
+
+}  // namespace qsl
