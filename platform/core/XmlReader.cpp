@@ -272,7 +272,11 @@ private:
       Wrapped(value, dt.ValueType(), v.Get(), depth + 3, itemPrefix);
       Mark(item);
       const TypeInfo& kt = dt.KeyType();
-      bool nullKey = (kt.AsScalar() && kt.AsScalar()->Scalar() == ScalarKind::NullableString &&
+      // A nil key element is a null key whatever the key type: a key type
+      // that cannot hold null would otherwise read it as its default value.
+      const std::string_view keyPrefix = ScanAttrs(key, itemPrefix).prefix;
+      bool nullKey = ScanAttrs(NextElement(key.first_child(), kt.XmlName().c_str()), keyPrefix).nil ||
+                     (kt.AsScalar() && kt.AsScalar()->Scalar() == ScalarKind::NullableString &&
                       !static_cast<const Str*>(k.Get())->has_value()) ||
                      (kt.AsRecord() && !kt.AsRecord()->Peek(k.Get()));
       if (nullKey) throw ArgumentNullException("key");

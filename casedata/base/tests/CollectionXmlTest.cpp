@@ -341,6 +341,14 @@ TEST(CollectionXmlTest, DictionaryFormIsStrict) {
   } catch (const platform::XmlDocumentException& e) {
     EXPECT_NE(dynamic_cast<const platform::ArgumentNullException*>(e.InnerException().get()), nullptr);
   }
+  // A nil key is null also where the key type cannot hold null.
+  try {
+    Read(Doc("<Flags><item><key><string xsi:nil=\"true\" /></key><value><boolean>true</boolean></value></item>"
+             "</Flags>"));
+    FAIL();
+  } catch (const platform::XmlDocumentException& e) {
+    EXPECT_NE(dynamic_cast<const platform::ArgumentNullException*>(e.InnerException().get()), nullptr);
+  }
   // An enumeration key must name a value exactly.
   EXPECT_THROW(Read(Doc("<Texts><item><key><TextEntries>title</TextEntries></key><value><string>x</string></value>"
                         "</item></Texts>")),
