@@ -138,5 +138,6 @@ private:
 };
 
 static_assert(sizeof(Decimal) == 16, "the decimal payload is two words");
+static_assert(sizeof(Value) <= 24, "a value is three words");
 
 }  // namespace qsl
