@@ -2,6 +2,8 @@
 
 #include "scripting/qsl/Expression.h"
 
+#include <new>
+
 #include "casedata/base/KovantException.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
@@ -57,8 +59,11 @@ public:
       case NodeKind::Conditional:
         return ToBoolean(Eval(n.a, level + 1)) ? Eval(n.b, level + 1) : Eval(n.c, level + 1);
       case NodeKind::Binary: {
-        const Value left = Eval(n.a, level + 1);
-        const Value right = Eval(n.b, level + 1);
+        // Literal operands are read in place; others are evaluated into
+        // slots, left before right.
+        Slot l, r;
+        const Value& left = Operand(n.a, level + 1, l);
+        const Value& right = Operand(n.b, level + 1, r);
         switch (n.op) {
           case BinaryOp::Equal:
           case BinaryOp::NotEqual:
@@ -69,11 +74,8 @@ public:
           case BinaryOp::Add:
           case BinaryOp::Subtract:
           case BinaryOp::Multiply:
-          case BinaryOp::Divide: {
-            Value out;
-            if (TryNumericArithmetic(n.op, left, right, out)) return out;
-            return Apply(n.op, left, right);
-          }
+          case BinaryOp::Divide:
+          case BinaryOp::Remainder: return ApplyArithmetic(n.op, left, right);
           default: return Apply(n.op, left, right);
         }
       }
@@ -84,13 +86,37 @@ public:
   Expression& Owner() const { return m_owner; }
 
 private:
+  // Room for one operand, made only when the operand is not a literal.
+  struct Slot {
+    union {
+      Value value;
+    };
+    bool made = false;
+    Slot() {}
+    ~Slot() {
+      if (made) value.~Value();
+    }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+  };
+
+  const Value& Operand(std::uint32_t index, int level, Slot& slot) const {
+    const Node& n = m_tree.At(index);
+    if (n.kind == NodeKind::Literal) return m_tree.LiteralAt(n.a);
+    new (&slot.value) Value(Eval(index, level));
+    slot.made = true;
+    return slot.value;
+  }
+
   Value ResolveName(const NameEntry& name, int level) const {
     if (m_case) {
       // A patient value: a plain look-up that starts no evaluation.
       Value out;
-      if (m_case->TryGetValue(name.text, out)) return out;
-      if (m_owner.Logging) throw QSLException("Could not evalute parameter: " + name.text, std::string());
-      return Value();
+      if (!m_case->TryGetValue(name.text, out)) {
+        if (m_owner.Logging) throw QSLException("Could not evalute parameter: " + name.text, std::string());
+        out = Value();
+      }
+      return out;
     }
     Nesting::Scope scope(level);
     const CallArguments none(this, nullptr, 0, level);

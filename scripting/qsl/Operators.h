@@ -150,46 +150,47 @@ inline float DoubleToSingle(double v) {
 }
 
 namespace detail {
-// "+", "-", "*", "/" of two reals of one precision; false for "%".
+// "+", "-", "*", "/" of two reals of one precision; the rest by the general
+// rules.
 template <class F>
-inline bool RealArithmetic(BinaryOp op, F x, F y, Value& out) {
+inline Value RealArithmetic(BinaryOp op, F x, F y, const Value& a, const Value& b) {
   switch (op) {
-    case BinaryOp::Add: out = x + y; return true;
-    case BinaryOp::Subtract: out = x - y; return true;
-    case BinaryOp::Multiply: out = x * y; return true;
-    case BinaryOp::Divide: out = x / y; return true;
-    default: return false;
+    case BinaryOp::Add: return Value(x + y);
+    case BinaryOp::Subtract: return Value(x - y);
+    case BinaryOp::Multiply: return Value(x * y);
+    case BinaryOp::Divide: return Value(x / y);
+    default: return Apply(op, a, b);
   }
 }
 }  // namespace detail
 
-// Arithmetic ("+" "-" "*" "/") of two of 32-bit integer, single and double,
-// the common case; false for every other pair and for "%".
-inline bool TryNumericArithmetic(BinaryOp op, const Value& a, const Value& b, Value& out) {
+// Arithmetic ("+" "-" "*" "/" "%") with the common pairs of 32-bit integer,
+// single and double decided inline; the same results as Apply.
+inline Value ApplyArithmetic(BinaryOp op, const Value& a, const Value& b) {
   const ValueKind ka = a.Kind(), kb = b.Kind();
   const bool ia = ka == ValueKind::Int32, ib = kb == ValueKind::Int32;
   const bool sa = ka == ValueKind::Single, sb = kb == ValueKind::Single;
   const bool da = ka == ValueKind::Double, db = kb == ValueKind::Double;
   if (ia && ib) {
-    if (op == BinaryOp::Divide) return detail::RealArithmetic(op, static_cast<double>(a.AsInt32()), static_cast<double>(b.AsInt32()), out);
-    // Wrapping, computed on unsigned values.
+    // Wrapping, computed on unsigned values; integers divide as doubles.
     const auto x = static_cast<std::uint32_t>(a.AsInt32()), y = static_cast<std::uint32_t>(b.AsInt32());
     switch (op) {
-      case BinaryOp::Add: out = static_cast<std::int32_t>(x + y); return true;
-      case BinaryOp::Subtract: out = static_cast<std::int32_t>(x - y); return true;
-      case BinaryOp::Multiply: out = static_cast<std::int32_t>(x * y); return true;
-      default: return false;
+      case BinaryOp::Add: return Value(static_cast<std::int32_t>(x + y));
+      case BinaryOp::Subtract: return Value(static_cast<std::int32_t>(x - y));
+      case BinaryOp::Multiply: return Value(static_cast<std::int32_t>(x * y));
+      case BinaryOp::Divide: return Value(static_cast<double>(a.AsInt32()) / static_cast<double>(b.AsInt32()));
+      default: return Apply(op, a, b);
     }
   }
-  if (!(ia || sa || da) || !(ib || sb || db)) return false;
+  if (!(ia || sa || da) || !(ib || sb || db)) return Apply(op, a, b);
   if (!da && !db) {
     const float x = ia ? static_cast<float>(a.AsInt32()) : a.AsSingle();
     const float y = ib ? static_cast<float>(b.AsInt32()) : b.AsSingle();
-    return detail::RealArithmetic(op, x, y, out);
+    return detail::RealArithmetic(op, x, y, a, b);
   }
   const double x = ia ? a.AsInt32() : (sa ? a.AsSingle() : a.AsDouble());
   const double y = ib ? b.AsInt32() : (sb ? b.AsSingle() : b.AsDouble());
-  return detail::RealArithmetic(op, x, y, out);
+  return detail::RealArithmetic(op, x, y, a, b);
 }
 
 inline bool ToBoolean(const Value& v) {

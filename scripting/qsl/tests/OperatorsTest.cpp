@@ -253,10 +253,14 @@ TEST(OperatorsTest, FastPathsAgreeWithTheGeneralRules) {
     for (const Value& b : values) {
       SCOPED_TRACE(Describe(a) + " , " + Describe(b));
       for (BinaryOp op : ops) {
-        Value out;
-        if (!TryNumericArithmetic(op, a, b, out)) continue;
-        ++fast;
-        EXPECT_TRUE(Same(Apply(op, a, b), out)) << OperatorText(op);
+        const Outcome inlined = Attempt([&] { return ApplyArithmetic(op, a, b); });
+        const Outcome general = Attempt([&] { return Apply(op, a, b); });
+        EXPECT_EQ(inlined.failed, general.failed) << OperatorText(op);
+        EXPECT_EQ(inlined.message, general.message) << OperatorText(op);
+        if (!inlined.failed && !general.failed) {
+          ++fast;
+          EXPECT_TRUE(Same(general.value, inlined.value)) << OperatorText(op);
+        }
       }
       for (BinaryOp op : comparisons) {
         const Outcome inlined = Attempt([&] { return Value(Compare(op, a, b)); });
