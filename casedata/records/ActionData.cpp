@@ -47,7 +47,10 @@ void ActionData::Describe(platform::TypeModule& m) {
       .Property("Result", &ActionData::Result, &ActionData::SetResult)
       .Property("Priority", &ActionData::Priority, &ActionData::SetPriority)
       .Property("OrderedBy", &ActionData::OrderedBy, &ActionData::SetOrderedBy)
-      .Property("DoneBy", &ActionData::DoneBy, &ActionData::SetDoneBy);
+      .Property("DoneBy", &ActionData::DoneBy, &ActionData::SetDoneBy)
+      .Property("QSL_Start", &ActionData::QSL_Start, &ActionData::SetQSL_Start)
+      .Property("QSL_Update", &ActionData::QSL_Update, &ActionData::SetQSL_Update)
+      .Property("QSL_End", &ActionData::QSL_End, &ActionData::SetQSL_End);
 }
 
 ExaminationData::ExaminationData() { SetActionType(ActionTypes::Examination); }

@@ -8,6 +8,7 @@
 #include "casedata/records/ActionInterfaces.h"
 #include "casedata/records/ActionResult.h"
 #include "platform/core/TypeRegistry.h"
+#include "scripting/qsl/QSLCode.h"
 
 // The base of every action on a patient: examinations, consults,
 // treatments, drugs, lab orders, transfers. The catalogue holds templates;
@@ -80,6 +81,14 @@ public:
   void SetOrderedBy(Str value) { SetAndNotify(m_orderedBy, std::move(value), "OrderedBy"); }
   const Str& DoneBy() const { return m_doneBy; }
   void SetDoneBy(Str value) { SetAndNotify(m_doneBy, std::move(value), "DoneBy"); }
+  // Scripts run when the action starts, after each one-second tick of the
+  // running action, and when it ends.
+  const Ptr<QSLCode>& QSL_Start() const { return m_qslStart; }
+  void SetQSL_Start(Ptr<QSLCode> value) { SetAndNotify(m_qslStart, std::move(value), "QSL_Start"); }
+  const Ptr<QSLCode>& QSL_Update() const { return m_qslUpdate; }
+  void SetQSL_Update(Ptr<QSLCode> value) { SetAndNotify(m_qslUpdate, std::move(value), "QSL_Update"); }
+  const Ptr<QSLCode>& QSL_End() const { return m_qslEnd; }
+  void SetQSL_End(Ptr<QSLCode> value) { SetAndNotify(m_qslEnd, std::move(value), "QSL_End"); }
 
   // One tick of the running action: TimeLeft - 1 through the overridable
   // property, with no lower bound (wrapping at the smallest int).
@@ -109,6 +118,9 @@ private:
   int m_priority = 0;
   Str m_orderedBy;
   Str m_doneBy;
+  Ptr<QSLCode> m_qslStart;
+  Ptr<QSLCode> m_qslUpdate;
+  Ptr<QSLCode> m_qslEnd;
 };
 
 // An examination or a consult.

@@ -9,12 +9,18 @@
 #include "casedata/records/DataValue.h"
 #include "casedata/records/DiagnosisData.h"
 #include "casedata/records/Drug.h"
+#include "casedata/records/GameData.h"
+#include "casedata/records/GameDataEntries.h"
 #include "casedata/records/LabExamination.h"
+#include "casedata/records/LevelObjective.h"
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/QuestionData.h"
 #include "casedata/records/LabCatalogue.h"
 #include "casedata/records/LabData.h"
 #include "casedata/records/RangedData.h"
+#include "casedata/records/ScenarioPack.h"
+#include "casedata/records/Trigger.h"
+#include "scripting/qsl/QslTypes.h"
 
 namespace casedata {
 
@@ -86,18 +92,56 @@ void DescribeCatalogue(platform::TypeModule& m) {
   MedicalData::Describe(m);
 }
 
+void DescribeGameData(platform::TypeModule& m) {
+  m.Enum<Genders>("Genders", {{Genders::Random, "Random"}, {Genders::Male, "Male"}, {Genders::Female, "Female"}})
+      .Namespace(casedata_base::kDataNamespace);
+  PatientNameData::Describe(m);
+  Trigger::Describe(m);
+  TriggerCondition::Describe(m);
+  GameData::Quest::Describe(m);
+  Trivia::Describe(m);
+  CaseHelpEntry::Describe(m);
+  StringWrapper::Describe(m);
+  Testttt::Describe(m);
+  GameData::Describe(m);
+}
+
+void DescribeObjectivesAndPacks(platform::TypeModule& m) {
+  using Objective = LevelObjective;
+  m.Enum<Objective::ConditionTypeEnum>("ConditionTypeEnum", {{Objective::ConditionTypeEnum::UNDEFINED, "UNDEFINED"},
+                                                             {Objective::ConditionTypeEnum::WIN, "WIN"},
+                                                             {Objective::ConditionTypeEnum::LOSS, "LOSS"}})
+      .Namespace(kScenarioNamespace)
+      .FullName(std::string(kScenarioNamespace) + ".LevelObjective+ConditionTypeEnum");
+  m.Enum<Objective::Success>("Success", {{Objective::Success::UNDEFINED, "UNDEFINED"},
+                                         {Objective::Success::WON, "WON"},
+                                         {Objective::Success::LOST, "LOST"}})
+      .Namespace(kScenarioNamespace)
+      .FullName(std::string(kScenarioNamespace) + ".LevelObjective+Success");
+  LevelObjective::Describe(m);
+  LevelObjective_Budget::Describe(m);
+  LevelObjective_Points::Describe(m);
+  LevelObjective_Time::Describe(m);
+  LevelObjective_QSL::Describe(m);
+  ScenarioPack::Describe(m);
+  ScenarioPackContainer::Describe(m);
+}
+
 }  // namespace
 
 void RegisterTypes(platform::TypeModule& m) {
   DescribePatientValues(m);
   DescribeActions(m);
   DescribeCatalogue(m);
+  DescribeGameData(m);
+  DescribeObjectivesAndPacks(m);
 }
 
 void EnsureTypesRegistered() {
   static std::once_flag once;
   std::call_once(once, [] {
     casedata_base::EnsureTypesRegistered();
+    qsl::EnsureTypesRegistered();
     platform::TypeRegistry::Global().AddModule("casedata", &RegisterTypes);
   });
 }

@@ -73,8 +73,8 @@ const std::vector<Ptr<TreatmentData>>& MedicalData::AllTreatments() const {
 }
 
 void MedicalData::Describe(platform::TypeModule& m) {
-  m.Class<MedicalData>("MedicalData")
-      .Namespace(casedata_base::kDataNamespace)
+  auto c = m.Class<MedicalData>("MedicalData");
+  c.Namespace(casedata_base::kDataNamespace)
       .Field("AvailableDiagnosis", &MedicalData::AvailableDiagnosis)
       .Field("MedicinalTreatments", &MedicalData::MedicinalTreatments)
       .Field("NonMedicinalTreatments", &MedicalData::NonMedicinalTreatments)
@@ -98,9 +98,6 @@ void MedicalData::Describe(platform::TypeModule& m) {
       .Field("GeneralInformationValue", &MedicalData::GeneralInformationValue)
       .Field("ID_Dictionary", &MedicalData::ID_Dictionary)
       .Field("QSL_Code", &MedicalData::QSL_Code)
-      .Field("GameLocalization", &MedicalData::GameLocalization)
-      .Property("Version", &MedicalData::Version, &MedicalData::SetVersion)
-      .Property("CreationDate", &MedicalData::CreationDate, &MedicalData::SetCreationDate)
-      .Property("DataSrcDirName", &MedicalData::DataSrcDirName, &MedicalData::SetDataSrcDirName)
-      .Property("DataSrcFullPath", &MedicalData::DataSrcFullPath, &MedicalData::SetDataSrcFullPath);
+      .Field("GameLocalization", &MedicalData::GameLocalization);
+  DescribeStamp(c);
 }

@@ -10,6 +10,7 @@
 #include "casedata/base/VersionData.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
+#include "casedata/records/DataFileStamp.h"
 #include "casedata/records/DiagnosisData.h"
 #include "casedata/records/Drug.h"
 #include "casedata/records/LabCatalogue.h"
@@ -29,7 +30,7 @@
 // Play never changes an entry it hands to a patient: the patient gets a deep
 // copy (values a clone). Ids compare ordinally. Null entries inside the
 // lists are skipped by every look-up and cache.
-class MedicalData : public platform::Reflectable {
+class MedicalData : public DataFileStamp {
 public:
   using TextTable = SerializableDictionary<std::string, Str>;
 
@@ -67,16 +68,6 @@ public:
   MedicalData() = default;
   ~MedicalData() override = default;
 
-  const Ptr<VersionData>& Version() const { return m_version; }
-  void SetVersion(Ptr<VersionData> value) { m_version = std::move(value); }
-  // When the catalogue was exported.
-  const platform::DateTime& CreationDate() const { return m_creationDate; }
-  void SetCreationDate(platform::DateTime value) { m_creationDate = value; }
-  const Str& DataSrcDirName() const { return m_dataSrcDirName; }
-  void SetDataSrcDirName(Str value) { m_dataSrcDirName = std::move(value); }
-  const Str& DataSrcFullPath() const { return m_dataSrcFullPath; }
-  void SetDataSrcFullPath(Str value) { m_dataSrcFullPath = std::move(value); }
-
   // The display name of id from ID_Dictionary (possibly empty); null when
   // the table lacks id; "Error: ID is null" for a null id.
   Str GetName(const Str& id) const;
@@ -101,10 +92,6 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  Ptr<VersionData> m_version;
-  platform::DateTime m_creationDate;
-  Str m_dataSrcDirName;
-  Str m_dataSrcFullPath;
   // Caches of AllExaminations and AllTreatments; empty until the first read,
   // never stored or copied (a copy builds its own).
   mutable std::optional<std::vector<Ptr<ExaminationData>>> m_allExaminations;

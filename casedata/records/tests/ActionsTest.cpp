@@ -217,7 +217,7 @@ TEST_F(ActionsTest, XmlMemberOrder) {
             (std::vector<std::string>{"ID", "Name", "Duration", "Description", "Costs", "Practitioner", "Keywords",
                                       "RunsIndefinitely", "Concurrent", "InvisibleInCaseFile", "DisallowCancel",
                                       "RuntimeID", "TimeLeft", "State", "StartTime", "Result", "Priority", "OrderedBy",
-                                      "DoneBy"}));
+                                      "DoneBy", "QSL_Start", "QSL_Update", "QSL_End"}));
   EXPECT_EQ(XmlNames(reg.ClassOf<ActionResult>()),
             (std::vector<std::string>{"URLs", "ActionID", "DefaultScore", "Points", "Images", "Text"}));
   const auto lab = XmlNames(reg.ClassOf<LabExamination>());
