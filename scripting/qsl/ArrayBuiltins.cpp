@@ -20,7 +20,7 @@ namespace {
 // exhaust the memory with one call ("Range(2000000000)").
 constexpr std::int64_t kMaxElements = 1 << 20;
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 Dictionary ArrayData(const Value& array, std::string_view function) {
   return QSL_Objects::StringToDic(QSL_Objects::GetObjectData(ExpectText(array, function, "array")));

@@ -44,7 +44,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
     switch (mode) {
       case Mode::None:
         if (c == '\'') {
-          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::nullopt);
+          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::string());
           mode = Mode::Literal;
           out.push_back(c);
         } else if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '*')) {

@@ -34,7 +34,7 @@ const QSLCode::FunctionTable& EmptyFunctions() {
   return empty;
 }
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 }  // namespace
 
@@ -173,6 +173,7 @@ void Interpreter::AddFunction(QSLFunction function) {
   }
   m_hostFunctions.push_back(std::move(function));
   m_expressions.clear();
+  ++m_functionGeneration;
 }
 
 void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback) {
@@ -275,6 +276,11 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
 }
 
 Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> parameters) {
+  return RunAtNewLevel(code, parameters, nullptr);
+}
+
+Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value> parameters,
+                                 const std::string* callOnly) {
   // Held here: a statement of the run may replace the function whose unit
   // this is.
   const Ptr<QSLCode> unit = code;
@@ -291,7 +297,7 @@ Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> paramete
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
     BindParameters(parameters);
     m_lastUnit = unit;
-    value = RunStatements(*unit);
+    value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
   if (Stack.Level == 0 && m_maxTime >= 0 && Logging) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_started).count();
@@ -300,6 +306,20 @@ Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> paramete
                                " Code: ", platform::TextOf(unit->Code())));
   }
   return value;
+}
+
+Value Interpreter::RunCallStatement(const std::string& name) {
+  // What the statement "Call('<name>')" does, without parsing it: the
+  // block runs one level below and a failure is wrapped with that text.
+  try {
+    return CallByName(name);
+  } catch (const platform::Exception& failure) {
+    throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), "Call('" + name + "')",
+                       failure.Clone());
+  } catch (const std::exception& failure) {
+    throw QSLException(std::string("QSL interpreter caught an exception:\n") + failure.what(), "Call('" + name + "')",
+                       platform::ToInner(failure));
+  }
 }
 
 void Interpreter::BindParameters(std::span<const Value> parameters) {
@@ -326,9 +346,11 @@ Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
 }
 
 Value Interpreter::RunStatements(const QSLCode& unit) {
-  // Held: a host function that adds a function drops the evaluators.
-  const std::shared_ptr<Expression> handle = ExpressionHandle(Stack.Level - 1);
-  Expression& e = *handle;
+  // Held: a host function that adds a function drops the evaluators, and
+  // the next statement takes a new one.
+  const int level = Stack.Level - 1;
+  std::shared_ptr<Expression> handle = ExpressionHandle(level);
+  std::uint64_t generation = m_functionGeneration;
   Value last;
   auto parameters = [this](std::string_view name) { return ResolveName(name); };
   auto functions = [this](std::string_view name, const qsl::CallArguments& args) { return ResolveCall(name, args); };
@@ -337,6 +359,11 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     return ObjectReferenceCall(name, values);
   };
   for (const std::string& statement : unit.CompiledCode) {
+    if (generation != m_functionGeneration) {
+      handle = ExpressionHandle(level);
+      generation = m_functionGeneration;
+    }
+    Expression& e = *handle;
     e.SetExpr(statement);
     e.Logging = Logging;
     try {

@@ -246,7 +246,12 @@ private:
   // is added.
   Expression& ExpressionAt(int level);
   std::shared_ptr<Expression> ExpressionHandle(int level);
+  // Run: a new level for the unit, then its statements, or (callOnly) the
+  // one statement "Call('<name>')" of a text template's block.
+  qsl::Value RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters,
+                           const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
+  qsl::Value RunCallStatement(const std::string& name);
   // Binds "$0" ... at the current level and clears stale ones.
   void BindParameters(std::span<const qsl::Value> parameters);
   // A variable holding the value as literal text.
@@ -272,4 +277,5 @@ private:
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
   std::vector<std::shared_ptr<Expression>> m_expressions;
+  std::uint64_t m_functionGeneration = 0;  // raised by every added function
 };

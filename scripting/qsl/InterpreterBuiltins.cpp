@@ -14,7 +14,7 @@ using qsl::detail::ExpectInt32;
 using qsl::detail::ExpectText;
 
 namespace {
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 }  // namespace
 
 Value Interpreter::CallByName(std::string_view name) {

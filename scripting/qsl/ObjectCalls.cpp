@@ -13,7 +13,7 @@ using qsl::Value;
 
 namespace {
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 // The values as literals joined by ",".
 std::string JoinLiterals(std::span<const Value> values) {
@@ -111,9 +111,9 @@ void Interpreter::RegisterObjectBuiltins() {
     const std::string part = qsl::ToText(a[1]);
     return Value(text.find(part) != std::string::npos);
   });
-  AddBuiltin("Interpreter_ID", 1, [](Args a) { return Value(QSL_Objects::GetObjectData(a[0])); });
+  AddBuiltin("Interpreter_ID", 1, [](Args a) { return Value(QSL_Objects::CheckedObjectData(a[0])); });
   AddBuiltin("Interpreter_Do", 2, [this](Args a) {
-    const std::string id(QSL_Objects::GetObjectData(a[0]));
+    const std::string id(QSL_Objects::CheckedObjectData(a[0]));
     const std::string_view script = qsl::detail::ExpectText(a[1], "Interpreter_Do", "script");
     auto unit = std::make_shared<QSLCode>(*this);
     unit->SetCode(std::string(script));

@@ -21,7 +21,7 @@ constexpr std::string_view kOwnerPrefix = "interpreter=";
 constexpr std::string_view kTypeMark = "\xC2\xA7type=";  // "§type="
 constexpr std::string_view kSection = "\xC2\xA7";         // "§"
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::nullopt); }
+[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 [[noreturn]] void NoReference(std::string_view text) {
   Fail(platform::Concat("This string [", text, "] does not look like a reference"));
@@ -135,7 +135,7 @@ std::string_view QSL_Objects::GetObjectData(std::string_view reference) {
   return reference.substr(at + 1);
 }
 
-std::string_view QSL_Objects::GetObjectData(const Value& reference) {
+std::string_view QSL_Objects::CheckedObjectData(const Value& reference) {
   CheckReference(reference);
   return GetObjectData(reference.AsText());
 }

@@ -59,8 +59,8 @@ public:
   static std::string_view GetObjectData(std::string_view reference);
   static std::string GetObjectType(std::string_view reference);
   static std::string GetObjectInterpreter(std::string_view reference);
-  // The same for a value, which must be a text.
-  static std::string_view GetObjectData(const qsl::Value& reference);
+  // The data of a value that CheckReference accepts.
+  static std::string_view CheckedObjectData(const qsl::Value& reference);
 
   // The encoded text; the dictionary is remembered under it (first wins).
   static std::string DicToString(const Dictionary& dictionary);

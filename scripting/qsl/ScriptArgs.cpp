@@ -8,7 +8,7 @@ namespace qsl::detail {
 namespace {
 [[noreturn]] void Wrong(std::string_view function, std::string_view what, const char* kind, const Value& value) {
   throw QSLException(platform::Concat(function, ": the ", what, " must be ", kind, ", not ", TypeWord(value.Kind())),
-                     std::nullopt);
+                     std::string());
 }
 }  // namespace
 

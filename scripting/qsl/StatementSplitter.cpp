@@ -28,7 +28,7 @@ std::vector<std::string> SplitStatements(std::string_view text, char separator) 
           continue;
         }
         if (c == '\'') {
-          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::nullopt);
+          if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::string());
           mode = Mode::Literal;
           current.push_back(c);
         } else if (c == separator) {

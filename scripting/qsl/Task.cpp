@@ -23,12 +23,12 @@ void Task::Init(Ptr<::Interpreter> interpreter, int deferment, int duration, Ptr
   OnEnd = std::move(onEnd);
   for (const Ptr<QSLCode>* unit : {&OnStart, &OnUpdate, &OnEnd}) {
     // A missing unit has no text either.
-    if (!*unit) throw QSLException("The given code is null!", std::nullopt);
+    if (!*unit) throw QSLException("The given code is null!", std::string());
     if ((*unit)->Compiled) continue;
     // Compiling needs the interpreter's block counter; without one the
     // text is still checked for null here and compiled at its first run.
     if (Interpreter) Interpreter->Compile(**unit);
-    else if (!(*unit)->Code()) throw QSLException("The given code is null!", std::nullopt);
+    else if (!(*unit)->Code()) throw QSLException("The given code is null!", std::string());
   }
 }
 

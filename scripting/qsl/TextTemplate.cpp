@@ -28,7 +28,7 @@ std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
   if (!text) return std::string();
   try {
     if (text->starts_with("#QSL"))
-      throw QSLException("This syntax is not supported anymore: " + *text, std::nullopt);
+      throw QSLException("This syntax is not supported anymore: " + *text, std::string());
     if (text->find('{') == std::string::npos) return *text;
     qsl::CutResult cut = qsl::CutBlocks(*text, [this] { return UniqueID(); });
     // One unit without tables of its own holds the cut blocks; each marker
@@ -53,11 +53,14 @@ std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
         continue;
       }
       out.append(cutText.substr(pos, quote - pos));
-      const std::string call = platform::Concat("Call(", cutText.substr(quote, length), ")");
+      // The unit's statement is "Call(" + the marker + ");"; it runs
+      // without being parsed, since every marker's text is new.
+      const std::string name(cutText.substr(quote + 1, length - 2));
+      const std::string call = "Call('" + name + "')";
       unit->SetCode(call + ";");
       unit->CompiledCode.assign(1, call);
       unit->Compiled = true;
-      qsl::AppendText(out, Run(unit));
+      qsl::AppendText(out, RunAtNewLevel(unit, {}, &name));
       pos = quote + length;
     }
     out.append(cutText.substr(pos));
