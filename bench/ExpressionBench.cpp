@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -112,9 +114,10 @@ void QslCase(benchmark::State& state, const Workload* w) {
   Finish(state, evaluate);
 }
 
-// Interpreter mode with two host functions and a parameter hook.
-void QslCall(benchmark::State& state, const Workload* w) {
-  Expression e(w->qsl);
+// The call workload in interpreter mode: two host functions, and a parameter
+// hook for the patient's values.
+Expression MakeCallExpression() {
+  Expression e(kCall.qsl);
   e.AddFunction(QSLFunction("Max", 2, [](std::span<const Value> a) {
     return qsl::Compare(qsl::BinaryOp::Greater, a[0], a[1]) ? a[0] : a[1];
   }));
@@ -123,13 +126,19 @@ void QslCall(benchmark::State& state, const Workload* w) {
     if (qsl::Compare(qsl::BinaryOp::Greater, a[0], a[2])) return a[2];
     return a[0];
   }));
-  auto parameters = [](std::string_view name) -> Value {
-    const float* v = Patient().Find(name);
-    if (!v) throw QSLException("unknown value " + std::string(name), std::string());
-    return *v;
-  };
-  if (NumberOf(e.Evaluate(parameters, nullptr, nullptr)) != 112 + 93) state.SkipWithError("wrong result");
-  auto evaluate = [&] { benchmark::DoNotOptimize(e.Evaluate(parameters, nullptr, nullptr)); };
+  return e;
+}
+
+Value CallParameters(std::string_view name) {
+  const float* v = Patient().Find(name);
+  if (!v) throw QSLException("unknown value " + std::string(name), std::string());
+  return *v;
+}
+
+void QslCall(benchmark::State& state, const Workload*) {
+  Expression e = MakeCallExpression();
+  if (NumberOf(e.Evaluate(CallParameters, nullptr, nullptr)) != 112 + 93) state.SkipWithError("wrong result");
+  auto evaluate = [&] { benchmark::DoNotOptimize(e.Evaluate(CallParameters, nullptr, nullptr)); };
   for (auto _ : state) evaluate();
   Finish(state, evaluate);
 }
@@ -215,6 +224,76 @@ BENCHMARK_CAPTURE(QslCall, Call, &kCall)->Name("QSL/Call");
 BENCHMARK_CAPTURE(Lua, Call, &kCall)->Name("Lua/Call");
 BENCHMARK_CAPTURE(QslSetAndEvaluate, Chain, &kChain)->Name("QSL/ChainSetExpr");
 
+// ---- Paired measurement ---------------------------------------------------------------------
+
+// Both sides in alternating bursts of a few milliseconds, so that both see the
+// same load on a shared machine; the ratio is the median of the bursts'
+// ratios.
+struct Paired {
+  double qslRate = 0, luaRate = 0, ratio = 0;
+};
+
+template <class Q, class L>
+Paired MeasurePaired(Q&& qsl, L&& lua) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBurst = 5000, kRounds = 41;
+  auto time = [&](auto& f) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kBurst; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < 1000; ++i) {
+    qsl();
+    lua();
+  }
+  std::vector<double> ratios;
+  double qslTime = 0, luaTime = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // Alternate which side goes first.
+    double q, l;
+    if (round % 2) {
+      q = time(qsl);
+      l = time(lua);
+    } else {
+      l = time(lua);
+      q = time(qsl);
+    }
+    qslTime += q;
+    luaTime += l;
+    ratios.push_back(l / q);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  Paired p;
+  p.qslRate = kRounds * kBurst / qslTime;
+  p.luaRate = kRounds * kBurst / luaTime;
+  p.ratio = ratios[ratios.size() / 2];
+  return p;
+}
+
+void PrintPaired() {
+  CaseValues values;
+  Expression chain(kChain.qsl), arithmetic(kArithmetic.qsl);
+  LuaChunk luaChain(kChain.lua), luaArithmetic(kArithmetic.lua), luaCall(kCall.lua);
+  Expression call = MakeCallExpression();
+  auto lua = [](const LuaChunk& c) {
+    return [&c] {
+      c.Call();
+      benchmark::DoNotOptimize(lua_toboolean(c.L, -1) + lua_tonumber(c.L, -1));
+      lua_pop(c.L, 1);
+    };
+  };
+  const Paired rows[] = {
+      MeasurePaired([&] { benchmark::DoNotOptimize(chain.Evaluate(values)); }, lua(luaChain)),
+      MeasurePaired([&] { benchmark::DoNotOptimize(arithmetic.Evaluate(values)); }, lua(luaArithmetic)),
+      MeasurePaired([&] { benchmark::DoNotOptimize(call.Evaluate(CallParameters, nullptr, nullptr)); }, lua(luaCall)),
+  };
+  const char* names[] = {"Chain", "Arithmetic", "Call"};
+  std::printf("\nPaired, alternating bursts (median ratio of %d bursts):\n", 41);
+  std::printf("%-12s %16s %16s %8s\n", "expression", "QSL evals/s", "Lua evals/s", "QSL/Lua");
+  for (int i = 0; i < 3; ++i)
+    std::printf("%-12s %16.0f %16.0f %8.2f\n", names[i], rows[i].qslRate, rows[i].luaRate, rows[i].ratio);
+}
+
 // ---- The comparison table ---------------------------------------------------------------
 
 // Prints every run as usual and remembers each benchmark's rate: the median
@@ -250,13 +329,15 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-12s %16s %16s %8s\n", "expression", "QSL evals/s", "Lua evals/s", "QSL/Lua");
+  std::printf("\nMedians of the runs above:\n%-12s %16s %16s %8s\n", "expression", "QSL evals/s", "Lua evals/s",
+              "QSL/Lua");
   for (const char* name : {"Chain", "Arithmetic", "Call"}) {
     auto q = reporter.rates.find(std::string("QSL/") + name);
     auto l = reporter.rates.find(std::string("Lua/") + name);
     if (q == reporter.rates.end() || l == reporter.rates.end()) continue;
     std::printf("%-12s %16.0f %16.0f %8.2f\n", name, q->second, l->second, q->second / l->second);
   }
+  PrintPaired();
   benchmark::Shutdown();
   return 0;
 }

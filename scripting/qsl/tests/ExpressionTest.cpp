@@ -241,6 +241,15 @@ Value EvalWith(Expression& e, Recorder& r, std::string_view text, bool param = t
                     obj ? Expression::CallHook(o) : nullptr);
 }
 
+Value PlainParameter(std::string_view name) { return Value("plain:" + std::string(name)); }
+
+TEST(ExpressionTest, HooksMayBePlainFunctions) {
+  Expression e("x");
+  EXPECT_TRUE(Same(Value("plain:x"), e.Evaluate(PlainParameter, nullptr, nullptr)));
+  Expression::ParameterHook hook = &PlainParameter;
+  EXPECT_TRUE(Same(Value("plain:x"), e.Evaluate(hook, nullptr, nullptr)));
+}
+
 TEST(ExpressionTest, BareNamesResolveInOrder) {
   Expression e;
   e.AddFunction(QSLFunction("Zero", 0, [](std::span<const Value>) { return Value(0); }));
