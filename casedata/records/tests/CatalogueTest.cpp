@@ -26,6 +26,13 @@ Ptr<ActionResult> Result(const char* id, const char* text) {
   return r;
 }
 
+Ptr<RangedData> Range(float min, float max) {
+  auto r = std::make_shared<RangedData>();
+  r->SetMin(min);
+  r->SetMax(max);
+  return r;
+}
+
 template <class T>
 Ptr<T> Entry(const char* id) {
   auto e = std::make_shared<T>();
@@ -253,6 +260,48 @@ TEST_F(CatalogueTest, MemberOrderOfEntries) {
   EXPECT_EQ(std::vector<std::string>(md.end() - 5, md.end()),
             (std::vector<std::string>{"GameLocalization", "Version", "CreationDate", "DataSrcDirName",
                                       "DataSrcFullPath"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, FullCopyKeepsWhatTheXmlLeavesOut) {
+  auto md = std::make_shared<MedicalData>();
+  auto ekg = Entry<ExaminationData>("EKG");
+  md->Examinations = {ekg};
+  md->Konsils = {Entry<ExaminationData>("Konsil")};
+  auto result = Result("EKG", "Sinusrhythmus");
+  result->ImageData().Add("ekg", platform::ByteArray{1, 2, 3});
+  md->ActionResults.Add(result);
+  md->ActionResults.Add(result);  // shared along two paths
+  auto value = Entry<LabData>("K");
+  value->SetValue(20);
+  value->SetLimit(Range(0, 10));  // the stored 20 lies outside the later limit
+  md->PatientStats = {value};
+  const auto& originalCache = md->AllExaminations();
+
+  auto full = ObjectCopier::BinaryClone<MedicalData>(md);
+  ASSERT_NE(full, nullptr);
+  ASSERT_EQ(full->ActionResults.Count(), 2);
+  EXPECT_EQ(full->ActionResults[0], full->ActionResults[1]);
+  EXPECT_NE(full->ActionResults[0], result);
+  EXPECT_EQ(full->ActionResults[0]->ImageData().Count(), 1);
+  auto copiedValue = std::dynamic_pointer_cast<LabData>(full->PatientStats[0]);
+  ASSERT_NE(copiedValue, nullptr);
+  EXPECT_EQ(copiedValue->Value(), 20.0f);  // copied as stored, not clamped again
+  // The copy builds its own cache over its own entries.
+  const auto& copiedCache = full->AllExaminations();
+  EXPECT_NE(&copiedCache, &originalCache);
+  ASSERT_EQ(copiedCache.size(), 2u);
+  EXPECT_EQ(copiedCache[0], full->Examinations[0]);
+  EXPECT_NE(copiedCache[0], ekg);
+
+  auto xml = ObjectCopier::XmlClone<MedicalData>(md);
+  ASSERT_EQ(xml->ActionResults.Count(), 2);
+  EXPECT_NE(xml->ActionResults[0], xml->ActionResults[1]);
+  EXPECT_EQ(xml->ActionResults[0]->ImageData().Count(), 0);
+  EXPECT_EQ(std::dynamic_pointer_cast<LabData>(xml->PatientStats[0])->Value(), 10.0f);  // clamped when read
 }
 
 }  // namespace
