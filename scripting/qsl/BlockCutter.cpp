@@ -23,6 +23,33 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
   char previous = '\0';  // the character read before, in no mode
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Runs of ordinary characters are copied at once.
+    if (depth >= 0) {
+      const std::size_t next = text.find_first_of("{}", i);
+      const std::size_t stop = next == std::string_view::npos ? n : next;
+      if (stop > i) {
+        body.append(text.substr(i, stop - i));
+        i = stop;
+        if (i >= n) break;
+      }
+    } else if (mode == Mode::None) {
+      const std::size_t next = text.find_first_of("'/{", i);
+      const std::size_t stop = next == std::string_view::npos ? n : next;
+      if (stop > i) {
+        out.append(text.substr(i, stop - i));
+        previous = text[stop - 1];
+        i = stop;
+        if (i >= n) break;
+      }
+    } else if (mode == Mode::Literal) {
+      const std::size_t next = text.find_first_of("'\\", i);
+      const std::size_t stop = next == std::string_view::npos ? n : next;
+      if (stop > i) {
+        out.append(text.substr(i, stop - i));
+        i = stop;
+        if (i >= n) break;
+      }
+    }
     const char c = text[i];
     if (depth >= 0) {
       if (c == '{') {

@@ -61,7 +61,7 @@ QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
   return *m_functions;
 }
 void Interpreter::QSLStack::StackEntry::Reset() {
-  m_unit.reset();
+  m_unit = nullptr;
   m_aliases = nullptr;
   m_functions = nullptr;
   if (m_ownAliases && !m_ownAliases->empty()) m_ownAliases->Clear();
@@ -89,12 +89,33 @@ void Interpreter::QSLStack::Down() {
   m_entries[Size()]->Reset();
 }
 
-std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
-  const std::string key(alias);
+const Str* Interpreter::QSLStack::FindAlias(const std::string& alias) const {
   for (std::size_t i = Size(); i-- > 0;) {
-    if (const Str* target = m_entries[i]->FuncNames().Find(key)) return target->value_or(std::string());
+    const StackEntry& entry = *m_entries[i];
+    if (!entry.m_aliases || entry.m_aliases->empty()) continue;
+    if (const Str* target = entry.m_aliases->Find(alias)) return target;
   }
-  return std::string();
+  return nullptr;
+}
+
+const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::string& name) const {
+  for (std::size_t i = Size(); i-- > 0;) {
+    const StackEntry& entry = *m_entries[i];
+    if (!entry.m_functions || entry.m_functions->empty()) continue;
+    if (const Ptr<RuntimeFunction>* f = entry.m_functions->Find(name)) return f;
+  }
+  return nullptr;
+}
+
+const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(const std::string& name) const {
+  const Str* alias = FindAlias(name);
+  const Ptr<RuntimeFunction>* f = FindFunction(alias && alias->has_value() && !(*alias)->empty() ? **alias : name);
+  return f && *f ? f : nullptr;
+}
+
+std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
+  const Str* target = FindAlias(std::string(alias));
+  return target ? target->value_or(std::string()) : std::string();
 }
 
 void Interpreter::QSLStack::AddFunctionName(const std::string& alias, const std::string& name) {
@@ -106,11 +127,8 @@ void Interpreter::QSLStack::SetFunctionName(const std::string& alias, const std:
 }
 
 Ptr<RuntimeFunction> Interpreter::QSLStack::GetQSLFunction(std::string_view name) const {
-  const std::string key(name);
-  for (std::size_t i = Size(); i-- > 0;) {
-    if (const Ptr<RuntimeFunction>* f = m_entries[i]->qsl_functions().Find(key)) return *f;
-  }
-  return nullptr;
+  const Ptr<RuntimeFunction>* f = FindFunction(std::string(name));
+  return f ? *f : nullptr;
 }
 
 void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
@@ -172,6 +190,7 @@ void Interpreter::AddFunction(QSLFunction function) {
     return;
   }
   m_hostFunctions.push_back(std::move(function));
+  for (auto& e : m_expressions) m_retired.push_back(std::move(e));
   m_expressions.clear();
   ++m_functionGeneration;
 }
@@ -188,16 +207,14 @@ bool Interpreter::ExtFunctionExisting(std::string_view id) const {
 
 Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
 
-Expression& Interpreter::ExpressionAt(int level) { return *ExpressionHandle(level); }
-
-std::shared_ptr<Expression> Interpreter::ExpressionHandle(int level) {
+Expression& Interpreter::ExpressionAt(int level) {
   const auto index = static_cast<std::size_t>(level < 0 ? 0 : level);
   while (m_expressions.size() <= index) {
-    auto e = std::make_shared<Expression>();
+    auto e = std::make_unique<Expression>();
     for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);
     m_expressions.push_back(std::move(e));
   }
-  return m_expressions[index];
+  return *m_expressions[index];
 }
 
 // ---- clock -------------------------------------------------------------------
@@ -284,7 +301,10 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value
   // Held here: a statement of the run may replace the function whose unit
   // this is.
   const Ptr<QSLCode> unit = code;
-  if (Stack.Level == 0) m_started = Now();
+  if (Stack.Level == 0) {
+    m_timing = m_maxTime >= 0;
+    if (m_timing) m_started = Now();
+  }
   Value value;
   {
     qsl::Nesting::Add nesting(kRunNesting);
@@ -292,14 +312,15 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value
     if (!unit) Fail("The given code is null!");
     Compile(*unit);
     QSLStack::StackEntry& entry = Stack.CurrentEntry();
-    entry.m_unit = unit;
+    entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
     BindParameters(parameters);
-    m_lastUnit = unit;
+    if (m_lastUnit != unit) m_lastUnit = unit;
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
-  if (Stack.Level == 0 && m_maxTime >= 0 && Logging) {
+  if (Stack.Level == 0) m_retired.clear();
+  if (Stack.Level == 0 && m_timing && m_maxTime >= 0 && Logging) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_started).count();
     if (elapsed > m_maxTime)
       Logging(platform::Concat("QSL Interpreter time warning: ", platform::num::FormatInt(elapsed),
@@ -322,19 +343,34 @@ Value Interpreter::RunCallStatement(const std::string& name) {
   }
 }
 
+namespace {
+// "$" + i, made once for the first few positions.
+const std::string& ParameterName(std::size_t i) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < 16; ++k) out.push_back("$" + platform::num::FormatUInt(k));
+    return out;
+  }();
+  if (i < names.size()) return names[i];
+  thread_local std::string other;
+  other = "$" + platform::num::FormatUInt(i);
+  return other;
+}
+}  // namespace
+
 void Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLStack::StackEntry& entry = Stack.CurrentEntry();
   entry.m_parameterCount = static_cast<int>(parameters.size());
   QSLCode::FunctionTable* table = nullptr;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (!table) table = &entry.MutableFunctions();
-    table->SetItem("$" + platform::num::FormatUInt(i), MakeVariable(parameters[i]));
+    table->SetItem(ParameterName(i), MakeVariable(parameters[i]));
   }
   // A unit that keeps its table still holds the parameters of an earlier
   // run that received more of them; they are no parameters of this run.
   if (!entry.m_functions || entry.m_functions->empty()) return;
   for (std::size_t k = parameters.size();; ++k) {
-    const std::string name = "$" + platform::num::FormatUInt(k);
+    const std::string name = ParameterName(k);
     const Ptr<RuntimeFunction>* stale = entry.m_functions->Find(name);
     if (!stale || !*stale || (*stale)->Parameter != 0) break;
     entry.m_functions->Remove(name);
@@ -342,14 +378,34 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
 }
 
 Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
-  return std::make_shared<RuntimeFunction>(0, std::make_shared<QSLCode>(ObjectToQSL(value)));
+  auto code = std::make_shared<QSLCode>(ObjectToQSL(value));
+  // The value the literal reads back as. A null is left to the name
+  // resolution (a script may define something named null); a single reads
+  // back as the double of its text.
+  switch (value.Kind()) {
+    case ValueKind::Text:
+    case ValueKind::Int32:
+    case ValueKind::Boolean: code->SetLiteralValue(value); break;
+    case ValueKind::Double:
+      // "-0.0" reads back as 0 minus 0.0.
+      code->SetLiteralValue(Value(value.AsDouble() == 0 ? 0.0 : value.AsDouble()));
+      break;
+    case ValueKind::Single: {
+      const auto back = platform::num::ParseXmlDouble(platform::num::FormatGeneral(value.AsSingle()));
+      if (back.ok()) code->SetLiteralValue(Value(back.value == 0 ? 0.0 : back.value));
+      break;
+    }
+    default: break;
+  }
+  return std::make_shared<RuntimeFunction>(0, std::move(code));
 }
 
 Value Interpreter::RunStatements(const QSLCode& unit) {
-  // Held: a host function that adds a function drops the evaluators, and
-  // the next statement takes a new one.
+  // A host function that adds a function retires the evaluators (they
+  // live on until the stack is empty), and the next statement takes a new
+  // one.
   const int level = Stack.Level - 1;
-  std::shared_ptr<Expression> handle = ExpressionHandle(level);
+  Expression* handle = &ExpressionAt(level);
   std::uint64_t generation = m_functionGeneration;
   Value last;
   auto parameters = [this](std::string_view name) { return ResolveName(name); };
@@ -360,12 +416,12 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
   };
   for (const std::string& statement : unit.CompiledCode) {
     if (generation != m_functionGeneration) {
-      handle = ExpressionHandle(level);
+      handle = &ExpressionAt(level);
       generation = m_functionGeneration;
     }
     Expression& e = *handle;
     e.SetExpr(statement);
-    e.Logging = Logging;
+    if (Logging || e.Logging) e.Logging = Logging;
     try {
       last = e.Evaluate(parameters, functions, objects);
     } catch (const platform::Exception& failure) {
@@ -403,29 +459,34 @@ std::string Interpreter::ToString() const {
 // ---- resolution --------------------------------------------------------------
 
 Value Interpreter::ResolveName(std::string_view name) {
-  const std::string alias = Stack.GetQSLFunctionName(name);
-  const std::string_view target = alias.empty() ? name : std::string_view(alias);
-  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(target);
-  if (!function) {
+  const std::string key(name);
+  const Ptr<RuntimeFunction>* found = Stack.Resolve(key);
+  if (!found) {
     // A variable that holds null is written as the bare name null; it reads
     // as null unless the script defines something of that name.
     if (name == "null") return Value();
     ThrowUnresolved(name);
   }
-  if (function->Parameter > 0) {
-    Fail(platform::Concat("The variable [", target, "] does only exist as function [",
-                          function->Code ? platform::TextOf(function->Code->Code()) : std::string(),
-                          "], but has the wrong amount of parameters (", platform::num::FormatInt(function->Parameter),
+  if ((*found)->Parameter > 0) {
+    const std::string alias = Stack.GetQSLFunctionName(name);
+    const RuntimeFunction& f = **found;
+    Fail(platform::Concat("The variable [", alias.empty() ? key : alias, "] does only exist as function [",
+                          f.Code ? platform::TextOf(f.Code->Code()) : std::string(),
+                          "], but has the wrong amount of parameters (", platform::num::FormatInt(f.Parameter),
                           ", required: 0 or -1)"));
   }
+  if ((*found)->Code) {
+    if (const Value* literal = (*found)->Code->LiteralValue()) return *literal;
+  }
+  // Held: the run may replace the function.
+  const Ptr<RuntimeFunction> function = *found;
   return Run(function->Code);
 }
 
 Value Interpreter::ResolveCall(std::string_view name, const qsl::CallArguments& args) {
-  const std::string alias = Stack.GetQSLFunctionName(name);
-  const std::string_view target = alias.empty() ? name : std::string_view(alias);
-  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(target);
-  if (!function) ThrowUnresolved(name);
+  const Ptr<RuntimeFunction>* found = Stack.Resolve(std::string(name));
+  if (!found) ThrowUnresolved(name);
+  const Ptr<RuntimeFunction> function = *found;
   const std::vector<Value> values = args.EvaluateAll();
   return Run(function->Code, values);
 }

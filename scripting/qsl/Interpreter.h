@@ -66,7 +66,7 @@ public:
       QSLCode::AliasTable& MutableAliases();
       QSLCode::FunctionTable& MutableFunctions();
       // The unit whose tables the entry uses, or null.
-      const Ptr<QSLCode>& Unit() const { return m_unit; }
+      const QSLCode* Unit() const { return m_unit; }
       // The number of arguments the running unit received.
       int ParameterCount() const { return m_parameterCount; }
 
@@ -75,7 +75,7 @@ public:
       friend class QSLStack;
       void Reset();
 
-      Ptr<QSLCode> m_unit;  // keeps a unit alive while its scope runs
+      QSLCode* m_unit = nullptr;  // kept alive by the run of the scope
       QSLCode::AliasTable* m_aliases = nullptr;
       QSLCode::FunctionTable* m_functions = nullptr;
       std::unique_ptr<QSLCode::AliasTable> m_ownAliases;
@@ -123,7 +123,14 @@ public:
     // function objects).
     Ptr<QSLCode> GetContext() const;
 
+    // The function that a name resolves to: the alias target of the
+    // innermost entry with that alias (or the name itself), then the
+    // innermost function of that name; null when there is none.
+    const Ptr<RuntimeFunction>* Resolve(const std::string& name) const;
+
   private:
+    const Str* FindAlias(const std::string& alias) const;
+    const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     std::vector<std::unique_ptr<StackEntry>> m_entries;
@@ -245,7 +252,6 @@ private:
   // level below in place. Built on first use, dropped when a host function
   // is added.
   Expression& ExpressionAt(int level);
-  std::shared_ptr<Expression> ExpressionHandle(int level);
   // Run: a new level for the unit, then its statements, or (callOnly) the
   // one statement "Call('<name>')" of a text template's block.
   qsl::Value RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters,
@@ -271,11 +277,15 @@ private:
   std::string m_id;
   int m_maxTime = -1;
   std::chrono::steady_clock::time_point m_started{};
+  bool m_timing = false;  // the top-level run started the stopwatch
   Clock m_clock;
   Ptr<QSLCode> m_lastUnit;  // the unit run last
   std::vector<QSLFunction> m_hostFunctions;
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
-  std::vector<std::shared_ptr<Expression>> m_expressions;
+  std::vector<std::unique_ptr<Expression>> m_expressions;
+  // Evaluators dropped while a run may still use them; freed when the
+  // stack is empty again.
+  std::vector<std::unique_ptr<Expression>> m_retired;
   std::uint64_t m_functionGeneration = 0;  // raised by every added function
 };

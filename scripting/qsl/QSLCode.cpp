@@ -11,6 +11,7 @@ Ptr<QSLCode> QSLCode::Copy() const {
   copy->FuncNames = FuncNames;
   for (const auto& [name, function] : qsl_functions) copy->qsl_functions.Add(name, function ? function->Copy() : nullptr);
   copy->m_ownTables = m_ownTables;
+  copy->m_literal = m_literal;
   return copy;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "casedata/base/Record.h"
 #include "casedata/base/SerializableDictionary.h"
 #include "platform/core/Reflectable.h"
+#include "scripting/qsl/Value.h"
 
 class Interpreter;
 class RuntimeFunction;
@@ -55,7 +57,18 @@ public:
 
   // The source text; null for none.
   const Str& Code() const { return m_code; }
-  void SetCode(Str code) { m_code = std::move(code); }
+  // Setting the text forgets the literal value.
+  void SetCode(Str code) {
+    m_code = std::move(code);
+    m_literal.reset();
+  }
+
+  // The value that the text, a literal, reads as: set by the interpreter
+  // for the variables it makes, so that reading one gives the value without
+  // running its text. Null for other units. Not stored or copied by the
+  // registry; a unit read back runs its text.
+  const qsl::Value* LiteralValue() const { return m_literal ? &*m_literal : nullptr; }
+  void SetLiteralValue(qsl::Value value) { m_literal = std::move(value); }
 
   // A new unit with the same text; a compiled unit's copy is compiled with
   // the same statements; the aliases are copied and every function is copied
@@ -71,6 +84,7 @@ public:
 private:
   Str m_code;
   bool m_ownTables = true;
+  std::optional<qsl::Value> m_literal;
 };
 
 // A script-defined function (a block) or a variable.

@@ -17,7 +17,22 @@ std::vector<std::string> SplitStatements(std::string_view text, char separator) 
   Mode mode = Mode::None;
   char previous = '\0';
   const std::size_t n = text.size();
+  const char specials[] = {'/', '\'', '\n', '\t', '\r', separator};
+  const std::string_view plainStops(specials, sizeof specials);
   for (std::size_t i = 0; i < n; ++i) {
+    // Runs of ordinary characters are copied at once.
+    if (mode == Mode::None || mode == Mode::Literal) {
+      const std::size_t next = text.find_first_of(mode == Mode::None ? plainStops
+                                                                     : std::string_view("'\\"),
+                                                  i);
+      const std::size_t stop = next == std::string_view::npos ? n : next;
+      if (stop > i) {
+        current.append(text.substr(i, stop - i));
+        if (mode == Mode::None) previous = text[stop - 1];
+        i = stop;
+        if (i >= n) break;
+      }
+    }
     const char c = text[i];
     switch (mode) {
       case Mode::None:
