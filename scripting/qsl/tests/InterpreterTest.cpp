@@ -471,3 +471,39 @@ TEST(References, AreHeldWeakly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Stack, OperationsOnTheScopes) {
+  Interpreter in("T");
+  Interpreter::QSLStack& s = in.GetStack();
+  EXPECT_THROW(s.CurrentEntry(), QSLException);
+  s.Up();
+  s.AddFunctionName("a", "x");
+  s.AddQSLFunction("x", std::make_shared<RuntimeFunction>(0, std::make_shared<QSLCode>(std::string("1"))));
+  s.Up();
+  EXPECT_EQ(s.Level, 2);
+  EXPECT_EQ(s.GetQSLFunctionName("a"), "x");
+  EXPECT_EQ(s.GetQSLFunctionName("b"), "");
+  EXPECT_TRUE(s.GetQSLFunction("x"));
+  EXPECT_FALSE(s.GetQSLFunction("a"));
+  // Adding at the inner level shadows; setting replaces the innermost.
+  s.AddQSLFunction("x", std::make_shared<RuntimeFunction>(0, std::make_shared<QSLCode>(std::string("2"))));
+  EXPECT_EQ(s.GetQSLFunction("x")->Code->Code(), Str("2"));
+  EXPECT_EQ(Raised([&] { s.AddQSLFunction("x", nullptr); }).MessageText(),
+            "The QSL function [x] already exist in this context");
+  EXPECT_EQ(Raised([&] { s.SetExistingQSLFunction("y", nullptr); }).MessageText(),
+            "The QSL function [y] does not exist in this context");
+  // The alias of the outer level is no alias of this one.
+  EXPECT_NO_THROW(s.AddFunctionName("a", "z"));
+  EXPECT_EQ(s.GetQSLFunctionName("a"), "z");
+  s.Down();
+  EXPECT_EQ(s.GetQSLFunctionName("a"), "x");
+  EXPECT_EQ(s.GetQSLFunction("x")->Code->Code(), Str("1"));
+  EXPECT_THROW(s.AddFunctionName("a", "z"), platform::ArgumentException);
+  s.Down();
+  EXPECT_EQ(s.Level, 0);
+  EXPECT_FALSE(s.GetQSLFunction("x"));
+}
+
+}  // namespace

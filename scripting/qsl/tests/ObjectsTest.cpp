@@ -358,3 +358,25 @@ TEST(InterpreterObjects, ExportMakesTheHostFunctionsCallable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectTypes, WithoutConstructorAndWithAnyNumberOfArguments) {
+  Harness h;
+  std::vector<std::size_t> counts;
+  h.in->AddQSLObject("Room", 0, nullptr,
+                     {QSLMemberFunction("Count", -1, [&](std::string_view data, std::span<const Value> args) {
+                       counts.push_back(args.size());
+                       return Value(std::string(data));
+                     })});
+  EXPECT_FALSE(h.in->ExtFunctionExisting("Room"));
+  EXPECT_TRUE(h.in->ExtFunctionExisting("Room_Count"));
+  const std::string room = QSL_Objects::CreateObject("T", "Room", "R7");
+  h.in->AddFunction(QSLFunction("TheRoom", 0, [&](std::span<const Value>) { return Value(room); }));
+  EXPECT_TRUE(h.Run("@Count(TheRoom(), 1, 2, 3)").SameAs(Value("R7")));
+  EXPECT_TRUE(h.Run("Room_Count(TheRoom())").SameAs(Value("R7")));
+  EXPECT_EQ(counts, (std::vector<std::size_t>{4, 1}));
+  EXPECT_EQ(Unwrapped(RunError(*h.in, "Room_Count()")), "References cannot be null!");
+}
+
+}  // namespace
