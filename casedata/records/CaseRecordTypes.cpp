@@ -2,10 +2,21 @@
 
 #include <mutex>
 
+#include "casedata/base/CaseDataBaseTypes.h"
+#include "casedata/records/CaseData.h"
 #include "casedata/records/CaseDataTypes.h"
 #include "casedata/records/CaseEnums.h"
 #include "casedata/records/CaseInfo.h"
+#include "casedata/records/CaseResultData.h"
+#include "casedata/records/ERHistory.h"
 #include "casedata/records/ImageInfo.h"
+#include "casedata/records/KalqRecords.h"
+#include "casedata/records/PatientData.h"
+#include "casedata/records/SMRuntimeData.h"
+#include "casedata/records/ScenarioData.h"
+#include "casedata/records/StateData.h"
+#include "casedata/records/StateMachineData.h"
+#include "casedata/records/TransitionData.h"
 #include "casedata/records/ScenarioActions.h"
 #include "casedata/records/ScenarioConditionData.h"
 #include "casedata/records/ScenarioConditions.h"
@@ -27,6 +38,25 @@ void DescribeCaseRecords(platform::TypeModule& m) {
   ResuscitationData::Describe(m);
   NotificationData::Describe(m);
   CaseLogData::Describe(m);
+  casedata_detail::DescribeAliveState(m);
+  RandomPatientData::Describe(m);
+  CaseFileEntry::Describe(m);
+  ERHistory::Describe(m);
+  PatientData::Describe(m);
+  StarRatingData::Describe(m);
+  CaseResultData::Describe(m);
+  CaseData::Describe(m);
+}
+
+void DescribeStateMachines(platform::TypeModule& m) {
+  casedata_base::RegisterGroup<Ptr<DrugCondition>>(m);
+  KalqCondition::Describe(m);
+  KalqModifier::Describe(m);
+  TransitionData::Describe(m);
+  StateData::Describe(m);
+  TransitionHistoryEntry::Describe(m);
+  SM_RuntimeData::Describe(m);
+  StateMachineData::Describe(m);
 }
 
 void DescribeScenarioTree(platform::TypeModule& m) {
@@ -57,12 +87,15 @@ void DescribeScenarioTree(platform::TypeModule& m) {
   SA_Instantiate::Describe(m);
   SA_ShowHelpDoc::Describe(m);
   ScenarioConditionEventPair::Describe(m);
+  SpawnData::Describe(m);
+  ScenarioData::Describe(m);
 }
 
 }  // namespace
 
 void RegisterCaseRecordTypes(platform::TypeModule& m) {
   DescribeCaseRecords(m);
+  DescribeStateMachines(m);
   DescribeScenarioTree(m);
 }
 

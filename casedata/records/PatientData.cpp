@@ -1,0 +1,257 @@
+#include "casedata/records/PatientData.h"
+
+#include "casedata/base/CaseDataBaseTypes.h"
+#include "casedata/base/KovantException.h"
+#include "casedata/records/GameData.h"
+#include "casedata/records/MedicalData.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
+#include "scripting/qsl/Value.h"
+
+using platform::Concat;
+
+namespace {
+
+Ptr<RangedData> Range(float min, float max) {
+  auto range = std::make_shared<RangedData>();
+  range->SetMin(min);
+  range->SetMax(max);
+  return range;
+}
+
+[[noreturn]] void InitFails(std::string_view what) { throw KovantException(Concat("InitPatient: ", what)); }
+
+}  // namespace
+
+// ---- RandomPatientData ----------------------------------------------------------
+
+RandomPatientData::RandomPatientData() {
+  SetWeight(Range(60, 80));
+  SetHeight(Range(160, 180));
+  SetAge(Range(20, 35));
+  SetTimeTillERArrival(Range(300, 1200));
+}
+
+void RandomPatientData::Describe(platform::TypeModule& m) {
+  m.Class<RandomPatientData>("RandomPatientData")
+      .Namespace(casedata_base::kDataNamespace)
+      .Property("Weight", &RandomPatientData::Weight, &RandomPatientData::SetWeight)
+      .Property("Height", &RandomPatientData::Height, &RandomPatientData::SetHeight)
+      .Property("Age", &RandomPatientData::Age, &RandomPatientData::SetAge)
+      .Property("TimeTillERArrival", &RandomPatientData::TimeTillERArrival, &RandomPatientData::SetTimeTillERArrival);
+}
+
+// ---- CaseFileEntry --------------------------------------------------------------
+
+CaseFileEntry::CaseFileEntry() : m_result(std::make_shared<ActionResult>()) {}
+
+void CaseFileEntry::Describe(platform::TypeModule& m) {
+  m.Class<CaseFileEntry>("CaseFileEntry")
+      .Namespace(casedata_base::kDataNamespace)
+      .Property("ID", &CaseFileEntry::ID, &CaseFileEntry::SetID)
+      .Property("Name", &CaseFileEntry::Name, &CaseFileEntry::SetName)
+      .Property("Result", &CaseFileEntry::Result, &CaseFileEntry::SetResult)
+      .Property("State", &CaseFileEntry::State, &CaseFileEntry::SetState)
+      .Property("Practitioner", &CaseFileEntry::Practitioner, &CaseFileEntry::SetPractitioner)
+      .Property("StartTime", &CaseFileEntry::StartTime, &CaseFileEntry::SetStartTime)
+      .Property("ActionType", &CaseFileEntry::ActionType, &CaseFileEntry::SetActionType);
+}
+
+// ---- PatientData: state ---------------------------------------------------------
+
+PatientData::PatientData() {
+  SetGender(Genders::Random);
+  SetMTS(1);
+  SetStats({});
+  SetHistoryImages({});
+  SetRandomData(std::make_shared<RandomPatientData>());
+  SetMedicalHistory(std::string("Kein Informationen vorhanden."));
+  SetAlive(AliveState::Alive);
+  SetStateMachinesActive(true);
+  SetIsConcious(true);
+  SetHistory(std::make_shared<ERHistory>());
+}
+
+void PatientData::SetGameData(Ptr<::GameData> value) {
+  if (RecordEquals(m_gameData, value)) return;
+  m_gameData = std::move(value);
+  OnPropertyChanged("MedData");
+  OnPropertyChanged("GameData");
+}
+
+void PatientData::SetStats(std::vector<Ptr<TextLabData>> value) {
+  if (RecordEquals(m_stats, value)) return;
+  m_stats = std::move(value);
+  for (const char* name : {"Weight", "Height", "Age", "LabResults", "VitalSigns", "Stats"}) OnPropertyChanged(name);
+}
+
+Ptr<::MedicalData> PatientData::MedData() const { return m_gameData ? m_gameData->MedicalData() : nullptr; }
+
+Ptr<TextLabData> PatientData::FindStat(const Str& id) const {
+  for (const auto& stat : m_stats)
+    if (stat && stat->ID() == id) return stat;
+  return nullptr;
+}
+
+Ptr<LabData> PatientData::FindNumericStat(const Str& id) const {
+  for (const auto& stat : m_stats)
+    if (stat && stat->ID() == id)
+      if (auto numeric = std::dynamic_pointer_cast<LabData>(stat)) return numeric;
+  return nullptr;
+}
+
+int PatientData::WholeValue(const char* id) const {
+  auto numeric = std::dynamic_pointer_cast<LabData>(FindStat(Str(id)));
+  if (!numeric) throw KovantException(Concat("The patient has no numeric value with the ID [", id, "]"));
+  return platform::num::FloatToInt32(numeric->Value());
+}
+
+int PatientData::Weight() const { return WholeValue("Weight"); }
+int PatientData::Height() const { return WholeValue("Height"); }
+int PatientData::Age() const { return WholeValue("Age"); }
+
+std::vector<Ptr<LabData>> PatientData::LabResults() const {
+  std::vector<Ptr<LabData>> out;
+  for (const auto& stat : m_stats)
+    if (auto numeric = std::dynamic_pointer_cast<LabData>(stat)) out.push_back(std::move(numeric));
+  return out;
+}
+
+std::vector<Ptr<LabData>> PatientData::VitalSigns() const {
+  std::vector<Ptr<LabData>> out;
+  for (auto& value : LabResults())
+    if (value->Category() == MedCategory::VitalSign) out.push_back(std::move(value));
+  return out;
+}
+
+std::string PatientData::ToString() const {
+  return Concat(m_firstName, " ", m_lastName, " (", std::to_string(Age()), ")");
+}
+
+void PatientData::AdministerMedicine() {}
+
+// ---- PatientData: set-up and value access ---------------------------------------
+
+void PatientData::InitPatient(const Ptr<PatientNameData>& name, const Ptr<::GameData>& gameData) {
+  // What the steps need is checked first, so a refused call changes nothing.
+  if (!name) InitFails("the patient name entry is missing");
+  if (!gameData) InitFails("the game data is missing");
+  if (!gameData->MedicalData()) InitFails("the game data holds no medical catalogue (MedicalData)");
+  if (!m_randomData) InitFails("the patient has no RandomData");
+  const std::pair<const char*, Ptr<RangedData>> ranges[] = {
+      {"Age", m_randomData->Age()}, {"Weight", m_randomData->Weight()}, {"Height", m_randomData->Height()}};
+  for (const auto& [id, range] : ranges)
+    if (!range) InitFails(Concat("the RandomData has no range for ", id));
+  if (!m_randomData->TimeTillERArrival()) InitFails("the RandomData has no range for TimeTillERArrival");
+
+  SetFirstName(name->FirstName());
+  SetLastName(name->LastName());
+  SetGender(name->Gender());
+  SetGameData(gameData);
+
+  // The template adds only the ids the case does not author itself.
+  for (const auto& templ : gameData->MedicalData()->PatientStats) {
+    if (!templ || FindStat(templ->ID())) continue;
+    m_stats.push_back(templ->Clone(nullptr));
+  }
+
+  SetTimeTillERArrival(platform::num::FloatToInt32(m_randomData->TimeTillERArrival()->GetConcreteValue()));
+
+  Ptr<LabData> values[3];
+  for (int i = 0; i < 3; ++i) {
+    values[i] = FindNumericStat(Str(ranges[i].first));
+    if (!values[i]) InitFails(Concat("the patient values lack a numeric [", ranges[i].first, "]"));
+    if (!values[i]->Limit()) InitFails(Concat("the patient value [", ranges[i].first, "] has no clamp range (Limit)"));
+  }
+  for (int i = 0; i < 3; ++i) {
+    LabData& value = *values[i];
+    value.SetMin(ranges[i].second->Min());
+    value.SetMax(ranges[i].second->Max());
+    value.Limit()->SetMin(value.Min());
+    value.Limit()->SetMax(value.Max());
+  }
+
+  for (const auto& numeric : LabResults()) numeric->SetRandomValue();
+}
+
+namespace {
+
+qsl::Value ValueOf(const TextLabData& stat) {
+  if (const auto* numeric = dynamic_cast<const LabData*>(&stat)) return qsl::Value(numeric->Value());
+  if (!stat.LabValue) return qsl::Value();
+  return qsl::Value(*stat.LabValue);
+}
+
+}  // namespace
+
+qsl::Value PatientData::GetMedData(const Str& id) const {
+  const Ptr<TextLabData> stat = FindStat(id);
+  return stat ? ValueOf(*stat) : qsl::Value();
+}
+
+bool PatientData::TryGetMedData(std::string_view id, qsl::Value& out) const {
+  for (const auto& stat : m_stats) {
+    if (stat && stat->ID() && *stat->ID() == id) {
+      out = ValueOf(*stat);
+      return true;
+    }
+  }
+  return false;
+}
+
+void PatientData::SetMedDataID(const Str& id, const qsl::Value& value) {
+  const Ptr<TextLabData> stat = FindStat(id);
+  if (!stat) throw KovantException(Concat("ID [", id, "] does not exist"));
+  if (auto* numeric = dynamic_cast<LabData*>(stat.get())) {
+    if (value.Kind() != qsl::ValueKind::Single)
+      throw KovantException(Concat("Wrong type: ", qsl::TypeWord(value.Kind()), " Expected: float"));
+    numeric->SetValue(value.AsSingle());
+    return;
+  }
+  if (!value.IsText()) throw KovantException(Concat("Wrong type: ", qsl::TypeWord(value.Kind()), " Expected: string"));
+  stat->LabValue = std::string(value.AsText());
+}
+
+// ---- PatientData: registration --------------------------------------------------
+
+void PatientData::Describe(platform::TypeModule& m) {
+  using Images = const NotifierList<Str>& (PatientData::*)() const;
+  using Entries = const std::optional<CaseFileEntries>& (PatientData::*)() const;
+  using Values = const std::vector<Ptr<TextLabData>>& (PatientData::*)() const;
+  m.Class<PatientData>("PatientData")
+      .Namespace(casedata_base::kDataNamespace)
+      .Property("PatientID", &PatientData::PatientID, &PatientData::SetPatientID)
+      .Property("FirstName", &PatientData::FirstName, &PatientData::SetFirstName)
+      .Property("LastName", &PatientData::LastName, &PatientData::SetLastName)
+      .Property("ModelID", &PatientData::ModelID, &PatientData::SetModelID)
+      .Property("Gender", &PatientData::Gender, &PatientData::SetGender)
+      .Property("GameData", &PatientData::GameData, &PatientData::SetGameData)
+      .Property("TimeTillERArrival", &PatientData::TimeTillERArrival, &PatientData::SetTimeTillERArrival)
+      .Property("MTS", &PatientData::MTS, &PatientData::SetMTS)
+      .Property("Medication", &PatientData::Medication, &PatientData::SetMedication)
+      .Property("MedicalHistory", &PatientData::MedicalHistory, &PatientData::SetMedicalHistory)
+      .Property("HandoverText", &PatientData::HandoverText, &PatientData::SetHandoverText)
+      .Property("ShortInfo", &PatientData::ShortInfo, &PatientData::SetShortInfo)
+      .Property("HistoryImages", static_cast<Images>(&PatientData::HistoryImages), &PatientData::SetHistoryImages)
+      .Property("RandomData", &PatientData::RandomData, &PatientData::SetRandomData)
+      .Property("ExistingCaseFileEntries", static_cast<Entries>(&PatientData::ExistingCaseFileEntries),
+                &PatientData::SetExistingCaseFileEntries)
+      .Property("Stats", static_cast<Values>(&PatientData::Stats), &PatientData::SetStats)
+      .Property("History", &PatientData::History, &PatientData::SetHistory)
+      .Property("SkinColor", &PatientData::SkinColor, &PatientData::SetSkinColor)
+      .Property("Alive", &PatientData::Alive, &PatientData::SetAlive)
+      .Property("NeedsResuscitation", &PatientData::NeedsResuscitation, &PatientData::SetNeedsResuscitation)
+      .Property("IsConcious", &PatientData::IsConcious, &PatientData::SetIsConcious)
+      .Property("StateMachinesActive", &PatientData::StateMachinesActive, &PatientData::SetStateMachinesActive);
+}
+
+namespace casedata_detail {
+
+void DescribeAliveState(platform::TypeModule& m) {
+  using A = PatientData::AliveState;
+  m.Enum<A>("AliveState", {{A::Alive, "Alive"}, {A::Resuscitated, "Resuscitated"}, {A::Dead, "Dead"}})
+      .Namespace(casedata_base::kDataNamespace)
+      .FullName(std::string(casedata_base::kDataNamespace) + ".PatientData+AliveState");
+}
+
+}  // namespace casedata_detail
