@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "casedata/base/KovantException.h"
 #include "scripting/qsl/Expression.h"
 #include "scripting/qsl/Operators.h"
@@ -296,47 +297,18 @@ void PrintPaired() {
 
 // ---- The comparison table ---------------------------------------------------------------
 
-// Prints every run as usual and remembers each benchmark's rate: the median
-// of its repetitions when there are several, else its one run.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> rates;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (median || (r.run_type == Run::RT_Iteration && !rates.count(r.run_name.function_name)))
-        rates[r.run_name.function_name] = it->second.value;
-    }
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The machine may be shared: by default every benchmark runs five times,
   // interleaved with the others, and the table compares medians.
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true",
-              minTime = "--benchmark_min_time=0.3", aggregates = "--benchmark_report_aggregates_only=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) chosen |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-  if (!chosen) args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), minTime.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RateReporter reporter;
+  std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                       "--benchmark_min_time=0.3", "--benchmark_report_aggregates_only=true"};
+  if (!bench::Initialize(argc, argv, defaults)) return 1;
+  bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nMedians of the runs above:\n%-12s %16s %16s %8s\n", "expression", "QSL evals/s", "Lua evals/s",
-              "QSL/Lua");
-  for (const char* name : {"Chain", "Arithmetic", "Call"}) {
-    auto q = reporter.rates.find(std::string("QSL/") + name);
-    auto l = reporter.rates.find(std::string("Lua/") + name);
-    if (q == reporter.rates.end() || l == reporter.rates.end()) continue;
-    std::printf("%-12s %16.0f %16.0f %8.2f\n", name, q->second, l->second, q->second / l->second);
-  }
+  bench::PrintComparison(reporter, "Medians of the runs above:", "evals/s", {"Chain", "Arithmetic", "Call"}, 2);
   PrintPaired();
   benchmark::Shutdown();
   return 0;

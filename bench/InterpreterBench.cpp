@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 #include "scripting/qsl/QSL_Objects.h"
@@ -168,42 +169,17 @@ void MillionTemplates(benchmark::State& state) {
 }
 BENCHMARK(MillionTemplates)->Name("QSL/MillionTemplates")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> rates;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (median || (r.run_type == Run::RT_Iteration && !rates.count(r.run_name.function_name)))
-        rates[r.run_name.function_name] = it->second.value;
-    }
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=3", minTime = "--benchmark_min_time=0.2",
-              aggregates = "--benchmark_report_aggregates_only=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) chosen |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-  if (!chosen) args.insert(args.begin() + 1, {repetitions.data(), minTime.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RateReporter reporter;
+  std::vector<std::string> defaults = {"--benchmark_repetitions=3", "--benchmark_min_time=0.2",
+                                       "--benchmark_report_aggregates_only=true"};
+  if (!bench::Initialize(argc, argv, defaults)) return 1;
+  bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-14s %16s %16s %8s\n", "work", "QSL runs/s", "Lua runs/s", "QSL/Lua");
-  for (const char* name : {"Counter", "VariableRead", "HostCall", "Template"}) {
-    auto q = reporter.rates.find(std::string("QSL/") + name);
-    auto l = reporter.rates.find(std::string("Lua/") + name);
-    if (q == reporter.rates.end() || l == reporter.rates.end()) continue;
-    std::printf("%-14s %16.0f %16.0f %8.3f\n", name, q->second, l->second, q->second / l->second);
-  }
+  bench::PrintComparison(reporter, "Medians of the runs above:", "runs/s",
+                         {"Counter", "VariableRead", "HostCall", "Template"}, 3);
   benchmark::Shutdown();
   return 0;
 }

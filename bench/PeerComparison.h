@@ -1,0 +1,63 @@
+#pragma once
+
+// Shared by the benchmarks that measure our work against a peer (Lua 5.4) in
+// the same run: a reporter that remembers each benchmark's rate, default
+// repetitions for a shared machine, and the side-by-side table.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bench {
+
+// Prints every run as usual and remembers each benchmark's rate: the median
+// of its repetitions when there are several, else its one run.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> rates;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it == r.counters.end()) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median || (r.run_type == Run::RT_Iteration && !rates.count(r.run_name.function_name)))
+        rates[r.run_name.function_name] = it->second.value;
+    }
+  }
+};
+
+// Initializes Google Benchmark. Unless the command line chooses repetitions
+// itself, the given defaults are put in front of the user's arguments (the
+// machine may be shared, so benchmarks repeat and tables compare medians).
+// False when an argument was not understood.
+inline bool Initialize(int argc, char** argv, std::vector<std::string>& defaults) {
+  std::vector<char*> args(argv, argv + argc);
+  bool chosen = false;
+  for (int i = 1; i < argc; ++i) chosen |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+  if (!chosen)
+    for (auto it = defaults.rbegin(); it != defaults.rend(); ++it) args.insert(args.begin() + 1, it->data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
+// Prints "QSL/<name>" against "Lua/<name>" for every name both ran.
+inline void PrintComparison(const RateReporter& reporter, const char* title, const char* unit,
+                            std::initializer_list<const char*> names, int ratioDigits) {
+  std::printf("\n%s\n%-14s %16s %16s %8s\n", title, "work", (std::string("QSL ") + unit).c_str(),
+              (std::string("Lua ") + unit).c_str(), "QSL/Lua");
+  for (const char* name : names) {
+    auto q = reporter.rates.find(std::string("QSL/") + name);
+    auto l = reporter.rates.find(std::string("Lua/") + name);
+    if (q == reporter.rates.end() || l == reporter.rates.end()) continue;
+    std::printf("%-14s %16.0f %16.0f %8.*f\n", name, q->second, l->second, ratioDigits, q->second / l->second);
+  }
+}
+
+}  // namespace bench
