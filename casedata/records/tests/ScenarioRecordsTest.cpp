@@ -17,6 +17,7 @@
 #include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/ScenarioActions.h"
 #include "casedata/records/ScenarioConditions.h"
+#include "casedata/records/ScenarioData.h"
 #include "platform/core/Exception.h"
 #include "scripting/qsl/Interpreter.h"
 
@@ -441,6 +442,33 @@ TEST_F(ScenarioRecordsTest, BothCopiesKeepTheKindsAndMembers) {
     EXPECT_NE(code, cached);
     EXPECT_EQ(code->Code(), cached->Code());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioRecordsTest, NewScenarioDefaultsAndMemberOrder) {
+  ScenarioData s;
+  EXPECT_EQ(s.TimeBetweenSpawns(), 10);
+  EXPECT_EQ(s.Localization(), Str("de_de"));
+  for (const auto& script : {s.QSL_Start(), s.QSL_Update(), s.QSL_End()}) {
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->Code(), std::nullopt);
+  }
+  EXPECT_NE(s.QSL_Start(), s.QSL_Update());
+  EXPECT_TRUE(s.ScenarioActions.empty());
+  EXPECT_TRUE(s.Cases().empty());
+  EXPECT_TRUE(s.SpawnInBed().empty());
+  EXPECT_TRUE(s.LevelObjectives().empty());
+  EXPECT_EQ(s.Difficulty(), Difficulties::Easy);
+  EXPECT_EQ(SpawnData(Str("Pneumonie")).Case(), Str("Pneumonie"));
+  std::vector<std::string> names;
+  for (const auto* m : casedata::Types().ClassOf<ScenarioData>().XmlMembers()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "ID", "Difficulty", "Summary", "FileName", "ScenarioActions",
+                                             "Cases", "Quests", "SpawnInBed", "QSL_Start", "QSL_Update", "QSL_End",
+                                             "Incidents", "RandomSpawn", "SpawnStressController", "LevelObjectives",
+                                             "TimeBetweenSpawns", "Localization"}));
 }
 
 }  // namespace

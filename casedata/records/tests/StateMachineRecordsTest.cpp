@@ -11,6 +11,7 @@
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/base/SerializationHelper.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/CaseDataTypes.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/tests/RecordTestSupport.h"
@@ -448,6 +449,58 @@ TEST_F(StateMachineRecordsTest, StateXmlIsGolden) {
   auto back = SerializationHelper::ReadDataFromString<StateData>(xml);
   EXPECT_EQ(SerializationHelper::WriteDataToString<StateData>(back, true), xml);
   EXPECT_EQ(back->Transitions()[0]->StartState(), back.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StateMachineRecordsTest, RuntimeRecordRoundTripsWithItsMachines) {
+  auto sub = std::make_shared<StateMachineData>();
+  sub->SetName("Fieber");
+  sub->SetStartState(State("F0"));
+  auto main = Machine(State("S"), {State("A")});
+  SM_RuntimeData& rt = *main->RuntimeData();
+  rt.CurrentStateID = "A";
+  rt.TriggerRandomTransition.Add("t1", 37);
+  rt.SubStateMachines.Add("Fieber", sub);
+  rt.CorrectDiagnoses.push_back(Str("DG_PNEU"));
+  rt.EKGMonitor = "EKG_Sinus";
+  rt.SetEnterTime(120);
+  rt.SetResuscitationData(std::make_shared<ResuscitationData>());
+  auto entry = std::make_shared<TransitionHistoryEntry>();
+  entry->TimeStamp = 120;
+  entry->PreviousState = "S";
+  entry->NextState = "A";
+  entry->StateMachineID = "Haupt";
+  rt.TransitionHistory.push_back(entry);
+
+  std::vector<std::string> names;
+  for (const auto* m : casedata::Types().ClassOf<SM_RuntimeData>().XmlMembers()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"CurrentStateID", "TriggerRandomTransition", "SubStateMachines",
+                                             "ParallelStateMachines", "ActionResults", "Anamnesis",
+                                             "CorrectDiagnoses", "Trigger", "TransitionHistory", "EKGMonitor",
+                                             "EnterTime", "ResuscitationData"}));
+  const std::string xml = SerializationHelper::WriteDataToString<StateMachineData>(main, true);
+  EXPECT_NE(xml.find("<value>\n          <StateMachineData>\n            <Description />"), std::string::npos)
+      << xml;
+  EXPECT_EQ(xml.find("<TransitionID"), std::string::npos) << "a change without transition leaves it out";
+  for (bool viaCopy : {false, true}) {
+    SCOPED_TRACE(viaCopy);
+    auto back = viaCopy ? ObjectCopier::BinaryClone<StateMachineData>(main)
+                        : SerializationHelper::ReadDataFromString<StateMachineData>(xml);
+    const SM_RuntimeData& r = *back->RuntimeData();
+    EXPECT_EQ(r.CurrentStateID, "A");
+    EXPECT_EQ(*r.TriggerRandomTransition.Find("t1"), 37);
+    ASSERT_NE(r.SubStateMachines.Find("Fieber"), nullptr);
+    EXPECT_EQ((*r.SubStateMachines.Find("Fieber"))->StartState()->ID(), Str("F0"));
+    EXPECT_EQ(r.EnterTime(), 120);
+    ASSERT_NE(r.ResuscitationData(), nullptr);
+    EXPECT_EQ(r.ResuscitationData()->Survivability(), 50);
+    ASSERT_EQ(r.TransitionHistory.size(), 1u);
+    EXPECT_EQ(r.TransitionHistory[0]->TransitionID, std::nullopt);
+    EXPECT_EQ(SerializationHelper::WriteDataToString<StateMachineData>(back, true), xml);
+  }
 }
 
 }  // namespace
