@@ -1,18 +1,29 @@
-// The game's command-line program. Today it reports the data version it reads
-// and which content files the start-up load will look for in the content
-// folder; it grows into the headless player as the case engine arrives.
+// The game's command-line program.
+//   notaufnahme info                 the data version, the folders and which
+//                                    start-up content files exist
+//   notaufnahme play [case] ...      plays a case of the content folder
+//                                    headless and prints its course
+// Both take --content <folder> (default: the shipped content).
 
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/play/HeadlessPlayer.h"
+#include "app/play/PlayContent.h"
 #include "casedata/base/VersionData.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: notaufnahme [info] [--content <folder>]\n";
+  std::cerr << "usage: notaufnahme [info] [--content <folder>]\n"
+               "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
+               "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+               "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
+               "  course is played (--no-orders plays none).\n";
   return 2;
 }
 
@@ -30,23 +41,71 @@ int Info() {
     const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f));
     std::cout << "  " << (present ? "found    " : "missing  ") << f << "\n";
   }
+  const std::vector<std::string> cases = play::ListCaseSources(content);
+  std::cout << "case sources (notaufnahme play <case>):";
+  for (const auto& c : cases) std::cout << " " << c;
+  std::cout << (cases.empty() ? " none\n" : "\n");
   return 0;
+}
+
+std::optional<int> Number(const char* text) {
+  const auto r = platform::num::ParseInt32(text);
+  if (!r.ok() || r.value < 0) return std::nullopt;
+  return r.value;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = "info";
+  play::PlayOptions options;
+  bool ordersGiven = false;
+  bool noOrders = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--content" && i + 1 < argc) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--content" && hasValue) {
       platform::Paths::SetContentFolder(std::string(argv[++i]));
-    } else if (arg == "info") {
+    } else if (arg == "info" || arg == "play") {
       command = arg;
+    } else if (command == "play" && arg == "--seconds" && hasValue) {
+      const auto n = Number(argv[++i]);
+      if (!n) return Usage();
+      options.seconds = *n;
+    } else if (command == "play" && arg == "--seed" && hasValue) {
+      const auto n = platform::num::ParseUInt64(argv[++i]);
+      if (!n.ok()) return Usage();
+      options.seed = n.value;
+    } else if (command == "play" && arg == "--order" && hasValue) {
+      const auto order = play::ParseOrder(argv[++i]);
+      if (!order) {
+        std::cerr << "notaufnahme: not an order: " << argv[i] << "\n";
+        return Usage();
+      }
+      options.orders.push_back(*order);
+      ordersGiven = true;
+    } else if (command == "play" && arg == "--no-orders") {
+      noOrders = true;
+    } else if (command == "play" && arg == "--verbose") {
+      options.verbose = true;
+    } else if (command == "play" && arg[0] != '-' && options.caseName.empty()) {
+      options.caseName = arg;
     } else {
       return Usage();
     }
   }
   if (command == "info") return Info();
-  return Usage();
+
+  options.contentFolder = platform::Paths::ContentFolder();
+  if (options.caseName.empty()) {
+    const std::vector<std::string> cases = play::ListCaseSources(options.contentFolder);
+    if (cases.empty()) {
+      std::cerr << "notaufnahme: the content folder " << options.contentFolder << " holds no case sources\n";
+      return 1;
+    }
+    options.caseName = cases.front();
+  }
+  if (!ordersGiven && !noOrders) options.orders = play::DefaultOrders(options.caseName);
+  if (noOrders) options.orders.clear();
+  return play::PlayCase(options, std::cout, std::cerr);
 }

@@ -73,9 +73,10 @@ Ptr<StateData> StateMachine::Update(int ts) {
     m_debug += "Time in state: " + std::to_string(casedata_engine::Elapsed(ts, enter)) + "\n";
     m_debug += "\n";
   }
-  if (!CurrentState()) return nullptr;
+  const Ptr<StateData> current = CurrentState();
+  if (!current) return nullptr;
   CheckTrigger(ts);
-  return CheckForTransitions(ts);
+  return TestTransitions(current, ts);
 }
 
 void StateMachine::RewindToStart(int ts) {

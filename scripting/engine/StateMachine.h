@@ -151,6 +151,8 @@ public:
                Ptr<::StateMachineData> data, std::shared_ptr<NotificationQueue> notifications, LogCallback logging);
 
 private:
+  // CheckForTransitions over the current state.
+  Ptr<StateData> TestTransitions(const Ptr<StateData>& current, int ts);
   // One transition's test; true when it may fire.
   bool TestTransition(const Ptr<TransitionData>& transition, int ts);
   bool CheckRoll(const TransitionData& transition);

@@ -15,9 +15,13 @@
 using casedata_engine::BoolText;
 
 Ptr<StateData> StateMachine::CheckForTransitions(int ts) {
-  valid_transitions.clear();
   const Ptr<StateData> current = CurrentState();
   if (!current) return nullptr;
+  return TestTransitions(current, ts);
+}
+
+Ptr<StateData> StateMachine::TestTransitions(const Ptr<StateData>& current, int ts) {
+  valid_transitions.clear();
   for (const Ptr<TransitionData>& transition : current->Transitions()) {
     if (transition && TestTransition(transition, ts)) valid_transitions.push_back(transition);
   }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/play/PlayerOrder.h"
+
+namespace play {
+
+// What one headless run plays.
+struct PlayOptions {
+  // The content folder (catalogue, game data, names, case sources).
+  std::string contentFolder;
+  // The case folder name under "cases".
+  std::string caseName;
+  // Game seconds to play (the loop runs seconds 1 .. seconds).
+  int seconds = 600;
+  // The player's orders, applied at their second before that second's tick.
+  std::vector<PlayerOrder> orders;
+  // Seed of every random source of the run, so that a run repeats.
+  std::uint64_t seed = 1;
+  // Also print the engine's own log lines.
+  bool verbose = false;
+};
+
+// Loads the content and the case from its XML sources, sets the patient up
+// against the shipped catalogue and plays it on a simple game-second loop,
+// printing every state entry, message, order result with its score entry,
+// patient event and at the end the state listing and the score. Answers
+// the exit status: 0 after a played run, 1 when the content or the case
+// could not be loaded or an order names nothing in the catalogue.
+int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// A sensible course for a case of the shipped content: examinations,
+// questions, labs, drugs and the diagnosis the case expects, spread over
+// the first minutes; empty for a case it does not know.
+std::vector<PlayerOrder> DefaultOrders(const std::string& caseName);
+
+}  // namespace play

@@ -1,0 +1,213 @@
+// The headless player: orders on the command line, one patient of the
+// shipped case with its orders filed in the stay record, the patient value
+// functions its scripts use, and whole runs of the shipped case.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/play/HeadlessPlayer.h"
+#include "app/play/PatientPlay.h"
+#include "app/play/PatientScriptFunctions.h"
+#include "app/play/PlayContent.h"
+#include "casedata/base/KovantException.h"
+#include "casedata/records/CaseData.h"
+#include "casedata/records/ERHistory.h"
+#include "casedata/records/LabExamination.h"
+#include "casedata/records/PatientData.h"
+#include "casedata/records/StateMachineData.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "scripting/qsl/Interpreter.h"
+
+namespace {
+
+using play::OrderKind;
+using play::PlayerOrder;
+
+TEST(PlayerOrderTest, ParsesSecondKindAndId) {
+  const struct {
+    const char* text;
+    bool ok;
+    int second;
+    OrderKind kind;
+    const char* id;
+  } cases[] = {
+      {"30:exam:EX_EKG", true, 30, OrderKind::Examination, "EX_EKG"},
+      {"0:treat:TR_O2", true, 0, OrderKind::Treatment, "TR_O2"},
+      {"12:lab:LP_Sepsis", true, 12, OrderKind::Lab, "LP_Sepsis"},
+      {"5:drug:MT_ASS", true, 5, OrderKind::Drug, "MT_ASS"},
+      {"7:ask:Q_FIEBER", true, 7, OrderKind::Question, "Q_FIEBER"},
+      {"9:diag:DG_PNEU", true, 9, OrderKind::Diagnosis, "DG_PNEU"},
+      {"9:diag:", false, 0, OrderKind::Examination, ""},
+      {"-1:exam:EX_EKG", false, 0, OrderKind::Examination, ""},
+      {"x:exam:EX_EKG", false, 0, OrderKind::Examination, ""},
+      {"3:cure:EX_EKG", false, 0, OrderKind::Examination, ""},
+      {"3exam", false, 0, OrderKind::Examination, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto order = play::ParseOrder(c.text);
+    ASSERT_EQ(order.has_value(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(order->second, c.second);
+    EXPECT_EQ(order->kind, c.kind);
+    EXPECT_EQ(order->id, c.id);
+    EXPECT_EQ(play::ToString(*order), c.text);
+  }
+}
+
+class ShippedCaseTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const std::string folder = platform::Paths::ContentFolder();
+    s_content = new play::PlayContent(play::LoadPlayContent(folder));
+    s_case = new Case(play::LoadCaseSource(folder, "Pneumonie"));
+  }
+  static void TearDownTestSuite() {
+    delete s_content;
+    delete s_case;
+  }
+  std::unique_ptr<play::PatientPlay> NewPatient() {
+    return std::make_unique<play::PatientPlay>(*s_case, *s_content, "Patient_7", 0, nullptr);
+  }
+  static play::PlayContent* s_content;
+  static Case* s_case;
+};
+play::PlayContent* ShippedCaseTest::s_content = nullptr;
+Case* ShippedCaseTest::s_case = nullptr;
+
+TEST_F(ShippedCaseTest, TheCaseSourceHoldsItsMachinesInNameOrder) {
+  ASSERT_EQ(s_case->StateMachineData().size(), 2u);
+  EXPECT_EQ(s_case->StateMachineData()[0]->Name(), "Pneumonie_Haupt");
+  EXPECT_TRUE(s_case->StateMachineData()[0]->IsMainData());
+  EXPECT_EQ(s_case->CaseData()->Name(), "Pneumonie");
+}
+
+TEST_F(ShippedCaseTest, EachPatientPlaysItsOwnCopy) {
+  auto first = NewPatient();
+  auto second = NewPatient();
+  EXPECT_NE(first->CaseCopy().CaseData(), s_case->CaseData());
+  EXPECT_NE(first->CaseCopy().StateMachineData()[0], second->CaseCopy().StateMachineData()[0]);
+  // The prototype is never played.
+  EXPECT_TRUE(s_case->StateMachineData()[0]->RuntimeData()->TransitionHistory.empty());
+  EXPECT_EQ(first->Patient()->PatientID(), "Patient_7");
+  EXPECT_TRUE(first->Patient()->StateMachinesActive());
+  // The start state's value modifier set the vital signs through "Set".
+  EXPECT_FLOAT_EQ(first->Patient()->GetMedData(std::string("OxygenSaturation")).AsSingle(), 91.0f);
+}
+
+TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
+  auto p = NewPatient();
+  const ERHistory& stay = *p->Patient()->History();
+
+  const play::OrderOutcome exam = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
+  ASSERT_EQ(stay.FinishedActions.size(), 1u);
+  EXPECT_EQ(stay.FinishedActions[0]->ID(), "EX_AUSK");
+  EXPECT_EQ(stay.FinishedActions[0]->State(), ActionStates::Completed);
+  EXPECT_EQ(exam.points, 10);  // the start state's result
+  EXPECT_EQ(exam.score->Correct(), Correctness::Correct);
+
+  const play::OrderOutcome lab = p->Apply({20, OrderKind::Lab, "LP_Sepsis"}, 20);
+  const auto* order = dynamic_cast<const LabExamination*>(stay.FinishedActions[1].get());
+  ASSERT_NE(order, nullptr);
+  ASSERT_EQ(order->Profiles.size(), 1u);
+  EXPECT_EQ(order->Profiles[0]->Labs.size(), 4u);
+  EXPECT_EQ(lab.points, 15);
+
+  p->Apply({30, OrderKind::Question, "Q_FIEBER"}, 30);
+  ASSERT_EQ(stay.Anamnesis.size(), 1u);
+  EXPECT_EQ(stay.Anamnesis[0]->Questions.back()->ID(), "Q_FIEBER");
+  ASSERT_EQ(stay.AskedQuestions.size(), 1u);
+  EXPECT_EQ(stay.AskedQuestions[0]->Points()->Points(), 10);
+
+  p->Apply({40, OrderKind::Diagnosis, "DG_PNEU"}, 40);
+  EXPECT_EQ(stay.MainDiagnosis, "DG_PNEU");
+
+  p->Apply({50, OrderKind::Drug, "MT_CEFTRIAXON"}, 50);
+  ASSERT_EQ(stay.Drugs.size(), 1u);
+  EXPECT_EQ(stay.Drugs[0]->ID(), "D_CEFTRIAXON");
+
+  EXPECT_THROW(p->Apply({60, OrderKind::Examination, "EX_GIBTS_NICHT"}, 60), platform::ArgumentException);
+}
+
+TEST_F(ShippedCaseTest, PatientValueFunctions) {
+  auto p = NewPatient();
+  Interpreter& in = p->ScriptInterpreter();
+  EXPECT_FLOAT_EQ(in.Run("Set('HeartRate', 120)").AsSingle(), 120.0f);
+  EXPECT_FLOAT_EQ(in.Run("Get('HeartRate')").AsSingle(), 120.0f);
+  EXPECT_FLOAT_EQ(in.Run("Modify('HeartRate', -20)").AsSingle(), 100.0f);
+  EXPECT_FLOAT_EQ(in.Run("HeartRate").AsSingle(), 100.0f);
+  EXPECT_EQ(in.Run("Set('Allergies', 'Penicillin')").AsText(), "Penicillin");
+  const auto error = [&](const char* script) {
+    try {
+      in.Run(script);
+    } catch (const QSLException& e) {
+      return e.MessageText();
+    }
+    return std::string("no error");
+  };
+  EXPECT_NE(error("Set('Gibtsnicht', 1)").find("The Patient value ID Gibtsnicht does not exist"), std::string::npos);
+  EXPECT_NE(error("Set('Allergies', 3)").find("The value must be a string"), std::string::npos);
+  EXPECT_NE(error("Task_Set('Allergies', 3, 0, 10)").find("Could not find the ID [Allergies]"), std::string::npos);
+
+  // A linear change to a target over ten game seconds.
+  in.Run("Task_Set('HeartRate', 80, 0, 10)");
+  ASSERT_EQ(p->Patient()->History()->Tasks.size(), 1u);
+  for (int ts = 1; ts <= 10; ++ts) play::TickScriptTasks(std::shared_ptr<Interpreter>(), *p->Patient());
+  EXPECT_NEAR(p->Patient()->GetMedData(std::string("HeartRate")).AsSingle(), 80.0f, 0.01f);
+  EXPECT_TRUE(p->Patient()->History()->Tasks.empty());
+}
+
+std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& status, std::string* errors = nullptr) {
+  play::PlayOptions options;
+  options.contentFolder = platform::Paths::ContentFolder();
+  options.caseName = "Pneumonie";
+  options.seconds = seconds;
+  options.orders = orders;
+  std::ostringstream out, err;
+  status = play::PlayCase(options, out, err);
+  if (errors) *errors = err.str();
+  return out.str();
+}
+
+TEST_F(ShippedCaseTest, TheDefaultCourseEndsTheCase) {
+  int status = -1;
+  const std::string out = Play(play::DefaultOrders("Pneumonie"), 360, status);
+  EXPECT_EQ(status, 0);
+  for (const char* line :
+       {"[   0] state    Main -> Aufnahme: Husten, Fieber, Luftnot  (start)\n",
+        "[   0] message  Die Patientin hustet stark und wirkt erschöpft.\n",
+        "[ 220] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
+        "[ 220] message  Das Röntgenbild zeigt ein Infiltrat rechts basal.\n",
+        "[ 280] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
+        " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+  }
+}
+
+TEST_F(ShippedCaseTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
+  int status = -1;
+  const std::string out = Play({}, 1000, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("[ 901] state    Main -> Respiratorische Verschlechterung"), std::string::npos) << out;
+  EXPECT_NE(out.find("state    Pneumonie_Hypoxie -> Kritische Hypoxie"), std::string::npos) << out;
+  EXPECT_NE(out.find(" -> [Pneumonie_Hypoxie.Kritische Hypoxie]\n"), std::string::npos) << out;
+}
+
+TEST_F(ShippedCaseTest, BadRunsFailWithAMessage) {
+  int status = -1;
+  std::string err;
+  Play({{5, OrderKind::Examination, "EX_GIBTS_NICHT"}}, 10, status, &err);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("The catalogue has no examination [EX_GIBTS_NICHT]"), std::string::npos) << err;
+
+  play::PlayOptions options;
+  options.contentFolder = platform::Paths::ContentFolder();
+  options.caseName = "GibtsNicht";
+  std::ostringstream out, errors;
+  EXPECT_EQ(play::PlayCase(options, out, errors), 1);
+  EXPECT_NE(errors.str().find("cannot load the case \"GibtsNicht\""), std::string::npos) << errors.str();
+}
+
+}  // namespace
