@@ -65,7 +65,9 @@ public:
   StateLogic(std::shared_ptr<Interpreter> interpreter, const Case& caseContainer, int ts, bool restore,
              LogCallback logging, std::optional<StateLogicOptions> options);
   // The host functions stay registered in the interpreter; after the
-  // engine is gone they fail with a KovantException instead of reaching it.
+  // engine is gone they fail with a KovantException instead of reaching it,
+  // until a new engine is built over the same interpreter and takes them
+  // over.
   ~StateLogic();
   StateLogic(const StateLogic&) = delete;
   StateLogic& operator=(const StateLogic&) = delete;
@@ -156,9 +158,10 @@ public:
   // The options as passed (none when none were).
   const std::optional<StateLogicOptions>& Options() const { return options; }
 
-private:
+  // How the script functions reach their engine (internal).
   struct Binding;
 
+private:
   void Init(const Case& caseContainer, Ptr<StateMachineData> mainData, int ts, bool restore);
   void AddHostFunctions();
   // After a restore: the first sub machine whose last history entry came

@@ -1,6 +1,8 @@
 // The script functions the case engine adds to the patient's interpreter:
 // "Notify", "SM_Info", "SM_Debug" and "SM_Transitions".
 
+#include <unordered_map>
+
 #include "casedata/base/KovantException.h"
 #include "casedata/records/ScoreRecords.h"
 #include "scripting/engine/StateLogic.h"
@@ -19,13 +21,38 @@ struct StateLogic::Binding {
   }
 };
 
+namespace {
+
+// The binding of every interpreter that holds the engine's functions. A
+// binding lives as long as its interpreter's functions (or its engine, which
+// keeps the interpreter alive), so a live entry always belongs to the
+// interpreter at that address. Main thread only.
+std::unordered_map<const Interpreter*, std::weak_ptr<StateLogic::Binding>>& Bindings() {
+  static std::unordered_map<const Interpreter*, std::weak_ptr<StateLogic::Binding>> bindings;
+  return bindings;
+}
+
+}  // namespace
+
 StateLogic::~StateLogic() {
-  if (m_binding) m_binding->engine = nullptr;
+  if (m_binding && m_binding->engine == this) m_binding->engine = nullptr;
 }
 
 void StateLogic::AddHostFunctions() {
+  // An interpreter that already carries the functions of an earlier engine
+  // (the patient built its engine again) hands them over to this one.
+  auto& bindings = Bindings();
+  if (auto it = bindings.find(interpreter.get()); it != bindings.end()) {
+    if (std::shared_ptr<Binding> earlier = it->second.lock()) {
+      earlier->engine = this;
+      m_binding = std::move(earlier);
+      return;
+    }
+    bindings.erase(it);
+  }
   m_binding = std::make_shared<Binding>();
   m_binding->engine = this;
+  bindings[interpreter.get()] = m_binding;
   const std::shared_ptr<Binding> binding = m_binding;
 
   // Joins the text forms of all arguments (null adds nothing) into one new

@@ -328,6 +328,20 @@ TEST(StateLogicTest, HostFunctionsOutlivingTheirEngineFailCleanly) {
   }
 }
 
+TEST(StateLogicTest, ANewEngineOverTheSameInterpreterTakesTheFunctionsOver) {
+  Harness h;
+  h.machines = {Machine("Haupt", State("M0"), {}, true)};
+  h.Build();
+  Harness again;
+  again.interpreter = h.interpreter;
+  again.machines = {Machine("Haupt", State("N0"), {}, true)};
+  again.Build();
+  h.engine.reset();
+  h.interpreter->Run("Notify('neu')");
+  ASSERT_EQ(again.engine->OpenNotifications()->size(), 1u);
+  EXPECT_EQ(again.engine->OpenNotifications()->front()->Text(), "neu");
+}
+
 TEST(StateLogicTest, StateScriptsLogThroughTheirMachine) {
   Harness h;
   auto m0 = State("M0");
