@@ -122,6 +122,12 @@ bool IsNull(const TypeInfo& t, const void* v) {
   }
 }
 
+// An optional whose inner type is a list or dictionary.
+bool IsAbsentCollection(const TypeInfo& t) {
+  const TypeKind inner = t.AsOptional()->Inner().Kind();
+  return inner == TypeKind::List || inner == TypeKind::Dictionary;
+}
+
 class Writer {
 public:
   Writer(const TypeRegistry& reg, bool indent) : m_reg(reg), m_out(indent) {}
@@ -227,7 +233,10 @@ private:
         m->Get(obj, copy->Get());
         p = copy->Get();
       }
-      if (mt.Kind() != TypeKind::Optional && IsNull(mt, p)) continue;
+      // A null member is left out. Only an optional scalar or enumeration is
+      // written as nil; an optional list or dictionary is a list that may be
+      // absent, and an absent list is left out like any other null member.
+      if (IsNull(mt, p) && (mt.Kind() != TypeKind::Optional || IsAbsentCollection(mt))) continue;
       Element(m->Name(), mt, p, depth + 1);
     }
     m_path.pop_back();

@@ -257,6 +257,48 @@ TEST(XmlObjectSerializerTest, ListsAreAssignedOrFilledInPlace) {
   EXPECT_EQ(p->assigns, 0);
 }
 
+namespace {
+
+// A record whose list may be absent (null) as a whole, beside an optional
+// number.
+class MaybeList : public Reflectable {
+public:
+  const std::optional<std::vector<Str>>& Ids() const { return m_ids; }
+  void SetIds(std::optional<std::vector<Str>> v) { m_ids = std::move(v); }
+  std::optional<int> Level() const { return m_level; }
+  void SetLevel(std::optional<int> v) { m_level = v; }
+
+private:
+  std::optional<std::vector<Str>> m_ids;
+  std::optional<int> m_level;
+};
+
+}  // namespace
+
+TEST(XmlObjectSerializerTest, AbsentListIsLeftOutWhileAbsentNumberIsNil) {
+  static TypeRegistry reg;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    reg.AddModule("maybelist", [](TypeModule& m) {
+      m.Class<MaybeList>("MaybeList")
+          .Property("Ids", &MaybeList::Ids, &MaybeList::SetIds)
+          .Property("Level", &MaybeList::Level, &MaybeList::SetLevel);
+    });
+  });
+  auto empty = std::make_shared<MaybeList>();
+  const std::string text = XmlObjectSerializer::Write(reg, empty);
+  EXPECT_EQ(text.find("<Ids"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Level xsi:nil=\"true\" />"), std::string::npos) << text;
+  auto back = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, text);
+  EXPECT_FALSE(back->Ids().has_value());
+  // An empty list that is present stays present.
+  auto present = std::make_shared<MaybeList>();
+  present->SetIds(std::vector<Str>{});
+  back = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, XmlObjectSerializer::Write(reg, present));
+  ASSERT_TRUE(back->Ids().has_value());
+  EXPECT_TRUE(back->Ids()->empty());
+}
+
 // ---- Polymorphism -------------------------------------------------------------
 
 TEST(XmlObjectSerializerTest, DerivedClassesAtEveryPlace) {
