@@ -1,10 +1,10 @@
-// kovant-data: the content author's check of the game's data files.
+// datafile: the content author's check of the game's data files.
 //
-//   kovant-data check FILE    reads FILE as the data file its root element
+//   datafile check FILE    reads FILE as the data file its root element
 //                             names; prints nothing and exits 0 when it
 //                             reads, else prints the first error with its
 //                             position to standard error and exits 1
-//   kovant-data format FILE   writes FILE in the canonical form of the case
+//   datafile format FILE   writes FILE in the canonical form of the case
 //                             editor (UTF-8, two blanks per level) to
 //                             standard output; errors as for check
 //
@@ -20,7 +20,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: kovant-data check FILE\n       kovant-data format FILE\nknown data files (root element):";
+  std::cerr << "usage: datafile check FILE\n       datafile format FILE\nknown data files (root element):";
   for (const auto& root : casedata::DataFileRoots()) std::cerr << ' ' << root;
   std::cerr << '\n';
   return 2;
