@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,16 +93,26 @@ void MidCourse(benchmark::State& state) { GameSecond(state, true); }
 BENCHMARK(Untreated)->Name("CaseEngine/GameSecond/untreated")->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MidCourse)->Name("CaseEngine/GameSecond/midcourse")->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run for the summary.
+// Keeps the real time per iteration of every run for the summary: the
+// median of repeated runs when there is one, else the last run.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      Totals()[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.iterations == 0) continue;
+      const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        Totals()[r.run_name.str()] = seconds;
+        m_medians.insert(r.run_name.str());
+      } else if (r.run_type == Run::RT_Iteration && !m_medians.count(r.run_name.str())) {
+        Totals()[r.run_name.str()] = seconds;
+      }
     }
   }
+
+private:
+  std::set<std::string> m_medians;
 };
 
 }  // namespace
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nOne game second of the case \"%s\" (goal: 500 patients under 5 ms):\n", kCase);
+  std::printf("\nOne game second of the case \"%s\" (goal: 500 patients under 5 ms on one core):\n", kCase);
   for (const auto& [name, seconds] : Totals()) {
     const auto slash = name.rfind('/');
     const int n = std::stoi(name.substr(slash + 1));

@@ -104,6 +104,13 @@ Ptr<StateData> StateMachine::GetStateByID(const Str& id) const {
   return nullptr;
 }
 
+const StateData* StateMachine::FindState(const Str& id) const {
+  for (const Ptr<StateData>& state : SMData->States())
+    if (state && state->ID() == id) return state.get();
+  const Ptr<StateData>& start = SMData->StartState();
+  return start && start->ID() == id ? start.get() : nullptr;
+}
+
 std::vector<Ptr<StateData>> StateMachine::GetStateHistory() const {
   std::vector<Ptr<StateData>> out;
   if (!SMData) return out;
@@ -133,15 +140,22 @@ bool HasSetTrigger(const ERHistory& history, const std::string& id) {
 void StateMachine::CheckTrigger(int /*ts*/) {
   if (!SMData->IsMainData() || !m_patient) return;
   ERHistory& history = *m_patient->History();
-  const std::vector<Ptr<StateData>> visited = GetStateHistory();
+  // The visited states (one per history entry), walked twice below; the
+  // scratch list keeps its room between ticks.
+  std::vector<const StateData*>& visited = m_visited;
+  visited.clear();
+  for (const auto& entry : SMData->RuntimeData()->TransitionHistory)
+    visited.push_back(entry ? FindState(entry->NextState) : nullptr);
 
   // Drug groups of every visited state: a group met for the first time sets
   // its trigger.
-  for (const Ptr<StateData>& state : visited) {
+  for (const StateData* state : visited) {
     if (!state) continue;
     for (const auto& group : state->RequiredMedication()) {
       if (!group) continue;
-      const std::string id = kMedGroupTriggerPrefix + platform::TextOf(group->ID());
+      // The id is built in a scratch text, so that a tick allocates nothing.
+      std::string& id = m_triggerId;
+      id.assign(kMedGroupTriggerPrefix).append(platform::TextOf(group->ID()));
       if (!HasSetTrigger(history, id) && CheckDrugGroup(*group)) SetTrigger(id, group->Name(), true);
     }
   }
@@ -159,12 +173,15 @@ void StateMachine::CheckTrigger(int /*ts*/) {
         if (stated == r->ActionID()) correctDifferential = true;
     }
   }
-  history.SetTrigger(Trigger::StaticStrings::Trigger_CorrectDiagnosis, correctDiagnosis);
-  history.SetTrigger(Trigger::StaticStrings::Trigger_CorrectDifferential, correctDifferential);
+  static const Str kCorrectDiagnosis = std::string(Trigger::StaticStrings::Trigger_CorrectDiagnosis);
+  static const Str kCorrectDifferential = std::string(Trigger::StaticStrings::Trigger_CorrectDifferential);
+  history.SetTrigger(kCorrectDiagnosis, correctDiagnosis);
+  history.SetTrigger(kCorrectDifferential, correctDifferential);
 
   // Anamnesis share: distinct scoring questions asked over the scoring
   // questions of the visited states.
-  std::vector<const std::string*> asked;
+  std::vector<const std::string*>& asked = m_asked;
+  asked.clear();
   for (const Ptr<ActionResult>& r : history.AskedQuestions) {
     if (!r || !PointsAboveZero(r->Points())) continue;
     const std::string& id = platform::TextOf(r->ActionID());
@@ -173,7 +190,7 @@ void StateMachine::CheckTrigger(int /*ts*/) {
     if (!seen) asked.push_back(&id);
   }
   int total = 0;
-  for (const Ptr<StateData>& state : visited) {
+  for (const StateData* state : visited) {
     if (!state) continue;
     for (const Ptr<QuestionData>& q : state->Questions())
       if (q && PointsAboveZero(q->Points())) ++total;
@@ -186,7 +203,7 @@ void StateMachine::CheckTrigger(int /*ts*/) {
     std::string line = platform::TextOf(SMData->Name()) + " required questions: " +
                        std::to_string(visited.size()) + ", ";
     bool first = true;
-    for (const Ptr<StateData>& state : visited) {
+    for (const StateData* state : visited) {
       if (!first) line += "|";
       first = false;
       line += "Name: " + (state ? platform::TextOf(state->Name()) : std::string()) +
@@ -198,15 +215,19 @@ void StateMachine::CheckTrigger(int /*ts*/) {
                platform::num::FormatGeneral(totalF) + "=" + platform::num::FormatGeneral(share) + "\n";
   }
 
-  static constexpr struct {
+  // The trigger's id is also its name.
+  struct Share {
     float threshold;
-    const char* id;
-  } kShares[] = {{0.1f, Trigger::StaticStrings::Trigger_Anamnesis_10P},
-                 {0.25f, Trigger::StaticStrings::Trigger_Anamnesis_25P},
-                 {0.5f, Trigger::StaticStrings::Trigger_Anamnesis_50P},
-                 {0.75f, Trigger::StaticStrings::Trigger_Anamnesis_75P}};
-  for (const auto& s : kShares)
-    if (share > s.threshold) SetTrigger(s.id, std::string(s.id), true);
+    std::string id;
+    Str name;
+  };
+  static const Share kShares[] = {
+      {0.1f, Trigger::StaticStrings::Trigger_Anamnesis_10P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_10P)},
+      {0.25f, Trigger::StaticStrings::Trigger_Anamnesis_25P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_25P)},
+      {0.5f, Trigger::StaticStrings::Trigger_Anamnesis_50P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_50P)},
+      {0.75f, Trigger::StaticStrings::Trigger_Anamnesis_75P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_75P)}};
+  for (const Share& s : kShares)
+    if (share > s.threshold) SetTrigger(s.id, s.name, true);
 }
 
 void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) {

@@ -166,6 +166,8 @@ private:
   // Runs a value modifier or the state script; a failure is logged as the
   // wrapped error and the entry goes on.
   void RunEntryScript(const std::string& code);
+  // The state with that id (States, then the start state), or null.
+  const StateData* FindState(const Str& id) const;
   // The patient's text form for log lines.
   std::string PatientText() const;
   void RaisePatientEvent(SM_PatientState state);
@@ -181,6 +183,9 @@ private:
   Ptr<CaseData> m_case;
   bool _debug = false;
   std::vector<Ptr<TransitionData>> valid_transitions;
+  std::vector<const StateData*> m_visited;  // scratch of CheckTrigger
+  std::vector<const std::string*> m_asked;  // scratch of CheckTrigger
+  std::string m_triggerId;                  // scratch of CheckTrigger
   std::string dbg;
   std::string m_debug = "Debug SM: disabled\n";
   PatientEventCallback m_patientEvent;
