@@ -194,8 +194,10 @@ Expression::Expression(std::string_view text) {
   SetExpr(text);
 }
 
-void Expression::SetExpr(std::string_view text) {
-  auto tree = qsl::StatementCache::Instance().Get(text);
+void Expression::SetExpr(std::string_view text) { SetTree(qsl::StatementCache::Instance().Get(text)); }
+
+void Expression::SetTree(std::shared_ptr<const qsl::SyntaxTree> tree) {
+  if (!tree) throw platform::ArgumentNullException("tree");
   // A walk in progress reads its tree by reference; keep that tree alive.
   if (m_running > 0 && tree != m_tree) m_retired.push_back(std::move(m_tree));
   m_tree = std::move(tree);

@@ -64,6 +64,11 @@ public:
 
   // Sets the statement text. Its syntax errors surface when it is evaluated.
   void SetExpr(std::string_view text);
+  // Sets an already parsed statement (SyntaxTree::Parse or StatementCache),
+  // as SetExpr of its text would, without looking the text up; a tree that
+  // holds a syntax error fails when it is evaluated. A null tree fails with
+  // platform::ArgumentNullException.
+  void SetTree(std::shared_ptr<const qsl::SyntaxTree> tree);
   // The statement text; quoted in error messages.
   const std::string& Code() const { return m_tree->Text(); }
   // The parsed statement.
@@ -149,7 +154,7 @@ private:
 
   std::shared_ptr<const qsl::SyntaxTree> m_tree;
   // Evaluations of this Expression in progress (a hook may evaluate another
-  // statement on it), and the trees SetExpr replaced meanwhile.
+  // statement on it), and the trees SetExpr or SetTree replaced meanwhile.
   int m_running = 0;
   std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_retired;
   std::deque<QSLFunction> m_functions;

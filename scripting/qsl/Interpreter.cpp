@@ -139,8 +139,9 @@ void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeF
 void Interpreter::QSLStack::SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
   for (std::size_t i = Size(); i-- > 0;) {
     StackEntry& entry = *m_entries[i];
-    if (entry.qsl_functions().Find(name)) {
-      entry.MutableFunctions().SetItem(name, std::move(function));
+    if (!entry.m_functions || entry.m_functions->empty()) continue;
+    if (entry.m_functions->Find(name)) {
+      entry.m_functions->SetItem(name, std::move(function));
       return;
     }
   }
@@ -370,7 +371,7 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
   // run that received more of them; they are no parameters of this run.
   if (!entry.m_functions || entry.m_functions->empty()) return;
   for (std::size_t k = parameters.size();; ++k) {
-    const std::string name = ParameterName(k);
+    const std::string& name = ParameterName(k);
     const Ptr<RuntimeFunction>* stale = entry.m_functions->Find(name);
     if (!stale || !*stale || (*stale)->Parameter != 0) break;
     entry.m_functions->Remove(name);
@@ -414,13 +415,15 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     const std::vector<Value> values = args.EvaluateAll();
     return ObjectReferenceCall(name, values);
   };
-  for (const std::string& statement : unit.CompiledCode) {
+  for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
+    const std::string& statement = unit.CompiledCode[index];
     if (generation != m_functionGeneration) {
       handle = &ExpressionAt(level);
       generation = m_functionGeneration;
     }
     Expression& e = *handle;
-    e.SetExpr(statement);
+    // The unit keeps the parsed statements of its earlier runs.
+    e.SetTree(unit.StatementTree(index));
     if (Logging || e.Logging) e.Logging = Logging;
     try {
       last = e.Evaluate(parameters, functions, objects);

@@ -1,5 +1,8 @@
 #include "scripting/qsl/QSLCode.h"
 
+#include "scripting/qsl/StatementCache.h"
+#include "scripting/qsl/SyntaxTree.h"
+
 QSLCode::QSLCode(Str code) : m_code(std::move(code)) {}
 
 Ptr<QSLCode> QSLCode::Copy() const {
@@ -12,9 +15,26 @@ Ptr<QSLCode> QSLCode::Copy() const {
   for (const auto& [name, function] : qsl_functions) copy->qsl_functions.Add(name, function ? function->Copy() : nullptr);
   copy->m_ownTables = m_ownTables;
   copy->m_literal = m_literal;
+  copy->m_trees = m_trees;
+  copy->m_treesWanted = m_treesWanted;
   return copy;
 }
 
 Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
   return std::make_shared<RuntimeFunction>(Parameter, Code ? Code->Copy() : nullptr);
+}
+
+std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index) const {
+  const std::string& text = CompiledCode[index];
+  if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == text) return m_trees[index];
+  auto tree = qsl::StatementCache::Instance().Get(text);
+  // The first run asks once per statement; only a unit that asks again for
+  // a statement keeps the trees.
+  if (!m_treesWanted) {
+    if (index + 1 == CompiledCode.size()) m_treesWanted = true;
+    return tree;
+  }
+  if (m_trees.size() < CompiledCode.size()) m_trees.resize(CompiledCode.size());
+  m_trees[index] = tree;
+  return tree;
 }

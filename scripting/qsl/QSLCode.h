@@ -12,6 +12,9 @@
 
 class Interpreter;
 class RuntimeFunction;
+namespace qsl {
+class SyntaxTree;
+}
 
 // One stored script: the type of every script field of the case and
 // scenario records.
@@ -75,6 +78,15 @@ public:
   // with RuntimeFunction::Copy.
   Ptr<QSLCode> Copy() const;
 
+  // The parsed form of statement `index` of CompiledCode (index below its
+  // size). A unit run more than once keeps the trees of its statements, so
+  // that its later runs take them without a look-up in the statement cache;
+  // a kept tree whose text is no longer the statement's (CompiledCode was
+  // changed) is replaced. A unit run once (the blocks of a text template)
+  // keeps nothing. Not stored; shared by copies. Main thread only, as the
+  // interpreter.
+  std::shared_ptr<const qsl::SyntaxTree> StatementTree(std::size_t index) const;
+
   // False for the units that Interpreter::Run(text) makes: such a unit has
   // no tables of its own, so nothing its run defines outlives the run. Not
   // stored; every stored or copied unit has tables.
@@ -85,6 +97,9 @@ private:
   Str m_code;
   bool m_ownTables = true;
   std::optional<qsl::Value> m_literal;
+  // StatementTree's trees, by statement; empty until the second run.
+  mutable std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_trees;
+  mutable bool m_treesWanted = false;
 };
 
 // A script-defined function (a block) or a variable.

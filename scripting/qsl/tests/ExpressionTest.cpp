@@ -583,6 +583,34 @@ TEST(ExpressionTest, StatementsAreParsedOncePerText) {
   EXPECT_EQ(b.Code(), "1 + 3");
 }
 
+TEST(ExpressionTest, SetTreeTakesAParsedStatementWithoutTheCache) {
+  auto& cache = StatementCache::Instance();
+  Expression e;
+  const auto tree = SyntaxTree::Parse("x * 2");
+  e.SetTree(tree);
+  EXPECT_EQ(e.Tree().get(), tree.get());
+  EXPECT_EQ(e.Code(), "x * 2");
+  EXPECT_TRUE(Same(Value(6), e.Evaluate([](std::string_view) { return Value(3); }, nullptr, nullptr)));
+  EXPECT_EQ(cache.Find("x * 2"), nullptr);
+  // A tree of a syntax error fails when evaluated, as SetExpr of its text.
+  e.SetTree(SyntaxTree::Parse("1 +"));
+  EXPECT_THROW((void)e.Evaluate(nullptr, nullptr, nullptr), QSLException);
+  EXPECT_THROW(e.SetTree(nullptr), platform::ArgumentNullException);
+  EXPECT_EQ(e.Code(), "1 +");
+  // A hook that sets another tree while the walk runs leaves the walk's
+  // tree in place.
+  Expression outer;
+  outer.SetTree(SyntaxTree::Parse("y + 1"));
+  const Value v = outer.Evaluate(
+      [&](std::string_view) {
+        outer.SetTree(SyntaxTree::Parse("'other'"));
+        return Value(1);
+      },
+      nullptr, nullptr);
+  EXPECT_TRUE(Same(Value(2), v));
+  EXPECT_EQ(outer.Code(), "'other'");
+}
+
 TEST(ExpressionTest, TheCacheStaysBounded) {
   auto& cache = StatementCache::Instance();
   cache.SetLimits(64, 1u << 20);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/tests/InterpreterTestSupport.h"
 
 namespace {
@@ -377,6 +378,24 @@ TEST(Running, RunFunctionRunsACopyWithExtraFunctions) {
   EXPECT_TRUE(h.Run(unit).SameAs(Value("1111")));
   EXPECT_EQ(Unwrapped(Raised([&] { h.in->RunFunction("none", {}); }).MessageText()),
             "The QSL function [none] does not exist in this context");
+}
+
+TEST(Running, AUnitKeepsItsParsedStatementsUntilTheirTextChanges) {
+  Harness h;
+  const auto unit = Unit("VarIfNotExisting('x', 1); SetVar('x', x + 1); x * 10");
+  for (int expected : {20, 30, 40}) EXPECT_TRUE(h.Run(unit).SameAs(Value(expected))) << expected;
+  ASSERT_EQ(unit->CompiledCode.size(), 3u);
+  const auto kept = unit->StatementTree(2);
+  EXPECT_EQ(kept->Text(), unit->CompiledCode[2]);
+  EXPECT_EQ(unit->StatementTree(2).get(), kept.get());
+  // A statement changed in place is parsed anew; a copy keeps the changed
+  // statements too.
+  unit->CompiledCode[2] = "x * 100";
+  EXPECT_EQ(unit->StatementTree(2)->Text(), "x * 100");
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(500)));
+  EXPECT_TRUE(h.Run(unit->Copy()).SameAs(Value(600)));
+  unit->CompiledCode.pop_back();
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(6)));
 }
 
 TEST(Running, ParametersOfATextRun) {
