@@ -11,7 +11,9 @@
 //    the template at every expansion, as the game does; Lua runs a
 //    precompiled chunk that joins the same text).
 // A last run expands a template a million times and reports the caches'
-// sizes and the growth of the resident memory, which stay flat.
+// sizes and the growth of the resident memory, which stay flat. After the
+// table the program counts the heap allocations of one run of each piece
+// of work (and of a SetVar of a number and of a truth value).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "scripting/qsl/Operators.h"
 #include "scripting/qsl/QSL_Objects.h"
 #include "scripting/qsl/StatementCache.h"
+#include "scripting/qsl/tests/alloc/CountingNew.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -170,6 +174,32 @@ void MillionTemplates(benchmark::State& state) {
 BENCHMARK(MillionTemplates)->Name("QSL/MillionTemplates")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 
+// The operator new calls of one run of f, averaged over many runs after a
+// few warm ones.
+double AllocationsPerRun(const std::function<void()>& f) {
+  for (int i = 0; i < 10; ++i) f();
+  constexpr int kRuns = 1000;
+  const long before = qsl::testing::AllocationCount();
+  for (int i = 0; i < kRuns; ++i) f();
+  return static_cast<double>(qsl::testing::AllocationCount() - before) / kRuns;
+}
+
+void PrintAllocations() {
+  Ours ours;
+  Ptr<QSLCode> setNumber = std::make_shared<QSLCode>(std::string("VarIfNotExisting('n',0);SetVar('n',n+1)"));
+  Ptr<QSLCode> setTruth = std::make_shared<QSLCode>(std::string("VarIfNotExisting('b',true);SetVar('b',!b)"));
+  const std::pair<const char*, std::function<void()>> rows[] = {
+      {"Counter", [&] { ours.Counter(); }},
+      {"VariableRead", [&] { ours.Read(); }},
+      {"HostCall", [&] { ours.Call(); }},
+      {"Template", [&] { ours.Template(); }},
+      {"SetVar number", [&] { benchmark::DoNotOptimize(ours.in->Run(setNumber)); }},
+      {"SetVar truth", [&] { benchmark::DoNotOptimize(ours.in->Run(setTruth)); }},
+  };
+  std::printf("\nHeap allocations per run (the template's result text is one):\n");
+  for (const auto& [name, f] : rows) std::printf("%-14s %8.2f\n", name, AllocationsPerRun(f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +210,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintComparison(reporter, "Medians of the runs above:", "runs/s",
                          {"Counter", "VariableRead", "HostCall", "Template"}, 3);
+  PrintAllocations();
   benchmark::Shutdown();
   return 0;
 }
