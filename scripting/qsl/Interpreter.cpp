@@ -1,5 +1,6 @@
-// The interpreter's core: the scope stack, compiling, running statements,
-// name resolution, interpreter references and the literal form of values.
+// The interpreter's core: compiling, running statements, name resolution,
+// interpreter references and the literal form of values (the scope stack is
+// in InterpreterStack.cpp).
 
 #include "scripting/qsl/Interpreter.h"
 
@@ -25,145 +26,9 @@ namespace {
 // machine stack runs out (a run takes several frames of its own).
 constexpr int kRunNesting = 8;
 
-const QSLCode::AliasTable& EmptyAliases() {
-  static const QSLCode::AliasTable empty;
-  return empty;
-}
-const QSLCode::FunctionTable& EmptyFunctions() {
-  static const QSLCode::FunctionTable empty;
-  return empty;
-}
-
 [[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 }  // namespace
-
-// ---- QSLStack ---------------------------------------------------------------
-
-const QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::FuncNames() const {
-  return m_aliases ? *m_aliases : EmptyAliases();
-}
-const QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::qsl_functions() const {
-  return m_functions ? *m_functions : EmptyFunctions();
-}
-QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::MutableAliases() {
-  if (!m_aliases) {
-    if (!m_ownAliases) m_ownAliases = std::make_unique<QSLCode::AliasTable>();
-    m_aliases = m_ownAliases.get();
-  }
-  return *m_aliases;
-}
-QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
-  if (!m_functions) {
-    if (!m_ownFunctions) m_ownFunctions = std::make_unique<QSLCode::FunctionTable>();
-    m_functions = m_ownFunctions.get();
-  }
-  return *m_functions;
-}
-void Interpreter::QSLStack::StackEntry::Reset() {
-  m_unit = nullptr;
-  m_aliases = nullptr;
-  m_functions = nullptr;
-  if (m_ownAliases && !m_ownAliases->empty()) m_ownAliases->Clear();
-  if (m_ownFunctions && !m_ownFunctions->empty()) m_ownFunctions->Clear();
-  m_parameterCount = 0;
-}
-
-Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() {
-  if (Level == 0) Fail("The QSL stack is empty");
-  return *m_entries[Size() - 1];
-}
-const Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() const {
-  if (Level == 0) Fail("The QSL stack is empty");
-  return *m_entries[Size() - 1];
-}
-
-void Interpreter::QSLStack::Up() {
-  if (m_entries.size() <= Size()) m_entries.push_back(std::make_unique<StackEntry>());
-  ++Level;
-}
-
-void Interpreter::QSLStack::Down() {
-  if (Level == 0) return;
-  --Level;
-  m_entries[Size()]->Reset();
-}
-
-const Str* Interpreter::QSLStack::FindAlias(const std::string& alias) const {
-  for (std::size_t i = Size(); i-- > 0;) {
-    const StackEntry& entry = *m_entries[i];
-    if (!entry.m_aliases || entry.m_aliases->empty()) continue;
-    if (const Str* target = entry.m_aliases->Find(alias)) return target;
-  }
-  return nullptr;
-}
-
-const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::string& name) const {
-  for (std::size_t i = Size(); i-- > 0;) {
-    const StackEntry& entry = *m_entries[i];
-    if (!entry.m_functions || entry.m_functions->empty()) continue;
-    if (const Ptr<RuntimeFunction>* f = entry.m_functions->Find(name)) return f;
-  }
-  return nullptr;
-}
-
-const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(const std::string& name) const {
-  const Str* alias = FindAlias(name);
-  const Ptr<RuntimeFunction>* f = FindFunction(alias && alias->has_value() && !(*alias)->empty() ? **alias : name);
-  return f && *f ? f : nullptr;
-}
-
-std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
-  const Str* target = FindAlias(std::string(alias));
-  return target ? target->value_or(std::string()) : std::string();
-}
-
-void Interpreter::QSLStack::AddFunctionName(const std::string& alias, const std::string& name) {
-  CurrentEntry().MutableAliases().Add(alias, name);
-}
-
-void Interpreter::QSLStack::SetFunctionName(const std::string& alias, const std::string& name) {
-  CurrentEntry().MutableAliases().SetItem(alias, name);
-}
-
-Ptr<RuntimeFunction> Interpreter::QSLStack::GetQSLFunction(std::string_view name) const {
-  const Ptr<RuntimeFunction>* f = FindFunction(std::string(name));
-  return f ? *f : nullptr;
-}
-
-void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
-  if (!CurrentEntry().MutableFunctions().TryAdd(name, std::move(function)))
-    Fail("The QSL function [" + name + "] already exist in this context");
-}
-
-void Interpreter::QSLStack::SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
-  for (std::size_t i = Size(); i-- > 0;) {
-    StackEntry& entry = *m_entries[i];
-    if (!entry.m_functions || entry.m_functions->empty()) continue;
-    if (entry.m_functions->Find(name)) {
-      entry.m_functions->SetItem(name, std::move(function));
-      return;
-    }
-  }
-  Fail("The QSL function [" + name + "] does not exist in this context");
-}
-
-Ptr<QSLCode> Interpreter::QSLStack::GetContext() const {
-  auto context = std::make_shared<QSLCode>();
-  for (std::size_t i = 0; i < Size(); ++i) {
-    for (const auto& [alias, name] : m_entries[i]->FuncNames()) context->FuncNames.SetItem(alias, name);
-    for (const auto& [name, function] : m_entries[i]->qsl_functions()) context->qsl_functions.SetItem(name, function);
-  }
-  return context;
-}
-
-// ---- QSLCode made from an interpreter ---------------------------------------
-
-QSLCode::QSLCode(const Interpreter& interpreter) {
-  Ptr<QSLCode> context = interpreter.Stack.GetContext();
-  qsl_functions = std::move(context->qsl_functions);
-  FuncNames = std::move(context->FuncNames);
-}
 
 // ---- construction and host functions ----------------------------------------
 

@@ -1,179 +1,28 @@
 #include "scripting/qsl/Operators.h"
 
 #include <cmath>
-#include <vector>
 
 #include "casedata/base/KovantException.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "scripting/qsl/ConversionRules.h"
 
 namespace qsl {
 namespace num = platform::num;
 
+using detail::ConvertDateTime;
+using detail::ConvertDecimal;
+using detail::ConvertInt32;
+using detail::ConvertInt64;
+using detail::ConvertSingle;
+using detail::Fail;
+using detail::FailCast;
+using detail::FailDivideByZero;
+using detail::FailFormat;
+using detail::FailRange;
+using detail::RealToInt;
+
 namespace {
-
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
-
-[[noreturn]] void FailCast(ValueKind from, const char* to) {
-  Fail(platform::Concat("Invalid cast from '", TypeWord(from), "' to '", to, "'."));
-}
-
-[[noreturn]] void FailFormat(std::string_view text) {
-  Fail(platform::Concat("The input string '", text, "' was not in a correct format."));
-}
-
-[[noreturn]] void FailRange(const char* type) {
-  Fail(platform::Concat("Value was either too large or too small for ", type, "."));
-}
-
-[[noreturn]] void FailDivideByZero() { Fail("Attempted to divide by zero."); }
-
-bool IsTextBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsTextBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTextBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool TextToBoolean(std::string_view text) {
-  const std::string_view t = TrimBlanks(text);
-  if (EqualsIgnoreCase(t, "true")) return true;
-  if (EqualsIgnoreCase(t, "false")) return false;
-  Fail(platform::Concat("String '", text, "' was not recognized as a valid Boolean."));
-}
-
-// A text read as an invariant double: the XML forms plus "Infinity".
-bool TextToDouble(std::string_view text, double& out) {
-  const std::string_view t = TrimBlanks(text);
-  if (t == "Infinity" || t == "+Infinity") {
-    out = INFINITY;
-    return true;
-  }
-  if (t == "-Infinity") {
-    out = -INFINITY;
-    return true;
-  }
-  auto r = num::ParseXmlDouble(t);
-  if (!r.ok()) return false;
-  out = r.value;
-  return true;
-}
-
-// ---- Conversions to the comparison types ---------------------------------
-
-// Round half to even, then range check, as integer conversions of reals do.
-template <class Int>
-bool RealToInt(double v, Int& out) {
-  if (std::isnan(v)) return false;
-  const double r = num::RoundHalfEven(v);
-  // Both bounds are exact powers of two in double.
-  const double lo = -std::ldexp(1.0, static_cast<int>(sizeof(Int) * 8 - 1));
-  if (r < lo || r >= -lo) return false;
-  out = static_cast<Int>(r);
-  return true;
-}
-
-std::int64_t ConvertInt64(const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Int32: return v.AsInt32();
-    case ValueKind::Int64: return v.AsInt64();
-    case ValueKind::Boolean: return v.AsBool() ? 1 : 0;
-    case ValueKind::Single:
-    case ValueKind::Double: {
-      std::int64_t out;
-      if (!RealToInt(v.Kind() == ValueKind::Single ? v.AsSingle() : v.AsDouble(), out)) FailRange("a long");
-      return out;
-    }
-    case ValueKind::Decimal: {
-      auto r = v.AsDecimal().ToInt64();
-      if (!r) FailRange("a long");
-      return *r;
-    }
-    case ValueKind::Text: {
-      auto r = num::ParseInt64(v.AsText());
-      if (r.status == num::ParseStatus::Overflow) FailRange("a long");
-      if (!r.ok()) FailFormat(v.AsText());
-      return r.value;
-    }
-    default: FailCast(v.Kind(), "long");
-  }
-}
-
-std::int32_t ConvertInt32(const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Int32: return v.AsInt32();
-    case ValueKind::Text: {
-      auto r = num::ParseInt32(v.AsText());
-      if (r.status == num::ParseStatus::Overflow) FailRange("an int");
-      if (!r.ok()) FailFormat(v.AsText());
-      return r.value;
-    }
-    case ValueKind::DateTime:
-    case ValueKind::Null: FailCast(v.Kind(), "int");
-    default: {
-      const std::int64_t x = ConvertInt64(v);
-      if (x < INT32_MIN || x > INT32_MAX) FailRange("an int");
-      return static_cast<std::int32_t>(x);
-    }
-  }
-}
-
-float ConvertSingle(const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Single: return v.AsSingle();
-    case ValueKind::Text: {
-      auto r = num::ParseXmlFloat(TrimBlanks(v.AsText()));
-      if (!r.ok()) FailFormat(v.AsText());
-      return r.value;
-    }
-    case ValueKind::DateTime:
-    case ValueKind::Null: FailCast(v.Kind(), "float");
-    default: return DoubleToSingle(ToDouble(v));
-  }
-}
-
-Decimal ConvertDecimal(const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Decimal: return v.AsDecimal();
-    case ValueKind::Int32: return Decimal::FromInt64(v.AsInt32());
-    case ValueKind::Int64: return Decimal::FromInt64(v.AsInt64());
-    case ValueKind::Boolean: return Decimal::FromInt64(v.AsBool() ? 1 : 0);
-    case ValueKind::Single: {
-      auto d = Decimal::FromSingle(v.AsSingle());
-      if (!d) FailRange("a decimal");
-      return *d;
-    }
-    case ValueKind::Double: {
-      auto d = Decimal::FromDouble(v.AsDouble());
-      if (!d) FailRange("a decimal");
-      return *d;
-    }
-    case ValueKind::Text: return ReadDecimal(v.AsText());
-    default: FailCast(v.Kind(), "decimal");
-  }
-}
-
-DateTime ConvertDateTime(const Value& v) {
-  if (v.Kind() == ValueKind::DateTime) return v.AsDateTime();
-  if (v.Kind() == ValueKind::Text) {
-    auto d = DateTime::Parse(v.AsText());
-    if (!d) Fail(platform::Concat("String '", v.AsText(), "' was not recognized as a valid DateTime."));
-    return *d;
-  }
-  FailCast(v.Kind(), "DateTime");
-}
 
 // The total order of reals: NaN equals NaN and lies below every number.
 template <class F>
@@ -342,73 +191,6 @@ std::uint16_t ToUInt16(const Value& v) {
   return static_cast<std::uint16_t>(x);
 }
 
-// ---- Text collation ------------------------------------------------------
-
-// The collation weights of one character: the base letter, the accent and
-// the case, compared in that order over the whole texts.
-struct Weight {
-  std::uint32_t primary;
-  std::uint8_t secondary;
-  std::uint8_t tertiary;
-};
-
-constexpr std::uint32_t kDigitBase = 0x1000;
-constexpr std::uint32_t kLetterBase = 0x2000;
-constexpr std::uint32_t kOtherBase = 0x10000;
-
-std::uint32_t Letter(char lower) { return kLetterBase + static_cast<std::uint32_t>(lower - 'a'); }
-
-// Latin-1 letters: base letter, accent number and case.
-bool LatinWeight(char32_t c, std::vector<Weight>& out) {
-  struct Entry {
-    char32_t from, to;
-    char base;
-  };
-  static const Entry table[] = {
-      {0xC0, 0xC5, 'a'}, {0xC7, 0xC7, 'c'}, {0xC8, 0xCB, 'e'}, {0xCC, 0xCF, 'i'}, {0xD1, 0xD1, 'n'},
-      {0xD2, 0xD6, 'o'}, {0xD8, 0xD8, 'o'}, {0xD9, 0xDC, 'u'}, {0xDD, 0xDD, 'y'},
-  };
-  if (c == 0xDF) {  // sharp s sorts as "ss"
-    out.push_back({Letter('s'), 1, 0});
-    out.push_back({Letter('s'), 1, 0});
-    return true;
-  }
-  const bool lower = c >= 0xE0 && c <= 0xFF && c != 0xF7;
-  const char32_t upper = lower ? c - 0x20 : c;
-  if (c == 0xFF) {
-    out.push_back({Letter('y'), 5, 0});
-    return true;
-  }
-  for (const auto& e : table) {
-    if (upper >= e.from && upper <= e.to) {
-      out.push_back({Letter(e.base), static_cast<std::uint8_t>(1 + upper - e.from), static_cast<std::uint8_t>(lower ? 0 : 1)});
-      return true;
-    }
-  }
-  return false;
-}
-
-std::vector<Weight> Weights(std::string_view s) {
-  std::vector<Weight> out;
-  out.reserve(s.size());
-  size_t pos = 0;
-  while (pos < s.size()) {
-    const char32_t c = platform::DecodeUtf8(s, pos);
-    if (c >= 'a' && c <= 'z') {
-      out.push_back({Letter(static_cast<char>(c)), 0, 0});
-    } else if (c >= 'A' && c <= 'Z') {
-      out.push_back({Letter(static_cast<char>(c - 'A' + 'a')), 0, 1});
-    } else if (c >= '0' && c <= '9') {
-      out.push_back({kDigitBase + static_cast<std::uint32_t>(c - '0'), 0, 0});
-    } else if (c < 0x80) {
-      out.push_back({static_cast<std::uint32_t>(c), 0, 0});
-    } else if (!(c >= 0xC0 && c <= 0xFF && LatinWeight(c, out))) {
-      out.push_back({kOtherBase + static_cast<std::uint32_t>(c), 0, 0});
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------
@@ -440,68 +222,6 @@ void ThrowOperatorError(const char* opText, ValueKind a, ValueKind b) {
                         TypeWord(b), "'"));
 }
 
-bool detail::ToBooleanGeneral(const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Null: return false;
-    case ValueKind::Boolean: return v.AsBool();
-    case ValueKind::Int32: return v.AsInt32() != 0;
-    case ValueKind::Int64: return v.AsInt64() != 0;
-    case ValueKind::Single: return v.AsSingle() != 0;
-    case ValueKind::Double: return v.AsDouble() != 0;
-    case ValueKind::Decimal: return !v.AsDecimal().IsZero();
-    case ValueKind::Text: return TextToBoolean(v.AsText());
-    case ValueKind::DateTime: FailCast(v.Kind(), "bool");
-  }
-  return false;
-}
-
-void AppendText(std::string& out, const Value& v) {
-  switch (v.Kind()) {
-    case ValueKind::Null: return;
-    case ValueKind::Boolean: out += v.AsBool() ? "True" : "False"; return;
-    case ValueKind::Int32: out += num::FormatInt(v.AsInt32()); return;
-    case ValueKind::Int64: out += num::FormatInt(v.AsInt64()); return;
-    case ValueKind::Single: out += num::FormatGeneral(v.AsSingle()); return;
-    case ValueKind::Double: out += num::FormatGeneral(v.AsDouble()); return;
-    case ValueKind::Decimal: out += v.AsDecimal().ToString(); return;
-    case ValueKind::Text: out += v.AsText(); return;
-    case ValueKind::DateTime: out += v.AsDateTime().ToString(); return;
-  }
-}
-
-std::string ToText(const Value& v) {
-  if (v.IsText()) return std::string(v.AsText());
-  std::string out;
-  AppendText(out, v);
-  return out;
-}
-
-bool TryToDouble(const Value& v, double& out) {
-  switch (v.Kind()) {
-    case ValueKind::Boolean: out = v.AsBool() ? 1 : 0; return true;
-    case ValueKind::Int32: out = v.AsInt32(); return true;
-    case ValueKind::Int64: out = static_cast<double>(v.AsInt64()); return true;
-    case ValueKind::Single: out = v.AsSingle(); return true;
-    case ValueKind::Double: out = v.AsDouble(); return true;
-    case ValueKind::Decimal: out = v.AsDecimal().ToDouble(); return true;
-    case ValueKind::Text: return TextToDouble(v.AsText(), out);
-    default: return false;
-  }
-}
-
-double ToDouble(const Value& v) {
-  double out;
-  if (TryToDouble(v, out)) return out;
-  if (v.IsText()) FailFormat(v.AsText());
-  FailCast(v.Kind(), "double");
-}
-
-Decimal ReadDecimal(std::string_view text) {
-  auto d = Decimal::Parse(text);
-  if (!d) FailFormat(text);
-  return *d;
-}
-
 Value Add(const Value& a, const Value& b) {
   if (a.IsText()) {
     std::string s(a.AsText());
@@ -515,20 +235,6 @@ Value Multiply(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Mul
 Value Divide(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Divide, a, b); }
 Value Remainder(const Value& a, const Value& b) { return Arithmetic(BinaryOp::Remainder, a, b); }
 Value Negate(const Value& a) { return Arithmetic(BinaryOp::Subtract, Value(0), a); }
-
-int CompareText(std::string_view a, std::string_view b) {
-  if (a == b) return 0;
-  const auto wa = Weights(a), wb = Weights(b);
-  const size_t n = wa.size() < wb.size() ? wa.size() : wb.size();
-  for (size_t i = 0; i < n; ++i)
-    if (wa[i].primary != wb[i].primary) return wa[i].primary < wb[i].primary ? -1 : 1;
-  if (wa.size() != wb.size()) return wa.size() < wb.size() ? -1 : 1;
-  for (size_t i = 0; i < n; ++i)
-    if (wa[i].secondary != wb[i].secondary) return wa[i].secondary < wb[i].secondary ? -1 : 1;
-  for (size_t i = 0; i < n; ++i)
-    if (wa[i].tertiary != wb[i].tertiary) return wa[i].tertiary < wb[i].tertiary ? -1 : 1;
-  return a < b ? -1 : 1;
-}
 
 int Order(const Value& a, const Value& b, const char* opText) {
   const ValueKind ka = a.Kind(), kb = b.Kind();
