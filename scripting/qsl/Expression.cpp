@@ -168,10 +168,15 @@ Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Ow
 // ---- QSLFunction ------------------------------------------------------------
 
 QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
-    : ID(std::move(id)), Parameter(parameter) {
-  Function = [callback = std::move(callback)](const CallArguments& args) {
+    : ID(std::move(id)), Parameter(parameter), m_callback(std::move(callback)) {
+  Function = [callback = m_callback](const CallArguments& args) {
     return args.WithValues([&](std::span<const Value> values) { return callback(values); });
   };
+}
+
+Value QSLFunction::Call(const CallArguments& args) const {
+  if (m_callback) return args.WithValues([this](std::span<const Value> values) { return m_callback(values); });
+  return Function(args);
 }
 
 QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
@@ -304,7 +309,7 @@ Value Expression::CallFunction(int index, std::string_view name, const CallArgum
   }
   // The list is a deque: a function that adds functions while it runs
   // leaves `f` in place.
-  return f.Function(args);
+  return f.Call(args);
 }
 
 float Expression::FLOAT(const Value& value) { return qsl::DoubleToSingle(qsl::ToDouble(value)); }

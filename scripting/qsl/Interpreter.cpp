@@ -230,7 +230,9 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLCode::FunctionTable* table = nullptr;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (!table) table = &entry.MutableFunctions();
-    table->SetItem(ParameterName(i), MakeVariable(parameters[i]));
+    const std::string& name = ParameterName(i);
+    if (Ptr<RuntimeFunction>* slot = table->Find(name)) AssignVariable(*slot, parameters[i]);
+    else table->Add(name, MakeVariable(parameters[i]));
   }
   // A unit that keeps its table still holds the parameters of an earlier
   // run that received more of them; they are no parameters of this run.
@@ -243,27 +245,44 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
   }
 }
 
-Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
-  auto code = std::make_shared<QSLCode>(ObjectToQSL(value));
+void Interpreter::SetVariableValue(QSLCode& unit, const Value& value) {
   // The value the literal reads back as. A null is left to the name
   // resolution (a script may define something named null); a single reads
   // back as the double of its text.
   switch (value.Kind()) {
+    case ValueKind::Null: unit.SetVariable(value, nullptr); return;
     case ValueKind::Text:
     case ValueKind::Int32:
-    case ValueKind::Boolean: code->SetLiteralValue(value); break;
-    case ValueKind::Double:
+    case ValueKind::Boolean: unit.SetVariable(value, &value); return;
+    case ValueKind::Double: {
       // "-0.0" reads back as 0 minus 0.0.
-      code->SetLiteralValue(Value(value.AsDouble() == 0 ? 0.0 : value.AsDouble()));
-      break;
-    case ValueKind::Single: {
-      const auto back = platform::num::ParseXmlDouble(platform::num::FormatGeneral(value.AsSingle()));
-      if (back.ok()) code->SetLiteralValue(Value(back.value == 0 ? 0.0 : back.value));
-      break;
+      const Value back(value.AsDouble() == 0 ? 0.0 : value.AsDouble());
+      unit.SetVariable(value, &back);
+      return;
     }
-    default: break;
+    case ValueKind::Single: {
+      const auto parsed = platform::num::ParseXmlDouble(platform::num::FormatGeneral(value.AsSingle()));
+      const Value back(parsed.ok() && parsed.value == 0 ? 0.0 : parsed.value);
+      unit.SetVariable(value, parsed.ok() ? &back : nullptr);
+      return;
+    }
+    default: (void)ObjectToQSL(value);  // fails: the kind has no literal form
   }
+}
+
+Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
+  auto code = std::make_shared<QSLCode>();
+  SetVariableValue(*code, value);
   return std::make_shared<RuntimeFunction>(0, std::move(code));
+}
+
+void Interpreter::AssignVariable(Ptr<RuntimeFunction>& slot, const Value& value) {
+  if (slot && slot.use_count() == 1 && slot->Parameter == 0 && slot->Code && slot->Code.use_count() == 1 &&
+      slot->Code->IsPlainVariable()) {
+    SetVariableValue(*slot->Code, value);
+    return;
+  }
+  slot = MakeVariable(value);
 }
 
 Value Interpreter::RunStatements(const QSLCode& unit) {

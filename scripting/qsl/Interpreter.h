@@ -129,8 +129,11 @@ public:
     const Ptr<RuntimeFunction>* Resolve(const std::string& name) const;
 
   private:
+    friend class Interpreter;
     const Str* FindAlias(const std::string& alias) const;
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
+    // The table slot of the innermost function of that name, or null.
+    Ptr<RuntimeFunction>* FindFunctionSlot(const std::string& name);
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     std::vector<std::unique_ptr<StackEntry>> m_entries;
@@ -260,8 +263,15 @@ private:
   qsl::Value RunCallStatement(const std::string& name);
   // Binds "$0" ... at the current level and clears stale ones.
   void BindParameters(std::span<const qsl::Value> parameters);
-  // A variable holding the value as literal text.
+  // A variable holding the value as literal text. Kinds without a literal
+  // form fail as ObjectToQSL does.
   static Ptr<RuntimeFunction> MakeVariable(const qsl::Value& value);
+  // Makes the unit a variable of the value (see MakeVariable).
+  static void SetVariableValue(QSLCode& unit, const qsl::Value& value);
+  // Gives the slot a variable of the value: the variable already there
+  // takes the value in place when nothing else holds it or its unit (so
+  // nobody can tell), else a new variable replaces it.
+  static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
   // Resolution of the names that the Expression leaves to the interpreter.
   qsl::Value ResolveName(std::string_view name);
   qsl::Value ResolveCall(std::string_view name, const qsl::CallArguments& args);

@@ -15,6 +15,19 @@ using qsl::detail::ExpectText;
 
 namespace {
 [[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+
+// True for the kinds that Interpreter::ObjectToQSL writes.
+bool HasLiteralForm(const Value& v) {
+  switch (v.Kind()) {
+    case qsl::ValueKind::Null:
+    case qsl::ValueKind::Text:
+    case qsl::ValueKind::Double:
+    case qsl::ValueKind::Single:
+    case qsl::ValueKind::Int32:
+    case qsl::ValueKind::Boolean: return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 Value Interpreter::CallByName(std::string_view name) {
@@ -92,7 +105,13 @@ void Interpreter::RegisterBuiltins() {
     return a[1];
   });
   AddBuiltin("SetVar", 2, [this](Args a) {
-    Stack.SetExistingQSLFunction(std::string(ExpectText(a[0], "SetVar", "variable name")), MakeVariable(a[1]));
+    const std::string name(ExpectText(a[0], "SetVar", "variable name"));
+    // The value's kind is checked before the name, as making a new
+    // variable would.
+    if (!HasLiteralForm(a[1])) (void)ObjectToQSL(a[1]);
+    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name);
+    if (!slot) Fail("The QSL function [" + name + "] does not exist in this context");
+    AssignVariable(*slot, a[1]);
     return a[1];
   });
   AddBuiltin("LB", 0, [](Args) { return Value("\n"); });

@@ -80,10 +80,14 @@ const Str* Interpreter::QSLStack::FindAlias(const std::string& alias) const {
 }
 
 const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::string& name) const {
+  return const_cast<QSLStack*>(this)->FindFunctionSlot(name);
+}
+
+Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(const std::string& name) {
   for (std::size_t i = Size(); i-- > 0;) {
-    const StackEntry& entry = *m_entries[i];
+    StackEntry& entry = *m_entries[i];
     if (!entry.m_functions || entry.m_functions->empty()) continue;
-    if (const Ptr<RuntimeFunction>* f = entry.m_functions->Find(name)) return f;
+    if (Ptr<RuntimeFunction>* f = entry.m_functions->Find(name)) return f;
   }
   return nullptr;
 }

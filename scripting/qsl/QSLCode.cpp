@@ -1,9 +1,23 @@
 #include "scripting/qsl/QSLCode.h"
 
+#include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
 
 QSLCode::QSLCode(Str code) : m_code(std::move(code)) {}
+
+void QSLCode::SetVariable(const qsl::Value& value, const qsl::Value* readBack) {
+  m_variableValue = value;
+  if (readBack) m_literal = *readBack;
+  else m_literal.reset();
+  m_textPending = true;
+  m_variable = true;
+}
+
+void QSLCode::MakeVariableText() const {
+  m_code = Interpreter::ObjectToQSL(m_variableValue);
+  m_textPending = false;
+}
 
 Ptr<QSLCode> QSLCode::Copy() const {
   auto copy = std::make_shared<QSLCode>(m_code);
@@ -15,6 +29,9 @@ Ptr<QSLCode> QSLCode::Copy() const {
   for (const auto& [name, function] : qsl_functions) copy->qsl_functions.Add(name, function ? function->Copy() : nullptr);
   copy->m_ownTables = m_ownTables;
   copy->m_literal = m_literal;
+  copy->m_variableValue = m_variableValue;
+  copy->m_textPending = m_textPending;
+  copy->m_variable = m_variable;
   copy->m_trees = m_trees;
   copy->m_treesWanted = m_treesWanted;
   return copy;

@@ -58,12 +58,17 @@ public:
   // The statements, in order.
   std::vector<std::string> CompiledCode;
 
-  // The source text; null for none.
-  const Str& Code() const { return m_code; }
+  // The source text; null for none. A variable's text is made here when
+  // first asked for (see SetVariable).
+  const Str& Code() const {
+    if (m_textPending) MakeVariableText();
+    return m_code;
+  }
   // Setting the text forgets the literal value.
   void SetCode(Str code) {
     m_code = std::move(code);
     m_literal.reset();
+    m_textPending = false;
   }
 
   // The value that the text, a literal, reads as: set by the interpreter
@@ -72,6 +77,18 @@ public:
   // registry; a unit read back runs its text.
   const qsl::Value* LiteralValue() const { return m_literal ? &*m_literal : nullptr; }
   void SetLiteralValue(qsl::Value value) { m_literal = std::move(value); }
+
+  // Makes the unit a variable of `value`: its text becomes the value's
+  // literal form (Interpreter::ObjectToQSL, made only when Code() is asked
+  // for, so the kind must be one that has a literal form) and LiteralValue
+  // `readBack` (none for null).
+  void SetVariable(const qsl::Value& value, const qsl::Value* readBack);
+  // True for a unit that SetVariable made and nothing changed since: not
+  // compiled, no tables of its own in use, so that the interpreter may give
+  // it another value in place.
+  bool IsPlainVariable() const {
+    return m_variable && !Compiled && qsl_functions.empty() && FuncNames.empty() && m_ownTables;
+  }
 
   // A new unit with the same text; a compiled unit's copy is compiled with
   // the same statements; the aliases are copied and every function is copied
@@ -94,9 +111,16 @@ public:
   void SetHasOwnTables(bool own) { m_ownTables = own; }
 
 private:
-  Str m_code;
+  void MakeVariableText() const;
+
+  // Mutable for the text of a variable, made on first use.
+  mutable Str m_code;
   bool m_ownTables = true;
   std::optional<qsl::Value> m_literal;
+  // A variable's value, whose literal form m_code is to hold once asked for.
+  qsl::Value m_variableValue;
+  mutable bool m_textPending = false;
+  bool m_variable = false;
   // StatementTree's trees, by statement; empty until the second run.
   mutable std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_trees;
   mutable bool m_treesWanted = false;
@@ -105,7 +129,9 @@ private:
 // A script-defined function (a block) or a variable.
 //
 // A variable holds its value as literal text (Interpreter::ObjectToQSL);
-// reading it runs that text, so the value is computed anew at every read.
+// the interpreter keeps the value beside the text, so reading a variable it
+// made gives the value without running the text; a variable read back from
+// XML runs its text.
 // XML members, in this order: Parameter, Code.
 class RuntimeFunction : public platform::Reflectable {
 public:

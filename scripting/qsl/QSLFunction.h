@@ -27,9 +27,16 @@ public:
   std::string ID;
   // The required number of arguments; negative accepts any number.
   int Parameter = -1;
-  // The call itself.
+  // The call itself. For a function built from a host callback the
+  // evaluator calls the callback directly (Call), which does the same.
   Invoker Function;
+
+  // Calls the function: a host callback with the evaluated arguments, else
+  // Function.
+  qsl::Value Call(const qsl::CallArguments& args) const;
 
 private:
   QSLFunction() = default;
+  // The host callback Function wraps; empty for FromInvoker.
+  HostCallback m_callback;
 };
