@@ -155,6 +155,18 @@ public:
   TValue* Find(const TKey& key) {
     return const_cast<TValue*>(static_cast<const SerializableDictionary&>(*this).Find(key));
   }
+  // The same for a key given as any text-like probe together with its hash
+  // (DictionaryKeyTraits<TKey>::Hash of the key it equals), so that a caller
+  // that knows the hash of a name saves hashing and copying it.
+  template <class Probe>
+  TValue* FindHashed(const Probe& key, std::size_t hash) {
+    auto found = m_index.find(HashedProbe<Probe>{&key, hash});
+    return found == m_index.end() ? nullptr : &found->second->second;
+  }
+  template <class Probe>
+  const TValue* FindHashed(const Probe& key, std::size_t hash) const {
+    return const_cast<SerializableDictionary*>(this)->FindHashed(key, hash);
+  }
   // Copies the value of the key into value; false (value untouched) when
   // the key is absent.
   bool TryGetValue(const TKey& key, TValue& value) const {
@@ -240,11 +252,31 @@ private:
   struct KeyRef {
     const TKey* key;
   };
+  // A probe of FindHashed: the key to compare with and its hash.
+  template <class Probe>
+  struct HashedProbe {
+    const Probe* key;
+    std::size_t hash;
+  };
   struct KeyRefHash {
+    using is_transparent = void;
     std::size_t operator()(const KeyRef& k) const { return KeyTraits::Hash(*k.key); }
+    template <class Probe>
+    std::size_t operator()(const HashedProbe<Probe>& p) const {
+      return p.hash;
+    }
   };
   struct KeyRefEqual {
+    using is_transparent = void;
     bool operator()(const KeyRef& a, const KeyRef& b) const { return KeyTraits::Equal(*a.key, *b.key); }
+    template <class Probe>
+    bool operator()(const HashedProbe<Probe>& a, const KeyRef& b) const {
+      return *a.key == *b.key;
+    }
+    template <class Probe>
+    bool operator()(const KeyRef& a, const HashedProbe<Probe>& b) const {
+      return *a.key == *b.key;
+    }
   };
   using EntryList = std::list<value_type>;
 

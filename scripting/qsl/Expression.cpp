@@ -34,6 +34,14 @@ public:
         m_parameters(parameters),
         m_functions(functions),
         m_objects(objects) {}
+  Evaluator(Expression& owner, const SyntaxTree& tree, Expression::NameHook parameters,
+            Expression::NamedCallHook functions, Expression::CallHook objects)
+      : m_owner(owner),
+        m_tree(tree),
+        m_case(nullptr),
+        m_objects(objects),
+        m_namedParameters(parameters),
+        m_namedFunctions(functions) {}
 
   Value Run() {
     const int base = Nesting::Current();
@@ -122,6 +130,7 @@ private:
     const CallArguments none(this, nullptr, 0, level);
     if (name.objectReference && m_objects) return m_objects(name.text, none);
     if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, none);
+    if (m_namedParameters) return m_namedParameters(name);
     if (m_parameters) return m_parameters(name.text);
     throw KovantException("Could not resolve variable [" + name.text + "]");
   }
@@ -133,6 +142,7 @@ private:
     if (m_case) return m_owner.CallFunction(m_owner.FindFunction(name), name.text, args);
     if (name.objectReference && m_objects) return m_objects(name.text, args);
     if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, args);
+    if (m_namedFunctions) return m_namedFunctions(name, args);
     if (m_functions) return m_functions(name.text, args);
     throw KovantException("Could not resolve function [" + name.text + "]");
   }
@@ -143,6 +153,8 @@ private:
   Expression::ParameterHook m_parameters;
   Expression::CallHook m_functions;
   Expression::CallHook m_objects;
+  Expression::NameHook m_namedParameters;
+  Expression::NamedCallHook m_namedFunctions;
 };
 
 }  // namespace qsl::detail
@@ -201,11 +213,12 @@ Expression::Expression(std::string_view text) {
 
 void Expression::SetExpr(std::string_view text) { SetTree(qsl::StatementCache::Instance().Get(text)); }
 
-void Expression::SetTree(std::shared_ptr<const qsl::SyntaxTree> tree) {
+void Expression::SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree) {
   if (!tree) throw platform::ArgumentNullException("tree");
+  if (tree == m_tree) return;
   // A walk in progress reads its tree by reference; keep that tree alive.
-  if (m_running > 0 && tree != m_tree) m_retired.push_back(std::move(m_tree));
-  m_tree = std::move(tree);
+  if (m_running > 0) m_retired.push_back(std::move(m_tree));
+  m_tree = tree;
 }
 
 template <class F>
@@ -288,6 +301,12 @@ Value Expression::Evaluate(const qsl::ICaseValues& caseValues) {
 Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences) {
   return Run([&](const qsl::SyntaxTree& tree) {
     return qsl::detail::Evaluator(*this, tree, nullptr, parameters, functions, objectReferences).Run();
+  });
+}
+
+Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences) {
+  return Run([&](const qsl::SyntaxTree& tree) {
+    return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
   });
 }
 

@@ -49,6 +49,9 @@ public:
   using ParameterHook = qsl::FunctionRef<qsl::Value(std::string_view name)>;
   // (name, unevaluated arguments) -> value: the value of a call.
   using CallHook = qsl::FunctionRef<qsl::Value(std::string_view name, const qsl::CallArguments& args)>;
+  // The same two with the name as the tree holds it (its text and hash).
+  using NameHook = qsl::FunctionRef<qsl::Value(const qsl::NameEntry& name)>;
+  using NamedCallHook = qsl::FunctionRef<qsl::Value(const qsl::NameEntry& name, const qsl::CallArguments& args)>;
 
   // A generic pair; "SelectRandom" uses (weight, value).
   template <class K, class V>
@@ -68,7 +71,7 @@ public:
   // as SetExpr of its text would, without looking the text up; a tree that
   // holds a syntax error fails when it is evaluated. A null tree fails with
   // platform::ArgumentNullException.
-  void SetTree(std::shared_ptr<const qsl::SyntaxTree> tree);
+  void SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree);
   // The statement text; quoted in error messages.
   const std::string& Code() const { return m_tree->Text(); }
   // The parsed statement.
@@ -102,6 +105,8 @@ public:
   //  3. there is a function hook: the hook (N, args);
   //  4. else KovantException "Could not resolve function [N]".
   qsl::Value Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences);
+  // The same with hooks that receive the names with their hashes.
+  qsl::Value EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences);
 
   // Calls the function named `name`:
   //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;

@@ -15,6 +15,7 @@
 #include "scripting/qsl/Nesting.h"
 #include "scripting/qsl/QSL_Objects.h"
 #include "scripting/qsl/StatementSplitter.h"
+#include "scripting/qsl/SyntaxTree.h"
 
 using qsl::Value;
 using qsl::ValueKind;
@@ -159,14 +160,36 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
 }
 
 Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> parameters) {
-  return RunAtNewLevel(code, parameters, nullptr);
-}
-
-Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value> parameters,
-                                 const std::string* callOnly) {
   // Held here: a statement of the run may replace the function whose unit
   // this is.
   const Ptr<QSLCode> unit = code;
+  return RunAtNewLevel(unit, parameters, nullptr);
+}
+
+namespace {
+// Keeps the unit whose run ends in lastUnit when its run was the last to
+// start, on every way out.
+class LastUnitKeeper {
+public:
+  LastUnitKeeper(const QSLCode*& lastStarted, Ptr<QSLCode>& lastUnit, const Ptr<QSLCode>& unit)
+      : m_lastStarted(lastStarted), m_lastUnit(lastUnit), m_unit(unit) {
+    m_lastStarted = unit.get();
+  }
+  ~LastUnitKeeper() {
+    if (m_lastStarted == m_unit.get() && m_lastUnit != m_unit) m_lastUnit = m_unit;
+  }
+  LastUnitKeeper(const LastUnitKeeper&) = delete;
+  LastUnitKeeper& operator=(const LastUnitKeeper&) = delete;
+
+private:
+  const QSLCode*& m_lastStarted;
+  Ptr<QSLCode>& m_lastUnit;
+  const Ptr<QSLCode>& m_unit;
+};
+}  // namespace
+
+Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value> parameters,
+                                 const std::string* callOnly) {
   if (Stack.Level == 0) {
     m_timing = m_maxTime >= 0;
     if (m_timing) m_started = Now();
@@ -182,7 +205,7 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
     BindParameters(parameters);
-    if (m_lastUnit != unit) m_lastUnit = unit;
+    LastUnitKeeper last(m_lastStarted, m_lastUnit, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
   if (Stack.Level == 0) m_retired.clear();
@@ -210,16 +233,25 @@ Value Interpreter::RunCallStatement(const std::string& name) {
 }
 
 namespace {
-// "$" + i, made once for the first few positions.
-const std::string& ParameterName(std::size_t i) {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (std::size_t k = 0; k < 16; ++k) out.push_back("$" + platform::num::FormatUInt(k));
+// "$" + i with its hash, made once for the first few positions.
+struct ParameterKey {
+  std::string name;
+  std::size_t hash;
+};
+const ParameterKey& ParameterName(std::size_t i) {
+  static const std::vector<ParameterKey> names = [] {
+    std::vector<ParameterKey> out;
+    for (std::size_t k = 0; k < 16; ++k) {
+      std::string name = "$" + platform::num::FormatUInt(k);
+      const std::size_t hash = std::hash<std::string_view>()(name);
+      out.push_back({std::move(name), hash});
+    }
     return out;
   }();
   if (i < names.size()) return names[i];
-  thread_local std::string other;
-  other = "$" + platform::num::FormatUInt(i);
+  thread_local ParameterKey other;
+  other.name = "$" + platform::num::FormatUInt(i);
+  other.hash = std::hash<std::string_view>()(other.name);
   return other;
 }
 }  // namespace
@@ -230,18 +262,18 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLCode::FunctionTable* table = nullptr;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (!table) table = &entry.MutableFunctions();
-    const std::string& name = ParameterName(i);
-    if (Ptr<RuntimeFunction>* slot = table->Find(name)) AssignVariable(*slot, parameters[i]);
-    else table->Add(name, MakeVariable(parameters[i]));
+    const ParameterKey& key = ParameterName(i);
+    if (Ptr<RuntimeFunction>* slot = table->FindHashed(key.name, key.hash)) AssignVariable(*slot, parameters[i]);
+    else table->Add(key.name, MakeVariable(parameters[i]));
   }
   // A unit that keeps its table still holds the parameters of an earlier
   // run that received more of them; they are no parameters of this run.
   if (!entry.m_functions || entry.m_functions->empty()) return;
   for (std::size_t k = parameters.size();; ++k) {
-    const std::string& name = ParameterName(k);
-    const Ptr<RuntimeFunction>* stale = entry.m_functions->Find(name);
+    const ParameterKey& key = ParameterName(k);
+    const Ptr<RuntimeFunction>* stale = entry.m_functions->FindHashed(key.name, key.hash);
     if (!stale || !*stale || (*stale)->Parameter != 0) break;
-    entry.m_functions->Remove(name);
+    entry.m_functions->Remove(key.name);
   }
 }
 
@@ -293,8 +325,10 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
   Expression* handle = &ExpressionAt(level);
   std::uint64_t generation = m_functionGeneration;
   Value last;
-  auto parameters = [this](std::string_view name) { return ResolveName(name); };
-  auto functions = [this](std::string_view name, const qsl::CallArguments& args) { return ResolveCall(name, args); };
+  auto parameters = [this](const qsl::NameEntry& name) { return ResolveName(name); };
+  auto functions = [this](const qsl::NameEntry& name, const qsl::CallArguments& args) {
+    return ResolveCall(name, args);
+  };
   auto objects = [this](std::string_view name, const qsl::CallArguments& args) {
     const std::vector<Value> values = args.EvaluateAll();
     return ObjectReferenceCall(name, values);
@@ -307,10 +341,11 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     }
     Expression& e = *handle;
     // The unit keeps the parsed statements of its earlier runs.
-    e.SetTree(unit.StatementTree(index));
+    if (const auto* kept = unit.KeptTree(index)) e.SetTree(*kept);
+    else e.SetTree(unit.StatementTree(index));
     if (Logging || e.Logging) e.Logging = Logging;
     try {
-      last = e.Evaluate(parameters, functions, objects);
+      last = e.EvaluateNamed(parameters, functions, objects);
     } catch (const platform::Exception& failure) {
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
     } catch (const std::exception& failure) {
@@ -338,41 +373,58 @@ Value Interpreter::RunFunction(std::string_view name, std::span<const Value> val
 
 std::string Interpreter::ToString() const {
   std::string out;
-  if (m_lastUnit)
-    for (const std::string& s : m_lastUnit->CompiledCode) out += s;
+  if (m_lastStarted)
+    for (const std::string& s : m_lastStarted->CompiledCode) out += s;
   return out;
 }
 
 // ---- resolution --------------------------------------------------------------
 
-Value Interpreter::ResolveName(std::string_view name) {
-  const std::string key(name);
-  const Ptr<RuntimeFunction>* found = Stack.Resolve(key);
+const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
+  // Only a compiled unit without functions of its own whose one statement's
+  // tree it keeps: running it would bind no parameters, clear no stale ones
+  // and give the literal.
+  if (!unit || !unit->Compiled || unit->CompiledCode.size() != 1 || !unit->qsl_functions.empty()) return nullptr;
+  const auto* tree = unit->KeptTree(0);
+  if (!tree || !(*tree)->Ok()) return nullptr;
+  const qsl::Node& root = (*tree)->At((*tree)->Root());
+  if (root.kind != qsl::NodeKind::Literal) return nullptr;
+  // What the run would check: its own nesting levels and the tree's.
+  if (qsl::Nesting::Current() + kRunNesting + (*tree)->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+  LastUnitKeeper last(m_lastStarted, m_lastUnit, unit);
+  return &(*tree)->LiteralAt(root.a);
+}
+
+Value Interpreter::ResolveName(const qsl::NameEntry& name) {
+  const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
   if (!found) {
     // A variable that holds null is written as the bare name null; it reads
     // as null unless the script defines something of that name.
-    if (name == "null") return Value();
-    ThrowUnresolved(name);
+    if (name.text == "null") return Value();
+    ThrowUnresolved(name.text);
   }
   if ((*found)->Parameter > 0) {
-    const std::string alias = Stack.GetQSLFunctionName(name);
+    const std::string alias = Stack.GetQSLFunctionName(name.text);
     const RuntimeFunction& f = **found;
-    Fail(platform::Concat("The variable [", alias.empty() ? key : alias, "] does only exist as function [",
+    Fail(platform::Concat("The variable [", alias.empty() ? name.text : alias, "] does only exist as function [",
                           f.Code ? platform::TextOf(f.Code->Code()) : std::string(),
                           "], but has the wrong amount of parameters (", platform::num::FormatInt(f.Parameter),
                           ", required: 0 or -1)"));
   }
   if ((*found)->Code) {
     if (const Value* literal = (*found)->Code->LiteralValue()) return *literal;
+    // A variable read back from its text: its one literal statement is
+    // read without a run once the unit keeps its tree.
+    if (const Value* literal = LoneLiteral((*found)->Code)) return *literal;
   }
   // Held: the run may replace the function.
-  const Ptr<RuntimeFunction> function = *found;
-  return Run(function->Code);
+  const Ptr<QSLCode> code = (*found)->Code;
+  return RunAtNewLevel(code, {}, nullptr);
 }
 
-Value Interpreter::ResolveCall(std::string_view name, const qsl::CallArguments& args) {
-  const Ptr<RuntimeFunction>* found = Stack.Resolve(std::string(name));
-  if (!found) ThrowUnresolved(name);
+Value Interpreter::ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args) {
+  const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
+  if (!found) ThrowUnresolved(name.text);
   const Ptr<RuntimeFunction> function = *found;
   const std::vector<Value> values = args.EvaluateAll();
   return Run(function->Code, values);

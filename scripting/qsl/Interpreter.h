@@ -16,6 +16,9 @@
 #include "scripting/qsl/Value.h"
 
 class Expression;
+namespace qsl {
+struct NameEntry;
+}
 
 // Compiles and runs QSL scripts (QSLCode) against a stack of scopes, one per
 // running code unit, with the language builtins, the array family and the
@@ -127,13 +130,15 @@ public:
     // innermost entry with that alias (or the name itself), then the
     // innermost function of that name; null when there is none.
     const Ptr<RuntimeFunction>* Resolve(const std::string& name) const;
+    // The same for a name given with its hash (std::hash of its text).
+    const Ptr<RuntimeFunction>* Resolve(std::string_view name, std::size_t hash) const;
 
   private:
     friend class Interpreter;
-    const Str* FindAlias(const std::string& alias) const;
+    const Str* FindAlias(std::string_view alias, std::size_t hash) const;
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
     // The table slot of the innermost function of that name, or null.
-    Ptr<RuntimeFunction>* FindFunctionSlot(const std::string& name);
+    Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash);
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     std::vector<std::unique_ptr<StackEntry>> m_entries;
@@ -257,7 +262,9 @@ private:
   Expression& ExpressionAt(int level);
   // Run: a new level for the unit, then its statements, or (callOnly) the
   // one statement "Call('<name>')" of a text template's block.
-  qsl::Value RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters,
+  // The caller holds `unit` (a pointer that nothing else changes) for the
+  // whole run.
+  qsl::Value RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
   qsl::Value RunCallStatement(const std::string& name);
@@ -273,8 +280,11 @@ private:
   // nobody can tell), else a new variable replaces it.
   static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
   // Resolution of the names that the Expression leaves to the interpreter.
-  qsl::Value ResolveName(std::string_view name);
-  qsl::Value ResolveCall(std::string_view name, const qsl::CallArguments& args);
+  qsl::Value ResolveName(const qsl::NameEntry& name);
+  qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
+  // The value of a unit whose one statement is a literal, when reading it
+  // can skip the run (see ResolveName); null otherwise.
+  const qsl::Value* LoneLiteral(const Ptr<QSLCode>& unit);
   [[noreturn]] void ThrowUnresolved(std::string_view name);
   // The function that "Call", "If" and the arrays run by name: the
   // innermost of that name, aliases not followed.
@@ -289,7 +299,11 @@ private:
   std::chrono::steady_clock::time_point m_started{};
   bool m_timing = false;  // the top-level run started the stopwatch
   Clock m_clock;
-  Ptr<QSLCode> m_lastUnit;  // the unit run last
+  // The unit whose run started last (ToString). It is running, or it was
+  // kept in m_lastUnit when its run ended, so that the shared pointer is
+  // only written when a different unit ends a run.
+  const QSLCode* m_lastStarted = nullptr;
+  Ptr<QSLCode> m_lastUnit;
   std::vector<QSLFunction> m_hostFunctions;
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;

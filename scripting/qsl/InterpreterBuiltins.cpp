@@ -31,9 +31,11 @@ bool HasLiteralForm(const Value& v) {
 }  // namespace
 
 Value Interpreter::CallByName(std::string_view name) {
-  const Ptr<RuntimeFunction> function = Stack.GetQSLFunction(name);
-  if (!function) Fail(platform::Concat("Calling [", name, "] failed"));
-  return Run(function->Code);
+  const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name));
+  if (!function || !*function) Fail(platform::Concat("Calling [", name, "] failed"));
+  // Held: the run may replace the function.
+  const Ptr<QSLCode> code = (*function)->Code;
+  return RunAtNewLevel(code, {}, nullptr);
 }
 
 void Interpreter::RegisterBuiltins() {
@@ -109,7 +111,7 @@ void Interpreter::RegisterBuiltins() {
     // The value's kind is checked before the name, as making a new
     // variable would.
     if (!HasLiteralForm(a[1])) (void)ObjectToQSL(a[1]);
-    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name);
+    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name));
     if (!slot) Fail("The QSL function [" + name + "] does not exist in this context");
     AssignVariable(*slot, a[1]);
     return a[1];

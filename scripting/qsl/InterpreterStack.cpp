@@ -70,36 +70,46 @@ void Interpreter::QSLStack::Down() {
   m_entries[Size()]->Reset();
 }
 
-const Str* Interpreter::QSLStack::FindAlias(const std::string& alias) const {
+namespace {
+std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+}  // namespace
+
+const Str* Interpreter::QSLStack::FindAlias(std::string_view alias, std::size_t hash) const {
   for (std::size_t i = Size(); i-- > 0;) {
     const StackEntry& entry = *m_entries[i];
     if (!entry.m_aliases || entry.m_aliases->empty()) continue;
-    if (const Str* target = entry.m_aliases->Find(alias)) return target;
+    if (const Str* target = entry.m_aliases->FindHashed(alias, hash)) return target;
   }
   return nullptr;
 }
 
 const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::string& name) const {
-  return const_cast<QSLStack*>(this)->FindFunctionSlot(name);
+  return const_cast<QSLStack*>(this)->FindFunctionSlot(name, HashOf(name));
 }
 
-Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(const std::string& name) {
+Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(std::string_view name, std::size_t hash) {
   for (std::size_t i = Size(); i-- > 0;) {
     StackEntry& entry = *m_entries[i];
     if (!entry.m_functions || entry.m_functions->empty()) continue;
-    if (Ptr<RuntimeFunction>* f = entry.m_functions->Find(name)) return f;
+    if (Ptr<RuntimeFunction>* f = entry.m_functions->FindHashed(name, hash)) return f;
   }
   return nullptr;
 }
 
 const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(const std::string& name) const {
-  const Str* alias = FindAlias(name);
-  const Ptr<RuntimeFunction>* f = FindFunction(alias && alias->has_value() && !(*alias)->empty() ? **alias : name);
+  return Resolve(std::string_view(name), HashOf(name));
+}
+
+const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(std::string_view name, std::size_t hash) const {
+  const Str* alias = FindAlias(name, hash);
+  const Ptr<RuntimeFunction>* f = alias && alias->has_value() && !(*alias)->empty()
+                                      ? FindFunction(**alias)
+                                      : const_cast<QSLStack*>(this)->FindFunctionSlot(name, hash);
   return f && *f ? f : nullptr;
 }
 
 std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
-  const Str* target = FindAlias(std::string(alias));
+  const Str* target = FindAlias(alias, HashOf(alias));
   return target ? target->value_or(std::string()) : std::string();
 }
 

@@ -41,6 +41,11 @@ Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
   return std::make_shared<RuntimeFunction>(Parameter, Code ? Code->Copy() : nullptr);
 }
 
+const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::KeptTree(std::size_t index) const {
+  if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == CompiledCode[index]) return &m_trees[index];
+  return nullptr;
+}
+
 std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index) const {
   const std::string& text = CompiledCode[index];
   if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == text) return m_trees[index];

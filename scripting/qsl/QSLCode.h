@@ -103,6 +103,9 @@ public:
   // keeps nothing. Not stored; shared by copies. Main thread only, as the
   // interpreter.
   std::shared_ptr<const qsl::SyntaxTree> StatementTree(std::size_t index) const;
+  // The tree of statement `index` when the unit keeps it and it is still
+  // the statement's; else null (StatementTree then finds it).
+  const std::shared_ptr<const qsl::SyntaxTree>* KeptTree(std::size_t index) const;
 
   // False for the units that Interpreter::Run(text) makes: such a unit has
   // no tables of its own, so nothing its run defines outlives the run. Not
