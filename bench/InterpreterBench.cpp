@@ -70,7 +70,9 @@ struct Ours {
   void Counter() { benchmark::DoNotOptimize(in->Run(counter)); }
   void Read() { benchmark::DoNotOptimize(in->Run(read)); }
   void Call() { benchmark::DoNotOptimize(in->Run(call)); }
-  void Template() { benchmark::DoNotOptimize(in->ParseString(std::string(kTemplate), false)); }
+  // The game keeps its texts in the case records.
+  const Str templateText = std::string(kTemplate);
+  void Template() { benchmark::DoNotOptimize(in->ParseString(templateText, false)); }
 };
 
 // ---- Lua ---------------------------------------------------------------------------

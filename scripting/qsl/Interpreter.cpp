@@ -22,11 +22,6 @@ using qsl::ValueKind;
 
 namespace {
 
-// Every run counts this many evaluation levels of its own, so that a script
-// that recurses without end fails with the nesting error long before the
-// machine stack runs out (a run takes several frames of its own).
-constexpr int kRunNesting = 8;
-
 [[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
 
 }  // namespace
@@ -135,21 +130,7 @@ void Interpreter::Compile(QSLCode& code) {
 
 // ---- running -----------------------------------------------------------------
 
-namespace {
 
-// Pushes a level for the life of a run and pops it on every way out.
-class LevelScope {
-public:
-  explicit LevelScope(Interpreter::QSLStack& stack) : m_stack(stack) { m_stack.Up(); }
-  ~LevelScope() { m_stack.Down(); }
-  LevelScope(const LevelScope&) = delete;
-  LevelScope& operator=(const LevelScope&) = delete;
-
-private:
-  Interpreter::QSLStack& m_stack;
-};
-
-}  // namespace
 
 Value Interpreter::Run(std::string_view text) { return Run(text, {}); }
 
@@ -166,27 +147,7 @@ Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> paramete
   return RunAtNewLevel(unit, parameters, nullptr);
 }
 
-namespace {
-// Keeps the unit whose run ends in lastUnit when its run was the last to
-// start, on every way out.
-class LastUnitKeeper {
-public:
-  LastUnitKeeper(const QSLCode*& lastStarted, Ptr<QSLCode>& lastUnit, const Ptr<QSLCode>& unit)
-      : m_lastStarted(lastStarted), m_lastUnit(lastUnit), m_unit(unit) {
-    m_lastStarted = unit.get();
-  }
-  ~LastUnitKeeper() {
-    if (m_lastStarted == m_unit.get() && m_lastUnit != m_unit) m_lastUnit = m_unit;
-  }
-  LastUnitKeeper(const LastUnitKeeper&) = delete;
-  LastUnitKeeper& operator=(const LastUnitKeeper&) = delete;
 
-private:
-  const QSLCode*& m_lastStarted;
-  Ptr<QSLCode>& m_lastUnit;
-  const Ptr<QSLCode>& m_unit;
-};
-}  // namespace
 
 Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value> parameters,
                                  const std::string* callOnly) {
@@ -197,7 +158,7 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
   Value value;
   {
     qsl::Nesting::Add nesting(kRunNesting);
-    LevelScope level(Stack);
+    QSLStack::LevelScope level(Stack);
     if (!unit) Fail("The given code is null!");
     Compile(*unit);
     QSLStack::StackEntry& entry = Stack.CurrentEntry();
@@ -205,7 +166,7 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
     BindParameters(parameters);
-    LastUnitKeeper last(m_lastStarted, m_lastUnit, unit);
+    LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
   if (Stack.Level == 0) m_retired.clear();
@@ -391,7 +352,7 @@ const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
   if (root.kind != qsl::NodeKind::Literal) return nullptr;
   // What the run would check: its own nesting levels and the tree's.
   if (qsl::Nesting::Current() + kRunNesting + (*tree)->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-  LastUnitKeeper last(m_lastStarted, m_lastUnit, unit);
+  LastUnitKeeper last(*this, unit);
   return &(*tree)->LiteralAt(root.a);
 }
 

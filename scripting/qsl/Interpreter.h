@@ -18,6 +18,7 @@
 class Expression;
 namespace qsl {
 struct NameEntry;
+struct CutResult;
 }
 
 // Compiles and runs QSL scripts (QSLCode) against a stack of scopes, one per
@@ -53,6 +54,20 @@ public:
   // The scope stack: one entry per running unit, the innermost last.
   class QSLStack {
   public:
+    // The blocks of a text template being expanded, named
+    // "QSL_Function_" + (First + index): the functions of a template's
+    // entry, found by name without a table of their own until something
+    // asks for the table (see ParseString).
+    struct TemplateBlocks {
+      std::vector<Ptr<RuntimeFunction>> blocks;
+      std::int64_t First = 0;
+      // Set once the entry made a table of them: the blocks may be held
+      // elsewhere now.
+      bool escaped = false;
+      // The block of that name, or null.
+      const Ptr<RuntimeFunction>* Find(std::string_view name) const;
+    };
+
     // One scope: an alias table and a function table. A scope of a unit
     // with its own tables uses the unit's two tables themselves (not
     // copies), so that what the run defines stays in the unit; other scopes
@@ -77,13 +92,28 @@ public:
       friend class Interpreter;
       friend class QSLStack;
       void Reset();
+      // Gives a template's entry the table of its blocks by name.
+      void MakeTemplateTable();
 
       QSLCode* m_unit = nullptr;  // kept alive by the run of the scope
+      TemplateBlocks* m_template = nullptr;  // a template's blocks, while no table holds them
       QSLCode::AliasTable* m_aliases = nullptr;
       QSLCode::FunctionTable* m_functions = nullptr;
       std::unique_ptr<QSLCode::AliasTable> m_ownAliases;
       std::unique_ptr<QSLCode::FunctionTable> m_ownFunctions;
       int m_parameterCount = 0;
+    };
+
+    // Pushes a level for its life and pops it on every way out.
+    class LevelScope {
+    public:
+      explicit LevelScope(QSLStack& stack) : m_stack(stack) { m_stack.Up(); }
+      ~LevelScope() { m_stack.Down(); }
+      LevelScope(const LevelScope&) = delete;
+      LevelScope& operator=(const LevelScope&) = delete;
+
+    private:
+      QSLStack& m_stack;
     };
 
     QSLStack() = default;
@@ -137,8 +167,9 @@ public:
     friend class Interpreter;
     const Str* FindAlias(std::string_view alias, std::size_t hash) const;
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
-    // The table slot of the innermost function of that name, or null.
-    Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash);
+    // The table slot of the innermost function of that name, or null. A
+    // slot to write makes the table of a template's entry first.
+    Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash, bool write = false);
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     std::vector<std::unique_ptr<StackEntry>> m_entries;
@@ -253,6 +284,30 @@ public:
 private:
   friend class QSLCode;
 
+  // Every run counts this many evaluation levels of its own, so that a
+  // script that recurses without end fails with the nesting error long
+  // before the machine stack runs out (a run takes several frames of its
+  // own).
+  static constexpr int kRunNesting = 8;
+
+  // Marks the unit as the one whose run started last and, when its run
+  // ends while it still is, keeps it in m_lastUnit (on every way out).
+  class LastUnitKeeper {
+  public:
+    LastUnitKeeper(Interpreter& in, const Ptr<QSLCode>& unit) : m_in(in), m_unit(unit) {
+      m_in.m_lastStarted = unit.get();
+    }
+    ~LastUnitKeeper() {
+      if (m_in.m_lastStarted == m_unit.get() && m_in.m_lastUnit != m_unit) m_in.m_lastUnit = m_unit;
+    }
+    LastUnitKeeper(const LastUnitKeeper&) = delete;
+    LastUnitKeeper& operator=(const LastUnitKeeper&) = delete;
+
+  private:
+    Interpreter& m_in;
+    const Ptr<QSLCode>& m_unit;
+  };
+
   // The statement evaluator of the outermost level, built on first use.
   Expression& Evaluator();
   // The statement evaluator of a stack level (0 for the outermost): each
@@ -267,6 +322,32 @@ private:
   qsl::Value RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
+  // The cut form of a template whose blocks hold no blocks of their own, so
+  // that an expansion takes one number per block and nothing else: the text
+  // between the markers, the blocks (kept from one expansion to the next
+  // while nothing but the expansion holds them) and the unit that runs the
+  // markers.
+  struct PreparedTemplate {
+    std::string cutText;
+    // Where each marker stands in cutText, and its length.
+    std::vector<std::pair<std::size_t, std::size_t>> markers;
+    QSLStack::TemplateBlocks blocks;
+    Ptr<QSLCode> unit;
+    std::size_t lastSize = 0;  // the length of the last result
+    bool busy = false;         // an expansion of it is running
+  };
+  // ParseString's expansion of a template whose cut form it kept; false
+  // when this expansion must take the full way.
+  bool ExpandPrepared(PreparedTemplate& t, std::string& out);
+  // One marker of a prepared template: what RunAtNewLevel of the unit with
+  // the statement "Call('QSL_Function_N')" does.
+  qsl::Value RunTemplateBlock(PreparedTemplate& t, std::size_t index);
+  static std::string BlockName(std::int64_t number);
+  // True while the template's blocks may serve the next expansion.
+  bool TemplateStillClean(const PreparedTemplate& t) const;
+  // Keeps the cut form of a template whose blocks hold no blocks and whose
+  // markers are its own blocks' numbered from firstNumber on.
+  void Prepare(const std::string& text, const qsl::CutResult& cut, std::int32_t firstNumber);
   qsl::Value RunCallStatement(const std::string& name);
   // Binds "$0" ... at the current level and clears stale ones.
   void BindParameters(std::span<const qsl::Value> parameters);
@@ -312,4 +393,6 @@ private:
   // stack is empty again.
   std::vector<std::unique_ptr<Expression>> m_retired;
   std::uint64_t m_functionGeneration = 0;  // raised by every added function
+  // The cut form of the templates expanded before, by text.
+  std::unordered_map<std::string, std::unique_ptr<PreparedTemplate>> m_templates;
 };

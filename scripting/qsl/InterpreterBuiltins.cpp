@@ -111,7 +111,7 @@ void Interpreter::RegisterBuiltins() {
     // The value's kind is checked before the name, as making a new
     // variable would.
     if (!HasLiteralForm(a[1])) (void)ObjectToQSL(a[1]);
-    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name));
+    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name), true);
     if (!slot) Fail("The QSL function [" + name + "] does not exist in this context");
     AssignVariable(*slot, a[1]);
     return a[1];

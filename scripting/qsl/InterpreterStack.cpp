@@ -25,7 +25,35 @@ const QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::FuncNames() const 
   return m_aliases ? *m_aliases : EmptyAliases();
 }
 const QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::qsl_functions() const {
+  if (m_template) const_cast<StackEntry*>(this)->MakeTemplateTable();
   return m_functions ? *m_functions : EmptyFunctions();
+}
+
+const Ptr<RuntimeFunction>* Interpreter::QSLStack::TemplateBlocks::Find(std::string_view name) const {
+  constexpr std::string_view kPrefix = "QSL_Function_";
+  if (!name.starts_with(kPrefix)) return nullptr;
+  const std::string_view digits = name.substr(kPrefix.size());
+  // The names are the decimal texts of the numbers, without leading zeros.
+  if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) return nullptr;
+  std::int64_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return nullptr;
+    number = number * 10 + (c - '0');
+  }
+  if (number < First || number - First >= static_cast<std::int64_t>(blocks.size())) return nullptr;
+  return &blocks[static_cast<std::size_t>(number - First)];
+}
+
+void Interpreter::QSLStack::StackEntry::MakeTemplateTable() {
+  // The table is the template unit's, so that the later markers of the
+  // expansion see what a script changed in it.
+  TemplateBlocks* blocks = m_template;
+  m_template = nullptr;
+  blocks->escaped = true;
+  QSLCode::FunctionTable& table = m_unit->qsl_functions;
+  for (std::size_t i = 0; i < blocks->blocks.size(); ++i)
+    table.SetItem(Interpreter::BlockName(blocks->First + static_cast<std::int64_t>(i)), blocks->blocks[i]);
+  m_functions = &table;
 }
 QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::MutableAliases() {
   if (!m_aliases) {
@@ -35,6 +63,7 @@ QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::MutableAliases() {
   return *m_aliases;
 }
 QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
+  if (m_template) MakeTemplateTable();
   if (!m_functions) {
     if (!m_ownFunctions) m_ownFunctions = std::make_unique<QSLCode::FunctionTable>();
     m_functions = m_ownFunctions.get();
@@ -43,6 +72,7 @@ QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
 }
 void Interpreter::QSLStack::StackEntry::Reset() {
   m_unit = nullptr;
+  m_template = nullptr;
   m_aliases = nullptr;
   m_functions = nullptr;
   if (m_ownAliases && !m_ownAliases->empty()) m_ownAliases->Clear();
@@ -87,9 +117,15 @@ const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::strin
   return const_cast<QSLStack*>(this)->FindFunctionSlot(name, HashOf(name));
 }
 
-Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(std::string_view name, std::size_t hash) {
+Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(std::string_view name, std::size_t hash, bool write) {
   for (std::size_t i = Size(); i-- > 0;) {
     StackEntry& entry = *m_entries[i];
+    if (entry.m_template) {
+      const Ptr<RuntimeFunction>* block = entry.m_template->Find(name);
+      if (!block) continue;
+      if (!write) return const_cast<Ptr<RuntimeFunction>*>(block);
+      entry.MakeTemplateTable();
+    }
     if (!entry.m_functions || entry.m_functions->empty()) continue;
     if (Ptr<RuntimeFunction>* f = entry.m_functions->FindHashed(name, hash)) return f;
   }
@@ -134,6 +170,7 @@ void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeF
 void Interpreter::QSLStack::SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
   for (std::size_t i = Size(); i-- > 0;) {
     StackEntry& entry = *m_entries[i];
+    if (entry.m_template && entry.m_template->Find(name)) entry.MakeTemplateTable();
     if (!entry.m_functions || entry.m_functions->empty()) continue;
     if (entry.m_functions->Find(name)) {
       entry.m_functions->SetItem(name, std::move(function));

@@ -113,4 +113,48 @@ TEST(Templates, ManyExpansionsKeepTheCachesBounded) {
   EXPECT_EQ(h.in->Stack.Level, 0);
 }
 
+// An interpreter keeps the cut form of a template it expanded before: a
+// later expansion must give what a first expansion at the same block
+// number gives, leave the same script-visible traces and take as many
+// block numbers.
+TEST(Templates, ALaterExpansionBehavesAsAFirstOne) {
+  const auto setUp = [](Harness& h) {
+    h.in->AddFunction(QSLFunction("Temp", 0, [](std::span<const Value>) { return Value(38.5); }));
+    Interpreter* in = h.in.get();
+    // How many functions a unit made from the interpreter's scope sees.
+    h.in->AddFunction(QSLFunction("Visible", 0, [in](std::span<const Value>) {
+      return Value(static_cast<std::int32_t>(QSLCode(*in).qsl_functions.Count()));
+    }));
+  };
+  const std::vector<std::string> cases = {
+      "T {1 + 1} und {Temp()} Grad",
+      "{Var('x', 1); x}{VarExisting('x')}",
+      "a {1} b {Exception('boom')} c",
+      "{If(true, {1}, {2})}",
+      "'QSL_Function_3' {1} {2} {3}",
+      "{VarExisting('QSL_Function_4')} {VarExisting('QSL_Function_5')}",
+      "{Visible()}{Call('QSL_Function_6')}",
+      "{unbekannt}",
+      "{1} {SetVar('QSL_Function_8', 7)} {2}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    Harness kept;
+    setUp(kept);
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      // A fresh interpreter whose next block number is the same.
+      const int next = std::stoi(kept.in->UniqueID()) + 1;
+      Harness first;
+      setUp(first);
+      for (int i = 0; i < next; ++i) (void)first.in->UniqueID();
+      EXPECT_EQ(kept.in->ParseString(text, true), first.in->ParseString(text, true));
+      EXPECT_EQ(kept.in->ToString(), first.in->ToString());
+      EXPECT_EQ(kept.log, first.log);
+      EXPECT_EQ(kept.in->UniqueID(), first.in->UniqueID());
+      kept.log.clear();
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "scripting/qsl/Expression.h"
+#include "scripting/qsl/Interpreter.h"
 
 #include "scripting/qsl/tests/alloc/CountingNew.h"
 
@@ -31,7 +32,9 @@ public:
 };
 
 long AllocationsOf(int times, const std::function<void()>& f) {
-  f();  // warm: parse, first lookups
+  // Warm: parse, first look-ups; a unit keeps its statement trees from its
+  // second run on.
+  for (int i = 0; i < 3; ++i) f();
   const long before = qsl::testing::AllocationCount();
   for (int i = 0; i < times; ++i) f();
   return qsl::testing::AllocationCount() - before;
@@ -71,6 +74,35 @@ TEST(AllocationTest, CachedStatementsOfNumbersAndBooleansAllocateNothing) {
                             (void)again.Evaluate(patient);
                           }),
             0);
+}
+
+// Whole scripts: what a case runs every game second, a variable read, a
+// host call with numbers, and setting variables to numbers and truth
+// values allocate nothing once the units ran; a text template allocates its
+// result text only.
+TEST(AllocationTest, ScriptRunsOfNumbersAndBooleansAllocateNothing) {
+  Interpreter in("KOVANT");
+  in.AddFunction(QSLFunction("Host", 2, [](std::span<const Value> a) { return qsl::Add(a[0], a[1]); }));
+  in.AddFunction(QSLFunction("Temp", 0, [](std::span<const Value>) { return Value(38.5); }));
+  auto variables = std::make_shared<QSLCode>(std::string("y"));
+  variables->qsl_functions.Add("y", std::make_shared<RuntimeFunction>(0, std::make_shared<QSLCode>(std::string("5"))));
+  const char* scripts[] = {
+      "VarIfNotExisting('c', 1000000);If(c == 0, {true}, {SetVar('c', c - 1); false;});",
+      "VarIfNotExisting('n', 0.5);SetVar('n', n * 2 + 1);n",
+      "VarIfNotExisting('b', true);SetVar('b', !b);b",
+      "VarIfNotExisting('s', 'Text');SetVar('s', s);s",
+      "Host(1, 2) + Host(2.5, Temp())",
+  };
+  for (const char* text : scripts) {
+    SCOPED_TRACE(text);
+    auto unit = std::make_shared<QSLCode>(std::string(text));
+    EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.Run(unit); }), 0);
+  }
+  EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.Run(variables); }), 0);
+
+  // A result text too long for the string's own room is one allocation.
+  const Str text = std::string("Temperatur: {Temp()} Grad, Puls {Host(100, 12)} pro Minute");
+  EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.ParseString(text, false); }), 1000);
 }
 
 }  // namespace
