@@ -16,6 +16,43 @@ using qsl::Value;
 
 namespace qsl::detail {
 
+// The script errors of this file, each with its message.
+enum class ScriptError {
+  UnknownParameter,    // case mode: a name the case has not
+  UnresolvedVariable,  // interpreter mode: a bare name nothing resolves
+  UnresolvedFunction,  // interpreter mode: a call nothing resolves
+  UnknownCommand,      // EvaluateFunction: no function of the name
+  AmbiguousCommand,    // EvaluateFunction: several functions of the name
+  WrongCount,          // EvaluateFunction: the call's argument count is not the function's
+  Syntax,              // the statement is no expression: `name` is the parser's message
+};
+
+// The one raise point of this file's script errors. The texts are kept
+// byte for byte as scripts and logs know them, their spelling included
+// ("evalute", "Unknow", "parameter (", the blank before ")"): do not correct
+// them.
+[[noreturn]] void Raise(ScriptError error, std::string_view name, std::string_view code = {}, int required = 0,
+                        std::size_t provided = 0) {
+  switch (error) {
+    case ScriptError::UnknownParameter:
+      throw QSLException(platform::Concat("Could not evalute parameter: ", name), std::string());
+    case ScriptError::UnresolvedVariable: throw KovantException(platform::Concat("Could not resolve variable [", name, "]"));
+    case ScriptError::UnresolvedFunction: throw KovantException(platform::Concat("Could not resolve function [", name, "]"));
+    case ScriptError::UnknownCommand:
+      throw QSLException(platform::Concat("Unknow QScript command: ", name, " in: ", code), std::string());
+    case ScriptError::AmbiguousCommand:
+      throw QSLException(platform::Concat("Ambiguous QScript command: ", name, " is registered more than once in: ", code),
+                         std::string());
+    case ScriptError::WrongCount:
+      throw QSLException(platform::Concat("Wrong number of parameter (Required: ", platform::num::FormatInt(required),
+                                          ", Provided: ", platform::num::FormatUInt(provided), " ) for [", name, "] in [",
+                                          code, "]"),
+                         std::string());
+    case ScriptError::Syntax: break;
+  }
+  throw QSLException(std::string(name), std::string());
+}
+
 // One evaluation of one tree: the tree walk with the mode and hooks of the
 // current Evaluate call. Every operand is evaluated exactly once, left before
 // right; "&&", "||" and "?:" evaluate only what they need.
@@ -121,7 +158,7 @@ private:
       // A patient value: a plain look-up that starts no evaluation.
       Value out;
       if (!m_case->TryGetValue(name.text, out)) {
-        if (m_owner.Logging) throw QSLException("Could not evalute parameter: " + name.text, std::string());
+        if (m_owner.Logging) Raise(ScriptError::UnknownParameter, name.text);
         out = Value();
       }
       return out;
@@ -129,10 +166,10 @@ private:
     Nesting::Scope scope(level);
     const CallArguments none(this, nullptr, 0, level);
     if (name.objectReference && m_objects) return m_objects(name.text, none);
-    if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, none);
+    if (const int f = m_owner.FindFunction(name); f != Expression::kNoFunction) return m_owner.CallFunction(f, name.text, none);
     if (m_namedParameters) return m_namedParameters(name);
     if (m_parameters) return m_parameters(name.text);
-    throw KovantException("Could not resolve variable [" + name.text + "]");
+    Raise(ScriptError::UnresolvedVariable, name.text);
   }
 
   Value ResolveCall(const Node& n, int level) const {
@@ -141,10 +178,10 @@ private:
     const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
     if (m_case) return m_owner.CallFunction(m_owner.FindFunction(name), name.text, args);
     if (name.objectReference && m_objects) return m_objects(name.text, args);
-    if (const int f = m_owner.FindFunction(name); f != -1) return m_owner.CallFunction(f, name.text, args);
+    if (const int f = m_owner.FindFunction(name); f != Expression::kNoFunction) return m_owner.CallFunction(f, name.text, args);
     if (m_namedFunctions) return m_namedFunctions(name, args);
     if (m_functions) return m_functions(name.text, args);
-    throw KovantException("Could not resolve function [" + name.text + "]");
+    Raise(ScriptError::UnresolvedFunction, name.text);
   }
 
   Expression& m_owner;
@@ -223,7 +260,7 @@ void Expression::SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree) {
 
 template <class F>
 Value Expression::Run(F&& walk) {
-  if (!m_tree->Ok()) throw QSLException(m_tree->Error(), std::string());
+  if (!m_tree->Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, m_tree->Error());
   struct Running {
     Expression& e;
     explicit Running(Expression& x) : e(x) { ++e.m_running; }
@@ -234,16 +271,16 @@ Value Expression::Run(F&& walk) {
   return walk(*m_tree);
 }
 
-bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != -1; }
+bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != kNoFunction; }
 
 int Expression::Lookup(std::string_view id, std::size_t hash) const {
-  if (m_slots.empty()) return -1;
+  if (m_slots.empty()) return kNoFunction;
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = m_slots[i];
-    if (slot.index < 0) return -1;
+    if (slot.index < 0) return kNoFunction;
     if (slot.hash == hash && m_functions[static_cast<std::size_t>(slot.index)].ID == id)
-      return slot.duplicate ? -2 : slot.index;
+      return slot.duplicate ? kAmbiguousFunction : slot.index;
   }
 }
 
@@ -285,7 +322,7 @@ void Expression::AppendFunction(QSLFunction function) {
 }
 
 void Expression::AddFunction(QSLFunction function) {
-  if (Logging && FindFunction(function.ID) != -1) {
+  if (Logging && FindFunction(function.ID) != kNoFunction) {
     Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
     return;
   }
@@ -315,17 +352,13 @@ Value Expression::EvaluateFunction(std::string_view name, const CallArguments& a
 }
 
 Value Expression::CallFunction(int index, std::string_view name, const CallArguments& args) {
-  if (index == -1) throw QSLException(platform::Concat("Unknow QScript command: ", name, " in: ", Code()), std::string());
-  if (index == -2)
-    throw QSLException(platform::Concat("Ambiguous QScript command: ", name, " is registered more than once in: ", Code()),
-                       std::string());
+  using qsl::detail::Raise;
+  using qsl::detail::ScriptError;
+  if (index == kNoFunction) Raise(ScriptError::UnknownCommand, name, Code());
+  if (index == kAmbiguousFunction) Raise(ScriptError::AmbiguousCommand, name, Code());
   const QSLFunction& f = m_functions[static_cast<std::size_t>(index)];
-  if (f.Parameter >= 0 && static_cast<std::size_t>(f.Parameter) != args.Count()) {
-    throw QSLException(platform::Concat("Wrong number of parameter (Required: ", platform::num::FormatInt(f.Parameter),
-                                        ", Provided: ", platform::num::FormatUInt(args.Count()), " ) for [", name,
-                                        "] in [", Code(), "]"),
-                       std::string());
-  }
+  if (f.Parameter >= 0 && static_cast<std::size_t>(f.Parameter) != args.Count())
+    Raise(ScriptError::WrongCount, name, Code(), f.Parameter, args.Count());
   // The list is a deque: a function that adds functions while it runs
   // leaves `f` in place.
   return f.Call(args);

@@ -134,7 +134,12 @@ public:
 private:
   friend class qsl::detail::Evaluator;
 
-  // The index of the one function named `id`; -1 for none, -2 for several.
+  // FindFunction's answers that are no index.
+  static constexpr int kNoFunction = -1;
+  static constexpr int kAmbiguousFunction = -2;
+
+  // The index of the one function named `id`; kNoFunction for none,
+  // kAmbiguousFunction for several.
   int FindFunction(std::string_view id) const;
   int FindFunction(const qsl::NameEntry& name) const;
   void AppendFunction(QSLFunction function);
@@ -147,7 +152,7 @@ private:
   // hash of a name being std::hash of its text (as NameEntry::hash).
   struct Slot {
     std::size_t hash = 0;
-    int index = -1;  // the first function of the name; -1 for an empty slot
+    int index = kNoFunction;  // the first function of the name; kNoFunction for an empty slot
     bool duplicate = false;
   };
   int Lookup(std::string_view id, std::size_t hash) const;
