@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/core/Ascii.h"
+
 namespace platform {
 namespace {
 
@@ -50,7 +52,6 @@ struct Cursor {
   bool AtEnd() const { return i == s.size(); }
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -135,8 +136,7 @@ std::string DateTime::ToXml() const {
 }
 
 std::optional<DateTime> DateTime::ParseXml(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = TrimBlanks(text, BlankSet::Xml);
   Cursor c{text};
   int y, mo, d, h = 0, mi = 0, s = 0;
   std::int64_t frac = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Ascii.h"
+
 namespace platform::num {
 namespace {
 
@@ -77,14 +79,6 @@ std::string FormatNumber(F value, int precision, const char* inf, const char* ne
   return out;
 }
 
-bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsNumberBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimWith(std::string_view s, bool (*blank)(char)) {
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -143,7 +137,7 @@ bool CheckDecimalForm(std::string_view s, long long& magnitude, bool& allZero) {
 template <class F>
 ParseResult<F> ParseXmlFloating(std::string_view text) {
   ParseResult<F> r;
-  std::string_view s = TrimWith(text, IsXmlBlank);
+  std::string_view s = platform::TrimBlanks(text, platform::BlankSet::Xml);
   if (s == "NaN") return {std::numeric_limits<F>::quiet_NaN(), ParseStatus::Ok};
   if (s == "INF" || s == "+INF") return {std::numeric_limits<F>::infinity(), ParseStatus::Ok};
   if (s == "-INF") return {-std::numeric_limits<F>::infinity(), ParseStatus::Ok};
@@ -170,7 +164,7 @@ ParseResult<F> ParseXmlFloating(std::string_view text) {
 template <class T>
 ParseResult<T> ParseInteger(std::string_view text) {
   ParseResult<T> r;
-  std::string_view s = TrimWith(text, IsNumberBlank);
+  std::string_view s = platform::TrimBlanks(text, platform::BlankSet::Number);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';
@@ -230,7 +224,7 @@ ParseResult<std::uint32_t> ParseUInt32(std::string_view text) { return ParseInte
 ParseResult<std::uint64_t> ParseUInt64(std::string_view text) { return ParseInteger<std::uint64_t>(text); }
 
 ParseResult<bool> ParseXmlBool(std::string_view text) {
-  std::string_view s = TrimWith(text, IsXmlBlank);
+  std::string_view s = platform::TrimBlanks(text, platform::BlankSet::Xml);
   if (s == "true" || s == "1") return {true, ParseStatus::Ok};
   if (s == "false" || s == "0") return {false, ParseStatus::Ok};
   return {};

@@ -1,6 +1,7 @@
 // Byte-order marks, declared encodings and positions of XML documents.
 #include <cstdint>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/XmlObjectSerializer.h"
 
 namespace platform {
@@ -15,13 +16,6 @@ unsigned char At(std::string_view b, std::size_t i) { return static_cast<unsigne
 const char16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
                               0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The encoding name of an 8-bit document's declaration; sets `pos` to its
 // offset. Empty when there is no declaration or it names none.
@@ -125,7 +119,7 @@ std::string_view XmlBytesToUtf8(std::string_view b, bool useDeclaration, std::st
     std::size_t pos = 0;
     std::string_view name = DeclaredEncoding(b, pos);
     if (!name.empty()) {
-      std::string n = Lower(name);
+      std::string n = AsciiLower(name);
       if (n == "utf-8" || n == "utf8" || n == "us-ascii" || n == "ascii" || n == "utf-16" || n == "utf-16le" ||
           n == "utf-16be" || n == "unicode" || n == "utf-32") {
         // 8-bit bytes cannot be UTF-16 or UTF-32 without a mark: read as UTF-8.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/ConversionRules.h"
@@ -41,48 +42,15 @@ using detail::FailRange;
 
 namespace {
 
-bool IsTextBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsTextBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTextBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+std::string_view TrimBlanks(std::string_view s) { return platform::TrimBlanks(s, platform::BlankSet::Number); }
 
 bool TextToBoolean(std::string_view text) {
   const std::string_view t = TrimBlanks(text);
-  if (EqualsIgnoreCase(t, "true")) return true;
-  if (EqualsIgnoreCase(t, "false")) return false;
+  if (platform::EqualsIgnoreAsciiCase(t, "true")) return true;
+  if (platform::EqualsIgnoreAsciiCase(t, "false")) return false;
   Fail(platform::Concat("String '", text, "' was not recognized as a valid Boolean."));
 }
 
-// A text read as an invariant double: the XML forms plus "Infinity".
-bool TextToDouble(std::string_view text, double& out) {
-  const std::string_view t = TrimBlanks(text);
-  if (t == "Infinity" || t == "+Infinity") {
-    out = INFINITY;
-    return true;
-  }
-  if (t == "-Infinity") {
-    out = -INFINITY;
-    return true;
-  }
-  auto r = num::ParseXmlDouble(t);
-  if (!r.ok()) return false;
-  out = r.value;
-  return true;
-}
 
 }  // namespace
 
@@ -184,6 +152,24 @@ DateTime ConvertDateTime(const Value& v) {
 
 // ---- Public conversions ---------------------------------------------------
 
+bool ReadInvariantReal(std::string_view text, double& out) {
+  const std::string_view t = TrimBlanks(text);
+  if (t == "Infinity" || t == "+Infinity" || t == "\xE2\x88\x9E") {
+    out = INFINITY;
+    return true;
+  }
+  if (t == "-Infinity" || t == "-\xE2\x88\x9E") {
+    out = -INFINITY;
+    return true;
+  }
+  // The XML names of the infinities are no invariant text.
+  if (t == "INF" || t == "+INF" || t == "-INF") return false;
+  auto r = num::ParseXmlDouble(t);
+  if (!r.ok()) return false;
+  out = r.value;
+  return true;
+}
+
 bool detail::ToBooleanGeneral(const Value& v) {
   switch (v.Kind()) {
     case ValueKind::Null: return false;
@@ -228,7 +214,7 @@ bool TryToDouble(const Value& v, double& out) {
     case ValueKind::Single: out = v.AsSingle(); return true;
     case ValueKind::Double: out = v.AsDouble(); return true;
     case ValueKind::Decimal: out = v.AsDecimal().ToDouble(); return true;
-    case ValueKind::Text: return TextToDouble(v.AsText(), out);
+    case ValueKind::Text: return ReadInvariantReal(v.AsText(), out);
     default: return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "scripting/qsl/DateTime.h"
 
+#include "platform/core/Ascii.h"
 #include "platform/core/DateTime.h"
 
 namespace qsl {
@@ -29,7 +30,6 @@ struct Reader {
   }
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 // [H]H:mm[:ss[.fffffff]]
 bool ReadTime(Reader& r, int& h, int& mi, int& s, std::int64_t& frac) {
@@ -67,8 +67,9 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
   size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  // A date text of a script: the blanks are the script's own.
+  while (b < e && platform::IsBlank(text[b], platform::BlankSet::Script)) ++b;
+  while (e > b && platform::IsBlank(text[e - 1], platform::BlankSet::Script)) --e;
   Reader r{text.substr(b, e - b)};
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   std::int64_t frac = 0;

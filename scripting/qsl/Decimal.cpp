@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 
 namespace qsl {
@@ -166,8 +167,6 @@ std::string MagnitudeDigits(UInt128 m) {
   return s;
 }
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Decimal of a binary floating value rounded to `digits` significant digits.
 std::optional<Decimal> FromBinary(double value, int digits) {
   if (!std::isfinite(value)) return std::nullopt;
@@ -232,8 +231,8 @@ std::optional<Decimal> Decimal::FromParts(UInt128 magnitude, bool negative, int 
 
 std::optional<Decimal> Decimal::Parse(std::string_view text) {
   size_t i = 0, n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  while (n > i && IsBlank(text[n - 1])) --n;
+  while (i < n && platform::IsBlank(text[i], platform::BlankSet::Number)) ++i;
+  while (n > i && platform::IsBlank(text[n - 1], platform::BlankSet::Number)) --n;
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';

@@ -1,12 +1,12 @@
 #include "scripting/qsl/Lexer.h"
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 
 namespace qsl {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$' || c == '@'; }
 bool IsNamePart(char c) { return IsNameStart(c) || IsDigit(c); }
@@ -33,7 +33,7 @@ void Lexer::Fail(std::size_t position, std::string_view what) const {
 }
 
 Token Lexer::Next() {
-  while (m_pos < m_text.size() && IsBlank(m_text[m_pos])) ++m_pos;
+  while (m_pos < m_text.size() && platform::IsBlank(m_text[m_pos], platform::BlankSet::Script)) ++m_pos;
   Token t;
   t.position = m_pos;
   if (m_pos >= m_text.size()) return t;

@@ -56,6 +56,13 @@ double ToDouble(const Value& v);
 // The same without failing: false when the value has no double.
 bool TryToDouble(const Value& v, double& out);
 
+// A text read as a real number of the invariant culture, as texts are read
+// wherever scripts turn them into reals (ToDouble, the "d:" and "f:" value
+// codecs): blanks (space, tab to carriage return) around, digits with "."
+// and an exponent, "NaN", "Infinity", "+Infinity", "-Infinity", "\u221E" and
+// "-\u221E"; false for anything else (the XML "INF" forms included).
+bool ReadInvariantReal(std::string_view text, double& out);
+
 // A double as the nearest single; values beyond the single range become
 // infinities of their sign (defined for every input).
 inline float DoubleToSingle(double v);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/LruCache.h"
+#include "scripting/qsl/Operators.h"
 
 using qsl::Value;
 using qsl::ValueKind;
@@ -76,33 +78,6 @@ std::size_t BytesOfUnits(std::string_view text, std::size_t units) {
 std::string RealText(double v) { return platform::num::FormatGeneral(v); }
 std::string RealText(float v) { return platform::num::FormatGeneral(v); }
 
-bool ReadReal(std::string_view text, double& out) {
-  const std::string t = platform::Trim(text);
-  if (t == "Infinity" || t == "\xE2\x88\x9E") {
-    out = std::numeric_limits<double>::infinity();
-    return true;
-  }
-  if (t == "-Infinity" || t == "-\xE2\x88\x9E") {
-    out = -std::numeric_limits<double>::infinity();
-    return true;
-  }
-  if (t == "INF" || t == "-INF") return false;  // not the invariant text form
-  const auto r = platform::num::ParseXmlDouble(t);
-  if (!r.ok()) return false;
-  out = r.value;
-  return true;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -263,19 +238,19 @@ Value QSL_Objects::DeserializeQSLType(std::string_view text) {
     if (r.ok()) return Value(r.value);
   } else if (tag == "d") {
     double d = 0;
-    if (ReadReal(rest, d)) return Value(d);
+    if (qsl::ReadInvariantReal(rest, d)) return Value(d);
   } else if (tag == "f") {
     double d = 0;
-    if (ReadReal(rest, d)) {
+    if (qsl::ReadInvariantReal(rest, d)) {
       // The text was written from a single, so it reads back directly as
       // the nearest single.
-      const auto f = platform::num::ParseXmlFloat(platform::Trim(rest));
+      const auto f = platform::num::ParseXmlFloat(platform::TrimBlanks(rest, platform::BlankSet::Number));
       return Value(f.ok() ? f.value : static_cast<float>(d));
     }
   } else if (tag == "b") {
-    const std::string t = platform::Trim(rest);
-    if (EqualsIgnoreCase(t, "true")) return Value(true);
-    if (EqualsIgnoreCase(t, "false")) return Value(false);
+    const std::string_view t = platform::TrimBlanks(rest, platform::BlankSet::Number);
+    if (platform::EqualsIgnoreAsciiCase(t, "true")) return Value(true);
+    if (platform::EqualsIgnoreAsciiCase(t, "false")) return Value(false);
   }
   Fail(platform::Concat("Unknown type or malformed string: ", text));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/Operators.h"
 
@@ -64,7 +65,7 @@ std::vector<Weight> Weights(std::string_view s) {
     if (c >= 'a' && c <= 'z') {
       out.push_back({Letter(static_cast<char>(c)), 0, 0});
     } else if (c >= 'A' && c <= 'Z') {
-      out.push_back({Letter(static_cast<char>(c - 'A' + 'a')), 0, 1});
+      out.push_back({Letter(platform::AsciiLower(static_cast<char>(c))), 0, 1});
     } else if (c >= '0' && c <= '9') {
       out.push_back({kDigitBase + static_cast<std::uint32_t>(c - '0'), 0, 0});
     } else if (c < 0x80) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/testing/TestSupport.h"
 #include "scripting/qsl/Expression.h"
 #include "scripting/qsl/QSL_Objects.h"
@@ -125,6 +127,28 @@ TEST(Codecs, TypedValues) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(CodecError([&] { QSL_Objects::DeserializeQSLType(bad); }),
               std::string("Unknown type or malformed string: ") + bad);
+  }
+}
+
+// A real number in a text reads the same in arithmetic conversions and in
+// the "d:" codec; the texts no reader accepts fail in both.
+TEST(Codecs, RealTextsReadAsTheOperatorsReadThem) {
+  const std::vector<std::pair<std::string, double>> readable = {
+      {"2.5", 2.5},         {" -1e3\t", -1000.0}, {"\v.5\f", 0.5},   {"Infinity", INFINITY},
+      {"+Infinity", INFINITY}, {"-Infinity", -INFINITY}, {"\xE2\x88\x9E", INFINITY}, {"-\xE2\x88\x9E", -INFINITY},
+  };
+  for (const auto& [text, expected] : readable) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(qsl::ToDouble(Value(text)), expected);
+    EXPECT_TRUE(QSL_Objects::DeserializeQSLType("d:" + text).SameAs(Value(expected)));
+  }
+  EXPECT_TRUE(std::isnan(qsl::ToDouble(Value("NaN"))));
+  EXPECT_TRUE(std::isnan(QSL_Objects::DeserializeQSLType("d:NaN").AsDouble()));
+  for (const std::string text : {"INF", "-INF", "1,5", "", "\xC2\xA0" "1"}) {
+    SCOPED_TRACE(text);
+    double out = 0;
+    EXPECT_FALSE(qsl::TryToDouble(Value(text), out));
+    EXPECT_THROW(QSL_Objects::DeserializeQSLType("d:" + text), QSLException);
   }
 }
 
