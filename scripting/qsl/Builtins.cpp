@@ -44,6 +44,8 @@ Value RandomBuiltin(std::span<const Value> args) {
 // SelectRandom(weight, value, weight, value, ...): a weighted choice among
 // the values.
 Value SelectRandomBuiltin(std::span<const Value> args) {
+  // The texts of this function are kept byte for byte, "paramter" and
+  // "Paramter" included: scripts and logs know them so.
   if (args.empty() || args.size() % 2 != 0) Fail("SelectRandom: Wrong paramter count!");
   constexpr std::size_t kInline = 16;
   const std::size_t pairs = args.size() / 2;

@@ -95,6 +95,7 @@ void Interpreter::AddInterpreterReference(const std::shared_ptr<Interpreter>& ot
   if (!inserted) {
     // A reference to an interpreter that is gone is replaced.
     if (!it->second.expired())
+      // Kept byte for byte ("An QSL"), as callers know the text.
       throw platform::InvalidOperationException("An QSL interpreter with the ID " + other->Interpreter_ID() +
                                                 " already exists");
     it->second = other;
@@ -326,7 +327,7 @@ Value Interpreter::RunFunction(std::string_view name, std::span<const Value> val
   if (extra) {
     for (const auto& [extraName, extraFunction] : *extra) {
       if (!copy->Code->qsl_functions.TryAdd(extraName, extraFunction))
-        Fail("The QSL function [" + extraName + "] already exist in this context");
+        Fail("The QSL function [" + extraName + "] already exist in this context");  // sic: "exist"
     }
   }
   return Run(copy->Code, values);
@@ -367,6 +368,7 @@ Value Interpreter::ResolveName(const qsl::NameEntry& name) {
   if ((*found)->Parameter > 0) {
     const std::string alias = Stack.GetQSLFunctionName(name.text);
     const RuntimeFunction& f = **found;
+    // Kept byte for byte, wording and brackets as scripts and logs know them.
     Fail(platform::Concat("The variable [", alias.empty() ? name.text : alias, "] does only exist as function [",
                           f.Code ? platform::TextOf(f.Code->Code()) : std::string(),
                           "], but has the wrong amount of parameters (", platform::num::FormatInt(f.Parameter),

@@ -164,7 +164,7 @@ Ptr<RuntimeFunction> Interpreter::QSLStack::GetQSLFunction(std::string_view name
 
 void Interpreter::QSLStack::AddQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {
   if (!CurrentEntry().MutableFunctions().TryAdd(name, std::move(function)))
-    Fail("The QSL function [" + name + "] already exist in this context");
+    Fail("The QSL function [" + name + "] already exist in this context");  // sic: "exist"
 }
 
 void Interpreter::QSLStack::SetExistingQSLFunction(const std::string& name, Ptr<RuntimeFunction> function) {

@@ -229,7 +229,7 @@ std::string QSL_Objects::SerializeQSLType(const Value& value) {
 Value QSL_Objects::DeserializeQSLType(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos)
-    Fail(platform::Concat("The string [", text, "] does not look like an qsl type"));
+    Fail(platform::Concat("The string [", text, "] does not look like an qsl type"));  // sic: "an qsl"
   const std::string_view tag = text.substr(0, colon);
   const std::string_view rest = text.substr(colon + 1);
   if (tag == "s") return Value(rest);

@@ -39,6 +39,7 @@ struct TextBuffer {
 // one immutable buffer between copies.
 class Value {
 public:
+  // Null.
   Value() noexcept {}
   Value(std::nullptr_t) noexcept {}
   Value(bool v) noexcept : m_kind(ValueKind::Boolean) { m_bool = v; }
@@ -48,7 +49,8 @@ public:
   Value(double v) noexcept : m_kind(ValueKind::Double) { m_double = v; }
   Value(const Decimal& v) noexcept : m_kind(ValueKind::Decimal) { new (&m_decimal) Decimal(v); }
   Value(DateTime v) noexcept : m_kind(ValueKind::DateTime) { new (&m_date) DateTime(v); }
-  // Texts.
+  // Texts: the characters are copied into a new shared buffer (the only
+  // constructors that allocate).
   Value(std::string_view text) : m_kind(ValueKind::Text) { m_text = detail::TextBuffer::Make(text); }
   Value(const std::string& text) : Value(std::string_view(text)) {}
   Value(const char* text) : Value(std::string_view(text)) {}
@@ -57,10 +59,12 @@ public:
     requires std::is_pointer_v<T>
   Value(T) = delete;
 
+  // A copy of a text shares its buffer (a count is raised, nothing copied).
   Value(const Value& o) noexcept : m_kind(o.m_kind) {
     CopyPayload(o);
     if (m_kind == ValueKind::Text) m_text->refs.fetch_add(1, std::memory_order_relaxed);
   }
+  // Moving leaves the source null (for every kind, not only texts).
   Value(Value&& o) noexcept : m_kind(o.m_kind) {
     CopyPayload(o);
     o.m_kind = ValueKind::Null;
@@ -91,7 +95,10 @@ public:
   // True for single and double.
   bool IsReal() const { return m_kind == ValueKind::Single || m_kind == ValueKind::Double; }
 
-  // The payload; only valid for the matching kind.
+  // The payload; only valid for the matching kind: nothing is converted or
+  // checked, and the accessor of another kind reads undefined bits
+  // (AsText of a non-text crashes). Use the conversions of Operators.h to
+  // convert.
   bool AsBool() const { return m_bool; }
   std::int32_t AsInt32() const { return m_int32; }
   std::int64_t AsInt64() const { return m_int64; }
@@ -105,6 +112,7 @@ public:
   // scale); for tests and tables, not the script's "==".
   bool SameAs(const Value& o) const;
 
+  // Exchanges kind and payload; never allocates or touches text counts.
   void Swap(Value& o) noexcept {
     Value tmp(std::move(o));
     o.m_kind = m_kind;
