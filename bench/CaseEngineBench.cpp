@@ -1,15 +1,21 @@
-// One game second of N patients playing the shipped case (N = 1, 50, 500):
+// The game seconds of N patients playing the shipped case (N = 1 to 4000):
 // each patient's case engine ticks its main, sub and parallel machines and
 // the stay record's script tasks run, as the game clock's patient timers do
-// every game second. Two kinds of patient: untreated from arrival on (no
-// order: after 900 game seconds the patient worsens and the hypoxia sub
-// machine takes over, which then runs alone), and in the middle of the
-// course (anamnesis, examinations, labs and the diagnosis done, waiting for
+// every game second. Every N is measured over the same window of game
+// seconds: from arrival until the hypoxia sub machine takes over (an
+// untreated patient worsens after about 900 game seconds), so that every N
+// sees the same part of the case. Two kinds of patient: untreated from
+// arrival on (no order), and in the middle of the course (anamnesis,
+// examinations, labs and the diagnosis done up to second 250, waiting for
 // the antibiotic: the main machine walks a longer history and more
-// requirements every tick). The goal is 500 patients in under 5 ms per game
-// second on one core; the summary prints the total and per-patient cost.
+// requirements every tick), measured from second 251 to the same end. The
+// goal is 500 patients in under 5 ms per game second on one core; the
+// summary prints the cost per game second, per patient and the heap memory
+// per patient (after the set-up and at the end of the window).
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -68,46 +74,101 @@ std::vector<std::unique_ptr<play::PatientPlay>> Patients(int n, bool midCourse, 
   return patients;
 }
 
-std::map<std::string, double>& Totals() {
-  static std::map<std::string, double> totals;  // name -> seconds per game second
+// The heap bytes in use.
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// The game second at which the sub machine of an untreated patient takes
+// over (the end of every window).
+int WindowEnd() {
+  static const int end = [] {
+    int ts = 0;
+    auto patients = Patients(1, false, ts);
+    for (ts = 1; ts < 4 * 3600; ++ts) {
+      patients[0]->Tick(ts);
+      if (patients[0]->Engine().CurrentStateMachine() != "Main") return ts;
+    }
+    std::fprintf(stderr, "the sub machine never took over\n");
+    std::abort();
+  }();
+  return end;
+}
+
+struct Summary {
+  double seconds = 0;  // real time of one window
+  double gameSeconds = 0, patients = 0, heapSetUp = 0, heapEnd = 0;
+};
+std::map<std::string, Summary>& Totals() {
+  static std::map<std::string, Summary> totals;
   return totals;
 }
 
-void GameSecond(benchmark::State& state, bool midCourse) {
+void Window(benchmark::State& state, bool midCourse) {
   const int n = static_cast<int>(state.range(0));
-  int ts = 0;
-  auto patients = Patients(n, midCourse, ts);
+  const int end = WindowEnd();
+  double setUp = 0, atEnd = 0, gameSeconds = 0;
   for (auto _ : state) {
-    ++ts;
-    for (auto& p : patients) p->Tick(ts);
+    state.PauseTiming();
+    const double before = HeapBytes();
+    int ts = 0;
+    auto patients = Patients(n, midCourse, ts);
+    setUp = (HeapBytes() - before) / n;
+    const int start = ts + 1;
+    gameSeconds = end - start + 1;
+    state.ResumeTiming();
+    for (ts = start; ts <= end; ++ts)
+      for (auto& p : patients) p->Tick(ts);
+    state.PauseTiming();
+    atEnd = (HeapBytes() - before) / n;
+    patients.clear();
+    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * n);
-  state.counters["per_patient"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["game_s_reached"] = ts;
+  state.counters["game_seconds"] = gameSeconds;
+  state.counters["heap_kB_per_patient"] = setUp / 1024;
+  state.counters["heap_kB_per_patient_end"] = atEnd / 1024;
 }
 
-void Untreated(benchmark::State& state) { GameSecond(state, false); }
-void MidCourse(benchmark::State& state) { GameSecond(state, true); }
+void Untreated(benchmark::State& state) { Window(state, false); }
+void MidCourse(benchmark::State& state) { Window(state, true); }
 
-BENCHMARK(Untreated)->Name("CaseEngine/GameSecond/untreated")->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MidCourse)->Name("CaseEngine/GameSecond/midcourse")->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1, 50, 500}) b->Arg(n);
+  b->Repetitions(3);
+}
+void LargeSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 2000, 4000}) b->Arg(n);
+  b->Repetitions(1);
+}
 
-// Keeps the real time per iteration of every run for the summary: the
-// median of repeated runs when there is one, else the last run.
+BENCHMARK(Untreated)->Name("CaseEngine/Window/untreated")->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MidCourse)->Name("CaseEngine/Window/midcourse")->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Untreated)->Name("CaseEngine/Window/untreated")->Apply(LargeSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MidCourse)->Name("CaseEngine/Window/midcourse")->Apply(LargeSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's window time and counters for the summary: the median of
+// repeated runs when there is one, else the run itself.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.iterations == 0) continue;
-      const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        Totals()[r.run_name.str()] = seconds;
-        m_medians.insert(r.run_name.str());
-      } else if (r.run_type == Run::RT_Iteration && !m_medians.count(r.run_name.str())) {
-        Totals()[r.run_name.str()] = seconds;
-      }
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      // Sorted by kind, then by N.
+      char padded[16];
+      std::snprintf(padded, sizeof padded, "%08d", std::stoi(r.run_name.args.empty() ? "1" : r.run_name.args));
+      const std::string name = r.run_name.function_name + "/" + padded;
+      if (!median && (r.run_type != Run::RT_Iteration || m_medians.count(name))) continue;
+      if (median) m_medians.insert(name);
+      Summary& s = Totals()[name];
+      s.seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto counter = [&](const char* key) {
+        auto it = r.counters.find(key);
+        return it == r.counters.end() ? 0.0 : it->second.value;
+      };
+      s.gameSeconds = counter("game_seconds");
+      s.heapSetUp = counter("heap_kB_per_patient");
+      s.heapEnd = counter("heap_kB_per_patient_end");
+      s.patients = std::stod(r.run_name.args.empty() ? "1" : r.run_name.args);
     }
   }
 
@@ -126,11 +187,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nOne game second of the case \"%s\" (goal: 500 patients under 5 ms on one core):\n", kCase);
-  for (const auto& [name, seconds] : Totals()) {
-    const auto slash = name.rfind('/');
-    const int n = std::stoi(name.substr(slash + 1));
-    std::printf("  %-40s total %9.3f ms   per patient %8.3f us\n", name.c_str(), seconds * 1e3, seconds * 1e6 / n);
+  std::printf("\nThe case \"%s\", game seconds from arrival (or 251) to second %d, when the sub machine takes over"
+              "\n(goal: 500 patients under 5 ms per game second on one core):\n",
+              kCase, WindowEnd());
+  std::printf("  %-34s %7s %14s %14s %12s %12s\n", "run", "N", "ms/game s", "us/patient", "kB/patient", "kB at end");
+  for (const auto& [name, s] : Totals()) {
+    if (s.gameSeconds <= 0) continue;
+    const double perSecond = s.seconds / s.gameSeconds;
+    std::printf("  %-34s %7.0f %14.3f %14.3f %12.1f %12.1f\n", name.substr(0, name.rfind('/')).c_str(), s.patients,
+                perSecond * 1e3, perSecond * 1e6 / s.patients, s.heapSetUp, s.heapEnd);
   }
   benchmark::Shutdown();
   return 0;

@@ -1,11 +1,18 @@
 // The XML object serializer on a catalogue-sized document (several MB of
 // entries with lists, nested records, enumerations and numbers), against
-// pugixml's bare parse of the same bytes. BM_ReadRecordsVsPugixml measures
-// both in the same iterations and reports their ratio as "ratio".
+// pugixml's bare parse of the same bytes. The benchmarks give each side's
+// time; the one ratio (reading into records / bare parse; goal: within 3
+// times) comes from both sides measured in alternating bursts after warm-up
+// runs, with freed memory kept by the allocator so that neither side pays
+// for the other's page faults.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
@@ -141,28 +148,6 @@ void BM_ReadRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
 
-// Both in each iteration; "ratio" = reading into records / bare parse.
-void BM_ReadRecordsVsPugixml(benchmark::State& state) {
-  const std::string& doc = Document();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration parse{}, read{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    {
-      pugi::xml_document d;
-      benchmark::DoNotOptimize(d.load_buffer(doc.data(), doc.size()));
-    }
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(platform::XmlObjectSerializer::ReadBytes<Ptr<Catalogue>>(Registry(), doc));
-    auto t2 = Clock::now();
-    parse += t1 - t0;
-    read += t2 - t1;
-  }
-  state.counters["doc_MB"] = static_cast<double>(doc.size()) / 1e6;
-  state.counters["ratio"] = parse.count() ? static_cast<double>(read.count()) / static_cast<double>(parse.count()) : 0;
-}
-BENCHMARK(BM_ReadRecordsVsPugixml)->Unit(benchmark::kMillisecond);
-
 void BM_WriteRecords(benchmark::State& state) {
   auto c = MakeCatalogue(12000);
   for (auto _ : state) benchmark::DoNotOptimize(platform::XmlObjectSerializer::Write(Registry(), c));
@@ -175,4 +160,61 @@ void BM_FullCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullCopy)->Unit(benchmark::kMillisecond);
 
+// Reading into records / bare parse: the median of the ratios of
+// alternating bursts (which side goes first alternates too).
+void PrintPairedRatio() {
+  const std::string& doc = Document();
+  using Clock = std::chrono::steady_clock;
+  auto parse = [&] {
+    pugi::xml_document d;
+    benchmark::DoNotOptimize(d.load_buffer(doc.data(), doc.size()));
+  };
+  auto read = [&] {
+    benchmark::DoNotOptimize(platform::XmlObjectSerializer::ReadBytes<Ptr<Catalogue>>(Registry(), doc));
+  };
+  auto time = [](auto& f) {
+    const auto start = Clock::now();
+    for (int i = 0; i < 3; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < 3; ++i) {
+    parse();
+    read();
+  }
+  constexpr int kRounds = 15;
+  std::vector<double> ratios;
+  double parseTime = 0, readTime = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    double p, r;
+    if (round % 2) {
+      p = time(parse);
+      r = time(read);
+    } else {
+      r = time(read);
+      p = time(parse);
+    }
+    parseTime += p;
+    readTime += r;
+    ratios.push_back(r / p);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("\nPaired, alternating bursts of 3 (median of %d bursts), document %.1f MB:\n", kRounds,
+              static_cast<double>(doc.size()) / 1e6);
+  std::printf("  pugixml bare parse   %8.2f ms\n  reading into records %8.2f ms\n  ratio (goal <= 3)    %8.2f\n",
+              parseTime / (3 * kRounds) * 1e3, readTime / (3 * kRounds) * 1e3, ratios[ratios.size() / 2]);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  // Freed memory stays with the allocator (a warmed allocator for both
+  // sides, as a long-running game has).
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  PrintPairedRatio();
+  benchmark::Shutdown();
+  return 0;
+}
