@@ -1,6 +1,8 @@
 // Text templates: texts with embedded blocks whose values are spliced into
 // the text (every case text shown to the player passes through here).
 
+#include <limits>
+
 #include "casedata/base/KovantException.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
@@ -9,8 +11,6 @@
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Nesting.h"
 #include "scripting/qsl/Operators.h"
-
-#include <limits>
 
 using qsl::Value;
 
@@ -164,8 +164,11 @@ void Interpreter::Prepare(const std::string& text, const qsl::CutResult& cut, st
   t->unit = std::make_shared<QSLCode>();
   t->unit->SetHasOwnTables(false);
   t->unit->Compiled = true;
-  if (m_templates.size() >= kMaxTemplates) m_templates.clear();
-  m_templates[text] = std::move(t);
+  // A template being expanded keeps its form (this is then a nested
+  // expansion of it); when the store is full, the forms not in use go.
+  if (m_templates.count(text)) return;
+  if (m_templates.size() >= kMaxTemplates) std::erase_if(m_templates, [](const auto& e) { return !e.second->busy; });
+  m_templates.emplace(text, std::move(t));
 }
 
 std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
@@ -175,16 +178,22 @@ std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
       throw QSLException("This syntax is not supported anymore: " + *text, std::string());
     if (text->find('{') == std::string::npos) return *text;
     if (auto found = m_templates.find(*text); found != m_templates.end()) {
+      // The blocks may expand templates too, which changes the store: the
+      // kept form stays in place (it is busy), its iterator may not.
+      PreparedTemplate& t = *found->second;
+      const auto forgetWhenUsed = [&] {
+        if (!TemplateStillClean(t)) m_templates.erase(*text);
+      };
       std::string out;
       bool expanded = false;
       try {
-        expanded = ExpandPrepared(*found->second, out);
+        expanded = ExpandPrepared(t, out);
       } catch (...) {
-        if (!TemplateStillClean(*found->second)) m_templates.erase(found);
+        forgetWhenUsed();
         throw;
       }
       if (expanded) {
-        if (!TemplateStillClean(*found->second)) m_templates.erase(found);
+        forgetWhenUsed();
         return out;
       }
     }

@@ -125,6 +125,17 @@ TEST(Templates, ALaterExpansionBehavesAsAFirstOne) {
     h.in->AddFunction(QSLFunction("Visible", 0, [in](std::span<const Value>) {
       return Value(static_cast<std::int32_t>(QSLCode(*in).qsl_functions.Count()));
     }));
+    // Expands a template inside a block: the template itself again, two
+    // levels deep, or another one.
+    h.in->AddFunction(QSLFunction("Again", 1, [in, depth = 0](std::span<const Value> a) mutable {
+      if (depth >= 2) return Value("|");
+      ++depth;
+      const std::string out = in->ParseString(std::string(a[0].AsText()), true);
+      --depth;
+      return Value(out);
+    }));
+    h.in->AddFunction(QSLFunction("Self", 0, [](std::span<const Value>) { return Value("<{Again(Self())}>"); }));
+    h.in->AddFunction(QSLFunction("Other", 0, [](std::span<const Value>) { return Value("x{1}y"); }));
   };
   const std::vector<std::string> cases = {
       "T {1 + 1} und {Temp()} Grad",
@@ -136,6 +147,8 @@ TEST(Templates, ALaterExpansionBehavesAsAFirstOne) {
       "{Visible()}{Call('QSL_Function_6')}",
       "{unbekannt}",
       "{1} {SetVar('QSL_Function_8', 7)} {2}",
+      "<{Again(Self())}>",
+      "{Again(Other())}{Again(Other())}",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
