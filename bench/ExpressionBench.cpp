@@ -229,46 +229,15 @@ BENCHMARK_CAPTURE(QslSetAndEvaluate, Chain, &kChain)->Name("QSL/ChainSetExpr");
 
 // Both sides in alternating bursts of a few milliseconds, so that both see the
 // same load on a shared machine; the ratio is the median of the bursts'
-// ratios.
+// ratios (Lua's time / ours).
 struct Paired {
   double qslRate = 0, luaRate = 0, ratio = 0;
 };
 
 template <class Q, class L>
 Paired MeasurePaired(Q&& qsl, L&& lua) {
-  using Clock = std::chrono::steady_clock;
-  constexpr int kBurst = 5000, kRounds = 41;
-  auto time = [&](auto& f) {
-    const auto start = Clock::now();
-    for (int i = 0; i < kBurst; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  for (int i = 0; i < 1000; ++i) {
-    qsl();
-    lua();
-  }
-  std::vector<double> ratios;
-  double qslTime = 0, luaTime = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    // Alternate which side goes first.
-    double q, l;
-    if (round % 2) {
-      q = time(qsl);
-      l = time(lua);
-    } else {
-      l = time(lua);
-      q = time(qsl);
-    }
-    qslTime += q;
-    luaTime += l;
-    ratios.push_back(l / q);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  Paired p;
-  p.qslRate = kRounds * kBurst / qslTime;
-  p.luaRate = kRounds * kBurst / luaTime;
-  p.ratio = ratios[ratios.size() / 2];
-  return p;
+  const bench::Paired p = bench::MeasurePaired(qsl, lua, 5000, 41, 1000);
+  return Paired{p.firstRate, p.secondRate, p.ratio};
 }
 
 void PrintPaired() {

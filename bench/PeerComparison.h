@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -58,6 +61,49 @@ inline void PrintComparison(const RateReporter& reporter, const char* title, con
     if (q == reporter.rates.end() || l == reporter.rates.end()) continue;
     std::printf("%-14s %16.0f %16.0f %8.*f\n", name, q->second, l->second, ratioDigits, q->second / l->second);
   }
+}
+
+// Two sides measured in alternating bursts (which side goes first
+// alternates too), so that both see the same load on a shared machine,
+// after `warm` calls of each. `ratio` is the median over the bursts of
+// second side's time / first side's time; the rates are calls per second
+// over all bursts.
+struct Paired {
+  double firstRate = 0, secondRate = 0, ratio = 0;
+};
+template <class First, class Second>
+Paired MeasurePaired(First&& first, Second&& second, int burst, int rounds, int warm) {
+  using Clock = std::chrono::steady_clock;
+  auto time = [burst](auto& f) {
+    const auto start = Clock::now();
+    for (int i = 0; i < burst; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < warm; ++i) {
+    first();
+    second();
+  }
+  std::vector<double> ratios;
+  double firstTime = 0, secondTime = 0;
+  for (int round = 0; round < rounds; ++round) {
+    double a, b;
+    if (round % 2) {
+      a = time(first);
+      b = time(second);
+    } else {
+      b = time(second);
+      a = time(first);
+    }
+    firstTime += a;
+    secondTime += b;
+    ratios.push_back(b / a);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  Paired p;
+  p.firstRate = static_cast<double>(rounds) * burst / firstTime;
+  p.secondRate = static_cast<double>(rounds) * burst / secondTime;
+  p.ratio = ratios[ratios.size() / 2];
+  return p;
 }
 
 }  // namespace bench

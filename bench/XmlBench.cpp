@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "platform/core/DeepCopy.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
@@ -164,7 +165,6 @@ BENCHMARK(BM_FullCopy)->Unit(benchmark::kMillisecond);
 // alternating bursts (which side goes first alternates too).
 void PrintPairedRatio() {
   const std::string& doc = Document();
-  using Clock = std::chrono::steady_clock;
   auto parse = [&] {
     pugi::xml_document d;
     benchmark::DoNotOptimize(d.load_buffer(doc.data(), doc.size()));
@@ -172,36 +172,12 @@ void PrintPairedRatio() {
   auto read = [&] {
     benchmark::DoNotOptimize(platform::XmlObjectSerializer::ReadBytes<Ptr<Catalogue>>(Registry(), doc));
   };
-  auto time = [](auto& f) {
-    const auto start = Clock::now();
-    for (int i = 0; i < 3; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  for (int i = 0; i < 3; ++i) {
-    parse();
-    read();
-  }
-  constexpr int kRounds = 15;
-  std::vector<double> ratios;
-  double parseTime = 0, readTime = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    double p, r;
-    if (round % 2) {
-      p = time(parse);
-      r = time(read);
-    } else {
-      r = time(read);
-      p = time(parse);
-    }
-    parseTime += p;
-    readTime += r;
-    ratios.push_back(r / p);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("\nPaired, alternating bursts of 3 (median of %d bursts), document %.1f MB:\n", kRounds,
+  constexpr int kBurst = 3, kRounds = 15;
+  const bench::Paired p = bench::MeasurePaired(parse, read, kBurst, kRounds, 3);
+  std::printf("\nPaired, alternating bursts of %d (median of %d bursts), document %.1f MB:\n", kBurst, kRounds,
               static_cast<double>(doc.size()) / 1e6);
   std::printf("  pugixml bare parse   %8.2f ms\n  reading into records %8.2f ms\n  ratio (goal <= 3)    %8.2f\n",
-              parseTime / (3 * kRounds) * 1e3, readTime / (3 * kRounds) * 1e3, ratios[ratios.size() / 2]);
+              1e3 / p.firstRate, 1e3 / p.secondRate, p.ratio);
 }
 
 }  // namespace

@@ -27,6 +27,19 @@ std::size_t MarkerLength(std::string_view text, std::size_t pos) {
   return end + 1 - pos;
 }
 
+// The position of the first block marker at or after pos (npos for none),
+// with its length.
+std::size_t FindMarker(std::string_view text, std::size_t pos, std::size_t& length) {
+  while (pos < text.size()) {
+    const std::size_t quote = text.find('\'', pos);
+    if (quote == std::string_view::npos) break;
+    length = MarkerLength(text, quote);
+    if (length != 0) return quote;
+    pos = quote + 1;
+  }
+  return std::string_view::npos;
+}
+
 // The templates kept at most; more clear the store.
 constexpr std::size_t kMaxTemplates = 256;
 
@@ -145,19 +158,12 @@ void Interpreter::Prepare(const std::string& text, const qsl::CutResult& cut, st
   // Every marker must be one of the blocks, in order (a marker written in
   // the template's own text would not be).
   const std::string_view cutText = cut.text;
-  std::size_t pos = 0;
-  while (pos < cutText.size()) {
-    const std::size_t quote = cutText.find('\'', pos);
-    if (quote == std::string_view::npos) break;
-    const std::size_t length = MarkerLength(cutText, quote);
-    if (length == 0) {
-      pos = quote + 1;
-      continue;
-    }
+  std::size_t length = 0;
+  for (std::size_t quote = FindMarker(cutText, 0, length); quote != std::string_view::npos;
+       quote = FindMarker(cutText, quote + length, length)) {
     const std::size_t index = t->markers.size();
     if (index >= cut.blocks.size() || cutText.substr(quote + 1, length - 2) != cut.blocks[index].name) return;
     t->markers.emplace_back(quote, length);
-    pos = quote + length;
   }
   if (t->markers.size() != cut.blocks.size()) return;
   t->cutText = cut.text;
@@ -212,15 +218,9 @@ std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
     out.reserve(cut.text.size());
     const std::string_view cutText = cut.text;
     std::size_t pos = 0;
-    while (pos < cutText.size()) {
-      const std::size_t quote = cutText.find('\'', pos);
-      if (quote == std::string_view::npos) break;
-      const std::size_t length = MarkerLength(cutText, quote);
-      if (length == 0) {
-        out.append(cutText.substr(pos, quote + 1 - pos));
-        pos = quote + 1;
-        continue;
-      }
+    std::size_t length = 0;
+    for (std::size_t quote = FindMarker(cutText, 0, length); quote != std::string_view::npos;
+         quote = FindMarker(cutText, pos, length)) {
       out.append(cutText.substr(pos, quote - pos));
       // The unit's statement is "Call(" + the marker + ");"; it runs
       // without being parsed, since every marker's text is new.
