@@ -190,12 +190,12 @@ int main(int argc, char** argv) {
   std::printf("\nThe case \"%s\", game seconds from arrival (or 251) to second %d, when the sub machine takes over"
               "\n(goal: 500 patients under 5 ms per game second on one core):\n",
               kCase, WindowEnd());
-  std::printf("  %-34s %7s %14s %14s %12s %12s\n", "run", "N", "ms/game s", "us/patient", "kB/patient", "kB at end");
+  std::printf("  %-34s %7s %14s %14s %12s %12s\n", "run", "N", "us/game s", "us/patient", "kB/patient", "kB at end");
   for (const auto& [name, s] : Totals()) {
     if (s.gameSeconds <= 0) continue;
     const double perSecond = s.seconds / s.gameSeconds;
-    std::printf("  %-34s %7.0f %14.3f %14.3f %12.1f %12.1f\n", name.substr(0, name.rfind('/')).c_str(), s.patients,
-                perSecond * 1e3, perSecond * 1e6 / s.patients, s.heapSetUp, s.heapEnd);
+    std::printf("  %-34s %7.0f %14.1f %14.3f %12.1f %12.1f\n", name.substr(0, name.rfind('/')).c_str(), s.patients,
+                perSecond * 1e6, perSecond * 1e6 / s.patients, s.heapSetUp, s.heapEnd);
   }
   benchmark::Shutdown();
   return 0;

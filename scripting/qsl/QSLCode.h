@@ -69,6 +69,7 @@ public:
     m_code = std::move(code);
     m_literal.reset();
     m_textPending = false;
+    m_variable = false;
   }
 
   // The value that the text, a literal, reads as: set by the interpreter
