@@ -126,8 +126,14 @@ public:
     // The entries, the innermost last.
     std::span<const std::unique_ptr<StackEntry>> StackEntries() const { return {m_entries.data(), Size()}; }
     // The innermost entry; fails with QSLException when the stack is empty.
-    StackEntry& CurrentEntry();
-    const StackEntry& CurrentEntry() const;
+    StackEntry& CurrentEntry() {
+      if (Level == 0) ThrowEmpty();
+      return *m_entries[Size() - 1];
+    }
+    const StackEntry& CurrentEntry() const {
+      if (Level == 0) ThrowEmpty();
+      return *m_entries[Size() - 1];
+    }
     // Level + 1, a fresh entry pushed.
     void Up();
     // Level - 1, the innermost entry removed.
@@ -165,6 +171,7 @@ public:
 
   private:
     friend class Interpreter;
+    [[noreturn]] static void ThrowEmpty();
     const Str* FindAlias(std::string_view alias, std::size_t hash) const;
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
     // The table slot of the innermost function of that name, or null. A

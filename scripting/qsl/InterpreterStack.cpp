@@ -80,14 +80,7 @@ void Interpreter::QSLStack::StackEntry::Reset() {
   m_parameterCount = 0;
 }
 
-Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() {
-  if (Level == 0) Fail("The QSL stack is empty");
-  return *m_entries[Size() - 1];
-}
-const Interpreter::QSLStack::StackEntry& Interpreter::QSLStack::CurrentEntry() const {
-  if (Level == 0) Fail("The QSL stack is empty");
-  return *m_entries[Size() - 1];
-}
+void Interpreter::QSLStack::ThrowEmpty() { Fail("The QSL stack is empty"); }
 
 void Interpreter::QSLStack::Up() {
   if (m_entries.size() <= Size()) m_entries.push_back(std::make_unique<StackEntry>());

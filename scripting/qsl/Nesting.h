@@ -2,6 +2,12 @@
 
 namespace qsl {
 
+namespace detail {
+// The levels in use on this thread (Nesting::Current); defined here so that
+// the scopes of every evaluation are inlined.
+inline thread_local int t_nestingLevel = 0;
+}  // namespace detail
+
 // Bounds how deeply evaluations nest on one thread, so that a deep or
 // recursive script fails with an error instead of overflowing the stack.
 // Every tree level being evaluated counts one; code that starts a nested
@@ -12,15 +18,18 @@ public:
   static constexpr int kLimit = 2048;
 
   // The levels in use on this thread.
-  static int Current();
+  static int Current() { return detail::t_nestingLevel; }
 
   // Raises the level to `level` (when higher) for the scope's life, failing
   // with QSLException "The evaluation is nested too deeply ..." beyond the
   // limit.
   class Scope {
   public:
-    explicit Scope(int level);
-    ~Scope();
+    explicit Scope(int level) : m_saved(detail::t_nestingLevel) {
+      if (level > kLimit) ThrowTooDeep();
+      if (level > detail::t_nestingLevel) detail::t_nestingLevel = level;
+    }
+    ~Scope() { detail::t_nestingLevel = m_saved; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
