@@ -94,7 +94,7 @@ int WindowEnd() {
 }
 
 struct Summary {
-  double seconds = 0;  // real time of one window
+  double seconds = 0;  // CPU time of one window
   double gameSeconds = 0, patients = 0, heapSetUp = 0, heapEnd = 0;
 };
 std::map<std::string, Summary>& Totals() {
@@ -160,7 +160,9 @@ public:
       if (!median && (r.run_type != Run::RT_Iteration || m_medians.count(name))) continue;
       if (median) m_medians.insert(name);
       Summary& s = Totals()[name];
-      s.seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
+      // CPU time: the machine may be shared, and a waiting process is not
+      // slower.
+      s.seconds = r.cpu_accumulated_time / static_cast<double>(r.iterations);
       auto counter = [&](const char* key) {
         auto it = r.counters.find(key);
         return it == r.counters.end() ? 0.0 : it->second.value;
