@@ -1,5 +1,6 @@
-# One game second of 1, 50 and 500 patients playing the shipped case, waiting
-# and in the middle of their course: total and per-patient cost. It plays
+# 1 to 4000 patients playing the shipped case, waiting and in the middle of
+# their course, over the same window of game seconds: cost per game second,
+# per patient and heap per patient. It plays
 # the patients through the headless player's library (built with the
 # programs).
 if(TARGET notaufnahme_play)
