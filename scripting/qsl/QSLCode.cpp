@@ -1,5 +1,7 @@
 #include "scripting/qsl/QSLCode.h"
 
+#include <cmath>
+
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
@@ -7,15 +9,33 @@
 QSLCode::QSLCode(Str code) : m_code(std::move(code)) {}
 
 void QSLCode::SetVariable(const qsl::Value& value, const qsl::Value* readBack) {
-  m_variableValue = value;
   if (readBack) m_literal = *readBack;
   else m_literal.reset();
+  switch (value.Kind()) {
+    case qsl::ValueKind::Null: m_variableText = VariableText::Null; break;
+    case qsl::ValueKind::Single:
+      m_variableText = VariableText::Single;
+      m_single = value.AsSingle();
+      break;
+    case qsl::ValueKind::Double:
+      m_variableText =
+          value.AsDouble() == 0 && std::signbit(value.AsDouble()) ? VariableText::NegativeZero : VariableText::Literal;
+      break;
+    default: m_variableText = VariableText::Literal; break;
+  }
+  // Every other kind reads back as itself.
+  if (m_variableText == VariableText::Literal && !m_literal) m_literal = value;
   m_textPending = true;
   m_variable = true;
 }
 
 void QSLCode::MakeVariableText() const {
-  m_code = Interpreter::ObjectToQSL(m_variableValue);
+  switch (m_variableText) {
+    case VariableText::Literal: m_code = Interpreter::ObjectToQSL(*m_literal); break;
+    case VariableText::Null: m_code = Interpreter::ObjectToQSL(qsl::Value()); break;
+    case VariableText::NegativeZero: m_code = Interpreter::ObjectToQSL(qsl::Value(-0.0)); break;
+    case VariableText::Single: m_code = Interpreter::ObjectToQSL(qsl::Value(m_single)); break;
+  }
   m_textPending = false;
 }
 
@@ -29,7 +49,8 @@ Ptr<QSLCode> QSLCode::Copy() const {
   for (const auto& [name, function] : qsl_functions) copy->qsl_functions.Add(name, function ? function->Copy() : nullptr);
   copy->m_ownTables = m_ownTables;
   copy->m_literal = m_literal;
-  copy->m_variableValue = m_variableValue;
+  copy->m_variableText = m_variableText;
+  copy->m_single = m_single;
   copy->m_textPending = m_textPending;
   copy->m_variable = m_variable;
   copy->m_trees = m_trees;

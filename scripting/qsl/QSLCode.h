@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,14 +118,21 @@ public:
 private:
   void MakeVariableText() const;
 
+  // Where a variable's text comes from: the literal form of LiteralValue,
+  // of null, of -0.0 or of m_single (the value the variable was set to, when
+  // that is not LiteralValue itself).
+  enum class VariableText : std::uint8_t { Literal, Null, NegativeZero, Single };
+
   // Mutable for the text of a variable, made on first use.
   mutable Str m_code;
+  // The flags and the single share one word, so that a unit is no larger
+  // than one without a variable's state.
   bool m_ownTables = true;
-  std::optional<qsl::Value> m_literal;
-  // A variable's value, whose literal form m_code is to hold once asked for.
-  qsl::Value m_variableValue;
-  mutable bool m_textPending = false;
+  mutable bool m_textPending = false;  // m_code is still to be made
   bool m_variable = false;
+  VariableText m_variableText = VariableText::Literal;
+  float m_single = 0;
+  std::optional<qsl::Value> m_literal;
   // StatementTree's trees, by statement; empty until the second run.
   mutable std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_trees;
   mutable bool m_treesWanted = false;
