@@ -39,16 +39,28 @@ public:
     constexpr std::size_t kInline = 8;
     if (m_count <= kInline) {
       // Only the values in use are made, and all of them are dropped again,
-      // also when an argument fails.
+      // also when an argument fails. A literal argument is read in place
+      // from the tree (which outlives the call), without counting a text.
       struct Values {
         alignas(Value) unsigned char storage[kInline * sizeof(Value)];
         std::size_t made = 0;
+        unsigned borrowed = 0;  // bit i: value i is a literal read in place
         Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(storage)) + i; }
         ~Values() {
-          for (std::size_t i = 0; i < made; ++i) At(i)->~Value();
+          for (std::size_t i = 0; i < made; ++i) {
+            if (borrowed & (1u << i)) At(i)->Forget();
+            At(i)->~Value();
+          }
         }
       } values;
-      for (; values.made < m_count; ++values.made) new (values.At(values.made)) Value(Evaluate(values.made));
+      for (; values.made < m_count; ++values.made) {
+        if (const Value* literal = Literal(values.made)) {
+          new (values.At(values.made)) Value(Value::Borrow{}, *literal);
+          values.borrowed |= 1u << values.made;
+        } else {
+          new (values.At(values.made)) Value(Evaluate(values.made));
+        }
+      }
       return std::forward<F>(f)(std::span<const Value>(values.At(0), m_count));
     }
     const std::vector<Value> values = EvaluateAll();
@@ -59,6 +71,8 @@ public:
 
 private:
   friend class detail::Evaluator;
+  // The argument at `index` when it is a literal of the tree, else null.
+  const Value* Literal(std::size_t index) const;
   CallArguments(const detail::Evaluator* evaluator, const std::uint32_t* args, std::uint32_t count, int level)
       : m_evaluator(evaluator), m_args(args), m_count(count), m_level(level) {}
 

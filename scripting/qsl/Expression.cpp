@@ -130,6 +130,12 @@ public:
 
   Expression& Owner() const { return m_owner; }
 
+  // The literal of node `index`, or null when the node is no literal.
+  const Value* LiteralAt(std::uint32_t index) const {
+    const Node& n = m_tree.At(index);
+    return n.kind == NodeKind::Literal ? &m_tree.LiteralAt(n.a) : nullptr;
+  }
+
 private:
   // Room for one operand, made only when the operand is not a literal.
   struct Slot {
@@ -209,6 +215,8 @@ std::vector<Value> CallArguments::EvaluateAll() const {
   for (std::size_t i = 0; i < m_count; ++i) values.push_back(Evaluate(i));
   return values;
 }
+
+const Value* CallArguments::Literal(std::size_t index) const { return m_evaluator->LiteralAt(m_args[index]); }
 
 Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Owner() : nullptr; }
 
