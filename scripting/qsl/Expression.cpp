@@ -225,23 +225,20 @@ Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Ow
 // ---- QSLFunction ------------------------------------------------------------
 
 QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
-    : ID(std::move(id)), Parameter(parameter), m_callback(std::move(callback)) {
-  Function = [callback = m_callback](const CallArguments& args) {
-    return args.WithValues([&](std::span<const Value> values) { return callback(values); });
-  };
-}
-
-Value QSLFunction::Call(const CallArguments& args) const {
-  if (m_callback) return args.WithValues([this](std::span<const Value> values) { return m_callback(values); });
-  return Function(args);
-}
+    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}})) {}
 
 QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.Function = std::move(function);
+  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function)});
   return f;
+}
+
+Value QSLFunction::Call(const CallArguments& args) const {
+  const Target& t = *m_target;
+  if (t.callback) return args.WithValues([&t](std::span<const Value> values) { return t.callback(values); });
+  return t.invoker(args);
 }
 
 // ---- Expression -------------------------------------------------------------

@@ -71,6 +71,7 @@ Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
 
 Expression& Interpreter::ExpressionAt(int level) {
   const auto index = static_cast<std::size_t>(level < 0 ? 0 : level);
+  if (index < m_expressions.size()) return *m_expressions[index];
   while (m_expressions.size() <= index) {
     auto e = std::make_unique<Expression>();
     for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);
@@ -166,7 +167,8 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
-    BindParameters(parameters);
+    // Nothing to bind and no table that could hold stale parameters.
+    if (!parameters.empty() || !unit->qsl_functions.empty()) BindParameters(parameters);
     LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }

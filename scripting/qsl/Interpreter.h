@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "scripting/qsl/QSLCode.h"
@@ -400,6 +401,12 @@ private:
   // stack is empty again.
   std::vector<std::unique_ptr<Expression>> m_retired;
   std::uint64_t m_functionGeneration = 0;  // raised by every added function
-  // The cut form of the templates expanded before, by text.
-  std::unordered_map<std::string, std::unique_ptr<PreparedTemplate>> m_templates;
+  // The cut form of the templates expanded before, by text, and the hashes
+  // of the templates expanded once; made on first use (many interpreters
+  // expand no template).
+  struct TemplateStore {
+    std::unordered_map<std::string, std::unique_ptr<PreparedTemplate>> kept;
+    std::unordered_set<std::size_t> seen;
+  };
+  std::unique_ptr<TemplateStore> m_templates;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -17,8 +18,9 @@ public:
   // The evaluator's form: the unevaluated call arguments to the value.
   using Invoker = std::function<qsl::Value(const qsl::CallArguments& args)>;
 
-  // Builds Function: it evaluates every argument from left to right with the
-  // hooks of the calling statement, then calls the callback with the values.
+  // A function of a host callback: the call evaluates every argument from
+  // left to right with the hooks of the calling statement, then calls the
+  // callback with the values.
   QSLFunction(std::string id, int parameter, HostCallback callback);
   // A function that receives the unevaluated arguments itself.
   static QSLFunction FromInvoker(std::string id, int parameter, Invoker function);
@@ -27,16 +29,17 @@ public:
   std::string ID;
   // The required number of arguments; negative accepts any number.
   int Parameter = -1;
-  // The call itself. For a function built from a host callback the
-  // evaluator calls the callback directly (Call), which does the same.
-  Invoker Function;
 
-  // Calls the function: a host callback with the evaluated arguments, else
-  // Function.
+  // Calls the function (the callback or the invoker).
   qsl::Value Call(const qsl::CallArguments& args) const;
 
 private:
   QSLFunction() = default;
-  // The host callback Function wraps; empty for FromInvoker.
-  HostCallback m_callback;
+  // The callback or the invoker, shared by the copies (every evaluator
+  // holds a copy of every function, so a copy stays small).
+  struct Target {
+    HostCallback callback;
+    Invoker invoker;
+  };
+  std::shared_ptr<const Target> m_target;
 };

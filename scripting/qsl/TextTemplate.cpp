@@ -144,6 +144,12 @@ bool Interpreter::TemplateStillClean(const PreparedTemplate& t) const {
 
 void Interpreter::Prepare(const std::string& text, const qsl::CutResult& cut, std::int32_t firstNumber) {
   if (cut.blocks.empty()) return;
+  // Only a template expanded a second time is kept: most texts of a case
+  // are shown once, and a kept form costs about a kilobyte.
+  if (!m_templates) m_templates = std::make_unique<TemplateStore>();
+  std::unordered_set<std::size_t>& seen = m_templates->seen;
+  if (seen.size() >= kMaxTemplates * 4) seen.clear();
+  if (seen.insert(std::hash<std::string_view>()(text)).second) return;
   auto t = std::make_unique<PreparedTemplate>();
   for (std::size_t i = 0; i < cut.blocks.size(); ++i) {
     const qsl::CutBlock& block = cut.blocks[i];
@@ -172,9 +178,10 @@ void Interpreter::Prepare(const std::string& text, const qsl::CutResult& cut, st
   t->unit->Compiled = true;
   // A template being expanded keeps its form (this is then a nested
   // expansion of it); when the store is full, the forms not in use go.
-  if (m_templates.count(text)) return;
-  if (m_templates.size() >= kMaxTemplates) std::erase_if(m_templates, [](const auto& e) { return !e.second->busy; });
-  m_templates.emplace(text, std::move(t));
+  auto& kept = m_templates->kept;
+  if (kept.count(text)) return;
+  if (kept.size() >= kMaxTemplates) std::erase_if(kept, [](const auto& e) { return !e.second->busy; });
+  kept.emplace(text, std::move(t));
 }
 
 std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
@@ -183,12 +190,13 @@ std::string Interpreter::ParseString(const Str& text, bool catchFailures) {
     if (text->starts_with("#QSL"))
       throw QSLException("This syntax is not supported anymore: " + *text, std::string());
     if (text->find('{') == std::string::npos) return *text;
-    if (auto found = m_templates.find(*text); found != m_templates.end()) {
+    if (auto found = m_templates ? m_templates->kept.find(*text) : decltype(m_templates->kept)::iterator();
+        m_templates && found != m_templates->kept.end()) {
       // The blocks may expand templates too, which changes the store: the
       // kept form stays in place (it is busy), its iterator may not.
       PreparedTemplate& t = *found->second;
       const auto forgetWhenUsed = [&] {
-        if (!TemplateStillClean(t)) m_templates.erase(*text);
+        if (!TemplateStillClean(t)) m_templates->kept.erase(*text);
       };
       std::string out;
       bool expanded = false;

@@ -33,8 +33,9 @@ public:
 
 long AllocationsOf(int times, const std::function<void()>& f) {
   // Warm: parse, first look-ups; a unit keeps its statement trees from its
-  // second run on.
-  for (int i = 0; i < 3; ++i) f();
+  // second run on, an interpreter the form of a template from its second
+  // expansion on.
+  for (int i = 0; i < 5; ++i) f();
   const long before = qsl::testing::AllocationCount();
   for (int i = 0; i < times; ++i) f();
   return qsl::testing::AllocationCount() - before;
