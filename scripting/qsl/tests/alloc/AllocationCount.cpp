@@ -32,10 +32,7 @@ public:
 };
 
 long AllocationsOf(int times, const std::function<void()>& f) {
-  // Warm: parse, first look-ups; a unit keeps its statement trees from its
-  // second run on, an interpreter the form of a template from its second
-  // expansion on.
-  for (int i = 0; i < 5; ++i) f();
+  f();  // warm: parse, first lookups
   const long before = qsl::testing::AllocationCount();
   for (int i = 0; i < times; ++i) f();
   return qsl::testing::AllocationCount() - before;
@@ -77,6 +74,14 @@ TEST(AllocationTest, CachedStatementsOfNumbersAndBooleansAllocateNothing) {
             0);
 }
 
+// The same after more warm runs: a unit keeps its statement trees from its
+// second run on, an interpreter the form of a template from its second
+// expansion on.
+long AllocationsOfWarmed(int times, const std::function<void()>& f) {
+  for (int i = 0; i < 4; ++i) f();
+  return AllocationsOf(times, f);
+}
+
 // Whole scripts: what a case runs every game second, a variable read, a
 // host call with numbers, and setting variables to numbers and truth
 // values allocate nothing once the units ran; a text template allocates its
@@ -97,13 +102,13 @@ TEST(AllocationTest, ScriptRunsOfNumbersAndBooleansAllocateNothing) {
   for (const char* text : scripts) {
     SCOPED_TRACE(text);
     auto unit = std::make_shared<QSLCode>(std::string(text));
-    EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.Run(unit); }), 0);
+    EXPECT_EQ(AllocationsOfWarmed(1000, [&] { (void)in.Run(unit); }), 0);
   }
-  EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.Run(variables); }), 0);
+  EXPECT_EQ(AllocationsOfWarmed(1000, [&] { (void)in.Run(variables); }), 0);
 
   // A result text too long for the string's own room is one allocation.
   const Str text = std::string("Temperatur: {Temp()} Grad, Puls {Host(100, 12)} pro Minute");
-  EXPECT_EQ(AllocationsOf(1000, [&] { (void)in.ParseString(text, false); }), 1000);
+  EXPECT_EQ(AllocationsOfWarmed(1000, [&] { (void)in.ParseString(text, false); }), 1000);
 }
 
 }  // namespace
