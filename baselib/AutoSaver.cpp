@@ -103,6 +103,11 @@ void Assign(const MemberInfo& m, platform::Reflectable& o, const Ptr<XmlData>& t
   m.Set(o, value.Get());
 }
 
+// True for a std::deque: the list-like type that the saver stores as a queue.
+bool IsQueue(const TypeInfo& type) {
+  return type.Kind() == TypeKind::List && baselib::DemangledName(type.CppType().name()).starts_with("std::deque<");
+}
+
 void SetEmpty(const TypeInfo& type, void* out) {
   Scratch empty(type);
   type.MoveAssign(out, empty.Get());
@@ -213,7 +218,7 @@ Ptr<XmlData> AutoSaver::SaveType(const TypeInfo& type, const void* value) {
       const platform::ListType& lt = *type.AsList();
       auto items = std::make_shared<XmlData>();
       for (std::size_t i = 0; i < lt.Count(value); ++i) items->AddToArray("Items", SaveType(lt.ItemType(), lt.ItemAt(value, i)));
-      return Typed(type.FullName(), items, "IList");
+      return Typed(type.FullName(), items, IsQueue(type) ? "Queue" : "IList");
     }
     case TypeKind::Dictionary: {
       const platform::DictionaryType& dt = *type.AsDictionary();
@@ -319,9 +324,9 @@ void AutoSaver::LoadType(const Ptr<XmlData>& node, const TypeInfo& type, void* o
     *static_cast<platform::engine::Vector3*>(out) = v;
     return;
   }
-  if (kind == "IList") {
+  if (kind == "IList" || kind == "Queue") {
     const platform::ListType* lt = type.AsList();
-    if (lt == nullptr) CannotHold(type, kind);
+    if (lt == nullptr || IsQueue(type) != (kind == "Queue")) CannotHold(type, kind);
     Scratch list(type);
     if (value) {
       value->ForEachInArray("Items", [&](const Ptr<XmlData>& item) {

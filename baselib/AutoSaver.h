@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "baselib/BaseTypes.h"
+#include "baselib/Queue.h"
 #include "baselib/XmlData.h"
 #include "platform/core/Reflectable.h"
 #include "platform/core/TypeRegistry.h"
@@ -20,7 +21,8 @@
 // ID), a shared ISavable ("ISavable", its table reference), a node
 // ("XmlData"), "Boolean", "String", "Single", "Int32", a vector ("Vector3"),
 // lists ("IList", items under "Items0", "Items1" ...), dictionaries
-// ("IDictionary", items with "Key" and "Value"), enumerations ("Enum", the
+// ("IDictionary", items with "Key" and "Value"), queues (std::deque, "Queue",
+// in queue order), enumerations ("Enum", the
 // integer value) and other registered objects ("SerializedObject", stored as
 // their XML text by reference). Values of other types log "Unknown type: ".
 //

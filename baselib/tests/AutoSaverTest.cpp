@@ -69,6 +69,7 @@ public:
   Ptr<XmlData> Extra;
   Ptr<Vitals> Last;
   platform::engine::Vector3 Place;
+  std::deque<std::int32_t> Waiting;
   std::int32_t NotMarked = 0;
 };
 
@@ -115,6 +116,7 @@ void RegisterTypes(platform::TypeModule& m) {
       .Field("Extra", &PatientFile::Extra).Save()
       .Field("Last", &PatientFile::Last).Save()
       .Field("Place", &PatientFile::Place).Save()
+      .Field("Waiting", &PatientFile::Waiting).Save()
       .Field("NotMarked", &PatientFile::NotMarked);
   m.Class<Person>("Person").Namespace("Test").Field("m_mood", &Person::m_mood).Private().Save()
       .Field("Age", &Person::Age).Save();
@@ -189,10 +191,11 @@ TEST_F(AutoSaverTest, EveryKindOfMarkedMemberRoundTrips) {
   file.Last = std::make_shared<Vitals>();
   file.Last->Pulse = 112;
   file.Place = {1.5f, 0.0f, -2.25f};
+  file.Waiting = {3, 1, 2};
   file.NotMarked = 9;
   Ptr<XmlData> node = AutoSaver::Save(file);
   EXPECT_EQ(Keys(node), (std::vector<std::string>{"Absent", "Names", "Bed", "Category", "Conscious", "Temperature",
-                                                  "Ward", "Room", "Doses", "Extra", "Last", "Place"}));
+                                                  "Ward", "Room", "Doses", "Extra", "Last", "Place", "Waiting"}));
   struct Case {
     const char* member;
     const char* type;
@@ -200,7 +203,7 @@ TEST_F(AutoSaverTest, EveryKindOfMarkedMemberRoundTrips) {
   const Case kinds[] = {{"Names", "IList"},     {"Bed", "UniqueID"},      {"Category", "Enum"},
                         {"Conscious", "Boolean"}, {"Temperature", "Single"}, {"Ward", "String"},
                         {"Room", "Int32"},      {"Doses", "IDictionary"}, {"Extra", "XmlData"},
-                        {"Last", "SerializedObject"}, {"Place", "Vector3"}};
+                        {"Last", "SerializedObject"}, {"Place", "Vector3"}, {"Waiting", "Queue"}};
   for (const Case& c : kinds) {
     SCOPED_TRACE(c.member);
     EXPECT_EQ(node->GetXmlData(c.member)->GetXmlData("Value")->GetStr("Type"), c.type);
@@ -233,6 +236,7 @@ TEST_F(AutoSaverTest, EveryKindOfMarkedMemberRoundTrips) {
   EXPECT_NE(back.Last, file.Last);
   EXPECT_EQ(back.Last->Pulse, 112);
   EXPECT_EQ(back.Place, file.Place);
+  EXPECT_EQ(back.Waiting, (std::deque<std::int32_t>{3, 1, 2}));
   EXPECT_EQ(back.NotMarked, 1);
 }
 
