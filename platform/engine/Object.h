@@ -67,10 +67,10 @@ public:
   static void Destroy(Object* object);
   // Destroys a component now, not at the end of the frame: OnDisable and
   // OnDestroy run (when due) and its memory is freed before this returns, so
-  // handles to it read null at once. Null, a destroyed component and a
-  // Transform do nothing (the Transform logs an error); a scene object is
-  // refused with an error (use Destroy). Never call it on the component
-  // whose callback is running, nor while its object's components are being
+  // handles to it read null at once and the pointer is invalid afterwards.
+  // Null does nothing; a Transform or a scene object is refused with an
+  // error (use Destroy for objects). Never call it on the component whose
+  // callback is running, nor while its object's components are being
   // walked.
   static void DestroyImmediate(Object* object);
   // Moves a root scene object (or the object of a component) into the

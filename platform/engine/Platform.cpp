@@ -56,6 +56,20 @@ std::string SystemHostName() {
   return "localhost";
 }
 
+// The overriding name when one is set, else what the system says.
+std::string OverrideOr(const std::optional<std::string>& name, std::string (*system)()) {
+  {
+    std::lock_guard lock(g_namesLock);
+    if (name) return *name;
+  }
+  return system();
+}
+
+void SetName(std::optional<std::string>& name, std::optional<std::string> value) {
+  std::lock_guard lock(g_namesLock);
+  name = std::move(value);
+}
+
 }  // namespace
 
 bool Platform::IsDesktopPlayer() { return Decode(g_override.load(), kDesktopBuild); }
@@ -70,31 +84,13 @@ bool Platform::IsDebugBuild() { return Decode(g_debug.load(), kDebugBuild); }
 
 void Platform::SetDebugBuildOverride(std::optional<bool> value) { g_debug.store(Encode(value)); }
 
-std::string Platform::UserName() {
-  {
-    std::lock_guard lock(g_namesLock);
-    if (g_userName) return *g_userName;
-  }
-  return SystemUserName();
-}
+std::string Platform::UserName() { return OverrideOr(g_userName, SystemUserName); }
 
-void Platform::SetUserNameOverride(std::optional<std::string> value) {
-  std::lock_guard lock(g_namesLock);
-  g_userName = std::move(value);
-}
+void Platform::SetUserNameOverride(std::optional<std::string> value) { SetName(g_userName, std::move(value)); }
 
-std::string Platform::HostName() {
-  {
-    std::lock_guard lock(g_namesLock);
-    if (g_hostName) return *g_hostName;
-  }
-  return SystemHostName();
-}
+std::string Platform::HostName() { return OverrideOr(g_hostName, SystemHostName); }
 
-void Platform::SetHostNameOverride(std::optional<std::string> value) {
-  std::lock_guard lock(g_namesLock);
-  g_hostName = std::move(value);
-}
+void Platform::SetHostNameOverride(std::optional<std::string> value) { SetName(g_hostName, std::move(value)); }
 
 std::string Platform::PlatformName() { return IsEditor() ? "LinuxEditor" : "LinuxPlayer"; }
 

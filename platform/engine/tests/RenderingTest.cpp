@@ -172,8 +172,7 @@ TEST_F(RenderingTest, DestroyImmediateFreesAComponentBeforeReturning) {
   EXPECT_EQ(handle.Get(), nullptr);
   EXPECT_EQ(model->GetComponent<Watched>(), nullptr);
   EXPECT_EQ(model->ComponentCount(), 2u);  // the transform and the renderer
-  Object::DestroyImmediate(animator);      // already gone: nothing
-  Object::DestroyImmediate(nullptr);
+  Object::DestroyImmediate(handle.Get());  // gone: the handle reads null, nothing happens
 
   LogCapture log;
   Object::DestroyImmediate(model);
