@@ -17,12 +17,6 @@ namespace {
 // Ticks between 0001-01-01 and 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
-std::string TwoDigits(int value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
-
 // Appends text and fills with blanks up to width characters (code points).
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
@@ -66,10 +60,11 @@ std::string FormatDate(const platform::DateTime& value) {
 }
 
 std::string FormatShortTime(const platform::DateTime& value) {
-  int year, month, day, hour, minute, second;
-  std::int64_t fraction;
-  value.ToParts(year, month, day, hour, minute, second, fraction);
-  return TwoDigits(hour) + ":" + TwoDigits(minute);
+  // Hours and minutes of the clock time, straight from the ticks of the day.
+  const std::int64_t minutes = value.ticks % platform::DateTime::kTicksPerDay / (60 * platform::DateTime::kTicksPerSecond);
+  const char text[5] = {static_cast<char>('0' + minutes / 600), static_cast<char>('0' + minutes / 60 % 10), ':',
+                        static_cast<char>('0' + minutes % 60 / 10), static_cast<char>('0' + minutes % 10)};
+  return std::string(text, 5);
 }
 
 std::string CsvValue(std::string_view value) {
@@ -89,6 +84,11 @@ CaseEvent::CaseEvent() : m_realTime(LocalNow()) {}
 
 std::string CaseEvent::ToString() const {
   std::string line;
+  AppendLine(line);
+  return line;
+}
+
+void CaseEvent::AppendLine(std::string& line) const {
   AppendPadded(line, platform::num::FormatInt(m_ts), 7);
   line += ' ';
   AppendPadded(line, FormatShortTime(m_realTime), 15);
@@ -98,13 +98,23 @@ std::string CaseEvent::ToString() const {
   AppendPadded(line, platform::TextOf(m_eventID), 20);
   line += ' ';
   AppendPadded(line, platform::TextOf(m_text), 200);
-  return line;
 }
 
 std::string CaseEvent::ToCSV() const {
-  return platform::Concat(platform::num::FormatInt(m_ts), ";", FormatShortTime(m_realTime), ";",
-                          CsvValue(platform::TextOf(m_caseName)), ";", CsvValue(platform::TextOf(m_eventID)), ";",
-                          CsvValue(platform::TextOf(m_text)), ";");
+  std::string line;
+  AppendCsv(line);
+  return line;
+}
+
+void CaseEvent::AppendCsv(std::string& line) const {
+  line += platform::num::FormatInt(m_ts);
+  line += ';';
+  line += FormatShortTime(m_realTime);
+  line += ';';
+  for (const Str* value : {&m_caseName, &m_eventID, &m_text}) {
+    line += CsvValue(platform::TextOf(*value));
+    line += ';';
+  }
 }
 
 void CaseEvent::Describe(platform::TypeModule& m) {
@@ -133,7 +143,7 @@ std::string Case::ToText() const {
   for (const auto& event : m_events) {
     if (!event) continue;
     out += "  ";
-    out += event->ToString();
+    event->AppendLine(out);
     out += '\n';
   }
   if (!platform::IsNullOrEmpty(m_customText)) out += *m_customText + "\n";
@@ -145,7 +155,7 @@ std::string Case::ToCSV() const {
                                      CsvValue(platform::TextOf(m_medDataVersion)), "\nEvents: \n");
   for (const auto& event : m_events) {
     if (!event) continue;
-    out += event->ToCSV();
+    event->AppendCsv(out);
     out += '\n';
   }
   if (!platform::IsNullOrEmpty(m_customText)) out += CsvValue(*m_customText) + "\n";

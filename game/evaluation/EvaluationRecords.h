@@ -52,6 +52,9 @@ public:
   void SetLabel(std::vector<Str> value) { m_label = std::move(value); }
   // The same as ToString.
   std::string ToText() const { return ToString(); }
+  // Append the time-line line or the CSV line to out (what the reports use).
+  void AppendLine(std::string& out) const;
+  void AppendCsv(std::string& out) const;
 
   const Str& EventID() const { return m_eventID; }
   void SetEventID(Str value) { m_eventID = std::move(value); }

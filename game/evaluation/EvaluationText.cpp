@@ -18,6 +18,10 @@ namespace {
 // order, then stably sorted by game time.
 std::vector<const CaseEvent*> TimeLine(const Session& session) {
   std::vector<const CaseEvent*> events;
+  std::size_t count = 0;
+  for (const auto& c : session.Cases())
+    if (c) count += c->Events().size();
+  events.reserve(count);
   for (const auto& c : session.Cases()) {
     if (!c) continue;
     for (const auto& e : c->Events())
@@ -119,11 +123,15 @@ std::string EvaluationText::Duration(const platform::DateTime& start, const plat
 }
 
 std::string EvaluationText::ToText(const Session& session) {
-  std::string out = NewSection("Szenario:");
+  const auto events = TimeLine(session);
+  std::string out;
+  // Each event writes two padded lines of some 280 characters.
+  out.reserve(1024 + events.size() * 600);
+  out += NewSection("Szenario:");
   out += session.ToText();
   out += NewSection("Time line:");
-  for (const CaseEvent* e : TimeLine(session)) {
-    out += e->ToString();
+  for (const CaseEvent* e : events) {
+    e->AppendLine(out);
     out += '\n';
   }
   out += NewSection("Fälle: ");
@@ -140,7 +148,7 @@ std::string EvaluationText::ToCSV(const Session& session) {
   out += session.ToCSV();
   out += "\n\nTime line\n";
   for (const CaseEvent* e : TimeLine(session)) {
-    out += e->ToCSV();
+    e->AppendCsv(out);
     out += '\n';
   }
   out += "\nFälle\n";
