@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -133,22 +132,6 @@ void Reports_Peer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Like bench::RateReporter, keyed by name and argument ("Ours/Reports/5000").
-class ArgumentRateReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> rates;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      const std::string key = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (median || (r.run_type == Run::RT_Iteration && !rates.count(key))) rates[key] = it->second.value;
-    }
-  }
-};
-
 }  // namespace
 
 BENCHMARK(Store_Ours)->Name("Ours/Store")->Unit(benchmark::kMillisecond);
@@ -162,7 +145,7 @@ int main(int argc, char** argv) {
   });
   std::vector<std::string> defaults{"--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"};
   if (!bench::Initialize(argc, argv, defaults)) return 2;
-  ArgumentRateReporter reporter;
+  bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto rate = [&](const std::string& name) {
     auto it = reporter.rates.find(name);
