@@ -4,7 +4,8 @@
 #include <openssl/rand.h>
 
 #include <memory>
-#include <vector>
+
+#include "platform/core/detail/XmlScalarText.h"
 
 namespace {
 
@@ -21,45 +22,21 @@ const EVP_CIPHER* CipherFor(std::string_view key) {
   }
 }
 
+// The project's one Base64 (standard alphabet, "=" padding; blanks and line
+// breaks between groups are skipped when reading).
 std::string Base64Encode(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
+  std::string out;
+  platform::xmltext::AppendBase64(out, platform::ByteArray(bytes.begin(), bytes.end()));
   return out;
 }
 
-bool IsBase64Char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// The bytes of standard, padded Base64. The decoder of the library accepts
-// blanks and cuts nothing off for padding, so the form is checked here first.
 std::string Base64Decode(std::string_view text) {
-  const auto invalid = [] {
+  platform::ByteArray bytes;
+  if (!platform::xmltext::ParseBase64(text, bytes))
     throw platform::FormatException(
         "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
         "characters, or an illegal character among the padding characters.");
-  };
-  if (text.size() % 4 != 0) invalid();
-  std::size_t padding = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '=') {
-      if (i + 2 < text.size()) invalid();
-      ++padding;
-    } else if (!IsBase64Char(c) || padding > 0) {
-      invalid();
-    }
-  }
-  std::string out(text.size() / 4 * 3, '\0');
-  const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(text.data()),
-                                      static_cast<int>(text.size()));
-  if (written < 0) invalid();
-  out.resize(static_cast<std::size_t>(written) - padding);
-  return out;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Runs the cipher over input in one direction; every failure of the library
