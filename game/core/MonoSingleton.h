@@ -26,13 +26,13 @@ std::string SimpleTypeName(const std::type_info& type);
 template <class T>
 class MonoSingleton : public platform::engine::ScriptBehaviour {
 public:
-  // The registered instance; else the first component of this kind in the
-  // loaded scenes (registered then; one that is not a T fails with
-  // InvalidCastException); else a new scene object named after T, kept
-  // across scene loads, carrying a new T.
+  // The registered instance; else the first component of this kind on an
+  // active object of the loaded scenes (registered then; one that is not a T
+  // fails with InvalidCastException); else a new scene object named after
+  // T, kept across scene loads, carrying a new T.
   static T* Instance() {
     if (T* registered = s_instance.Get()) return registered;
-    if (auto* found = platform::engine::Object::FindObjectOfType<MonoSingleton<T>>(true)) {
+    if (auto* found = platform::engine::Object::FindObjectOfType<MonoSingleton<T>>()) {
       T* typed = dynamic_cast<T*>(found);
       if (typed == nullptr)
         throw InvalidCastException("The component " + found->TypeName() + " is not a " +
