@@ -34,6 +34,7 @@ Progression& Registered() {
 
 TEST(ProgressionTest, AFreshInstallStoresADefaultRecordAtOnce) {
   StoreFolder folder;
+  LogCapture quiet;
   const auto& data = Progression::Instance().Data();
   EXPECT_TRUE(data.ScenarioProgression.empty());
   EXPECT_EQ(data.NumDocHints, 5);
@@ -129,6 +130,7 @@ TEST(ProgressionTest, EdgeCasesOfScoresAndUnlocking) {
 
 TEST(ProgressionTest, GetNextScenarioOfAPackWithoutRecordOrScores) {
   StoreFolder folder;
+  LogCapture quiet;
   auto& p = Progression::Instance();
   p.UnlockScenarioPack(Pack("SP_Leer", {}));
   LogCapture log;
@@ -143,6 +145,7 @@ TEST(ProgressionTest, GetNextScenarioOfAPackWithoutRecordOrScores) {
 
 TEST(ProgressionTest, OperationsOnAPackWithoutRecordLogAndSaveNothing) {
   StoreFolder folder;
+  LogCapture quiet;
   auto& p = Registered();
   p.SetLastSelectedScenarioPack(std::string("SP_Fehlt"));
   const std::string before = folder.Read();
@@ -170,6 +173,7 @@ TEST(ProgressionTest, OperationsOnAPackWithoutRecordLogAndSaveNothing) {
 
 TEST(ProgressionTest, SettersAndResetSave) {
   StoreFolder folder;
+  LogCapture quiet;
   auto& p = Registered();
   p.SetNumDocHints(2);
   p.SetRatingsPopupShown(true);
@@ -199,6 +203,7 @@ TEST(ProgressionTest, SettersAndResetSave) {
 
 TEST(ProgressionTest, RebuildingAPackRecordKeepsItsDownloadFlagAndPlace) {
   StoreFolder folder;
+  LogCapture quiet;
   auto& p = Registered();
   p.UnlockScenarioPack(Pack("SP_Zweit", {"SC_X"}), true);
   EXPECT_TRUE(p.IsScenarioDataDownloaded(std::string("SP_Zweit")));
