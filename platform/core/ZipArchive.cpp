@@ -112,10 +112,13 @@ ByteArray ZipArchive::ReadEntry(const Entry& entry, bool compressed) const {
   zip_t* za = m_handle->zip;
   zip_file_t* file = zip_fopen_index(za, entry.index, compressed ? ZIP_FL_COMPRESSED : 0);
   if (!file) throw IOException(Concat("Could not open the entry ", entry.name, " of the zip", m_name, ": ", ArchiveError(za)));
-  // Grown block by block: the sizes in the directory are outside input and
-  // may promise more than the data holds.
+  // The sizes in the directory are outside input and may promise more than
+  // the data holds: room is made for no more than the stored bytes can
+  // expand to (deflate stays below 1:1032), and the buffer grows as needed.
+  const std::uint64_t promised = compressed ? entry.compressedSize : entry.size;
+  const std::uint64_t possible = entry.method == 0 || compressed ? entry.compressedSize : entry.compressedSize * 1032u + kBlock;
   ByteArray out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(compressed ? entry.compressedSize : entry.size, kBlock)));
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({promised, possible, kMaxEntryBytes})));
   char block[kBlock];
   for (;;) {
     zip_int64_t n = zip_fread(file, block, sizeof block);
