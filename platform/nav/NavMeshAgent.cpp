@@ -155,6 +155,22 @@ bool NavMeshAgent::Plan(const Vector3& target) {
   return true;
 }
 
+// The next corner of the straight path ahead that is not where the agent
+// stands. Unlike the corridor's own corner search it keeps corners a hair
+// away: skipping one that close sends the agent into the wall beside it.
+bool NavMeshAgent::NextCorner(Vector3& corner) const {
+  float verts[3 * 3];
+  int n = 0;
+  m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
+                                    m_corridor->getPathCount(), verts, nullptr, nullptr, &n, 3);
+  const Vector3 at = At(m_corridor->getPos());
+  for (int i = 0; i < n; ++i) {
+    corner = At(&verts[i * 3]);
+    if (Across(corner, at) > 1e-5f) return true;
+  }
+  return false;
+}
+
 // The desired velocity towards the next corner and the distance left.
 void NavMeshAgent::Steer() {
   m_desired = Vector3::Zero();
@@ -163,22 +179,25 @@ void NavMeshAgent::Steer() {
     m_arrived = m_hasPath;
     return;
   }
-  const dtQueryFilter filter = FilterFor(m_areaMask);
   float verts[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
-  dtPolyRef refs[kMaxCorners];
-  const int n = m_corridor->findCorners(verts, flags, refs, kMaxCorners, m_mesh->Query(), &filter);
+  int n = 0;
+  m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
+                                    m_corridor->getPathCount(), verts, flags, nullptr, &n, kMaxCorners);
   Vector3 at = At(m_corridor->getPos());
   float remaining = 0.0f;
+  int first = -1;
   for (int i = 0; i < n; ++i) {
-    remaining += Across(at, At(&verts[i * 3]));
+    const float d = Across(at, At(&verts[i * 3]));
+    if (first < 0 && (d > 1e-5f || remaining > 0.0f)) first = i;
+    remaining += d;
     at = At(&verts[i * 3]);
   }
   const bool endInView = n == 0 || (flags[n - 1] & DT_STRAIGHTPATH_END) != 0;
   m_remaining = endInView ? remaining : std::numeric_limits<float>::infinity();
   m_arrived = endInView && remaining <= std::max(m_stoppingDistance, 0.001f);
-  if (m_arrived || n == 0) return;
-  m_steering = At(verts);
+  if (m_arrived || first < 0) return;
+  m_steering = At(&verts[first * 3]);
   const Vector3 to(m_steering.x - m_corridor->getPos()[0], 0.0f, m_steering.z - m_corridor->getPos()[2]);
   const float length = to.Magnitude();
   if (length > 1e-6f) m_desired = to * (m_speed / length);
@@ -239,6 +258,8 @@ NavMeshPath NavMeshAgent::path() const {
 float NavMeshAgent::remainingDistance() const { return m_hasPath ? m_remaining : 0.0f; }
 
 void NavMeshAgent::NavigationStep(float deltaTime) {
+  const Vector3 previous = At(m_corridor->getPos());
+  const bool wasOnMesh = m_onMesh;
   Follow();
   if (!m_onMesh) {
     m_velocity = m_desired = Vector3::Zero();
@@ -246,7 +267,8 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
     return;
   }
   const dtQueryFilter filter = FilterFor(m_areaMask);
-  const Vector3 start = At(m_corridor->getPos());
+  // Without position updates the agent's move is the object's.
+  const Vector3 start = !m_updatePosition && wasOnMesh ? previous : At(m_corridor->getPos());
   const float dt = deltaTime > 0.0f && std::isfinite(deltaTime) ? deltaTime : 0.0f;
   if (!m_updatePosition) {
     // The object moves; the agent only keeps up with it (Follow).
@@ -261,15 +283,11 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
     float budget = m_speed * dt;
     if (std::isfinite(m_remaining)) budget = std::min(budget, std::max(0.0f, m_remaining - m_stoppingDistance));
     for (int k = 0; k < 4 && budget > 1e-6f; ++k) {
-      float verts[3 * 2];
-      unsigned char flags[2];
-      dtPolyRef refs[2];
-      const int n = m_corridor->findCorners(verts, flags, refs, 2, m_mesh->Query(), &filter);
-      if (n == 0) break;
       const Vector3 at = At(m_corridor->getPos());
-      const Vector3 corner = At(verts);
+      Vector3 corner;
+      if (!NextCorner(corner)) break;
       const float d = Across(at, corner);
-      if (d < 1e-5f) break;
+      if (d < 1e-6f) break;
       const float step = std::min(budget, d);
       const Vector3 next = step >= d ? corner : at + (corner - at) * (step / d);
       const float p[3] = {next.x, next.y, next.z};

@@ -120,6 +120,7 @@ private:
   void Follow();
   bool Plan(const engine::Vector3& target);
   void Steer();
+  bool NextCorner(engine::Vector3& corner) const;
 
   std::unique_ptr<dtPathCorridor> m_corridor;
   std::shared_ptr<NavMeshData> m_mesh;
