@@ -523,7 +523,7 @@ void Animator::RootMotion(float dt) {
 void Animator::ApplyMatch(float before, float after) {
   if (!m_match.active) return;
   const Layer& l = m_layers[0];
-  if (l.current.fullPathHash != m_match.stateHash || l.nextState >= 0) {
+  if (l.current.fullPathHash != m_match.stateHash) {
     m_match.active = false;
     return;
   }
