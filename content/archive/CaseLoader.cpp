@@ -28,11 +28,12 @@ void TellInner(content::ArchivePosition* where, std::string_view entry) {
 
 // Fills the pictures the list names from the archive: "Images/" + id, else
 // "Images/" + id + ".raw", any letter case.
-void LoadPicture(ImageInfo& image, IArchiveReader& zip) {
+void LoadPicture(ImageInfo& image, IArchiveReader& zip, const content::ArchivePosition* where) {
   platform::ByteArray bytes = SerializationHelper::LoadTexture(zip, platform::TextOf(image.ID()));
   if (bytes.empty())
     throw KovantException(platform::Concat("Could not load the image [", image.ID(), "] from zip-casefile: ", zip.FileName()));
   image.SetData(std::move(bytes));
+  if (where && where->picture) where->picture(image);
 }
 
 std::string PictureEntry(const ImageInfo& image) { return platform::Concat("Images/", image.ID()); }
@@ -45,6 +46,12 @@ std::string Utf8Text(const platform::ByteArray& bytes) {
 }
 
 }  // namespace
+
+std::string content::InnermostMessage(const platform::Exception& e) {
+  const platform::Exception* inner = &e;
+  while (inner->InnerException()) inner = inner->InnerException().get();
+  return inner->MessageText();
+}
 
 Case CaseLoader::GetCaseData(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -70,9 +77,7 @@ Case CaseLoader::GetCaseDataFromBytes(platform::ByteArray bytes) {
     // The caller sees the root cause's message; the whole chain stays
     // reachable as the inner error.
     std::shared_ptr<const platform::Exception> caught = platform::CurrentAsInner();
-    const platform::Exception* innermost = caught.get();
-    while (innermost->InnerException()) innermost = innermost->InnerException().get();
-    throw KovantException(innermost->MessageText(), caught);
+    throw KovantException(content::InnermostMessage(*caught), caught);
   }
 }
 
@@ -92,7 +97,7 @@ Case CaseLoader::ReadCase(platform::ByteArray bytes, content::ArchivePosition* w
       for (const Ptr<ImageInfo>& image : data->ImageIDs()) {
         if (!image) continue;
         Tell(where, PictureEntry(*image));
-        LoadPicture(*image, reader);
+        LoadPicture(*image, reader, where);
       }
       result.SetCaseData(std::move(data));
     }
@@ -121,7 +126,7 @@ Ptr<StateMachineData> CaseLoader::ReadState(platform::ByteArray bytes, content::
     if (!image) continue;
     TellInner(where, PictureEntry(*image));
     try {
-      LoadPicture(*image, reader);
+      LoadPicture(*image, reader, where);
     } catch (...) {
       throw KovantException(platform::Concat("Could not load the texture [", image->ID(), "]"), platform::CurrentAsInner());
     }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <string>
 
 #include "casedata/base/Record.h"
 #include "casedata/records/Case.h"
+#include "platform/core/Exception.h"
 #include "platform/core/TypeInfo.h"
 
+class ImageInfo;
 class StateMachineData;
 
 namespace content {
 
 // Where a read of a case archive stands, for reports that name the entry:
 // the entry of the outer archive being read and, inside a nested state
-// machine archive, the entry of that one ("" outside).
+// machine archive, the entry of that one ("" outside). When `picture` is
+// set, it sees every picture once its bytes are in, and may raise.
 struct ArchivePosition {
   std::string entry;
   std::string innerEntry;
+  std::function<void(const ImageInfo&)> picture;
 };
+
+// The message of the innermost error of the chain: the root cause.
+std::string InnermostMessage(const platform::Exception& e);
 
 }  // namespace content
 

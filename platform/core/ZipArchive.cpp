@@ -14,6 +14,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBlock = 16384;
+// No entry of a game archive comes near this; a larger one is refused before
+// it can exhaust memory (an archive packed to expand a thousandfold).
+constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;
 // 1980-01-01 00:00:00 in MS-DOS form (date: day 1, month 1, year 0 since 1980).
 constexpr zip_uint16_t kDosTime = 0;
 constexpr zip_uint16_t kDosDate = (1u << 5) | 1u;
@@ -122,6 +125,10 @@ ByteArray ZipArchive::ReadEntry(const Entry& entry, bool compressed) const {
       throw IOException(Concat("Could not read the entry ", entry.name, " of the zip", m_name, ": ", cause));
     }
     if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+      zip_fclose(file);
+      throw IOException(Concat("The entry ", entry.name, " of the zip", m_name, " is larger than 256 MiB."));
+    }
     out.insert(out.end(), block, block + n);
   }
   zip_fclose(file);

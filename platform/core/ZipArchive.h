@@ -53,7 +53,8 @@ public:
   // exact match wins, else the first entry equal up to ASCII letter case.
   // Null when there is none.
   const Entry* Find(std::string_view name, bool ignoreCase) const;
-  // The entry's whole uncompressed content (CRC checked).
+  // The entry's whole uncompressed content (CRC checked); an entry that
+  // expands beyond 256 MiB is refused.
   ByteArray Read(const Entry& entry) const;
   // The entry's stored bytes as they are (deflate data for method 8).
   ByteArray ReadCompressed(const Entry& entry) const;
