@@ -8,7 +8,7 @@ namespace baselib {
 // The namespace the base library's classes carry in stored type names.
 inline constexpr const char* kBaseNamespace = "Brindlewood.Base";
 
-// Registers XmlData, SaveGameData and LoadGameData in m.
+// Registers the saved-state records, the run levels and the library events in m.
 void RegisterTypes(platform::TypeModule& m);
 
 // Adds this library's module ("baselib") to the program's registry once.

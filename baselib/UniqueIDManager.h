@@ -181,6 +181,11 @@ public:
 
   // The run level.
   GameStates State() const { return m_state; }
+  // Changes the run level (also to the same one) and announces it on the
+  // event bus: GameStateChanged, then GameRunning for Running or
+  // GameRunlevel3 for RunLevel3. Internal to the base library: the game
+  // calls it from its scenario start only.
+  void SetStateDONOTUSE(GameStates s);
   // True unless a save game is being loaded.
   static bool FirstRun() { return platform::IsNullOrEmpty(pathToLoad); }
   // Empties the registry and the runtime objects, sets the run level to

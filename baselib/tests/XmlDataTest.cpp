@@ -5,6 +5,7 @@
 
 #include "baselib/BaseLibTypes.h"
 #include "baselib/SaveGameData.h"
+#include "baselib/SaveMarker.h"
 #include "baselib/XmlData.h"
 #include "platform/core/Exception.h"
 #include "platform/core/XmlObjectSerializer.h"
@@ -281,6 +282,43 @@ TEST(XmlDataTest, SaveGameDataWritesItsMembersInOrder) {
   EXPECT_EQ(back->XmlData->GetInt("n"), 1);
   ASSERT_NE(back->BaseData, nullptr);
   EXPECT_TRUE(back->BaseData->Empty());
+}
+
+TEST(XmlDataTest, ADictionaryAsRootIsNamedDictionary) {
+  XmlData::Children sub;
+  sub.Set("k", nullptr);
+  const std::string xml = XmlObjectSerializer::Write(Registry(), sub, {.indent = false, .encoding = ""});
+  EXPECT_EQ(xml, std::string("<Dictionary") + kNs +
+                     "><item><key><string>k</string></key><value><XmlData xsi:nil=\"true\" /></value></item>"
+                     "</Dictionary>");
+  auto back = XmlObjectSerializer::ReadText<XmlData::Children>(Registry(), xml);
+  ASSERT_EQ(back.Count(), 1u);
+  EXPECT_EQ(back.At("k"), nullptr);
+  EXPECT_EQ(XmlData::Children::GetSchema(), nullptr);
+}
+
+// Classes with members marked for the reflection saver.
+class Person : public platform::Reflectable {
+public:
+  int mood = 0;
+  std::string name;
+};
+class Nurse : public Person {
+public:
+  int shift = 0;
+  float cache = 0.0f;
+};
+
+TEST(XmlDataTest, SaveMarkersAreReadFromTheRegistryOverAllLevels) {
+  platform::TypeRegistry registry;
+  registry.AddModule("test", [](platform::TypeModule& m) {
+    m.Class<Person>("Person").Field("mood", &Person::mood).Private().Save().Field("name", &Person::name);
+    m.Class<Nurse>("Nurse").Base<Person>().Field("shift", &Nurse::shift).Save().Field("cache", &Nurse::cache);
+  });
+  std::vector<std::string> names;
+  for (const platform::MemberInfo* m : baselib::SaveMarkedMembers(registry.ClassOf<Nurse>())) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"mood", "shift"}));
+  EXPECT_TRUE(baselib::SaveMarkedMembers(registry.ClassOf<Person>()).size() == 1);
 }
 
 }  // namespace
