@@ -35,8 +35,9 @@ int Info() {
   std::cout << "persistent data folder:  " << platform::Paths::PersistentDataFolder() << "\n";
   std::cout << "application-data folder: " << platform::Paths::ApplicationDataFolder() << "\n";
   std::cout << "content files read at start:\n";
-  const std::string files[] = {"Names.xml", "Options.qsl", "MedicalData_" + version + ".kmd",
-                               "GameData_" + version + ".kgd", "CaseList.xml"};
+  const std::string files[] = {"GameData/develop/Names.xml", "Options.qsl",
+                               "GameData/develop/MedicalData_" + version + ".kmd",
+                               "GameData/develop/GameData_" + version + ".kgd", "CaseList.xml"};
   for (const auto& f : files) {
     const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f));
     std::cout << "  " << (present ? "found    " : "missing  ") << f << "\n";

@@ -26,9 +26,9 @@ std::string ReadFile(const fs::path& path) {
 
 TEST(DataFileCheckTest, EveryShippedDataFileIsValidAndCanonical) {
   const std::pair<const char*, const char*> files[] = {
-      {"MedicalData_0.2.3.kmd", "MedicalData"},
-      {"GameData_0.2.3.kgd", "GameData"},
-      {"Names.xml", "ArrayOfPatientNameData"},
+      {"GameData/develop/MedicalData_0.2.3.kmd", "MedicalData"},
+      {"GameData/develop/GameData_0.2.3.kgd", "GameData"},
+      {"GameData/develop/Names.xml", "ArrayOfPatientNameData"},
       {"CaseList.xml", "ArrayOfCaseInfo"},
       {"cases/Pneumonie/case.dat", "CaseData"},
       {"cases/Pneumonie/case.info", "CaseInfo"},

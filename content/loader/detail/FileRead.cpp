@@ -1,0 +1,41 @@
+#include "content/loader/detail/FileRead.h"
+
+#include <cmath>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Numbers.h"
+#include "platform/engine/FileRequest.h"
+#include "platform/engine/RealClock.h"
+
+namespace content::detail {
+
+platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> out) {
+  auto request = platform::engine::FileRequest::Get(path);
+  while (!request->IsDone()) co_yield nullptr;
+  if (request->Error()) {
+    out->error = DataFiles::ContentName(path) + ": " + *request->Error();
+  } else {
+    out->bytes = request->Bytes();
+    out->text = request->Text();
+  }
+  request->Dispose();
+}
+
+std::string ErrorText(const std::exception& e) {
+  std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
+  std::string text;
+  for (const platform::Exception* at = error.get(); at != nullptr; at = at->InnerException().get()) {
+    const std::string message = at->MessageText();
+    if (message.empty() || (!text.empty() && text.find(message) != std::string::npos)) continue;
+    if (!text.empty()) text += " ";
+    text += message;
+  }
+  return text.empty() ? std::string(e.what()) : text;
+}
+
+std::string MillisecondsSince(double start) {
+  const double ms = (platform::engine::RealClock::Now() - start) * 1000.0;
+  return platform::num::FormatInt(static_cast<std::int64_t>(std::floor(ms)));
+}
+
+}  // namespace content::detail

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/loader/DataFiles.h"
+#include "platform/engine/Routine.h"
+
+namespace content::detail {
+
+// What a local file request gave: its error text naming the file from the
+// content folder ("GameData/develop/Names.xml: File not found"), or its bytes.
+struct FileRead {
+  std::optional<std::string> error;
+  DataFiles::Bytes bytes;
+  std::string text;  // the bytes as UTF-8, without a byte-order mark
+};
+
+// Sends a local file request for path, waits frame by frame until it is
+// done, and keeps what it gave; the request is disposed.
+platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> out);
+
+// The text of a caught error for a log line: its message followed by the
+// messages of its inner errors, so that a reader's position shows.
+std::string ErrorText(const std::exception& e);
+
+// Milliseconds of real time since start, as whole-number text.
+std::string MillisecondsSince(double start);
+
+}  // namespace content::detail
