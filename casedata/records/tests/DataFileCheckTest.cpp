@@ -34,7 +34,8 @@ TEST(DataFileCheckTest, EveryShippedDataFileIsValidAndCanonical) {
       {"cases/Pneumonie/case.info", "CaseInfo"},
       {"cases/Pneumonie/Pneumonie_Haupt.kcf/data.kcd", "StateMachineData"},
       {"cases/Pneumonie/Pneumonie_Hypoxie.kcf/data.kcd", "StateMachineData"},
-      {"Scenarios/SC_Pneumonie.sce", "ScenarioData"},
+      {"Downloadable/Scenarios/SC_Pneumonie.sce", "ScenarioData"},
+      {"Substates/KritischeWerte.kcd", "StateMachineData"},
   };
   for (const auto& [file, root] : files) {
     SCOPED_TRACE(file);

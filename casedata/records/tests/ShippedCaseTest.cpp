@@ -244,7 +244,7 @@ TEST_F(ShippedCaseTest, EveryScriptOfTheCaseCompiles) {
 }
 
 TEST_F(ShippedCaseTest, TheScenarioSpawnsTheCaseAndEndsWhenItIsDone) {
-  auto scenario = RoundTrip<ScenarioData>(Assets() / "Scenarios" / "SC_Pneumonie.sce");
+  auto scenario = RoundTrip<ScenarioData>(Assets() / "Downloadable" / "Scenarios" / "SC_Pneumonie.sce");
   EXPECT_EQ(scenario->ID(), Str("SC_Pneumonie"));
   EXPECT_EQ(scenario->Localization(), Str("de_de"));
   ASSERT_EQ(scenario->LevelObjectives().size(), 3u);

@@ -45,6 +45,17 @@ inline std::string MachineArchive(const std::string& name) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Steps frames until done() holds (at most maxFrames); decoding workers
+// are waited for between frames, so nothing depends on their speed.
+inline bool StepUntil(const std::function<bool()>& done, int maxFrames = 400) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    DataFiles::JoinDecoders();
+    platform::engine::Engine::Step(1.0 / 30.0);
+  }
+  return done();
+}
+
 // The files every start-up test reads; each test may overwrite or remove one.
 class LoaderTest : public ::testing::Test {
 protected:
@@ -86,15 +97,8 @@ protected:
     Write("CaseFiles/" + name + ".kxc", ReadBytes(SourceAssets() / "CaseFiles" / "Pneumonie.kxc"));
   }
 
-  // Steps frames until done() holds (at most maxFrames); decoding workers
-  // are waited for between frames, so nothing depends on their speed.
   static bool StepUntil(const std::function<bool()>& done, int maxFrames = 400) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      DataFiles::JoinDecoders();
-      platform::engine::Engine::Step(1.0 / 30.0);
-    }
-    return done();
+    return loadertest::StepUntil(done, maxFrames);
   }
   // Drops the loader and everything the engine holds, as a new run would.
   void Restart() const {
