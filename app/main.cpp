@@ -3,6 +3,9 @@
 //                                    start-up content files exist
 //   notaufnahme play [case] ...      plays a case of the content folder
 //                                    headless and prints its course
+//   notaufnahme boot [case] ...      boots as the game does (start-up
+//                                    load, then the case from its archive)
+//                                    and plays it as "play" does
 // Both take --content <folder> (default: the shipped content).
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot/BootPlayer.h"
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
 #include "casedata/base/VersionData.h"
@@ -22,6 +26,7 @@ int Usage() {
   std::cerr << "usage: notaufnahme [info] [--content <folder>]\n"
                "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
                "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+               "       notaufnahme boot [<case>] ... (the options of play)\n"
                "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
                "  course is played (--no-orders plays none).\n";
   return 2;
@@ -67,17 +72,17 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--content" && hasValue) {
       platform::Paths::SetContentFolder(std::string(argv[++i]));
-    } else if (arg == "info" || arg == "play") {
+    } else if (arg == "info" || arg == "play" || arg == "boot") {
       command = arg;
-    } else if (command == "play" && arg == "--seconds" && hasValue) {
+    } else if (command != "info" && arg == "--seconds" && hasValue) {
       const auto n = Number(argv[++i]);
       if (!n) return Usage();
       options.seconds = *n;
-    } else if (command == "play" && arg == "--seed" && hasValue) {
+    } else if (command != "info" && arg == "--seed" && hasValue) {
       const auto n = platform::num::ParseUInt64(argv[++i]);
       if (!n.ok()) return Usage();
       options.seed = n.value;
-    } else if (command == "play" && arg == "--order" && hasValue) {
+    } else if (command != "info" && arg == "--order" && hasValue) {
       const auto order = play::ParseOrder(argv[++i]);
       if (!order) {
         std::cerr << "notaufnahme: not an order: " << argv[i] << "\n";
@@ -85,11 +90,11 @@ int main(int argc, char** argv) {
       }
       options.orders.push_back(*order);
       ordersGiven = true;
-    } else if (command == "play" && arg == "--no-orders") {
+    } else if (command != "info" && arg == "--no-orders") {
       noOrders = true;
-    } else if (command == "play" && arg == "--verbose") {
+    } else if (command != "info" && arg == "--verbose") {
       options.verbose = true;
-    } else if (command == "play" && arg[0] != '-' && options.caseName.empty()) {
+    } else if (command != "info" && arg[0] != '-' && options.caseName.empty()) {
       options.caseName = arg;
     } else {
       return Usage();
@@ -98,6 +103,11 @@ int main(int argc, char** argv) {
   if (command == "info") return Info();
 
   options.contentFolder = platform::Paths::ContentFolder();
+  if (command == "boot") {
+    boot::BootOptions bootOptions;
+    bootOptions.defaultOrders = !ordersGiven && !noOrders;
+    return boot::BootAndPlay(options, bootOptions, std::cout, std::cerr);
+  }
   if (options.caseName.empty()) {
     const std::vector<std::string> cases = play::ListCaseSources(options.contentFolder);
     if (cases.empty()) {

@@ -180,7 +180,11 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         << "\n";
     return 1;
   }
+  return PlayPrototype(options, content, prototype, out, err);
+}
 
+int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,
+                  std::ostream& err) {
   std::vector<PlayerOrder> orders = options.orders;
   std::stable_sort(orders.begin(), orders.end(),
                    [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; });

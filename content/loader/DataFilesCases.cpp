@@ -34,6 +34,11 @@ struct Workers {
   std::mutex mutex;
   std::vector<std::thread> threads;
   DataFiles::DecodeHook hook;
+  // A worker still decoding at exit is waited for, never left running.
+  ~Workers() {
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
 };
 
 Workers& TheWorkers() {
