@@ -74,6 +74,26 @@ void JoinWorkers() {
 
 }  // namespace content::detail
 
+namespace {
+
+// The file of a case in the case folder: the name itself when it already
+// holds the folder, ".kxc" added unless it ends so.
+std::string CasePath(const std::string& casesFolder, const std::string& name) {
+  const std::string prefix = DataFiles::GetPlatformspecificFilePath(casesFolder + "/");
+  std::string path = name.find(prefix) != std::string::npos ? name : prefix + name;
+  if (!path.ends_with(".kxc")) path += ".kxc";
+  return path;
+}
+
+// The content key of a case: a name ending ".kxc" loses every ".kxc".
+std::string ParvaneKey(std::string key) {
+  if (key.ends_with(".kxc"))
+    for (std::size_t at; (at = key.find(".kxc")) != std::string::npos;) key.erase(at, 4);
+  return key;
+}
+
+}  // namespace
+
 std::int32_t DataFiles::LoadedCasesCounter() { return content::detail::Counter(); }
 
 void DataFiles::SetDecodeHook(DecodeHook hook) {
@@ -163,9 +183,13 @@ Routine DataFiles::LoadCasesFromFile(std::vector<std::string> caseNames) {
   for (const std::string& c : caseNames) {
     auto bytes = std::make_shared<std::optional<Bytes>>();
     co_yield GetSollerbyCaseData(c, bytes);
-    if (!*bytes) co_yield GetParvaneCaseData(c, bytes);
+    std::string source = ContentName(CasePath(Config.Path_Cases, c));
+    if (!*bytes) {
+      co_yield GetParvaneCaseData(c, bytes);
+      source = "content asset [" + ParvaneKey(c) + "]";
+    }
     if (*bytes && !(*bytes)->empty()) {
-      StartDecoder(std::move(**bytes), c, load->Add(c), load);
+      StartDecoder(std::move(**bytes), c, load->Add(c, source), load);
     } else {
       Log::Error(c + " could not be loaded from Parvane OR Sollerby");
       // No decoder for this case: its requests end instead of waiting.
@@ -225,13 +249,15 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
     std::lock_guard lock(content::detail::TheWorkers().mutex);
     hook = content::detail::TheWorkers().hook;
   }
-  content::detail::StartWorker([bytes = std::move(bytes), name, index, load, defaults, total, hook] {
+  const std::string source = load->Source(index);
+  content::detail::StartWorker([bytes = std::move(bytes), name, source, index, load, defaults, total, hook] {
     if (hook) hook(name);
     Case decoded;
     try {
       decoded = DataLoader::GetCaseData(bytes);
     } catch (const std::exception& e) {
-      Log::Error("Error Loading data for Case " + name + " Exception: " + content::detail::ErrorText(e));
+      Log::Error("Error Loading data for Case " + name + " Exception: " +
+                 content::detail::ArchivePlace(source, bytes, false) + ": " + content::detail::ErrorText(e));
       ThrowError("Der Fall \"" + name + "\" konnte nicht geladen werden");
       load->Fail(index);
       return;
@@ -252,9 +278,7 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
 }
 
 Routine DataFiles::GetSollerbyCaseData(std::string name, std::shared_ptr<std::optional<Bytes>> out) {
-  const std::string prefix = GetPlatformspecificFilePath(Config.Path_Cases + "/");
-  std::string path = name.find(prefix) != std::string::npos ? name : prefix + name;
-  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kxc") != 0) path += ".kxc";
+  const std::string path = CasePath(Config.Path_Cases, name);
   auto read = std::make_shared<content::detail::FileRead>();
   co_yield content::detail::ReadFile(path, read);
   if (read->bytes.empty()) {
@@ -268,9 +292,7 @@ Routine DataFiles::GetSollerbyCaseData(std::string name, std::shared_ptr<std::op
 }
 
 Routine DataFiles::GetParvaneCaseData(std::string key, std::shared_ptr<std::optional<Bytes>> out) {
-  if (key.size() >= 4 && key.compare(key.size() - 4, 4, ".kxc") == 0) {
-    for (std::size_t at; (at = key.find(".kxc")) != std::string::npos;) key.erase(at, 4);
-  }
+  key = ParvaneKey(key);
   auto operation = platform::engine::ContentAssets::LoadBytesAsync(key);
   while (!operation->IsDone()) co_yield nullptr;
   if (operation->Status() != platform::engine::OperationStatus::Succeeded || !operation->Result()) {

@@ -181,7 +181,8 @@ Routine DataFiles::LoadDefaultSubStateMachines() {
     try {
       DefaultSubStateMachines[name] = DataLoader::GetStateData(read->bytes);
     } catch (const std::exception& e) {
-      Log::Error("Could not read " + ContentName(path) + ": " + ErrorText(e));
+      Log::Error("Could not read " + content::detail::ArchivePlace(ContentName(path), read->bytes, true) + ": " +
+                 ErrorText(e));
     }
   }
 }

@@ -1,6 +1,5 @@
 // Scenarios by id and the scenario-pack list, from downloadable content; a
 // reader for scenario files in the content folder beside them.
-#include <cstdio>
 #include <memory>
 
 #include "casedata/base/SerializationHelper.h"
@@ -25,11 +24,13 @@ namespace {
 std::string TimeSpanText(double seconds) {
   if (seconds < 0) seconds = 0;
   const auto ticks = static_cast<long long>(seconds * 1e7 + 0.5);
-  const long long totalSeconds = ticks / 10000000;
-  char text[48];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%07lld", totalSeconds / 3600, (totalSeconds / 60) % 60,
-                totalSeconds % 60, ticks % 10000000);
-  return text;
+  const long long whole = ticks / 10000000;
+  auto padded = [](long long value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+  };
+  return padded(whole / 3600, 2) + ":" + padded((whole / 60) % 60, 2) + ":" + padded(whole % 60, 2) + "." +
+         padded(ticks % 10000000, 7);
 }
 
 // Reads a scenario's XML text; a broken file is logged naming it and gives none.
@@ -86,7 +87,7 @@ Routine DataFiles::GetScenarioFromParvane(std::string id, std::shared_ptr<Ptr<Sc
 Routine DataFiles::GetScenarioFromSollerby(std::string id, std::shared_ptr<Ptr<ScenarioData>> out) {
   const std::string prefix = GetPlatformspecificFilePath(Config.Path_Scenarios + "/");
   std::string path = id.find(prefix) != std::string::npos ? id : prefix + id;
-  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".sce") != 0) path += ".sce";
+  if (!path.ends_with(".sce")) path += ".sce";
   auto read = std::make_shared<content::detail::FileRead>();
   co_yield content::detail::ReadFile(path, read);
   if (read->bytes.empty()) {

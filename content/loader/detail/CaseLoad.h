@@ -18,14 +18,21 @@ struct CaseLoad {
   std::vector<Slot> state;
   std::vector<CasePrototype> cases;
   std::vector<std::string> names;
+  // Where each case's bytes came from, for error texts.
+  std::vector<std::string> sources;
 
-  // Adds a pending slot for name; answers its index.
-  int Add(const std::string& name) {
+  // Adds a pending slot for name read from source; answers its index.
+  int Add(const std::string& name, const std::string& source) {
     std::lock_guard lock(mutex);
     state.push_back(Slot::Pending);
     cases.emplace_back();
     names.push_back(name);
+    sources.push_back(source);
     return static_cast<int>(state.size()) - 1;
+  }
+  std::string Source(int index) {
+    std::lock_guard lock(mutex);
+    return sources[static_cast<std::size_t>(index)];
   }
   void Fill(int index, CasePrototype c) {
     std::lock_guard lock(mutex);

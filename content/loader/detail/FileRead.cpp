@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/archive/CaseLoader.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 #include "platform/engine/FileRequest.h"
@@ -31,6 +32,21 @@ std::string ErrorText(const std::exception& e) {
     text += message;
   }
   return text.empty() ? std::string(e.what()) : text;
+}
+
+std::string ArchivePlace(const std::string& name, const DataFiles::Bytes& bytes, bool machine) {
+  content::ArchivePosition where;
+  try {
+    // Read again, only to learn the entry: this runs on failures alone.
+    if (machine)
+      CaseLoader::ReadState(bytes, &where);
+    else
+      CaseLoader::ReadCase(bytes, &where);
+  } catch (...) {
+  }
+  std::string entry = where.entry;
+  if (!where.innerEntry.empty()) entry += (entry.empty() ? "" : "/") + where.innerEntry;
+  return entry.empty() ? name : name + " [" + entry + "]";
 }
 
 std::string MillisecondsSince(double start) {

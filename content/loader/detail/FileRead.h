@@ -26,6 +26,12 @@ platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> o
 // messages of its inner errors, so that a reader's position shows.
 std::string ErrorText(const std::exception& e);
 
+// Where a broken archive fails, for an error text: its name followed by
+// the entry the reader was at ("CaseFiles/Kaputt.kxc [Haupt.kcf/data.kcd]");
+// the name alone when the bytes are no archive at all. machine: the bytes
+// are one state machine archive, not a case archive.
+std::string ArchivePlace(const std::string& name, const DataFiles::Bytes& bytes, bool machine);
+
 // Milliseconds of real time since start, as whole-number text.
 std::string MillisecondsSince(double start);
 

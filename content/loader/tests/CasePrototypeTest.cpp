@@ -129,6 +129,12 @@ TEST_F(CasePrototypeTest, ACaseThatCannotBeLoadedEndsItsRequestsAndStopsNoOtherL
         "{\"key\":\"NetzKaputt\",\"file\":\"NetzKaputt.kxc\",\"type\":\"CaseObject\"}]}");
   Write("Downloadable/Netz.kxc", loadertest::ReadBytes(loadertest::SourceAssets() / "CaseFiles" / "Pneumonie.kxc"));
   Write("Downloadable/NetzKaputt.kxc", "PK kaputt");
+  // A case whose machine has broken XML: the error names the archive, the
+  // entry and the position.
+  const platform::ByteArray bent = fixtures::Zip(
+      {{"case.dat", fixtures::CaseXml()},
+       {"Haupt.kcf", fixtures::Zip({{"data.kcd", fixtures::Bytes("<StateMachineData>\n<Name>Haupt</Nam>")}})}});
+  Write("CaseFiles/Verbogen.kxc", std::string(bent.begin(), bent.end()));
   struct Row {
     std::string name;
     bool loads;
@@ -138,7 +144,10 @@ TEST_F(CasePrototypeTest, ACaseThatCannotBeLoadedEndsItsRequestsAndStopsNoOtherL
       {"Fehlt", false, {"Error loading Case with ID: Fehlt No content asset under the key [Fehlt]",
                         "Fehlt could not be loaded from Parvane OR Sollerby", "The case Fehlt could not be loaded"}},
       {"Kaputt", false, {"Der Fall \"Kaputt\" konnte nicht geladen werden", "The case Kaputt could not be loaded"}},
-      {"NetzKaputt", false, {"Der Fall \"NetzKaputt\" konnte nicht geladen werden"}},
+      {"NetzKaputt", false, {"Der Fall \"NetzKaputt\" konnte nicht geladen werden",
+                             "Error Loading data for Case NetzKaputt Exception: content asset [NetzKaputt]: "}},
+      {"Verbogen", false, {"Error Loading data for Case Verbogen Exception: CaseFiles/Verbogen.kxc [Haupt.kcf/data.kcd]: ",
+                           "There is an error in XML document (2, 14)."}},
       {"Netz.kxc", true, {}},
       {"Gut", true, {}},
   };
@@ -153,10 +162,15 @@ TEST_F(CasePrototypeTest, ACaseThatCannotBeLoadedEndsItsRequestsAndStopsNoOtherL
     ASSERT_TRUE(ended) << "the load did not end";
     EXPECT_EQ(*request != nullptr, row.loads);
     EXPECT_EQ(loader.CachedCase(row.name).has_value(), row.loads) << "a failed case leaves no entry";
-    for (const std::string& e : row.errors) EXPECT_TRUE(log.ContainsPart(LogLevel::Error, e)) << e;
+    for (const std::string& e : row.errors) {
+      std::string logged;
+      for (const std::string& line : log.Texts(LogLevel::Error)) logged += line + "\n";
+      EXPECT_TRUE(log.ContainsPart(LogLevel::Error, e)) << e << "\nlogged:\n" << logged;
+    }
     if (row.name == "Kaputt") {
       EXPECT_EQ(DataFiles::Error(), "Der Fall \"Kaputt\" konnte nicht geladen werden");
-      EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "Error Loading data for Case Kaputt Exception: "));
+      EXPECT_TRUE(log.ContainsPart(LogLevel::Error,
+                                   "Error Loading data for Case Kaputt Exception: CaseFiles/Kaputt.kxc: Not a zip archive"));
     }
   }
 }
