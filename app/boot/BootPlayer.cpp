@@ -1,4 +1,5 @@
 #include "app/boot/BootPlayer.h"
+#include "app/play/RunSetup.h"
 
 #include <chrono>
 #include <memory>
@@ -8,17 +9,13 @@
 #include "casedata/records/CaseInfo.h"
 #include "casedata/records/GameData.h"
 #include "casedata/records/MedicalData.h"
-#include "casedata/records/QuestionData.h"
 #include "content/loader/DataFiles.h"
 #include "content/loader/DataFilesIntializer.h"
 #include "content/loader/DataLoader.h"
 #include "platform/core/Exception.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
-#include "scripting/qsl/Expression.h"
 
 namespace boot {
 
@@ -69,23 +66,12 @@ bool Run(const std::function<bool()>& done, int maxFrames) {
 }  // namespace
 
 int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream& out, std::ostream& err) {
-  // One seed for every random source of the run, before anything draws, as
-  // the player sets it.
-  platform::Random::SetSeedSource(options.seed);
-  Expression::ResetRandom(options.seed);
-  QuestionData::Generator().Seed(options.seed);
-
-  const platform::Log::Sink previousSink = platform::Log::SetSink([&err, &options](const platform::LogEntry& e) {
-    if (options.verbose || e.level != platform::LogLevel::Information)
-      err << "[" << platform::LogLevelName(e.level) << "] " << e.text << "\n";
-  });
-  struct Restore {
-    platform::Log::Sink sink;
-    ~Restore() {
-      platform::engine::Engine::Reset();
-      platform::Log::SetSink(sink);
-    }
-  } restore{previousSink};
+  const play::RunSetup setup(options.seed, options.verbose, err);
+  // The engine goes back to its start after the run (its objects, the
+  // loader and its decoding workers).
+  struct ResetEngine {
+    ~ResetEngine() { platform::engine::Engine::Reset(); }
+  } reset;
 
   // The boot scene: its initializer creates the loader and waits for it.
   auto slot = std::make_shared<CasePrototype>();

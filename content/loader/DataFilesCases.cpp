@@ -76,15 +76,6 @@ void JoinWorkers() {
 
 namespace {
 
-// The file of a case in the case folder: the name itself when it already
-// holds the folder, ".kxc" added unless it ends so.
-std::string CasePath(const std::string& casesFolder, const std::string& name) {
-  const std::string prefix = DataFiles::GetPlatformspecificFilePath(casesFolder + "/");
-  std::string path = name.find(prefix) != std::string::npos ? name : prefix + name;
-  if (!path.ends_with(".kxc")) path += ".kxc";
-  return path;
-}
-
 // The content key of a case: a name ending ".kxc" loses every ".kxc".
 std::string ParvaneKey(std::string key) {
   if (key.ends_with(".kxc"))
@@ -183,7 +174,7 @@ Routine DataFiles::LoadCasesFromFile(std::vector<std::string> caseNames) {
   for (const std::string& c : caseNames) {
     auto bytes = std::make_shared<std::optional<Bytes>>();
     co_yield GetSollerbyCaseData(c, bytes);
-    std::string source = ContentName(CasePath(Config.Path_Cases, c));
+    std::string source = ContentName(content::detail::SollerbyPath(Config.Path_Cases, c, ".kxc"));
     if (!*bytes) {
       co_yield GetParvaneCaseData(c, bytes);
       source = "content asset [" + ParvaneKey(c) + "]";
@@ -278,14 +269,9 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
 }
 
 Routine DataFiles::GetSollerbyCaseData(std::string name, std::shared_ptr<std::optional<Bytes>> out) {
-  const std::string path = CasePath(Config.Path_Cases, name);
   auto read = std::make_shared<content::detail::FileRead>();
-  co_yield content::detail::ReadFile(path, read);
-  if (read->bytes.empty()) {
-    Log::Warning("Error loading file: " + path + " from Sollerby");
-    co_return;
-  }
-  if (read->error) co_return;
+  co_yield content::detail::ReadFromSollerby(content::detail::SollerbyPath(Config.Path_Cases, name, ".kxc"), read);
+  if (read->bytes.empty()) co_return;
   Log::Info("Loaded CaseData with ID: " + name + " from Sollerby");
   *out = std::move(read->bytes);
   co_yield **out;

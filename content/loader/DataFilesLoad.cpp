@@ -2,6 +2,7 @@
 // order. A missing or unreadable file is logged and its data stays absent;
 // the load always goes on with the next step.
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "casedata/base/SerializationHelper.h"
@@ -37,6 +38,18 @@ std::string Tail(const std::string& text) {
   return text.substr(from);
 }
 
+// The document of a data file's text, or none after logging why it does not
+// read ("Could not read <file>: <message with the position>").
+template <class T>
+std::optional<DocValue<T>> ReadOrLog(const std::string& text, const std::string& path) {
+  try {
+    return SerializationHelper::ReadUTF8DataFromXMLString<T>(text);
+  } catch (const std::exception& e) {
+    Log::Error("Could not read " + DataFiles::ContentName(path) + ": " + ErrorText(e));
+    return std::nullopt;
+  }
+}
+
 // The texts of one of the two versioned data files.
 struct VersionedFile {
   const char* prefix;     // "MedicalData_"
@@ -62,14 +75,10 @@ Routine LoadVersioned(DataFiles& loader, Map& map, Ptr<VersionData> version, Ver
   if (read->text.empty()) co_return;
   const double start = platform::engine::RealClock::Now();
   Log::Info(names.tailPrefix + Tail(read->text));
-  Ptr<T> record;
-  try {
-    record = SerializationHelper::ReadUTF8DataFromXMLString<T>(read->text);
-  } catch (const std::exception& e) {
-    // A broken file is reported with its name and position and skipped.
-    Log::Error("Could not read " + DataFiles::ContentName(path) + ": " + ErrorText(e));
-    co_return;
-  }
+  // A broken file is reported with its name and position and skipped.
+  const std::optional<Ptr<T>> parsed = ReadOrLog<T>(read->text, path);
+  if (!parsed) co_return;
+  const Ptr<T>& record = *parsed;
   if (!record) {
     Log::Error(std::string("Could not parse ") + names.logName);
     co_return;
@@ -115,16 +124,11 @@ Routine DataFiles::LoadRandomNamesFromFile() {
   co_yield ReadFile(path, read);
   if (read->error) Log::Error("ERROR:!" + *read->error);
   if (read->text.empty()) co_return;
-  std::vector<Ptr<PatientNameData>> names;
-  try {
-    names = SerializationHelper::ReadUTF8DataFromXMLString<std::vector<Ptr<PatientNameData>>>(read->text);
-  } catch (const std::exception& e) {
-    Log::Error("Could not read " + ContentName(path) + ": " + ErrorText(e));
-    co_return;
-  }
+  const auto names = ReadOrLog<std::vector<Ptr<PatientNameData>>>(read->text, path);
+  if (!names) co_return;
   std::vector<Ptr<PatientNameData>> male;
   std::vector<Ptr<PatientNameData>> female;
-  for (const Ptr<PatientNameData>& entry : names) {
+  for (const Ptr<PatientNameData>& entry : *names) {
     if (!entry) continue;
     if (entry->Gender() == Genders::Male) male.push_back(entry);
     if (entry->Gender() == Genders::Female) female.push_back(entry);
@@ -153,14 +157,9 @@ Routine DataFiles::ParseAvailableCases() {
     co_return;
   }
   if (read->text.empty()) co_return;
-  std::vector<Ptr<CaseInfo>> list;
-  try {
-    list = SerializationHelper::ReadUTF8DataFromXMLString<std::vector<Ptr<CaseInfo>>>(read->text);
-  } catch (const std::exception& e) {
-    Log::Error("Could not read " + ContentName(path) + ": " + ErrorText(e));
-    co_return;
-  }
-  for (const Ptr<CaseInfo>& entry : list) {
+  const auto list = ReadOrLog<std::vector<Ptr<CaseInfo>>>(read->text, path);
+  if (!list) co_return;
+  for (const Ptr<CaseInfo>& entry : *list) {
     if (!entry) continue;
     for (const Str& area : entry->MedicalSubareas()) CategorizedCases[platform::TextOf(area)].push_back(entry);
   }

@@ -85,16 +85,10 @@ Routine DataFiles::GetScenarioFromParvane(std::string id, std::shared_ptr<Ptr<Sc
 }
 
 Routine DataFiles::GetScenarioFromSollerby(std::string id, std::shared_ptr<Ptr<ScenarioData>> out) {
-  const std::string prefix = GetPlatformspecificFilePath(Config.Path_Scenarios + "/");
-  std::string path = id.find(prefix) != std::string::npos ? id : prefix + id;
-  if (!path.ends_with(".sce")) path += ".sce";
+  const std::string path = content::detail::SollerbyPath(Config.Path_Scenarios, id, ".sce");
   auto read = std::make_shared<content::detail::FileRead>();
-  co_yield content::detail::ReadFile(path, read);
-  if (read->bytes.empty()) {
-    Log::Warning("Error loading file: " + path + " from Sollerby");
-    co_return;
-  }
-  if (read->error) co_return;
+  co_yield content::detail::ReadFromSollerby(path, read);
+  if (read->bytes.empty()) co_return;
   Ptr<ScenarioData> scenario = ReadScenario(read->text, id, ContentName(path));
   if (!scenario) co_return;
   Log::Info("Loaded Scenario with ID: " + id + " from Sollerby");

@@ -41,22 +41,28 @@ Ptr<VersionData> OrCurrent(const Ptr<VersionData>& version) {
 
 }  // namespace
 
-Ptr<MedicalData> DataLoader::GetMedicalData(const Ptr<VersionData>& version) {
+namespace {
+
+// The record of a version (null: the current one) in one of the loader's
+// maps; KovantException "The <what> version <v> does not exist" otherwise.
+template <class Map>
+auto Lookup(const Map& files, const Ptr<VersionData>& version, const char* what) {
   const Ptr<VersionData> v = OrCurrent(version);
-  const auto& files = DataFiles::Instance().MedicalDataFiles;
   const auto it = files.find(v);
-  if (it == files.end()) throw KovantException("The MedData version " + v->ToString() + " does not exist");
+  if (it == files.end()) throw KovantException(std::string("The ") + what + " version " + v->ToString() + " does not exist");
   return it->second;
+}
+
+}  // namespace
+
+Ptr<MedicalData> DataLoader::GetMedicalData(const Ptr<VersionData>& version) {
+  return Lookup(DataFiles::Instance().MedicalDataFiles, version, "MedData");
 }
 
 Ptr<MedicalData> DataLoader::GetMedicalData() { return GetMedicalData(nullptr); }
 
 Ptr<GameData> DataLoader::GetGameData(const Ptr<VersionData>& version) {
-  const Ptr<VersionData> v = OrCurrent(version);
-  const auto& files = DataFiles::Instance().GameDataFiles;
-  const auto it = files.find(v);
-  if (it == files.end()) throw KovantException("The GameData version " + v->ToString() + " does not exist");
-  return it->second;
+  return Lookup(DataFiles::Instance().GameDataFiles, version, "GameData");
 }
 
 Ptr<GameData> DataLoader::GetGameData() { return GetGameData(nullptr); }

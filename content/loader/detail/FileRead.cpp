@@ -4,6 +4,7 @@
 
 #include "content/archive/CaseLoader.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/engine/FileRequest.h"
 #include "platform/engine/RealClock.h"
@@ -20,6 +21,23 @@ platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> o
     out->text = request->Text();
   }
   request->Dispose();
+}
+
+std::string SollerbyPath(const std::string& folder, const std::string& name, const std::string& extension) {
+  const std::string prefix = DataFiles::GetPlatformspecificFilePath(folder + "/");
+  std::string path = name.find(prefix) != std::string::npos ? name : prefix + name;
+  if (!path.ends_with(extension)) path += extension;
+  return path;
+}
+
+platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<FileRead> out) {
+  co_yield ReadFile(path, out);
+  if (out->bytes.empty()) {
+    platform::Log::Warning("Error loading file: " + path + " from Sollerby");
+  } else if (out->error) {
+    out->bytes.clear();
+    out->text.clear();
+  }
 }
 
 std::string ErrorText(const std::exception& e) {

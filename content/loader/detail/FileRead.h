@@ -22,6 +22,15 @@ struct FileRead {
 // done, and keeps what it gave; the request is disposed.
 platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> out);
 
+// The file of an item in a folder of the content folder: the name itself
+// when it already holds the folder, the extension added unless it ends so.
+std::string SollerbyPath(const std::string& folder, const std::string& name, const std::string& extension);
+
+// Reads a packed case or scenario file of the content folder. No bytes:
+// the warning "Error loading file: <path> from Sollerby". Bytes with an
+// error: nothing. The bytes are kept only when the read succeeded.
+platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<FileRead> out);
+
 // The text of a caught error for a log line: its message followed by the
 // messages of its inner errors, so that a reader's position shows.
 std::string ErrorText(const std::exception& e);
