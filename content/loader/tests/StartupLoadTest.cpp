@@ -8,10 +8,13 @@
 #include "casedata/records/ScenarioPack.h"
 #include "casedata/records/StateMachineData.h"
 #include "content/loader/DataFiles.h"
+#include "content/loader/DataFilesIntializer.h"
 #include "content/loader/DataLoader.h"
 #include "content/loader/tests/LoaderTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/RealClock.h"
+#include "platform/engine/SceneManager.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -220,6 +223,27 @@ TEST_F(StartupLoadTest, TheGameDataOptionMovesTheCatalogueButNotTheNamePool) {
                                                        "GameData/release/MedicalData_0.2.3.kmd"));
   EXPECT_EQ(loader.MedicalDataFiles.size(), 1u);
   EXPECT_TRUE(loader.MaleNames.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupLoadTest, TheBootInitializerLoadsItsSceneOnceTheLoaderIsInitialized) {
+  int built = 0;
+  bool initializedWhenBuilt = false;
+  platform::engine::SceneManager::RegisterScene("Krankenhaus", [&](platform::engine::Scene) {
+    ++built;
+    initializedWhenBuilt = DataFiles::Exists() && DataFiles::Instance().Initialized();
+  });
+  auto* boot = platform::engine::GameObject::Create("Boot")->AddComponent<DataFilesIntializer>();
+  boot->SceneToLoad = "Krankenhaus";
+  EXPECT_FALSE(DataFiles::Exists());
+  ASSERT_TRUE(StepUntil([&] { return built > 0; }));
+  for (int i = 0; i < 10; ++i) platform::engine::Engine::Step(1.0 / 30.0);
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(initializedWhenBuilt);
+  EXPECT_TRUE(platform::engine::SceneManager::GetSceneByName("Krankenhaus").IsLoaded());
 }
 
 }  // namespace
