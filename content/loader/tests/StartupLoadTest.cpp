@@ -13,6 +13,7 @@
 #include "content/loader/tests/LoaderTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Platform.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/SceneManager.h"
 
@@ -244,6 +245,42 @@ TEST_F(StartupLoadTest, TheBootInitializerLoadsItsSceneOnceTheLoaderIsInitialize
   EXPECT_EQ(built, 1);
   EXPECT_TRUE(initializedWhenBuilt);
   EXPECT_TRUE(platform::engine::SceneManager::GetSceneByName("Krankenhaus").IsLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupLoadTest, InsideTheEditorEveryPathGetsFileSchemeOnceAndTheLoadStillReadsIt) {
+  struct Row {
+    bool editor;
+    std::string path;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {true, "/inhalt/Names.xml", "file:///inhalt/Names.xml"},
+      {true, "file:///inhalt/Names.xml", "file:///inhalt/Names.xml"},
+      {false, "/inhalt/Names.xml", "/inhalt/Names.xml"},
+      {false, "file:///inhalt/Names.xml", "file:///inhalt/Names.xml"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path + (row.editor ? " (editor)" : ""));
+    platform::engine::Platform::SetEditorOverride(row.editor);
+    EXPECT_EQ(DataFiles::GetPlatformspecificFilePath(row.path), row.expected);
+  }
+
+  platform::engine::Platform::SetEditorOverride(true);
+  ShipCase("A");
+  LogCapture log;
+  DataFiles& loader = Boot();
+  auto c = std::make_shared<CasePrototype>();
+  loader.StartCoroutine(loader.GetCase("A", c));
+  ASSERT_TRUE(StepUntil([&] { return *c != nullptr; }));
+  EXPECT_TRUE(log.Contains(LogLevel::Information, "Loading Names file from file://" + DataFiles::Sollerby() +
+                                                      "GameData/develop/Names.xml"));
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+  EXPECT_TRUE(loader.MaleNames.has_value());
+  EXPECT_EQ(loader.DefaultSubStateMachines.size(), 1u);
 }
 
 }  // namespace
