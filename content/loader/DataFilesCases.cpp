@@ -18,6 +18,7 @@
 #include "content/loader/detail/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/engine/ContentAssets.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/YieldInstruction.h"
 
@@ -133,7 +134,10 @@ Routine DataFiles::GetCase(std::string name, std::shared_ptr<CasePrototype> out)
   else
     m_cases.emplace_back(name, nullptr);
   if (!entry || !*entry) StartCoroutine(LoadCasesFromFile({name}));
+  // A request run by another object must not outlive the loader.
+  const platform::engine::Handle<DataFiles> self(this);
   for (;;) {
+    if (!self) co_return;
     entry = CachedCase(name);
     if (entry && *entry) {
       Log::Info("Case prototype loaded: " + name + " time: " + content::detail::MillisecondsSince(start));

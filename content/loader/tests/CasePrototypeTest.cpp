@@ -14,6 +14,9 @@
 #include "content/loader/DataLoader.h"
 #include "content/loader/tests/LoaderTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/Texture.h"
 
 using platform::LogCapture;
@@ -80,6 +83,30 @@ TEST_F(CasePrototypeTest, AppendsCopiesOfTheDefaultSubMachinesAndRegistersThePic
   ASSERT_TRUE(image);
   ASSERT_TRUE(image->Texture());
   EXPECT_EQ(image->Texture()->Width(), 2);
+}
+
+TEST_F(CasePrototypeTest, TwoRequestsForANewCaseStartTwoLoadsAndTheLaterCaseStays) {
+  ShipCase("A");
+  DataFiles& loader = Boot();
+  auto first = Request(loader, "A");
+  auto second = Request(loader, "A");
+  ASSERT_TRUE(StepUntil([&] { return *first && *second && loader.RunningCoroutineCount() == 0; }));
+  EXPECT_EQ(DataFiles::LoadedCasesCounter(), 2) << "each request decoded the case";
+  EXPECT_EQ(loader.LoadedCaseNames(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(*loader.CachedCase("A"), *second);
+  EXPECT_EQ(DataLoader::ImageCount(), 2u) << "each decoding registers the case's picture again";
+}
+
+TEST_F(CasePrototypeTest, ARequestRunByAnotherObjectEndsWithTheLoader) {
+  ShipCase("A");
+  DataFiles& loader = Boot();
+  class Spawner : public platform::engine::ScriptBehaviour {};
+  auto* spawner = platform::engine::GameObject::Create("Spawner")->AddComponent<Spawner>();
+  auto out = std::make_shared<CasePrototype>();
+  spawner->StartCoroutine(loader.GetCase("A", out));
+  platform::engine::Object::Destroy(loader.GetGameObject());
+  ASSERT_TRUE(StepUntil([&] { return spawner->RunningCoroutineCount() == 0; }));
+  EXPECT_FALSE(*out);
 }
 
 TEST_F(CasePrototypeTest, ThreeCasesDecodeAtTheSameTimeAndNoneIsCachedBeforeAllAre) {
