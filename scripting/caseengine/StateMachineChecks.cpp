@@ -8,8 +8,8 @@
 #include "casedata/records/LabExamination.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
-#include "scripting/engine/EngineText.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/EngineText.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 using casedata_engine::BoolText;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "casedata/base/Record.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 
 class ActionResult;
 class Case;

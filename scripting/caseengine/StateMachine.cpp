@@ -2,7 +2,7 @@
 // The transition test lives in StateMachineChecks.cpp, entering a state in
 // StateMachineEntry.cpp.
 
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
@@ -12,7 +12,7 @@
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Numbers.h"
 #include "casedata/records/Case.h"
-#include "scripting/engine/EngineText.h"
+#include "scripting/caseengine/EngineText.h"
 #include "scripting/qsl/Interpreter.h"
 
 using casedata_engine::BoolText;

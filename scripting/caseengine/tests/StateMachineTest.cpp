@@ -6,7 +6,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "platform/core/Log.h"
-#include "scripting/engine/tests/EngineTestSupport.h"
+#include "scripting/caseengine/tests/EngineTestSupport.h"
 
 namespace {
 

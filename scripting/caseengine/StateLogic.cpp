@@ -1,7 +1,7 @@
 // Building the case engine of a patient, its tick over the main, sub and
 // parallel machines, the event wiring and the state listing.
 
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 
 #include <iostream>
 

@@ -19,8 +19,8 @@
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/Case.h"
-#include "scripting/engine/StateLogic.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateLogic.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace enginetest {

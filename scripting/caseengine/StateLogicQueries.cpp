@@ -9,7 +9,7 @@
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Log.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 Ptr<StateData> StateMachine::TriggerTransition(const Ptr<TransitionData>& transition, int ts) {
