@@ -14,7 +14,7 @@ ActionData::ActionData() {
   SetResult(std::make_shared<ActionResult>());
   SetTimeLeft(Duration());
   SetState(ActionStates::None);
-  SetKeywords({});
+  SetKeywords(std::vector<Str>{});
 }
 
 void ActionData::OngoingUpdate() { SetTimeLeft(casedata_detail::Decrement(TimeLeft())); }
@@ -24,7 +24,6 @@ std::string ActionData::ToString() const {
 }
 
 void ActionData::Describe(platform::TypeModule& m) {
-  using KeywordsGetter = const std::vector<Str>& (ActionData::*)() const;
   m.Class<ActionData>("ActionData")
       .Namespace(casedata_base::kDataNamespace)
       .Base<Identifier>()
@@ -33,7 +32,7 @@ void ActionData::Describe(platform::TypeModule& m) {
       .Property("Description", &ActionData::Description, &ActionData::SetDescription)
       .Property("Costs", &ActionData::Costs, &ActionData::SetCosts)
       .Property("Practitioner", &ActionData::Practitioner, &ActionData::SetPractitioner)
-      .Property("Keywords", static_cast<KeywordsGetter>(&ActionData::Keywords), &ActionData::SetKeywords)
+      .Property("Keywords", &ActionData::Keywords, &ActionData::SetKeywords)
       .Property("ActionType", &ActionData::ActionType, &ActionData::SetActionType)
       .XmlIgnore()
       .Property("RunsIndefinitely", &ActionData::RunsIndefinitely, &ActionData::SetRunsIndefinitely)

@@ -216,7 +216,6 @@ void PatientData::SetMedDataID(const Str& id, const qsl::Value& value) {
 
 void PatientData::Describe(platform::TypeModule& m) {
   using Images = const NotifierList<Str>& (PatientData::*)() const;
-  using Entries = const std::optional<CaseFileEntries>& (PatientData::*)() const;
   using Values = const std::vector<Ptr<TextLabData>>& (PatientData::*)() const;
   m.Class<PatientData>("PatientData")
       .Namespace(casedata_base::kDataNamespace)
@@ -234,7 +233,7 @@ void PatientData::Describe(platform::TypeModule& m) {
       .Property("ShortInfo", &PatientData::ShortInfo, &PatientData::SetShortInfo)
       .Property("HistoryImages", static_cast<Images>(&PatientData::HistoryImages), &PatientData::SetHistoryImages)
       .Property("RandomData", &PatientData::RandomData, &PatientData::SetRandomData)
-      .Property("ExistingCaseFileEntries", static_cast<Entries>(&PatientData::ExistingCaseFileEntries),
+      .Property("ExistingCaseFileEntries", &PatientData::ExistingCaseFileEntries,
                 &PatientData::SetExistingCaseFileEntries)
       .Property("Stats", static_cast<Values>(&PatientData::Stats), &PatientData::SetStats)
       .Property("History", &PatientData::History, &PatientData::SetHistory)

@@ -146,9 +146,8 @@ public:
   const Ptr<RandomPatientData>& RandomData() const { return m_randomData; }
   void SetRandomData(Ptr<RandomPatientData> value) { SetAndNotify(m_randomData, std::move(value), "RandomData"); }
   // Pre-authored case-file entries; null until set.
-  const std::optional<CaseFileEntries>& ExistingCaseFileEntries() const { return m_existingCaseFileEntries; }
-  std::optional<CaseFileEntries>& ExistingCaseFileEntries() { return m_existingCaseFileEntries; }
-  void SetExistingCaseFileEntries(std::optional<CaseFileEntries> value) {
+  const platform::NullableList<CaseFileEntries>& ExistingCaseFileEntries() const { return m_existingCaseFileEntries; }
+  void SetExistingCaseFileEntries(platform::NullableList<CaseFileEntries> value) {
     SetAndNotify(m_existingCaseFileEntries, std::move(value), "ExistingCaseFileEntries");
   }
   // The patient values: numeric ones are LabData, text ones TextLabData.
@@ -226,7 +225,7 @@ private:
   Str m_shortInfo;
   NotifierList<Str> m_historyImages;
   Ptr<RandomPatientData> m_randomData;
-  std::optional<CaseFileEntries> m_existingCaseFileEntries;
+  platform::NullableList<CaseFileEntries> m_existingCaseFileEntries;
   std::vector<Ptr<TextLabData>> m_stats;
   Ptr<ERHistory> m_history;
   SkinColors m_skinColor = SkinColors::Unchanged;

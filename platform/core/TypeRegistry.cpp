@@ -239,9 +239,16 @@ const std::string& TypeTable::FullNameOf(const TypeInfo& ct, int depth) {
     case TypeKind::Scalar: break;
     case TypeKind::Enum: t.m_fullName = t.AsEnum()->Enum().m_fullName; break;
     case TypeKind::Record: t.m_fullName = t.AsRecord()->Class().m_fullName; break;
-    case TypeKind::Optional:
-      t.m_fullName = Concat("System.Nullable`1[", FullNameOf(t.AsOptional()->Inner(), depth + 1), "]");
+    case TypeKind::Optional: {
+      // A list that may be absent is the list type itself (a list reference
+      // may be null); only a scalar or enumeration is wrapped.
+      const TypeInfo& inner = t.AsOptional()->Inner();
+      if (inner.Kind() == TypeKind::List || inner.Kind() == TypeKind::Dictionary)
+        t.m_fullName = FullNameOf(inner, depth + 1);
+      else
+        t.m_fullName = Concat("System.Nullable`1[", FullNameOf(inner, depth + 1), "]");
       break;
+    }
     case TypeKind::List:
       t.m_fullName = Concat("System.Collections.Generic.List`1[", FullNameOf(t.AsList()->ItemType(), depth + 1), "]");
       break;

@@ -51,7 +51,8 @@
 //   Str (null = absent), std::string, bool, int32_t, int64_t, uint16_t,
 //   uint32_t, uint64_t, float, double, DateTime, ByteArray; registered
 //   enumerations; std::optional<scalar or enum> (written with xsi:nil when
-//   empty); Ptr<T> of a registered class; T* of a Reflectable (a back
+//   empty); NullableList<L> of a list or dictionary (null until set: left
+//   out when absent, `<X />` is empty); Ptr<T> of a registered class; T* of a Reflectable (a back
 //   pointer: never stored, remapped by the full copy); list-like and
 //   dictionary-like types below. Any other type is opaque: the full copy
 //   copies it as a value and the serializer refuses it.
@@ -84,7 +85,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/NullableList.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/core/detail/TypeInfoImpl.h"
 
 namespace platform {
 
@@ -457,8 +460,16 @@ const TypeInfo& TypeTable::Intern() {
   } else if constexpr (kind == TypeKind::BackRef) {
     return Add(std::make_unique<BackRefImpl<V>>());
   } else if constexpr (kind == TypeKind::Optional) {
-    const TypeInfo& inner = Intern<typename V::value_type>();
-    return Add(std::make_unique<OptionalImpl<V>>(&inner));
+    using Inner = typename V::value_type;
+    const TypeInfo& inner = Intern<Inner>();
+    if constexpr (IsNullableList<V>::value) {
+      static_assert(HasListTraits<Inner> || HasDictionaryTraits<Inner>, "a NullableList holds a list or dictionary");
+      return Add(std::make_unique<NullableListImpl<V>>(&inner));
+    } else {
+      static_assert(!HasListTraits<Inner> && !HasDictionaryTraits<Inner>,
+                    "a list or dictionary that may be absent is a NullableList");
+      return Add(std::make_unique<OptionalImpl<V>>(&inner));
+    }
   } else if constexpr (kind == TypeKind::List) {
     const TypeInfo& item = Intern<std::remove_cv_t<typename ListTraits<V>::Item>>();
     return Add(std::make_unique<ListImpl<V>>(&item));

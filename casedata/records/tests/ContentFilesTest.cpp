@@ -176,7 +176,8 @@ TEST_F(ContentFilesTest, DiagnosesAndQuestions) {
   EXPECT_EQ(md.AvailableDiagnosis.size(), static_cast<std::size_t>(md.Diagnoses.Count()));
   for (const auto& d : md.AvailableDiagnosis) {
     EXPECT_EQ(d->ActionType(), ActionTypes::Diagnosis);
-    EXPECT_FALSE(d->Keywords().empty());
+    ASSERT_TRUE(d->Keywords());
+    EXPECT_FALSE(d->Keywords()->empty());
   }
   QuestionData::Generator().Seed(4);
   EXPECT_GE(md.StandardQuestions.Count(), 10);
