@@ -101,6 +101,22 @@ public:
 // know fails with XmlDocumentException at the name's position.
 std::string_view XmlBytesToUtf8(std::string_view bytes, bool useDeclaration, std::string& storage);
 
+// The root element of a document: its name and where its start tag begins
+// (line and column as XmlTextPosition counts them).
+struct XmlRootElement {
+  // Empty when the document holds no element.
+  std::string name;
+  int line = 0;
+  int column = 0;
+};
+
+// The root element of a document's bytes, decoded and parsed as ReadBytes
+// decodes and parses them (so a UTF-16 document with its mark, CR or CR LF
+// line ends and comments before the root count as the reader counts them).
+// Bytes that do not decode or are not well-formed fail with the reader's
+// XmlDocumentException at the error's position.
+XmlRootElement ReadXmlRoot(std::string_view bytes);
+
 // Line and column (from 1; columns in characters) of a byte offset in UTF-8
 // text; CR LF, CR and LF each end a line.
 void XmlTextPosition(std::string_view text, std::size_t offset, int& line, int& column);
