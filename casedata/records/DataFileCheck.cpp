@@ -94,14 +94,22 @@ DataFileReport CheckDataFile(std::string_view bytes) {
     }
     report.canonical = kind->read(bytes);
     report.ok = true;
-  } catch (const platform::XmlDocumentException& e) {
-    report.line = e.Line();
-    report.column = e.Column();
-    report.message = CauseText(e);
   } catch (const platform::Exception& e) {
-    // A failure outside the document (a write of what was read).
-    report.message = CauseText(e);
+    // A read failure, or one outside the document (a write of what was read).
+    const std::string root = report.root;
+    report = ReportOfReadError(e);
+    report.root = root;
   }
+  return report;
+}
+
+DataFileReport ReportOfReadError(const platform::Exception& error) {
+  DataFileReport report;
+  if (const auto* document = dynamic_cast<const platform::XmlDocumentException*>(&error)) {
+    report.line = document->Line();
+    report.column = document->Column();
+  }
+  report.message = CauseText(error);
   return report;
 }
 

@@ -74,12 +74,14 @@ void Paths::ResetOverrides() {
   Over().config.reset();
 }
 
-std::string Paths::ContentRelative(std::string_view path) {
+std::string Paths::ContentRelative(std::string_view path) { return ContentRelative(path, ContentFolder()); }
+
+std::string Paths::ContentRelative(std::string_view path, std::string_view contentFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file = fs::absolute(fs::path(path), ec);
   if (ec) return std::string(path);
-  const fs::path folder = fs::weakly_canonical(fs::path(ContentFolder()), ec);
+  const fs::path folder = fs::weakly_canonical(fs::absolute(fs::path(contentFolder), ec), ec);
   if (ec) return std::string(path);
   const fs::path inside = fs::weakly_canonical(file, ec);
   if (ec) return std::string(path);

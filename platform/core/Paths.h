@@ -34,6 +34,8 @@ public:
   // the file lies inside it ("cases/Fall/case.dat"; a relative path counts
   // from the working folder), else the path as given.
   static std::string ContentRelative(std::string_view path);
+  // The same against another content folder.
+  static std::string ContentRelative(std::string_view path, std::string_view contentFolder);
 
   // Joins two path parts with exactly one "/" between them; an empty part
   // adds nothing.

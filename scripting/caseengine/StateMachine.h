@@ -163,6 +163,11 @@ private:
   bool CheckConditions(const TransitionData& transition);
   bool CheckDrugs(const TransitionData& transition);
   bool CheckGuard(const TransitionData& transition);
+  // "transition [T] in state [S] of state machine [M]": where a script of a
+  // transition belongs, for the errors that reach a case author.
+  std::string TransitionPlace(const TransitionData& transition) const;
+  // The error of a transition whose end state does not exist.
+  KovantStateMachineException MissingEndState(const TransitionData& transition) const;
   // Runs a value modifier or the state script; a failure is logged as the
   // wrapped error and the entry goes on.
   void RunEntryScript(const std::string& code);

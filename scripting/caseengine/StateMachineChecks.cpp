@@ -79,16 +79,25 @@ bool StateMachine::TestTransition(const Ptr<TransitionData>& transition, int ts)
 
   // The end state must exist before anything of the transition happens.
   const Ptr<StateData> end = GetStateByID(t.EndStateID());
-  if (!end) {
-    const Ptr<StateData> current = CurrentState();
-    throw KovantStateMachineException("The transition [" + platform::TextOf(t.ID()) + "] leads to the state [" +
-                                          platform::TextOf(t.EndStateID()) + "], which does not exist",
-                                      SMData->Name(), current ? current->Name() : Str());
-  }
+  if (!end) throw MissingEndState(t);
   const std::string line = "Valid transition to state " + platform::TextOf(end->Name());
   Log(line);
   DebugAppend(line + "\n");
   return true;
+}
+
+KovantStateMachineException StateMachine::MissingEndState(const TransitionData& t) const {
+  const Ptr<StateData> current = CurrentState();
+  return KovantStateMachineException("The transition [" + platform::TextOf(t.ID()) + "] leads to the state [" +
+                                         platform::TextOf(t.EndStateID()) + "], which does not exist",
+                                     SMData->Name(), current ? current->Name() : Str());
+}
+
+std::string StateMachine::TransitionPlace(const TransitionData& t) const {
+  const Ptr<StateData> current = CurrentState();
+  return "transition [" + platform::TextOf(t.ID()) + "] in state [" +
+         platform::TextOf(current ? current->Name() : Str()) + "] of state machine [" +
+         platform::TextOf(SMData->Name()) + "]";
 }
 
 bool StateMachine::CheckRoll(const TransitionData& t) {
@@ -208,7 +217,16 @@ bool StateMachine::CheckConditions(const TransitionData& t) {
   bool all = true;
   for (const Ptr<KalqCondition>& condition : conditions) {
     if (!condition) continue;
-    const bool ok = condition->Check(m_case);
+    bool ok = false;
+    try {
+      ok = condition->Check(m_case);
+    } catch (const std::exception& e) {
+      // A syntax error or an answer that is no truth value.
+      const auto cause = platform::ToInner(e);
+      throw QSLException("The condition [" + platform::TextOf(condition->Code()) + "] of " + TransitionPlace(t) +
+                             " failed: " + cause->MessageText(),
+                         condition->Code(), cause);
+    }
     all = all && ok;
     if (_debug) m_debug += "[" + platform::TextOf(condition->Code()) + (ok ? "] -> true\n" : "] -> false\n");
   }
@@ -233,10 +251,17 @@ bool StateMachine::CheckGuard(const TransitionData& t) {
   const Ptr<QSLCode>& guard = t.QSLCode();
   if (!guard || platform::IsNullOrEmpty(guard->Code())) return true;
   DebugAppend("QSLCode: \n");
-  const qsl::Value result = interpreter->Run(guard);
+  qsl::Value result;
+  try {
+    result = interpreter->Run(guard);
+  } catch (const std::exception& e) {
+    const auto cause = platform::ToInner(e);
+    throw QSLException("The guard script of " + TransitionPlace(t) + " failed: " + cause->MessageText(),
+                       guard->Code(), cause);
+  }
   if (result.Kind() != qsl::ValueKind::Boolean) {
-    throw QSLException("The guard script of transition [" + platform::TextOf(t.ID()) +
-                           "] answered no boolean: " + (result.IsNull() ? "null" : qsl::TypeWord(result.Kind())),
+    throw QSLException("The guard script of " + TransitionPlace(t) +
+                           " answered no boolean: " + (result.IsNull() ? "null" : qsl::TypeWord(result.Kind())),
                        guard->Code());
   }
   if (_debug) m_debug += "[" + *guard->Code() + "] -> " + BoolText(result.AsBool());

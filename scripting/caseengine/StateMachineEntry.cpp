@@ -15,12 +15,7 @@
 
 Ptr<StateData> StateMachine::TriggerTransition(const Ptr<TransitionData>& transition, int ts) {
   Ptr<StateData> next = GetStateByID(transition->EndStateID());
-  if (!next) {
-    throw KovantStateMachineException("The transition [" + platform::TextOf(transition->ID()) +
-                                          "] leads to the state [" + platform::TextOf(transition->EndStateID()) +
-                                          "], which does not exist",
-                                      SMData->Name(), Str());
-  }
+  if (!next) throw MissingEndState(*transition);
   // The transition's message comes before the state's.
   if (!platform::IsNullOrEmpty(transition->Message())) {
     auto note = std::make_shared<NotificationData>();

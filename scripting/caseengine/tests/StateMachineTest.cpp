@@ -287,7 +287,8 @@ TEST(StateMachineTest, GuardThatAnswersNoBooleanFailsTheTickAndKeepsTheState) {
     h.engine->Update(1);
     FAIL() << "no error";
   } catch (const QSLException& e) {
-    EXPECT_EQ(e.MessageText(), "The guard script of transition [T1] answered no boolean: int");
+    EXPECT_EQ(e.MessageText(),
+              "The guard script of transition [T1] in state [Start] of state machine [Haupt] answered no boolean: int");
     EXPECT_EQ(e.QSLCode(), "1 + 1");
   }
   EXPECT_EQ(h.Current("Main"), "S0");
