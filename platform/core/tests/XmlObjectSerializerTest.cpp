@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -554,4 +557,53 @@ TEST(XmlObjectSerializerTest, FailedReadLeavesTheTargetUnchanged) {
   EXPECT_THROW(XmlObjectSerializer::ReadText(Reg(), t, Doc("Box", "<Count>1</Count><Ratio>x</Ratio>"), &target),
                XmlDocumentException);
   EXPECT_EQ(target.get(), before);
+}
+
+namespace {
+
+// Every error of a chain, outermost first.
+std::vector<const Exception*> Chain(const Exception& e) {
+  std::vector<const Exception*> out{&e};
+  while (out.back()->InnerException()) out.push_back(out.back()->InnerException().get());
+  return out;
+}
+
+}  // namespace
+
+TEST(XmlObjectSerializerTest, ErrorsNameTheirRaisePlaceInOurOwnSources) {
+  const TypeRegistry& reg = Reg();
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Case cases[] = {
+      {"not well-formed", [&] { (void)XmlObjectSerializer::ReadText<std::int32_t>(reg, "<int>1</in>"); }},
+      {"not a number", [&] { (void)XmlObjectSerializer::ReadText<std::int32_t>(reg, "<int>eins</int>"); }},
+      {"unknown encoding",
+       [&] { (void)XmlObjectSerializer::ReadBytes<std::int32_t>(reg, "<?xml version=\"1.0\" encoding=\"klingon\"?><int>1</int>"); }},
+      {"a standard error made an inner one",
+       [] {
+         try {
+           throw std::runtime_error("plain");
+         } catch (...) {
+           throw InvalidOperationException("outer", CurrentAsInner());
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.fail();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      const std::string text = e.ToString();
+      EXPECT_EQ(text.find("stl_"), std::string::npos) << text;
+      EXPECT_EQ(text.find("/usr/"), std::string::npos) << text;
+      EXPECT_EQ(text.find(" in /"), std::string::npos) << text;
+      for (const Exception* link : Chain(e)) {
+        const std::string file = link->RaisedAt().file_name();
+        EXPECT_TRUE(file.rfind("platform/core/", 0) == 0) << file;
+      }
+    }
+  }
 }
