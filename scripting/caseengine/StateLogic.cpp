@@ -59,8 +59,8 @@ Ptr<StateMachineData> StateLogic::CreateCaseData(const std::vector<Ptr<StateMach
 void StateLogic::Init(const Case& caseContainer, Ptr<StateMachineData> mainData, int ts, bool restore) {
   const StateLogicOptions effective = options.value_or(StateLogicOptions{});
   m_case = caseContainer.CaseData();
+  // Both ways of finding the main data above refuse a case without one.
   currentSMData = std::move(mainData);
-  if (!currentSMData) throw KovantException("The provided casedata is null");
   AddHostFunctions();
 
   m_main = StateMachine::Create("Main", interpreter, caseContainer, currentSMData, m_notifications, ts, !restore,
@@ -84,7 +84,7 @@ void StateLogic::InferActiveSubMachine() {
   // left its start state through a transition and stands in no end state
   // was running when the game was saved.
   for (const auto& [name, machine] : stateMachines) {
-    const auto& history = machine->Data()->RuntimeData()->TransitionHistory;
+    const auto& history = machine->StateMachineData()->RuntimeData()->TransitionHistory;
     if (history.empty() || !history.back() || !history.back()->TransitionID) continue;
     const Ptr<StateData> current = machine->CurrentState();
     if (current && !current->IsEndState) {

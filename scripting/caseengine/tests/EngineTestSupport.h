@@ -186,7 +186,7 @@ struct Harness {
   // The current state id of the machine with that name ("Main" too).
   std::string Current(const std::string& machine) const {
     for (const auto& m : engine->StateMachines())
-      if (m->ID == machine) return m->Data()->RuntimeData()->CurrentStateID;
+      if (m->ID == machine) return m->StateMachineData()->RuntimeData()->CurrentStateID;
     return "?";
   }
 
