@@ -4,6 +4,7 @@
 #include "casedata/records/Drug.h"
 #include "casedata/records/LabExamination.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 ActionData::ActionData() {
   // The order of the constructor's assignments: Description, Costs,

@@ -5,6 +5,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/LabExamination.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 namespace {
 

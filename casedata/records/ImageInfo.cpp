@@ -1,6 +1,7 @@
 #include "casedata/records/ImageInfo.h"
 
 #include "casedata/base/CaseDataBaseTypes.h"
+#include "platform/core/TypeModule.h"
 
 void ImageInfo::Describe(platform::TypeModule& m) {
   m.Class<ImageInfo>("ImageInfo")

@@ -5,6 +5,7 @@
 #include "casedata/records/ScenarioText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using casedata_detail::Flag;
 using casedata_detail::JoinPlain;

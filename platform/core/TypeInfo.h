@@ -135,7 +135,9 @@ public:
   virtual ~TypeInfo() = default;
 
   TypeKind Kind() const { return m_shape.kind; }
+  // The C++ type described (for a record member: Ptr<T>, not T).
   std::type_index CppType() const { return m_shape.cppType; }
+  // sizeof and alignof of CppType(): the raw storage Construct needs.
   std::size_t Size() const { return m_shape.size; }
   std::size_t Alignment() const { return m_shape.align; }
   // The XML name of the type: "string", "int", "dateTime", a class or
@@ -152,13 +154,15 @@ public:
   // fails with NotSupportedException when CanConstruct() is false.
   virtual void Construct(void* at) const = 0;
   virtual void Destroy(void* at) const noexcept = 0;
-  // *dst = std::move(*src).
+  // *dst = std::move(*src). *src stays a live value in the moved-from state
+  // of its C++ type (an empty list, a null Ptr) and must still be destroyed.
   virtual void MoveAssign(void* dst, void* src) const = 0;
   // *dst = *src (a shallow C++ copy); NotSupportedException when the type
   // cannot be copied.
   virtual void CopyAssign(void* dst, const void* src) const = 0;
 
-  // The kind's view, or null when the type is of another kind.
+  // The kind's view, or null when the type is of another kind (never a
+  // failure: test the result).
   const ScalarType* AsScalar() const;
   const EnumType* AsEnum() const;
   const RecordType* AsRecord() const;
@@ -181,6 +185,7 @@ private:
 class ScalarType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::Scalar;
+  // Which scalar; NullableString is the only scalar that can be null.
   ScalarKind Scalar() const { return m_scalar; }
 
 protected:
@@ -195,6 +200,8 @@ public:
   static constexpr TypeKind kKind = TypeKind::Enum;
   // The name table; set when the enumeration's module is complete.
   const EnumInfo& Enum() const { return *m_enum; }
+  // The value as its underlying number; a number without a name in the
+  // table is kept as it is (the writer refuses it, the reader never makes it).
   virtual std::int64_t GetValue(const void* v) const = 0;
   virtual void SetValue(void* v, std::int64_t value) const = 0;
 
@@ -234,6 +241,7 @@ private:
 class BackRefType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::BackRef;
+  // The target, or null; the pointer owns nothing.
   virtual Reflectable* Get(const void* v) const = 0;
   // Stores the pointer; the target must be of the pointer's class.
   virtual void Set(void* v, Reflectable* target) const = 0;
@@ -245,12 +253,15 @@ protected:
 class OptionalType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::Optional;
+  // The held type: a scalar or enumeration, or for a NullableList the list.
   const TypeInfo& Inner() const { return *m_inner; }
   virtual bool HasValue(const void* v) const = 0;
   // The held value (HasValue must be true).
   virtual const void* Value(const void* v) const = 0;
-  // Gives the optional a default-constructed value and returns it.
+  // Gives the optional a default-constructed value (replacing one it held)
+  // and returns it.
   virtual void* Emplace(void* v) const = 0;
+  // Makes the optional empty (an absent list for a NullableList).
   virtual void Reset(void* v) const = 0;
 
 protected:
@@ -267,7 +278,10 @@ public:
   // False for a list that only its owner can create (filled in place).
   bool Creatable() const { return m_creatable; }
   virtual std::size_t Count(const void* list) const = 0;
+  // The item at index, which must be below Count(): the index is not
+  // checked (the serializer and the copies walk 0 .. Count() - 1).
   virtual const void* ItemAt(const void* list, std::size_t index) const = 0;
+  // Empties the list through its own clear (a NotifierList reports it).
   virtual void Clear(void* list) const = 0;
   // Adds *item (moved from) through the list's own add.
   virtual void Add(void* list, void* item) const = 0;
@@ -287,6 +301,7 @@ public:
 
   const TypeInfo& KeyType() const { return *m_key; }
   const TypeInfo& ValueType() const { return *m_value; }
+  // False for a dictionary that only its owner can create (filled in place).
   bool Creatable() const { return m_creatable; }
   virtual std::size_t Count(const void* dict) const = 0;
   // Calls visit(context, key, value) for every entry in insertion order.
@@ -366,6 +381,7 @@ public:
   ScratchValue(const ScratchValue&) = delete;
   ScratchValue& operator=(const ScratchValue&) = delete;
 
+  // The value (never null once constructed; a failed construction throws).
   void* Get() { return m_ptr; }
   const void* Get() const { return m_ptr; }
 

@@ -160,7 +160,9 @@ Ptr<CaseFileEntry> EntryShowing(std::initializer_list<const char*> images) {
 TEST_F(CaseAndPatientTest, CountReferencesOfTheCase) {
   CaseData c;
   auto& patient = *c.Patient();
-  patient.HistoryImages().Add("Roe1");
+  NotifierList<Str> images;
+  images.Add("Roe1");
+  patient.SetHistoryImages(std::move(images));
   EXPECT_EQ(c.CountReferences(Str("Roe1")), 1) << "no case-file entries count nothing";
   PatientData::CaseFileEntries entries;
   entries.Add(EntryShowing({"Roe1", "Roe1"}));
@@ -320,7 +322,9 @@ TEST_F(CaseAndPatientTest, DerivedValuesOfThePatient) {
   EXPECT_THROW(p.Height(), KovantException) << "no value";
   auto negative = Numeric("Height", -10, 0, 1);
   negative->SetValue(-2.9f);
-  p.Stats().push_back(negative);
+  auto stats = p.Stats();
+  stats.push_back(negative);
+  p.SetStats(std::move(stats));
   EXPECT_EQ(p.Height(), -2);
 }
 

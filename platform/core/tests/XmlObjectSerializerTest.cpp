@@ -12,6 +12,7 @@
 
 #include "platform/core/DeepCopy.h"
 #include "platform/core/NullableList.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/tests/TestRecords.h"
 
 using namespace platform;

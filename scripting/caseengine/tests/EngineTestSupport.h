@@ -119,9 +119,8 @@ inline Ptr<CaseData> NewCase(const std::string& name = "Testfall") {
   const Ptr<PatientData>& p = c->Patient();
   p->SetFirstName(std::string("Max"));
   p->SetLastName(std::string("Muster"));
-  p->Stats().push_back(NumericValue("Age", 34, "Jahre", 0));
-  p->Stats().push_back(NumericValue("HeartRate", 88, "/min", 0));
-  p->Stats().push_back(NumericValue("TROP", 0.5f, "ng/ml", 2));
+  p->SetStats({NumericValue("Age", 34, "Jahre", 0), NumericValue("HeartRate", 88, "/min", 0),
+               NumericValue("TROP", 0.5f, "ng/ml", 2)});
   return c;
 }
 
