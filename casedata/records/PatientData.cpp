@@ -66,6 +66,7 @@ PatientData::PatientData() {
   SetStats({});
   SetHistoryImages({});
   SetRandomData(std::make_shared<RandomPatientData>());
+  // "Kein Informationen" is the player text's own wording, kept byte for byte.
   SetMedicalHistory(std::string("Kein Informationen vorhanden."));
   SetAlive(AliveState::Alive);
   SetStateMachinesActive(true);

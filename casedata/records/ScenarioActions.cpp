@@ -58,6 +58,7 @@ void SA_SpawnPatient::Describe(platform::TypeModule& m) {
 
 // ---- SA_SpawnRandomPatient -------------------------------------------------------
 
+// "zufälligig" is the display text's own spelling, kept byte for byte.
 std::string SA_SpawnRandomPatient::Info() const { return Concat("Spawn zufälligig: ", JoinPlain(m_caseFiles)); }
 
 std::string SA_SpawnRandomPatient::CodeText() {
@@ -110,6 +111,7 @@ void SA_SpawnPatients::Describe(platform::TypeModule& m) {
 
 // ---- SA_SpawnRandomPatients ------------------------------------------------------
 
+// "zufälligige" as the display text spells it (kept byte for byte).
 std::string SA_SpawnRandomPatients::Info() const {
   return Concat(std::to_string(m_maxPatients), " zufälligige Patienten: ", JoinPlain(m_caseFiles));
 }

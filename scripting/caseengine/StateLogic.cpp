@@ -13,6 +13,18 @@
 #include "casedata/records/Case.h"
 #include "scripting/qsl/Interpreter.h"
 
+namespace {
+
+// The first machine marked as main; a case without one fails.
+Ptr<StateMachineData> MainOf(const std::vector<Ptr<StateMachineData>>& machines) {
+  for (const Ptr<StateMachineData>& m : machines)
+    if (m && m->IsMainData()) return m;
+  // "Could not found" is the message's own wording, kept byte for byte.
+  throw KovantException("Could not found a main state in the provided case list");
+}
+
+}  // namespace
+
 StateLogic::StateLogic(std::shared_ptr<Interpreter> interp, const Case& caseContainer, int ts, bool restore,
                        LogCallback log, std::optional<StateLogicOptions> opts)
     : m_notifications(std::make_shared<NotificationQueue>()),
@@ -20,30 +32,13 @@ StateLogic::StateLogic(std::shared_ptr<Interpreter> interp, const Case& caseCont
       options(std::move(opts)),
       logging(std::move(log)) {
   if (!interpreter) throw platform::ArgumentNullException("interpreter");
-  Ptr<StateMachineData> mainData;
-  if (restore) {
-    for (const Ptr<StateMachineData>& m : caseContainer.StateMachineData()) {
-      if (m && m->IsMainData()) {
-        mainData = m;
-        break;
-      }
-    }
-    if (!mainData) throw KovantException("Could not found a main state in the provided case list");
-  } else {
-    mainData = CreateCaseData(caseContainer.StateMachineData());
-  }
+  Ptr<StateMachineData> mainData =
+      restore ? MainOf(caseContainer.StateMachineData()) : CreateCaseData(caseContainer.StateMachineData());
   Init(caseContainer, std::move(mainData), ts, restore);
 }
 
 Ptr<StateMachineData> StateLogic::CreateCaseData(const std::vector<Ptr<StateMachineData>>& machines) {
-  Ptr<StateMachineData> main;
-  for (const Ptr<StateMachineData>& m : machines) {
-    if (m && m->IsMainData()) {
-      main = m;
-      break;
-    }
-  }
-  if (!main) throw KovantException("Could not found a main state in the provided case list");
+  Ptr<StateMachineData> main = MainOf(machines);
   SM_RuntimeData& rt = *main->RuntimeData();
   for (const Ptr<StateMachineData>& m : machines) {
     // A second machine marked as main is ignored.

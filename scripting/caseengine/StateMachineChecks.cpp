@@ -120,6 +120,8 @@ bool StateMachine::CheckAutoTrigger(const TransitionData& t, int ts) {
   if (_debug) {
     const std::string e = std::to_string(elapsed);
     const std::string limit = std::to_string(t.AutoTriggerTime());
+    // The brackets of these two lines do not balance, and differently: the
+    // debug text is kept byte for byte as authors know it.
     m_debug += pass ? "AutoTrigger: [" + e + " > " + limit + " -> true\n"
                     : "AutoTrigger: [" + e + "] > " + limit + " -> false\n";
   }

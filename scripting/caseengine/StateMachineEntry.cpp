@@ -92,6 +92,8 @@ void StateMachine::ChangeState(const Ptr<StateData>& state, int ts, const Ptr<Tr
   for (const Ptr<TransitionData>& t : state->Transitions()) {
     if (!t) continue;
     if (!t->ID()) {
+      // The log line's words ("OMG:", "WTF:") are the engine's own, kept
+      // byte for byte; do not tidy them.
       if (Logging) Logging("OMG: " + platform::TextOf(t->DiagramID()) + " WTF: " + platform::TextOf(t->Name()));
       continue;
     }
