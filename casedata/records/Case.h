@@ -21,9 +21,10 @@ public:
 
   // Never null.
   const Ptr<::CaseData>& CaseData() const { return m_data; }
-  // The machines in archive order, then the default sub machines.
+  // The machines in archive order, then the default sub machines; the
+  // container is read-only once built (the engine changes the records in it,
+  // never the list).
   const std::vector<Ptr<::StateMachineData>>& StateMachineData() const { return m_machines; }
-  std::vector<Ptr<::StateMachineData>>& StateMachineData() { return m_machines; }
 
 private:
   Ptr<::CaseData> m_data;
