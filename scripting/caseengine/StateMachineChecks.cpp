@@ -108,6 +108,8 @@ bool StateMachine::CheckRoll(const TransitionData& t) {
   const std::string rollText = roll ? std::to_string(*roll) : std::string("none");
   const bool pass = roll && *roll <= t.Probability();
   if (_debug) {
+    // "false\n)" with its stray bracket is the debug text's own form, kept
+    // byte for byte.
     m_debug += "RandomTrigger: [" + rollText + " <= " + std::to_string(t.Probability()) + "] -> " +
                (pass ? "true\n" : "false\n)");
   }
