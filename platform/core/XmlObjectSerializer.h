@@ -44,9 +44,9 @@ struct XmlWriteOptions {
 //
 // The root element is named after the declared type ("CaseData",
 // "ArrayOfString", "GroupOfDrugCondition") and declares the prefixes xsi and
-// xsd; members follow the class's XML order; null members are left out, an
-// optional value without value and a null list item or dictionary value are
-// written with xsi:nil="true"; an object of a derived class carries xsi:type
+// xsd; members follow the class's XML order; null members (an absent
+// NullableList included) are left out, an optional value without value and
+// a null list item or dictionary value are written with xsi:nil="true"; an object of a derived class carries xsi:type
 // with its class name, and only the declared class's accepted derived
 // classes may stand in its place (on write and read). A read creates records
 // through their factories, assigns members through their setters in
