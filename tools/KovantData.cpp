@@ -3,10 +3,14 @@
 //   kovant-data check FILE    reads FILE as the data file its root element
 //                             names; prints nothing and exits 0 when it
 //                             reads, else prints the first error with its
-//                             position to standard error and exits 1
+//                             position to standard error and exits 1 (a
+//                             case archive, FILE.kxc, or a state machine
+//                             archive, FILE.kcf, is read as the game reads
+//                             it, pictures included)
 //   kovant-data format FILE   writes FILE in the canonical form of the case
 //                             editor (UTF-8, two blanks per level) to
 //                             standard output; errors as for check
+//                             (archives have no canonical text form)
 //
 // Errors name the file relative to the content folder when it lies inside
 // it. A wrong call exits 2 with the usage; a file that cannot be read exits 1.
@@ -18,6 +22,7 @@
 #include <string_view>
 
 #include "casedata/records/DataFileCheck.h"
+#include "content/archive/CaseArchiveCheck.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -40,11 +45,29 @@ int ReportOrPrint(const std::string& shownName, const std::string& bytes, bool p
   return 0;
 }
 
-int Check(const std::string& shownName, const std::string& bytes) { return ReportOrPrint(shownName, bytes, false); }
-int Format(const std::string& shownName, const std::string& bytes) { return ReportOrPrint(shownName, bytes, true); }
+// Case and state machine archives are checked as the game reads them.
+int CheckArchive(const std::string& shownName, const std::string& bytes) {
+  const content::ArchiveReport report =
+      content::CheckCaseArchive(platform::ByteArray(bytes.begin(), bytes.end()), shownName.ends_with(".kcf"));
+  if (report.ok) return 0;
+  std::cerr << content::FormatArchiveError(shownName, report) << '\n';
+  return 1;
+}
+
+int Check(const std::string& shownName, const std::string& bytes) {
+  if (content::IsArchiveFile(shownName)) return CheckArchive(shownName, bytes);
+  return ReportOrPrint(shownName, bytes, false);
+}
+int Format(const std::string& shownName, const std::string& bytes) {
+  if (content::IsArchiveFile(shownName)) {
+    std::cerr << shownName << ": an archive has no canonical text form (use check)\n";
+    return 2;
+  }
+  return ReportOrPrint(shownName, bytes, true);
+}
 
 constexpr Command kCommands[] = {
-    {"check", "check FILE     report the first error of a data file", &Check},
+    {"check", "check FILE     report the first error of a data file or a .kxc / .kcf archive", &Check},
     {"format", "format FILE    print a data file in its canonical form", &Format},
 };
 
