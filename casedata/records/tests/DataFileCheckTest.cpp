@@ -10,12 +10,15 @@
 #include <string>
 
 #include "casedata/records/DataFileCheck.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Assets() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets"; }
+// The shipped content (the content folder defaults to the source tree's
+// assets folder).
+fs::path Assets() { return fs::path(platform::Paths::ContentFolder()); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
