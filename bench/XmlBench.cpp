@@ -13,6 +13,7 @@
 
 #include "platform/core/DeepCopy.h"
 #include "platform/core/Random.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/XmlObjectSerializer.h"
 

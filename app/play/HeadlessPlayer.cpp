@@ -165,7 +165,9 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     content = LoadPlayContent(options.contentFolder);
     prototype = LoadCaseSource(options.contentFolder, options.caseName);
   } catch (const std::exception& e) {
-    err << "notaufnahme: cannot load the case \"" << options.caseName << "\": " << platform::ToInner(e)->ToString()
+    // The message names the file and the position; the rest of the error's
+    // text (raise places) says nothing to a case author.
+    err << "notaufnahme: cannot load the case \"" << options.caseName << "\": " << platform::ToInner(e)->MessageText()
         << "\n";
     return 1;
   }
@@ -224,7 +226,7 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     err << "notaufnahme: " << e.MessageText() << "\n";
     return 1;
   } catch (const std::exception& e) {
-    err << "notaufnahme: the case engine failed: " << platform::ToInner(e)->ToString() << "\n";
+    err << "notaufnahme: the case engine failed: " << platform::ToInner(e)->MessageText() << "\n";
     return 1;
   }
   return 0;

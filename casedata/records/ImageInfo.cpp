@@ -1,6 +1,7 @@
 #include "casedata/records/ImageInfo.h"
 
 #include "casedata/base/CaseDataBaseTypes.h"
+#include "platform/core/TypeModule.h"
 
 #include <algorithm>
 #include <cstdio>

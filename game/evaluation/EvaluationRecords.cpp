@@ -7,6 +7,7 @@
 
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/WallClock.h"
 #include "platform/core/XmlObjectSerializer.h"
 

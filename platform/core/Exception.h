@@ -10,7 +10,11 @@ namespace platform {
 
 // The place in the source where an error was raised. Filled in by default
 // arguments at the raise point (the compiler builtins work on every compiler
-// the project builds with, unlike std::source_location on clang 14).
+// the project builds with, unlike std::source_location on clang 14). The
+// build maps the source tree away, so the file is relative to it
+// ("platform/core/XmlReader.cpp"). An error made inside a library template
+// (std::make_shared<E>(...)) would name a place in the standard library:
+// make it at the raise point and copy it instead (E(...).Clone()).
 struct SourceLocation {
   const char* file = "";
   const char* function = "";

@@ -14,15 +14,16 @@
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/GameData.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace {
 
-// The assets folder of the source tree (this file is
-// casedata/records/tests/ContentFilesTest.cpp).
+// A file of the shipped content (the content folder defaults to the source
+// tree's assets folder).
 std::filesystem::path Asset(const char* name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / name;
+  return std::filesystem::path(platform::Paths::ContentFolder()) / name;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -176,7 +177,8 @@ TEST_F(ContentFilesTest, DiagnosesAndQuestions) {
   EXPECT_EQ(md.AvailableDiagnosis.size(), static_cast<std::size_t>(md.Diagnoses.Count()));
   for (const auto& d : md.AvailableDiagnosis) {
     EXPECT_EQ(d->ActionType(), ActionTypes::Diagnosis);
-    EXPECT_FALSE(d->Keywords().empty());
+    ASSERT_TRUE(d->Keywords());
+    EXPECT_FALSE(d->Keywords()->empty());
   }
   QuestionData::Generator().Seed(4);
   EXPECT_GE(md.StandardQuestions.Count(), 10);

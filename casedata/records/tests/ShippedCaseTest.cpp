@@ -24,6 +24,7 @@
 #include "casedata/records/ScenarioData.h"
 #include "casedata/records/ScenarioTree.h"
 #include "casedata/records/StateMachineData.h"
+#include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
 #include "scripting/qsl/Interpreter.h"
 
@@ -31,7 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Assets() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets"; }
+// The shipped content (the content folder defaults to the source tree's
+// assets folder).
+fs::path Assets() { return fs::path(platform::Paths::ContentFolder()); }
 fs::path CaseFolder() { return Assets() / "cases" / "Pneumonie"; }
 
 std::string ReadFile(const fs::path& path) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripting/engine/tests/EngineTestSupport.h"
+#include "scripting/caseengine/tests/EngineTestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The transition test lives in StateMachineChecks.cpp, entering a state in
 // StateMachineEntry.cpp.
 
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
@@ -12,7 +12,7 @@
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Numbers.h"
 #include "casedata/records/Case.h"
-#include "scripting/engine/EngineText.h"
+#include "scripting/caseengine/EngineText.h"
 #include "scripting/qsl/Interpreter.h"
 
 using casedata_engine::BoolText;
@@ -85,7 +85,6 @@ void StateMachine::RewindToStart(int ts) {
 }
 
 Ptr<StateData> StateMachine::CurrentState() const {
-  if (!SMData) return nullptr;
   const std::string& id = SMData->RuntimeData()->CurrentStateID;
   const Ptr<StateData>& start = SMData->StartState();
   if (start && start->ID() == id) return start;
@@ -96,7 +95,6 @@ Ptr<StateData> StateMachine::CurrentState() const {
 }
 
 Ptr<StateData> StateMachine::GetStateByID(const Str& id) const {
-  if (!SMData) return nullptr;
   for (const Ptr<StateData>& state : SMData->States())
     if (state && state->ID() == id) return state;
   const Ptr<StateData>& start = SMData->StartState();
@@ -113,7 +111,6 @@ const StateData* StateMachine::FindState(const Str& id) const {
 
 std::vector<Ptr<StateData>> StateMachine::GetStateHistory() const {
   std::vector<Ptr<StateData>> out;
-  if (!SMData) return out;
   const auto& history = SMData->RuntimeData()->TransitionHistory;
   out.reserve(history.size());
   for (const auto& entry : history) out.push_back(entry ? GetStateByID(entry->NextState) : nullptr);
@@ -235,16 +232,5 @@ void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) 
     m_debug += "SetTrigger " + id + " to " + BoolText(set);
     if (Logging) Logging("SetTrigger: " + id + " to " + BoolText(set) + " -> Log" + m_debug);
   }
-  ERHistory& history = *m_patient->History();
-  for (const Ptr<Trigger>& t : history.Trigger) {
-    if (t && t->ID() == id) {
-      t->SetSet(set);
-      return;
-    }
-  }
-  auto created = std::make_shared<Trigger>();
-  created->SetID(id);
-  created->SetName(name);
-  created->SetSet(set);
-  history.Trigger.push_back(std::move(created));
+  m_patient->History()->SetTrigger(id, set, name);
 }

@@ -6,7 +6,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "platform/core/Log.h"
-#include "scripting/engine/tests/EngineTestSupport.h"
+#include "scripting/caseengine/tests/EngineTestSupport.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct OneTransition : Harness {
   StateMachine& Main() { return *engine->Main(); }
   // Sets the roll of a transition of the current state.
   void Roll(const std::string& id, int roll) {
-    Main().Data()->RuntimeData()->TriggerRandomTransition.SetItem(id, roll);
+    Main().StateMachineData()->RuntimeData()->TriggerRandomTransition.SetItem(id, roll);
   }
   bool FiresAt(int ts) { return engine->Main()->Update(ts) != nullptr; }
 };
@@ -45,14 +45,14 @@ TEST(StateMachineTest, StartStateIsEnteredAtConstructionWithoutEvents) {
   EXPECT_TRUE(h.events.empty());
   EXPECT_FALSE(h.Patient().IsConcious());
   EXPECT_EQ(h.Patient().SkinColor(), SkinColors::Pale);
-  const auto& history = h.Main().Data()->RuntimeData()->TransitionHistory;
+  const auto& history = h.Main().StateMachineData()->RuntimeData()->TransitionHistory;
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0]->PreviousState, std::string());
   EXPECT_EQ(history[0]->NextState, "S0");
   EXPECT_EQ(history[0]->TimeStamp, 5);
   EXPECT_FALSE(history[0]->TransitionID.has_value());
   EXPECT_EQ(history[0]->StateMachineID, "Haupt");
-  EXPECT_EQ(h.Main().Data()->RuntimeData()->EnterTime(), 5);
+  EXPECT_EQ(h.Main().StateMachineData()->RuntimeData()->EnterTime(), 5);
   EXPECT_TRUE(h.Logged("Patient: [Max Muster (34)] Case: [Testfall] SM: [Haupt] Setting CurrentStateID to S0 Name: Start"));
   EXPECT_EQ(h.Main().Debug(), "Debug SM: disabled\nDebug SM: disabled\n");
 }
@@ -82,7 +82,7 @@ TEST(StateMachineTest, RollsAreDrawnOnEntryFromTheMachinesSourceAndKeptWhileTheS
   platform::Random expected(7);
   const int r1 = expected.Next(0, 101);
   const int r2 = expected.Next(0, 101);
-  const auto& rolls = h.Main().Data()->RuntimeData()->TriggerRandomTransition;
+  const auto& rolls = h.Main().StateMachineData()->RuntimeData()->TriggerRandomTransition;
   ASSERT_EQ(rolls.Count(), 2);
   EXPECT_EQ(rolls["T1"], r1);
   EXPECT_EQ(rolls["T2"], r2);
@@ -91,7 +91,7 @@ TEST(StateMachineTest, RollsAreDrawnOnEntryFromTheMachinesSourceAndKeptWhileTheS
   EXPECT_EQ(rolls["T2"], r2);
   // A new entry draws again.
   h.Main().RewindToStart(10);
-  EXPECT_EQ(h.Main().Data()->RuntimeData()->TriggerRandomTransition["T1"], expected.Next(0, 101));
+  EXPECT_EQ(h.Main().StateMachineData()->RuntimeData()->TriggerRandomTransition["T1"], expected.Next(0, 101));
 }
 
 TEST(StateMachineTest, AutoTriggerFiresOnlyAfterMoreThanItsTime) {
@@ -287,7 +287,8 @@ TEST(StateMachineTest, GuardThatAnswersNoBooleanFailsTheTickAndKeepsTheState) {
     h.engine->Update(1);
     FAIL() << "no error";
   } catch (const QSLException& e) {
-    EXPECT_EQ(e.MessageText(), "The guard script of transition [T1] answered no boolean: int");
+    EXPECT_EQ(e.MessageText(),
+              "The guard script of transition [T1] in state [Start] of state machine [Haupt] answered no boolean: int");
     EXPECT_EQ(e.QSLCode(), "1 + 1");
   }
   EXPECT_EQ(h.Current("Main"), "S0");
@@ -357,7 +358,7 @@ TEST(StateMachineTest, EntryEffectsRunInTheirOrder) {
   std::size_t historyAtEvent = 0;
   h.engine->Main()->StateChanged = [&](const Ptr<StateData>& s, const Ptr<TransitionData>&) {
     h.events.push_back(platform::TextOf(s->ID()));
-    historyAtEvent = h.Main().Data()->RuntimeData()->TransitionHistory.size();
+    historyAtEvent = h.Main().StateMachineData()->RuntimeData()->TransitionHistory.size();
   };
   h.engine->Update(1);
 
@@ -433,7 +434,7 @@ TEST(StateMachineTest, EnteringAStatePutsItsResultsQuestionsTriggersAndImagesInF
   h.Build();
   h.engine->Update(1);
 
-  const SM_RuntimeData& rt = *h.Main().Data()->RuntimeData();
+  const SM_RuntimeData& rt = *h.Main().StateMachineData()->RuntimeData();
   std::vector<std::string> results;
   for (const auto& r : rt.ActionResults) results.push_back(platform::TextOf(r->ActionID()) + "=" + platform::TextOf(r->Text()));
   EXPECT_EQ(results, (std::vector<std::string>{"Resuscitation=Reanimation läuft", "EX_EKG=ST-Hebungen", "TR_O2=Sauerstoff"}));
@@ -456,7 +457,7 @@ TEST(StateMachineTest, PossibleDiagnosesCountOnlyOnTheMainMachine) {
   sub0->PossibleDiagnosis().Add(std::string("DG_LAE"));
   h.machines = {Machine("Haupt", main0, {}, true), Machine("Neben", sub0, {})};
   h.Build();
-  EXPECT_TRUE(h.engine->SubStateMachines()[0].second->Data()->RuntimeData()->CorrectDiagnoses.empty());
+  EXPECT_TRUE(h.engine->SubStateMachines()[0].second->StateMachineData()->RuntimeData()->CorrectDiagnoses.empty());
 }
 
 TEST(StateMachineTest, FailingModifierIsLoggedAndTheEntryCompletes) {
@@ -517,7 +518,7 @@ TEST(StateMachineTest, TransitionWithoutIdIsLoggedAndNeverFires) {
 TEST(StateMachineTest, CurrentStateIdThatNamesNoStateFails) {
   OneTransition h;
   h.Build();
-  h.Main().Data()->RuntimeData()->CurrentStateID = "WEG";
+  h.Main().StateMachineData()->RuntimeData()->CurrentStateID = "WEG";
   try {
     h.Main().CurrentState();
     FAIL() << "no error";

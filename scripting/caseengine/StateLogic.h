@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "casedata/base/Record.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 
 class ActionResult;
 class Case;
@@ -60,8 +60,8 @@ public:
   // start state at ts; with restore the machines resume from the copy (the
   // first machine marked as main) and nothing is entered. Fails with
   // KovantException "Could not found a main state in the provided case
-  // list", "Sub state machine [<name>] already exists" or "The provided
-  // casedata is null", and with the machines' errors.
+  // list" (a case without main machine data) or "Sub state machine [<name>]
+  // already exists", and with the machines' errors.
   StateLogic(std::shared_ptr<Interpreter> interpreter, const Case& caseContainer, int ts, bool restore,
              LogCallback logging, std::optional<StateLogicOptions> options);
   // The host functions stay registered in the interpreter; after the

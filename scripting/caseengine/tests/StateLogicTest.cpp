@@ -7,7 +7,7 @@
 #include "casedata/base/KovantException.h"
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/base/SerializationHelper.h"
-#include "scripting/engine/tests/EngineTestSupport.h"
+#include "scripting/caseengine/tests/EngineTestSupport.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "casedata/records/LabExamination.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
-#include "scripting/engine/EngineText.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/EngineText.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 using casedata_engine::BoolText;
@@ -79,16 +79,25 @@ bool StateMachine::TestTransition(const Ptr<TransitionData>& transition, int ts)
 
   // The end state must exist before anything of the transition happens.
   const Ptr<StateData> end = GetStateByID(t.EndStateID());
-  if (!end) {
-    const Ptr<StateData> current = CurrentState();
-    throw KovantStateMachineException("The transition [" + platform::TextOf(t.ID()) + "] leads to the state [" +
-                                          platform::TextOf(t.EndStateID()) + "], which does not exist",
-                                      SMData->Name(), current ? current->Name() : Str());
-  }
+  if (!end) throw MissingEndState(t);
   const std::string line = "Valid transition to state " + platform::TextOf(end->Name());
   Log(line);
   DebugAppend(line + "\n");
   return true;
+}
+
+KovantStateMachineException StateMachine::MissingEndState(const TransitionData& t) const {
+  const Ptr<StateData> current = CurrentState();
+  return KovantStateMachineException("The transition [" + platform::TextOf(t.ID()) + "] leads to the state [" +
+                                         platform::TextOf(t.EndStateID()) + "], which does not exist",
+                                     SMData->Name(), current ? current->Name() : Str());
+}
+
+std::string StateMachine::TransitionPlace(const TransitionData& t) const {
+  const Ptr<StateData> current = CurrentState();
+  return "transition [" + platform::TextOf(t.ID()) + "] in state [" +
+         platform::TextOf(current ? current->Name() : Str()) + "] of state machine [" +
+         platform::TextOf(SMData->Name()) + "]";
 }
 
 bool StateMachine::CheckRoll(const TransitionData& t) {
@@ -99,6 +108,8 @@ bool StateMachine::CheckRoll(const TransitionData& t) {
   const std::string rollText = roll ? std::to_string(*roll) : std::string("none");
   const bool pass = roll && *roll <= t.Probability();
   if (_debug) {
+    // "false\n)" with its stray bracket is the debug text's own form, kept
+    // byte for byte.
     m_debug += "RandomTrigger: [" + rollText + " <= " + std::to_string(t.Probability()) + "] -> " +
                (pass ? "true\n" : "false\n)");
   }
@@ -111,6 +122,8 @@ bool StateMachine::CheckAutoTrigger(const TransitionData& t, int ts) {
   if (_debug) {
     const std::string e = std::to_string(elapsed);
     const std::string limit = std::to_string(t.AutoTriggerTime());
+    // The brackets of these two lines do not balance, and differently: the
+    // debug text is kept byte for byte as authors know it.
     m_debug += pass ? "AutoTrigger: [" + e + " > " + limit + " -> true\n"
                     : "AutoTrigger: [" + e + "] > " + limit + " -> false\n";
   }
@@ -208,7 +221,16 @@ bool StateMachine::CheckConditions(const TransitionData& t) {
   bool all = true;
   for (const Ptr<KalqCondition>& condition : conditions) {
     if (!condition) continue;
-    const bool ok = condition->Check(m_case);
+    bool ok = false;
+    try {
+      ok = condition->Check(m_case);
+    } catch (const std::exception& e) {
+      // A syntax error or an answer that is no truth value.
+      const auto cause = platform::ToInner(e);
+      throw QSLException("The condition [" + platform::TextOf(condition->Code()) + "] of " + TransitionPlace(t) +
+                             " failed: " + cause->MessageText(),
+                         condition->Code(), cause);
+    }
     all = all && ok;
     if (_debug) m_debug += "[" + platform::TextOf(condition->Code()) + (ok ? "] -> true\n" : "] -> false\n");
   }
@@ -233,10 +255,17 @@ bool StateMachine::CheckGuard(const TransitionData& t) {
   const Ptr<QSLCode>& guard = t.QSLCode();
   if (!guard || platform::IsNullOrEmpty(guard->Code())) return true;
   DebugAppend("QSLCode: \n");
-  const qsl::Value result = interpreter->Run(guard);
+  qsl::Value result;
+  try {
+    result = interpreter->Run(guard);
+  } catch (const std::exception& e) {
+    const auto cause = platform::ToInner(e);
+    throw QSLException("The guard script of " + TransitionPlace(t) + " failed: " + cause->MessageText(),
+                       guard->Code(), cause);
+  }
   if (result.Kind() != qsl::ValueKind::Boolean) {
-    throw QSLException("The guard script of transition [" + platform::TextOf(t.ID()) +
-                           "] answered no boolean: " + (result.IsNull() ? "null" : qsl::TypeWord(result.Kind())),
+    throw QSLException("The guard script of " + TransitionPlace(t) +
+                           " answered no boolean: " + (result.IsNull() ? "null" : qsl::TypeWord(result.Kind())),
                        guard->Code());
   }
   if (_debug) m_debug += "[" + *guard->Code() + "] -> " + BoolText(result.AsBool());

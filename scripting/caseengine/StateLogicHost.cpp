@@ -5,7 +5,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "casedata/records/ScoreRecords.h"
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 

@@ -9,7 +9,7 @@
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ Ptr<StateData> StateLogic::GetStateByID(const Str& machineName, const Str& state
   if (!withSubStateMachines) return nullptr;
   for (const auto* machines : {&stateMachines, &m_parallel}) {
     for (const auto& [name, machine] : *machines) {
-      if (machine->Data()->Name() != machineName) continue;
+      if (machine->StateMachineData()->Name() != machineName) continue;
       if (Ptr<StateData> state = machine->GetStateByID(stateId)) return state;
     }
   }
@@ -71,7 +71,7 @@ Ptr<StateData> StateLogic::GetStateByID(const Str& machineName, const Str& state
 std::vector<Ptr<StateData>> StateLogic::GetStateHistory(bool withSubStateMachines) const {
   std::vector<const TransitionHistoryEntry*> entries;
   const auto collect = [&entries](const StateMachine& machine) {
-    for (const auto& e : machine.Data()->RuntimeData()->TransitionHistory)
+    for (const auto& e : machine.StateMachineData()->RuntimeData()->TransitionHistory)
       if (e) entries.push_back(e.get());
   };
   collect(*m_main);
@@ -199,14 +199,14 @@ std::vector<std::shared_ptr<StateMachine>> StateLogic::PriorityList() const {
 
 Ptr<ResuscitationData> StateLogic::GetRescuscitationData() const {
   for (const auto& machine : PriorityList()) {
-    if (const Ptr<ResuscitationData>& r = machine->Data()->RuntimeData()->ResuscitationData()) return r;
+    if (const Ptr<ResuscitationData>& r = machine->StateMachineData()->RuntimeData()->ResuscitationData()) return r;
   }
   return nullptr;
 }
 
 Ptr<QuestionData> StateLogic::GetCaseSpecificQuestion(const Str& questionId) const {
   for (const auto& machine : PriorityList()) {
-    for (const Ptr<QuestionData>& q : machine->Data()->RuntimeData()->Anamnesis)
+    for (const Ptr<QuestionData>& q : machine->StateMachineData()->RuntimeData()->Anamnesis)
       if (q && q->ID() == questionId) return q;
   }
   return nullptr;

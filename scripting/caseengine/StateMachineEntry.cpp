@@ -10,17 +10,12 @@
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Log.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 Ptr<StateData> StateMachine::TriggerTransition(const Ptr<TransitionData>& transition, int ts) {
   Ptr<StateData> next = GetStateByID(transition->EndStateID());
-  if (!next) {
-    throw KovantStateMachineException("The transition [" + platform::TextOf(transition->ID()) +
-                                          "] leads to the state [" + platform::TextOf(transition->EndStateID()) +
-                                          "], which does not exist",
-                                      SMData->Name(), Str());
-  }
+  if (!next) throw MissingEndState(*transition);
   // The transition's message comes before the state's.
   if (!platform::IsNullOrEmpty(transition->Message())) {
     auto note = std::make_shared<NotificationData>();
@@ -97,6 +92,8 @@ void StateMachine::ChangeState(const Ptr<StateData>& state, int ts, const Ptr<Tr
   for (const Ptr<TransitionData>& t : state->Transitions()) {
     if (!t) continue;
     if (!t->ID()) {
+      // The log line's words ("OMG:", "WTF:") are the engine's own, kept
+      // byte for byte; do not tidy them.
       if (Logging) Logging("OMG: " + platform::TextOf(t->DiagramID()) + " WTF: " + platform::TextOf(t->Name()));
       continue;
     }

@@ -85,12 +85,13 @@ public:
   // Replaces the run-time record by a new one and enters the start state at
   // ts (history, rolls and results of the old record are gone).
   void RewindToStart(int ts);
-  // The current state: null without machine data; the start state when its
-  // ID is CurrentStateID; else the first state of States with that ID.
+  // The current state: the start state when its ID is CurrentStateID; else
+  // the first state of States with that ID.
   // None: KovantStateMachineException "Could not determine the current
   // state id [<id>]" naming the machine (and no state).
   Ptr<StateData> CurrentState() const;
-  // The authored machine.
+  // The authored machine; never null (the constructor refuses a machine
+  // without data).
   const Ptr<::StateMachineData>& StateMachineData() const { return SMData; }
   // The first state of States, then the start state, with that ID; or null.
   Ptr<StateData> GetStateByID(const Str& id) const;
@@ -137,7 +138,6 @@ public:
   platform::Random& Random() { return random; }
 
   // The machine data, the patient and the case copy.
-  const Ptr<::StateMachineData>& Data() const { return SMData; }
   const Ptr<PatientData>& Patient() const { return m_patient; }
   const Ptr<CaseData>& CaseRecord() const { return m_case; }
   // The shared notification queue.
@@ -163,6 +163,11 @@ private:
   bool CheckConditions(const TransitionData& transition);
   bool CheckDrugs(const TransitionData& transition);
   bool CheckGuard(const TransitionData& transition);
+  // "transition [T] in state [S] of state machine [M]": where a script of a
+  // transition belongs, for the errors that reach a case author.
+  std::string TransitionPlace(const TransitionData& transition) const;
+  // The error of a transition whose end state does not exist.
+  KovantStateMachineException MissingEndState(const TransitionData& transition) const;
   // Runs a value modifier or the state script; a failure is logged as the
   // wrapped error and the entry goes on.
   void RunEntryScript(const std::string& code);

@@ -1,7 +1,7 @@
 // Building the case engine of a patient, its tick over the main, sub and
 // parallel machines, the event wiring and the state listing.
 
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 
 #include <iostream>
 
@@ -13,6 +13,18 @@
 #include "casedata/records/Case.h"
 #include "scripting/qsl/Interpreter.h"
 
+namespace {
+
+// The first machine marked as main; a case without one fails.
+Ptr<StateMachineData> MainOf(const std::vector<Ptr<StateMachineData>>& machines) {
+  for (const Ptr<StateMachineData>& m : machines)
+    if (m && m->IsMainData()) return m;
+  // "Could not found" is the message's own wording, kept byte for byte.
+  throw KovantException("Could not found a main state in the provided case list");
+}
+
+}  // namespace
+
 StateLogic::StateLogic(std::shared_ptr<Interpreter> interp, const Case& caseContainer, int ts, bool restore,
                        LogCallback log, std::optional<StateLogicOptions> opts)
     : m_notifications(std::make_shared<NotificationQueue>()),
@@ -20,30 +32,13 @@ StateLogic::StateLogic(std::shared_ptr<Interpreter> interp, const Case& caseCont
       options(std::move(opts)),
       logging(std::move(log)) {
   if (!interpreter) throw platform::ArgumentNullException("interpreter");
-  Ptr<StateMachineData> mainData;
-  if (restore) {
-    for (const Ptr<StateMachineData>& m : caseContainer.StateMachineData()) {
-      if (m && m->IsMainData()) {
-        mainData = m;
-        break;
-      }
-    }
-    if (!mainData) throw KovantException("Could not found a main state in the provided case list");
-  } else {
-    mainData = CreateCaseData(caseContainer.StateMachineData());
-  }
+  Ptr<StateMachineData> mainData =
+      restore ? MainOf(caseContainer.StateMachineData()) : CreateCaseData(caseContainer.StateMachineData());
   Init(caseContainer, std::move(mainData), ts, restore);
 }
 
 Ptr<StateMachineData> StateLogic::CreateCaseData(const std::vector<Ptr<StateMachineData>>& machines) {
-  Ptr<StateMachineData> main;
-  for (const Ptr<StateMachineData>& m : machines) {
-    if (m && m->IsMainData()) {
-      main = m;
-      break;
-    }
-  }
-  if (!main) throw KovantException("Could not found a main state in the provided case list");
+  Ptr<StateMachineData> main = MainOf(machines);
   SM_RuntimeData& rt = *main->RuntimeData();
   for (const Ptr<StateMachineData>& m : machines) {
     // A second machine marked as main is ignored.
@@ -59,8 +54,8 @@ Ptr<StateMachineData> StateLogic::CreateCaseData(const std::vector<Ptr<StateMach
 void StateLogic::Init(const Case& caseContainer, Ptr<StateMachineData> mainData, int ts, bool restore) {
   const StateLogicOptions effective = options.value_or(StateLogicOptions{});
   m_case = caseContainer.CaseData();
+  // Both ways of finding the main data above refuse a case without one.
   currentSMData = std::move(mainData);
-  if (!currentSMData) throw KovantException("The provided casedata is null");
   AddHostFunctions();
 
   m_main = StateMachine::Create("Main", interpreter, caseContainer, currentSMData, m_notifications, ts, !restore,
@@ -84,7 +79,7 @@ void StateLogic::InferActiveSubMachine() {
   // left its start state through a transition and stands in no end state
   // was running when the game was saved.
   for (const auto& [name, machine] : stateMachines) {
-    const auto& history = machine->Data()->RuntimeData()->TransitionHistory;
+    const auto& history = machine->StateMachineData()->RuntimeData()->TransitionHistory;
     if (history.empty() || !history.back() || !history.back()->TransitionID) continue;
     const Ptr<StateData> current = machine->CurrentState();
     if (current && !current->IsEndState) {

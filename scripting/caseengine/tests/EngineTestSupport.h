@@ -19,8 +19,8 @@
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/Case.h"
-#include "scripting/engine/StateLogic.h"
-#include "scripting/engine/StateMachine.h"
+#include "scripting/caseengine/StateLogic.h"
+#include "scripting/caseengine/StateMachine.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace enginetest {
@@ -119,9 +119,8 @@ inline Ptr<CaseData> NewCase(const std::string& name = "Testfall") {
   const Ptr<PatientData>& p = c->Patient();
   p->SetFirstName(std::string("Max"));
   p->SetLastName(std::string("Muster"));
-  p->Stats().push_back(NumericValue("Age", 34, "Jahre", 0));
-  p->Stats().push_back(NumericValue("HeartRate", 88, "/min", 0));
-  p->Stats().push_back(NumericValue("TROP", 0.5f, "ng/ml", 2));
+  p->SetStats({NumericValue("Age", 34, "Jahre", 0), NumericValue("HeartRate", 88, "/min", 0),
+               NumericValue("TROP", 0.5f, "ng/ml", 2)});
   return c;
 }
 
@@ -186,7 +185,7 @@ struct Harness {
   // The current state id of the machine with that name ("Main" too).
   std::string Current(const std::string& machine) const {
     for (const auto& m : engine->StateMachines())
-      if (m->ID == machine) return m->Data()->RuntimeData()->CurrentStateID;
+      if (m->ID == machine) return m->StateMachineData()->RuntimeData()->CurrentStateID;
     return "?";
   }
 
