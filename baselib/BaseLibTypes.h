@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 // Registration of the base library's types with the type registry.

@@ -16,6 +16,7 @@
 #include "baselib/BaseLibTypes.h"
 #include "bench/PeerComparison.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/XmlObjectSerializer.h"
 

@@ -269,8 +269,8 @@ TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
        [](const ContentCopy& c) { std::filesystem::create_directory(c.Path("cases/Pneumonie/Pneumonie_Leer.kcf")); },
        1, {"cases/Pneumonie/Pneumonie_Leer.kcf: the machine folder holds no data.kcd"}},
       {"missing catalogue entry file",
-       [](const ContentCopy& c) { std::filesystem::remove(c.Path("Names.xml")); }, 1,
-       {"Names.xml: the file does not exist"}},
+       [](const ContentCopy& c) { std::filesystem::remove(c.Path("GameData/develop/Names.xml")); }, 1,
+       {"GameData/develop/Names.xml: the file does not exist"}},
       {"condition with a syntax error",
        [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation &lt;</Code>"); }, 901,
        {"the case engine failed: The condition [OxygenSaturation <] of transition [T_Verschlechterung_1] in state "

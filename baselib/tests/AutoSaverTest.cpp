@@ -15,6 +15,7 @@
 #include "baselib/tests/BaseLibTestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"

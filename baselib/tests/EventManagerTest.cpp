@@ -12,6 +12,7 @@
 #include "baselib/tests/BaseLibTestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -10,6 +10,7 @@
 #include "baselib/UniqueIDManager.h"
 #include "baselib/tests/BaseLibTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"

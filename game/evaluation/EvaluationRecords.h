@@ -7,6 +7,7 @@
 #include "casedata/base/Record.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Reflectable.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 // The evaluation records of one scenario run: what the player did with each
