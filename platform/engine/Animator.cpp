@@ -24,9 +24,10 @@ using Mode = AnimatorConditionMode;
 constexpr float kRadToDeg = 57.29577951308232f;
 
 // Every live animator, in creation order; the animation phase walks it.
+// Never destroyed: animators that outlive it at exit still unregister.
 std::vector<Animator*>& Animators() {
-  static std::vector<Animator*> all;
-  return all;
+  static auto* all = new std::vector<Animator*>();
+  return *all;
 }
 
 bool IsBoolish(Type t) { return t == Type::Bool || t == Type::Trigger; }

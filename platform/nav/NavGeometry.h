@@ -24,9 +24,9 @@ public:
 
   // Adds a vertex; answers its index.
   int AddVertex(const engine::Vector3& v);
-  // Adds a triangle of three vertex indices (counter-clockwise seen from
-  // above is the walkable side). Bad indices or areas raise
-  // ArgumentOutOfRangeException.
+  // Adds a triangle of three vertex indices; its walkable side is the one
+  // (b - a) x (c - a) points to, so floor must point up. Bad indices or
+  // areas raise ArgumentOutOfRangeException.
   void AddTriangle(int a, int b, int c, std::uint8_t area = 0);
   // Adds an axis-aligned box: its top is floor of the area, its sides and
   // bottom are solid. A box with NotWalkable is a wall or a pillar.

@@ -45,7 +45,8 @@ public:
   NavMeshAgent();
   ~NavMeshAgent() override;
 
-  // Switching the agent off drops its path; on, it finds its place on the
+  // Switching the agent off drops its path (switched through a Behaviour
+  // pointer, in the next navigation phase); on, it finds its place on the
   // mesh when next asked.
   void SetEnabled(bool enabled);
 

@@ -25,7 +25,8 @@ public:
   NavMeshObstacle();
   ~NavMeshObstacle() override;
 
-  // Carves or uncarves at once.
+  // Carves or uncarves at once (switched through a Behaviour pointer, in
+  // the next navigation phase).
   void SetEnabled(bool enabled);
   bool carving() const { return m_carving; }
   void SetCarving(bool value);

@@ -19,9 +19,10 @@ struct Lists {
   std::shared_ptr<NavMeshData> active;
 };
 
+// Never destroyed: components that outlive it at exit still unregister.
 Lists& State() {
-  static Lists lists;
-  return lists;
+  static Lists* lists = new Lists();
+  return *lists;
 }
 
 void HookPhase() {

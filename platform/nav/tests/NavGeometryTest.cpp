@@ -79,7 +79,7 @@ TEST(NavGeometryTest, BoxesHaveAWalkableTopAndSolidSides) {
   EXPECT_EQ(g.Areas()[0], 4);
   EXPECT_EQ(g.Areas()[1], 4);
   for (std::size_t i = 2; i < 12; ++i) EXPECT_EQ(g.Areas()[i], NavGeometry::NotWalkable);
-  // The top faces up: counter-clockwise seen from above in x/z.
+  // The top faces up: (b - a) x (c - a) points up.
   const auto& v = g.Vertices();
   const auto& t = g.Triangles();
   const auto corner = [&](int k) { return &v[static_cast<std::size_t>(t[static_cast<std::size_t>(k)]) * 3]; };
