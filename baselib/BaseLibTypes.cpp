@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "baselib/BWKEventArgs.h"
+#include "baselib/OldEvents.h"
 #include "baselib/RunLevelEvents.h"
 #include "baselib/SaveGameData.h"
 #include "baselib/XmlData.h"
@@ -44,6 +45,15 @@ void RegisterTypes(platform::TypeModule& m) {
       .Field("GameState", &GameStateChanged::GameState);
   m.Class<GameRunning>("GameRunning").Namespace(kBaseNamespace).Base<BWKEventArgs>();
   m.Class<GameRunlevel3>("GameRunlevel3").Namespace(kBaseNamespace).Base<BWKEventArgs>();
+  m.Enum<EventReturn>("EventReturn", {{EventReturn::RemoveEvent, "RemoveEvent"},
+                                      {EventReturn::ContinueListening, "ContinueListening"}})
+      .Namespace(kBaseNamespace);
+  m.Class<OldKovantEventArgs>("OldKovantEventArgs")
+      .Namespace(kBaseNamespace)
+      .Field("SenderData", &OldKovantEventArgs::SenderData)
+      .Save();
+  m.Type<OldKovantEventArgs>();
+  m.Class<OldEventManager>("OldEventManager").Namespace(kBaseNamespace);
 }
 
 void EnsureTypesRegistered() {

@@ -5,18 +5,14 @@
 #include <memory>
 
 namespace baselib {
-namespace {
-
-std::string Demangled(const std::type_info& type) {
+std::string DemangledName(const char* mangled) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && text ? std::string(text.get()) : std::string(type.name());
+  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && text ? std::string(text.get()) : std::string(mangled);
 }
 
-}  // namespace
-
 std::string FullClassName(const std::type_info& type) {
-  std::string name = Demangled(type);
+  std::string name = DemangledName(type.name());
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -31,7 +27,7 @@ std::string FullClassName(const std::type_info& type) {
 }
 
 std::string ShortClassName(const std::type_info& type) {
-  const std::string name = Demangled(type);
+  const std::string name = DemangledName(type.name());
   // Cut the template arguments, then everything up to the last "::" outside
   // them ("(anonymous namespace)::Bed" and "game::Bed" both give "Bed").
   std::size_t end = name.size();

@@ -19,6 +19,9 @@ namespace baselib {
 std::string FullClassName(const std::type_info& type);
 std::string ShortClassName(const std::type_info& type);
 
+// The readable C++ name of a mangled type name ("std::deque<int, ...>").
+std::string DemangledName(const char* mangled);
+
 template <class T>
 std::string FullClassName() {
   return FullClassName(typeid(T));

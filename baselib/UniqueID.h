@@ -5,6 +5,7 @@
 
 #include "baselib/BaseTypes.h"
 #include "baselib/SaveGameData.h"
+#include "platform/core/Reflectable.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/ScriptBehaviour.h"
 
@@ -18,7 +19,11 @@
 // Subclasses that override Initialize, OnDestroy, Save or Load call the base
 // operation (Save: nest the base's record in BaseData; Load: hand BaseData
 // to the base first).
-class UniqueID : public platform::engine::ScriptBehaviour {
+//
+// It is also a Reflectable, so persistent classes can describe themselves in
+// the type registry (members marked Save, methods callable by name); such
+// registrations use NoFactory(): only the engine creates components.
+class UniqueID : public platform::engine::ScriptBehaviour, public platform::Reflectable {
 public:
   // The registry key.
   std::string ID;

@@ -69,6 +69,12 @@ UniqueIDManager* UniqueIDManager::Instance() {
   return s_instance.Get();
 }
 
+UniqueIDManager& UniqueIDManager::Required() {
+  UniqueIDManager* registry = Instance();
+  if (registry == nullptr) throw platform::InvalidOperationException("There is no identity registry.");
+  return *registry;
+}
+
 void UniqueIDManager::Awake() { s_instance = this; }
 
 void UniqueIDManager::ResetStatics() {
@@ -231,8 +237,7 @@ engine::Routine UniqueIDManager::InstantiateAsync(std::string key, engine::Vecto
   }
   const engine::Template* original = request->Result();
   if (original == nullptr) throw platform::Exception(Concat("Could not find the ressource with key [", key, "]"));
-  UniqueIDManager* registry = Instance();
-  if (registry == nullptr) throw platform::InvalidOperationException("There is no identity registry.");
+  UniqueIDManager* registry = &Required();
   if (hadParent && !parentHandle) throw platform::InvalidOperationException("The parent has been destroyed.");
   engine::GameObject* created = registry->CreateRuntimeObject(*original, position, rotation, parentHandle.Get(), key);
   co_yield engine::Handle<engine::GameObject>(created);

@@ -123,6 +123,8 @@ public:
   static UniqueIDManager* Instance();
   // The live registry, without creating one.
   static UniqueIDManager* Existing();
+  // Instance(), or InvalidOperationException when there is none.
+  static UniqueIDManager& Required();
 
   // Registers u: during the creation of a runtime object a component inside
   // that object's hierarchy gets "RuntimeID_" + n + "_" + object + "_" +
@@ -215,8 +217,25 @@ public:
   // The number of registered ids.
   std::size_t RegisteredCount() const { return m_registered.Count(); }
 
-  // The reference table of saved plain objects and the guards against
-  // cycles while saving and loading.
+  // ---- The reference table of saved plain objects (objects_to_save).
+
+  // A component's reference: its ID.
+  static std::string SaveReference(const UniqueID* component);
+  // "null" for none; an ISavable gets its table id ("ObjectReference_" + n),
+  // stored once however often it is referenced (its saved form is made when
+  // it is first met, so the objects it refers to stand before it); a
+  // component held this way gives its ID; anything else logs
+  // "Unknown Type [..]" and gives "null".
+  std::string SaveReference(const std::shared_ptr<platform::Reflectable>& object);
+  // The same for an object stored as its own XML text
+  // ("SerializedObjectReference_" + n).
+  std::string SaveSerializedReference(const std::shared_ptr<platform::Reflectable>& object);
+  // The object of a saved id: a table object (created once, on first use;
+  // an object being created answers itself, so cycles close), a registered
+  // component (a non-owning pointer), or null for "null", "" and unknown ids.
+  std::shared_ptr<platform::Reflectable> LoadReference(const Str& id);
+
+  // The reference table and the guards against cycles while saving and loading.
   std::vector<ObjectInfo> objects_to_save;
   std::map<const ISavable*, std::string> stackOverflowProtection;
   std::map<std::string, std::shared_ptr<platform::Reflectable>> Load_stackOverflowProtection;
@@ -250,4 +269,7 @@ private:
   // The runtime objects being created, innermost last.
   std::vector<Creation> m_creating;
   std::vector<std::shared_ptr<BlockInfo>> m_blockSaveList;
+  // References met while their object was still being saved (a cycle); they
+  // count once the object's entry exists.
+  std::map<std::string, int> m_cycleReferences;
 };
