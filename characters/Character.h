@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "baselib/UniqueID.h"
+#include "characters/ModelPropertiesBase.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 
 namespace platform::engine {
 class GameObject;
 }
-class ModelPropertiesBase;
+
 
 // The root of every person in the game. The look is a separate model object
 // (a child, usually loaded by content key) carrying ModelProperties; the root
