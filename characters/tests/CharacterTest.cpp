@@ -206,4 +206,30 @@ TEST_F(CharacterTest, LoadingBeforeTheModelIsAdoptedWarnsAndKeepsTheSpeed) {
   EXPECT_EQ(character->Model.Get(), nullptr);
 }
 
+TEST_F(CharacterTest, MissingPartsAreReportedAndSkipped) {
+  Character* bare = GameObject::Create("Bare")->AddComponent<Character>();
+  GameObject* model = NewModel(bare);
+  LogCapture log;
+  bare->SetModel(model);
+  Frames(1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not find an animator"));
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "The character Bare has no NavMeshAgent"));
+  EXPECT_EQ(bare->Model.Get(), model);
+
+  log.Clear();
+  GameObject* lookless = GameObject::Create("Lookless", bare->GetTransform());
+  bare->SetModel(lookless);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "The model Lookless has no ModelProperties"));
+  EXPECT_EQ(bare->Model.Get(), lookless);
+  const Ptr<SaveGameData> saved = bare->Save();
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "The model Lookless of "));
+  EXPECT_EQ(saved->XmlData->GetXmlData("Model"), nullptr);
+  EXPECT_EQ(saved->XmlData->GetXmlData("Flags"), nullptr) << "no animator, no animator record";
+
+  log.Clear();
+  bare->Load(std::make_shared<LoadGameData>(saved.get()));
+  Frames(2);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "ID [" + bare->ID + "]: Animator is null?"));
+}
+
 }  // namespace
