@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// What the game core reads of the run's configuration and of the content
+// loader: the log and evaluation folders, the log-file switch, the content
+// folder and the operating system's user and machine names. The content
+// loader copies its configuration here when it initialises; until then (and
+// in tests) the defaults below hold.
+//
+// The log and evaluation folders lie in the persistent data folder (the
+// content folder is read-only): <persistent data folder>/Logs and
+// <persistent data folder>/Evaluation.
+struct GameSettings {
+  bool EnableLogFiles = false;
+  std::string Path_LogFiles;
+  std::string Path_Evaluation;
+  // The read-only content folder.
+  std::string UserDataPath;
+  std::string Username;
+  std::string HostName;
+
+  // The settings of this run, made with the defaults on first use.
+  static GameSettings& Current();
+  // A record with the defaults (folders of the platform paths, names of the platform).
+  static GameSettings Defaults();
+  // Puts the defaults back (tests, and a change of folders).
+  static void Reset();
+};
