@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "casedata/records/CaseDataTypes.h"
 #include "game/core/GameClock.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/sdk/Analytics.h"
@@ -74,10 +76,10 @@ void Tracking::ReportLevelQuit(const std::string& levelID, std::int32_t currentS
 }
 
 std::string Tracking::ActionTypeName(ActionTypes type) {
-  static constexpr std::array<const char*, 8> kNames = {"None",     "Treatment", "Examination", "Lab",
-                                                        "Transfer", "Anamnesis", "Diagnosis",   "CaseComplete"};
-  const auto index = static_cast<std::size_t>(type);
-  return index < kNames.size() ? kNames[index] : std::to_string(static_cast<int>(type));
+  casedata::EnsureTypesRegistered();
+  const platform::EnumInfo* info = platform::TypeRegistry::Global().FindEnum(std::type_index(typeid(ActionTypes)));
+  const std::string* name = info != nullptr ? info->NameOf(static_cast<std::int64_t>(type)) : nullptr;
+  return name != nullptr ? *name : std::to_string(static_cast<int>(type));
 }
 
 void Tracking::ReportActionMade(const std::string& actionID, const std::string& caseID, std::int32_t score,
