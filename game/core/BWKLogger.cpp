@@ -4,6 +4,7 @@
 
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
+#include "game/core/EnumNames.h"
 #include "game/core/GameClock.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GlobalVariables.h"
@@ -60,9 +61,7 @@ std::string LogTypeName(ELogType type) {
       "DevChannelA", "DevChannelB", "Log",        "Warning",       "Error",         "GUI",      "Doctor",
       "Patient",     "Nurse",       "Case",       "Anamnesis",     "GUIClick",      "GSM",      "CaseLoader",
       "KnownWarnings", "Pathfinding", "SaveGame", "LoadGame",      "FirstPersonController", "FPS"};
-  const auto index = static_cast<int>(type);
-  if (index >= 0 && index < static_cast<int>(kNames.size())) return kNames[static_cast<std::size_t>(index)];
-  return std::to_string(index);
+  return EnumValueName(kNames, static_cast<int>(type));
 }
 
 bool BWKLogger::LoggingAllowed() {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "casedata/records/CaseDataTypes.h"
+#include "game/core/EnumNames.h"
 #include "game/core/GameClock.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -15,11 +16,7 @@ using platform::sdk::AnalyticsData;
 const char* QuestStateText(QuestState state) {
   static constexpr std::array<const char*, 6> kNames = {"Unitialized",       "Pending",          "Active",
                                                         "Completed_Success", "Completed_Failed", "Completed_Neutral"};
-  const auto index = static_cast<std::size_t>(state);
-  if (index < kNames.size()) return kNames[index];
-  thread_local std::string number;
-  number = std::to_string(static_cast<int>(state));
-  return number.c_str();
+  return EnumValueName(kNames, static_cast<int>(state));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "game/core/TrackingManager.h"
 
+#include <type_traits>
+
 #include "baselib/EventManager.h"
 #include "game/core/GameEvents.h"
 
@@ -7,27 +9,29 @@ namespace ev = Brindlewood::KOVANT::Events;
 
 void TrackingManager::Initialize() {
   ev::EnsureEventTypesRegistered();
-  const BWKDelegate heard(this, &TrackingManager::OnHeardOnly, "OnHeardOnly");
-  EventManager::AddListener<ev::MenuEvents::OnMenuOpened>(heard);
-  EventManager::AddListener<ev::CategoryEvents::OnCategoryOpened>(heard);
-  EventManager::AddListener<ev::KovantEvents::PatientSpawned>(heard);
-  EventManager::AddListener<ev::KovantEvents::GenericTrackingEvent>(heard);
-  EventManager::AddListener<ev::KovantEvents::PatientLeftHospital>(heard);
-  EventManager::AddListener<ev::KovantEvents::EnableTracking>(
-      BWKDelegate(this, &TrackingManager::OnEnableTracking, "OnEnableTracking"));
+  Subscribe(true);
   Manager::Initialize();
 }
 
 void TrackingManager::OnDestroy() {
-  const BWKDelegate heard(this, &TrackingManager::OnHeardOnly, "OnHeardOnly");
-  EventManager::RemoveListener<ev::MenuEvents::OnMenuOpened>(heard);
-  EventManager::RemoveListener<ev::CategoryEvents::OnCategoryOpened>(heard);
-  EventManager::RemoveListener<ev::KovantEvents::PatientSpawned>(heard);
-  EventManager::RemoveListener<ev::KovantEvents::GenericTrackingEvent>(heard);
-  EventManager::RemoveListener<ev::KovantEvents::PatientLeftHospital>(heard);
-  EventManager::RemoveListener<ev::KovantEvents::EnableTracking>(
-      BWKDelegate(this, &TrackingManager::OnEnableTracking, "OnEnableTracking"));
+  Subscribe(false);
   Manager::OnDestroy();
+}
+
+void TrackingManager::Subscribe(bool add) {
+  const auto one = [add](auto* event, const BWKDelegate& listener) {
+    using Event = std::remove_pointer_t<decltype(event)>;
+    if (add) EventManager::AddListener<Event>(listener);
+    else EventManager::RemoveListener<Event>(listener);
+  };
+  const BWKDelegate heard(this, &TrackingManager::OnHeardOnly, "OnHeardOnly");
+  one(static_cast<ev::MenuEvents::OnMenuOpened*>(nullptr), heard);
+  one(static_cast<ev::CategoryEvents::OnCategoryOpened*>(nullptr), heard);
+  one(static_cast<ev::KovantEvents::PatientSpawned*>(nullptr), heard);
+  one(static_cast<ev::KovantEvents::GenericTrackingEvent*>(nullptr), heard);
+  one(static_cast<ev::KovantEvents::PatientLeftHospital*>(nullptr), heard);
+  one(static_cast<ev::KovantEvents::EnableTracking*>(nullptr),
+      BWKDelegate(this, &TrackingManager::OnEnableTracking, "OnEnableTracking"));
 }
 
 void TrackingManager::OnEnableTracking(BWKEventArgs&) {

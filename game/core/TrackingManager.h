@@ -27,6 +27,8 @@ protected:
   void OnDestroy() override;
 
 private:
+  // Adds (or removes) the six listeners.
+  void Subscribe(bool add);
   void OnEnableTracking(BWKEventArgs& e);
   void OnHeardOnly(BWKEventArgs& e);
 };
