@@ -21,17 +21,19 @@ const Ptr<::MedicalData>& PlayContent::Catalogue() const { return gameData->Medi
 PlayContent LoadPlayContent(const std::string& folder) {
   casedata::EnsureCaseRecordTypesRegistered();
   const std::string version = VersionData::CurrentVersion()->ToString();
+  // The shipped game-data folder, as the content loader reads it by default.
+  const std::string data = platform::Paths::Combine(folder, "GameData/develop");
   PlayContent content;
   content.gameData =
-      SerializationHelper::ReadDataFromXML<GameData>(platform::Paths::Combine(folder, "GameData_" + version + ".kgd"));
+      SerializationHelper::ReadDataFromXML<GameData>(platform::Paths::Combine(data, "GameData_" + version + ".kgd"));
   if (!content.gameData) throw platform::InvalidOperationException("The game data file holds no game data");
   if (!content.gameData->MedicalData()) {
     content.gameData->SetMedicalData(SerializationHelper::ReadDataFromXML<MedicalData>(
-        platform::Paths::Combine(folder, "MedicalData_" + version + ".kmd")));
+        platform::Paths::Combine(data, "MedicalData_" + version + ".kmd")));
   }
   if (!content.gameData->MedicalData()) throw platform::InvalidOperationException("No medical catalogue was found");
   content.names =
-      SerializationHelper::ReadDataFromXML<std::vector<Ptr<PatientNameData>>>(platform::Paths::Combine(folder, "Names.xml"));
+      SerializationHelper::ReadDataFromXML<std::vector<Ptr<PatientNameData>>>(platform::Paths::Combine(data, "Names.xml"));
   return content;
 }
 

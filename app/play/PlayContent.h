@@ -23,7 +23,8 @@ struct PlayContent {
 };
 
 // Reads "GameData_<version>.kgd" (its catalogue "MedicalData_<version>.kmd"
-// when the game data carries none) and "Names.xml" from the folder. Fails
+// when the game data carries none) and "Names.xml" from the folder's
+// "GameData/develop". Fails
 // with the reader's error naming the file.
 PlayContent LoadPlayContent(const std::string& folder);
 

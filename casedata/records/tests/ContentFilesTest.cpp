@@ -53,7 +53,7 @@ class ContentFilesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     casedata::EnsureTypesRegistered();
-    s_catalogue = RoundTrip<MedicalData>("MedicalData_0.2.3.kmd");
+    s_catalogue = RoundTrip<MedicalData>("GameData/develop/MedicalData_0.2.3.kmd");
   }
   static void TearDownTestSuite() { s_catalogue.reset(); }
   static Ptr<MedicalData> s_catalogue;
@@ -188,7 +188,7 @@ TEST_F(ContentFilesTest, DiagnosesAndQuestions) {
 }
 
 TEST_F(ContentFilesTest, GameDataReadsWritesAndAnswers) {
-  auto gd = RoundTrip<GameData>("GameData_0.2.3.kgd");
+  auto gd = RoundTrip<GameData>("GameData/develop/GameData_0.2.3.kgd");
   ASSERT_NE(gd, nullptr);
   ASSERT_NE(gd->Version(), nullptr);
   EXPECT_EQ(gd->Version()->ToString(), "0.2.3");
@@ -219,7 +219,7 @@ TEST_F(ContentFilesTest, GameDataReadsWritesAndAnswers) {
 }
 
 TEST_F(ContentFilesTest, GameDataObjectivesRunInTheInterpreter) {
-  auto gd = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Asset("GameData_0.2.3.kgd")));
+  auto gd = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Asset("GameData/develop/GameData_0.2.3.kgd")));
   ASSERT_EQ(gd->LevelObjectives().size(), 4u);
   Interpreter game("KOVANT");
   int budget = 5000, points = 400, time = 100;
@@ -238,7 +238,7 @@ TEST_F(ContentFilesTest, GameDataObjectivesRunInTheInterpreter) {
 }
 
 TEST_F(ContentFilesTest, NamePool) {
-  auto names = RoundTrip<std::vector<Ptr<PatientNameData>>>("Names.xml");
+  auto names = RoundTrip<std::vector<Ptr<PatientNameData>>>("GameData/develop/Names.xml");
   EXPECT_EQ(names.size(), 40u);
   std::set<std::string> guids;
   int male = 0, female = 0;

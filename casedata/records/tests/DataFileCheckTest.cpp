@@ -26,15 +26,16 @@ std::string ReadFile(const fs::path& path) {
 
 TEST(DataFileCheckTest, EveryShippedDataFileIsValidAndCanonical) {
   const std::pair<const char*, const char*> files[] = {
-      {"MedicalData_0.2.3.kmd", "MedicalData"},
-      {"GameData_0.2.3.kgd", "GameData"},
-      {"Names.xml", "ArrayOfPatientNameData"},
+      {"GameData/develop/MedicalData_0.2.3.kmd", "MedicalData"},
+      {"GameData/develop/GameData_0.2.3.kgd", "GameData"},
+      {"GameData/develop/Names.xml", "ArrayOfPatientNameData"},
       {"CaseList.xml", "ArrayOfCaseInfo"},
       {"cases/Pneumonie/case.dat", "CaseData"},
       {"cases/Pneumonie/case.info", "CaseInfo"},
       {"cases/Pneumonie/Pneumonie_Haupt.kcf/data.kcd", "StateMachineData"},
       {"cases/Pneumonie/Pneumonie_Hypoxie.kcf/data.kcd", "StateMachineData"},
-      {"Scenarios/SC_Pneumonie.sce", "ScenarioData"},
+      {"Downloadable/Scenarios/SC_Pneumonie.sce", "ScenarioData"},
+      {"Substates/KritischeWerte.kcd", "StateMachineData"},
   };
   for (const auto& [file, root] : files) {
     SCOPED_TRACE(file);
