@@ -1,5 +1,6 @@
 #include "game/core/GameSettings.h"
 
+#include "content/loader/DataFiles.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Platform.h"
 
@@ -21,6 +22,20 @@ GameSettings GameSettings::Defaults() {
   return s;
 }
 
-GameSettings& GameSettings::Current() { return Slot(); }
+GameSettings& GameSettings::Current() {
+  // Once the content loader exists, its configuration and names are the
+  // source (the options script may change the switch during the start-up load).
+  if (DataFiles::Exists()) {
+    const DataFiles& loader = DataFiles::Instance();
+    GameSettings& s = Slot();
+    s.EnableLogFiles = loader.Config.EnableLogFiles;
+    s.Path_LogFiles = loader.Config.Path_LogFiles;
+    s.Path_Evaluation = loader.Config.Path_Evaluation;
+    s.UserDataPath = loader.UserDataPath();
+    s.Username = loader.Username;
+    s.HostName = loader.HostName;
+  }
+  return Slot();
+}
 
 void GameSettings::Reset() { Slot() = Defaults(); }

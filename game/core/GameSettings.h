@@ -4,9 +4,9 @@
 
 // What the game core reads of the run's configuration and of the content
 // loader: the log and evaluation folders, the log-file switch, the content
-// folder and the operating system's user and machine names. The content
-// loader copies its configuration here when it initialises; until then (and
-// in tests) the defaults below hold.
+// folder and the operating system's user and machine names. While the
+// content loader (DataFiles) exists, Current() reads them from it; before
+// that (and in tests without a loader) the defaults below hold.
 //
 // The log and evaluation folders lie in the persistent data folder (the
 // content folder is read-only): <persistent data folder>/Logs and
@@ -20,7 +20,8 @@ struct GameSettings {
   std::string Username;
   std::string HostName;
 
-  // The settings of this run, made with the defaults on first use.
+  // The settings of this run: the loader's when it exists, else the
+  // defaults (made on first use).
   static GameSettings& Current();
   // A record with the defaults (folders of the platform paths, names of the platform).
   static GameSettings Defaults();

@@ -10,6 +10,7 @@
 #include "baselib/XmlData.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
+#include "content/loader/DataFiles.h"
 #include "game/core/tests/GameCoreTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -257,6 +258,21 @@ TEST_F(BWKLoggerTest, ChannelNamesAndFolders) {
   GameSettings::Reset();
   EXPECT_EQ(BWKLogger::path(), folder.Path("Logs") + "/");
   EXPECT_EQ(GameSettings::Current().Path_Evaluation, folder.Path("Evaluation"));
+}
+
+TEST_F(BWKLoggerTest, OnceTheContentLoaderExistsItsConfigurationDecides) {
+  DataFiles& loader = DataFiles::Instance();
+  EXPECT_FALSE(BWKLogger::LoggingAllowed());  // the loader's switch is off by default
+  EXPECT_EQ(BWKLogger::path(), folder.Path("Logs") + "/");
+  loader.Config.EnableLogFiles = true;
+  loader.Config.Path_Evaluation = folder.Path("Auswertung");
+  loader.Username = "pflege.team";
+  loader.HostName = "station-2";
+  EXPECT_TRUE(BWKLogger::LoggingAllowed());
+  EXPECT_EQ(GameSettings::Current().Path_Evaluation, folder.Path("Auswertung"));
+  EXPECT_EQ(GlobalVariables::UserDataPath(), loader.UserDataPath());
+  EXPECT_EQ(GlobalVariables::Instance()->UniqueFileName(std::string("1_1_2027_00_00_00")),
+            "_pflege_team_station-2_1_1_2027_00_00_00");
 }
 
 }  // namespace
