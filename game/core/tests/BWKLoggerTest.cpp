@@ -35,15 +35,6 @@ protected:
   }
   void TearDown() override { Engine::Reset(); }
 
-  // A game clock standing at the second, as a loaded save places it.
-  void PlaceClockAt(int second) {
-    auto* clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-    auto record = std::make_shared<SaveGameData>();
-    record->XmlData->Add("TS", Str(std::to_string(second)));
-    record->XmlData->Add("lastTS", second);
-    clock->Load(std::make_shared<LoadGameData>(record.get()));
-  }
-
   std::string LogFile() const { return folder.Read("Logs/" + BWKLogger::FileName()); }
 
   // An open session that started at 27.12.2026 14:42 with one mapped case.
@@ -88,7 +79,7 @@ TEST_F(BWKLoggerTest, AnEntryIsWrittenByteForByteWithItsTextEscaped) {
 }
 
 TEST_F(BWKLoggerTest, EntriesCarryTheGameSecondAndEngineLogsAreRoutedByKind) {
-  PlaceClockAt(42);
+  gametest::PlaceGameClockAt(42);
   const struct {
     EngineLogType type;
     const char* expected;  // the entry's start, or null for none
@@ -112,7 +103,7 @@ TEST_F(BWKLoggerTest, EntriesCarryTheGameSecondAndEngineLogsAreRoutedByKind) {
 }
 
 TEST_F(BWKLoggerTest, TheCaseLineShowsTheRuntimeSinceTheCaseWasMade) {
-  PlaceClockAt(160);
+  gametest::PlaceGameClockAt(160);
   CaseData data;
   data.SetName(std::string("Appendizitis"));
   data.Patient()->SetFirstName(std::string("Anna"));
@@ -154,7 +145,7 @@ TEST_F(BWKLoggerTest, WithoutTheDesktopPlayerOrLogFilesNothingIsRecordedButCaseL
 }
 
 TEST_F(BWKLoggerTest, EveryFifthEventRewritesTheThreeFiles) {
-  PlaceClockAt(300);
+  gametest::PlaceGameClockAt(300);
   const std::shared_ptr<::Case> runtime = OpenSessionWithCase();
   LogCapture log;
   for (int event = 1; event <= 15; ++event) {

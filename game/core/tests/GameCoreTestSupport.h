@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "baselib/SaveGameData.h"
+#include "baselib/TimeManager.h"
+#include "baselib/XmlData.h"
 #include "game/core/BWKLogger.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/HospitalDirectory.h"
 #include "game/core/tests/StoreFolder.h"
+#include "platform/engine/GameObject.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
 #include "platform/sdk/FileWrite.h"
@@ -34,6 +38,16 @@ inline const bool kGameCoreResetRegistered = (platform::testing::AddResetHook([]
                                                 platform::sdk::ResetAppendFailures();
                                               }),
                                               true);
+
+// A game clock standing at the second, as a loaded save places it.
+inline TimeManager* PlaceGameClockAt(int second) {
+  auto* clock = platform::engine::GameObject::Create("Clock")->AddComponent<TimeManager>();
+  auto record = std::make_shared<SaveGameData>();
+  record->XmlData->Add("TS", platform::Str(std::to_string(second)));
+  record->XmlData->Add("lastTS", second);
+  clock->Load(std::make_shared<LoadGameData>(record.get()));
+  return clock;
+}
 
 // A fresh persistent data folder whose settings point the log and
 // evaluation folders into it.

@@ -81,11 +81,7 @@ TEST_F(TrackingTest, EveryOperationSendsOneLineWithItsKeysInOrder) {
 }
 
 TEST_F(TrackingTest, ActionsCarryTheGameClockAndTheirTypeName) {
-  auto* clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-  auto record = std::make_shared<SaveGameData>();
-  record->XmlData->Add("TS", Str("4711"));
-  record->XmlData->Add("lastTS", 4711);
-  clock->Load(std::make_shared<LoadGameData>(record.get()));
+  gametest::PlaceGameClockAt(4711);
   Tracking::ReportActionMade("Dia_Pneu", "Pneumonie", 25, ActionTypes::Diagnosis);
   EXPECT_EQ(folder.Lines("analytics.jsonl"),
             std::vector<std::string>{R"({"event":"ActionMade","kind":"custom","data":{"actionID":"Dia_Pneu","caseID":"Pneumonie","score":25,"type":"Diagnosis","timeStamp":4711}})"});
