@@ -8,12 +8,12 @@
 // the defaults; the options script "Options.qsl" may change the switches
 // while the start-up load runs. Fields in declaration order.
 struct Config {
-  // Where log files go (the user data folder + "Logs").
+  // Where log files go (the persistent data folder + "/Logs").
   std::string Path_LogFiles;
   // The save-game folder (application-data folder + "/KOVANT"), also handed
   // to the identity registry.
   std::string Path_SaveGames;
-  // Where evaluation files go (the user data folder + "Evaluation").
+  // Where evaluation files go (the persistent data folder + "/Evaluation").
   std::string Path_Evaluation;
   // The folder of case archives (the user data folder + "CaseFiles").
   std::string Path_Cases;

@@ -97,9 +97,11 @@ void DataFiles::Initialize() {
   xRes = platform::engine::Screen::Width();
   yRes = platform::engine::Screen::Height();
   // 5. The configured folders.
-  Config.Path_LogFiles = userDataPath + "Logs";
+  // Log and evaluation files are written, so they lie in the persistent data
+  // folder, not in the read-only content folder.
+  Config.Path_LogFiles = platform::Paths::Combine(platform::Paths::PersistentDataFolder(), "Logs");
   Config.Path_SaveGames = platform::Paths::ApplicationDataFolder() + "/" + "KOVANT";
-  Config.Path_Evaluation = userDataPath + "Evaluation";
+  Config.Path_Evaluation = platform::Paths::Combine(platform::Paths::PersistentDataFolder(), "Evaluation");
   Config.Path_Cases = userDataPath + "CaseFiles";
   Config.Path_Scenarios = userDataPath + "Scenarios";
   if (UniqueIDManager* registry = UniqueIDManager::Instance()) registry->SaveGamePath = Config.Path_SaveGames;

@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/sdk/FileWrite.h"
 
 namespace fs = std::filesystem;
 using json_text::Json;
@@ -151,30 +152,8 @@ void JsonPlayerPrefs::Save() {
   const auto fail = [](const std::string& why) {
     throw platform::IOException(std::string("Could not write the settings file ") + kFileName + ": " + why);
   };
-  std::error_code error;
-  if (path.has_parent_path()) {
-    fs::create_directories(path.parent_path(), error);
-    if (error) fail(error.message());
-  }
-  const std::string text = FileText(m_playerPrefs);
-  const std::string temporary = m_savePath + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) fail("the temporary file could not be opened");
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    if (!file) {
-      file.close();
-      fs::remove(temporary, error);
-      fail("the temporary file could not be written");
-    }
-  }
-  fs::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    fail(error.message());
-  }
+  if (const std::optional<std::string> failure = platform::sdk::ReplaceFile(path.string(), FileText(m_playerPrefs)))
+    fail(*failure);
 }
 
 void JsonPlayerPrefs::LogParseError(const std::string& value, const char* typeName) {

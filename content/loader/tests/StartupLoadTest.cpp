@@ -153,6 +153,15 @@ TEST_F(StartupLoadTest, AMissingOrBrokenFileIsLoggedByNameAndTheLoadStillComplet
   }
 }
 
+TEST_F(StartupLoadTest, LogAndEvaluationFilesGoToThePersistentDataFolder) {
+  DataFiles& loader = DataFiles::Instance();
+  const std::string data = platform::Paths::PersistentDataFolder();
+  EXPECT_EQ(loader.Config.Path_LogFiles, platform::Paths::Combine(data, "Logs"));
+  EXPECT_EQ(loader.Config.Path_Evaluation, platform::Paths::Combine(data, "Evaluation"));
+  // What is only read stays in the content folder.
+  EXPECT_EQ(loader.Config.Path_Cases, DataFiles::Sollerby() + "CaseFiles");
+}
+
 TEST_F(StartupLoadTest, SplitsTheNamePoolByGenderInFileOrderAndLeavesItUnsetForAnEmptyFile) {
   DataFiles& loader = Boot();
   auto names = [](const std::vector<Ptr<PatientNameData>>& list) {
