@@ -4,6 +4,7 @@
 #include <typeindex>
 
 #include "baselib/BaseLibTypes.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Brindlewood::KOVANT::Events {
