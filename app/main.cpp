@@ -3,15 +3,22 @@
 //                                    start-up content files exist
 //   notaufnahme play [case] ...      plays a case of the content folder
 //                                    headless and prints its course
-// Both take --content <folder> (default: the shipped content).
+//   notaufnahme report <session.xml> [--csv]
+//                                    prints the reports of a saved session
+//   notaufnahme boot [case] ...      boots as the game does (start-up
+//                                    load, then the case from its archive)
+//                                    and plays it as "play" does
+// info, play and boot take --content <folder> (default: the shipped content).
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/boot/BootPlayer.h"
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
+#include "app/report/ReportCommand.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -22,6 +29,8 @@ int Usage() {
   std::cerr << "usage: notaufnahme [info] [--content <folder>]\n"
                "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
                "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+               "       notaufnahme report <session.xml> [--csv]\n"
+               "       notaufnahme boot [<case>] ... (the options of play)\n"
                "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
                "  course is played (--no-orders plays none).\n";
   return 2;
@@ -35,8 +44,9 @@ int Info() {
   std::cout << "persistent data folder:  " << platform::Paths::PersistentDataFolder() << "\n";
   std::cout << "application-data folder: " << platform::Paths::ApplicationDataFolder() << "\n";
   std::cout << "content files read at start:\n";
-  const std::string files[] = {"Names.xml", "Options.qsl", "MedicalData_" + version + ".kmd",
-                               "GameData_" + version + ".kgd", "CaseList.xml"};
+  const std::string files[] = {"GameData/develop/Names.xml", "Options.qsl",
+                               "GameData/develop/MedicalData_" + version + ".kmd",
+                               "GameData/develop/GameData_" + version + ".kgd", "CaseList.xml"};
   for (const auto& f : files) {
     const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f));
     std::cout << "  " << (present ? "found    " : "missing  ") << f << "\n";
@@ -57,6 +67,8 @@ std::optional<int> Number(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "report")
+    return report::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   std::string command = "info";
   play::PlayOptions options;
   bool ordersGiven = false;
@@ -66,17 +78,17 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--content" && hasValue) {
       platform::Paths::SetContentFolder(std::string(argv[++i]));
-    } else if (arg == "info" || arg == "play") {
+    } else if (arg == "info" || arg == "play" || arg == "boot") {
       command = arg;
-    } else if (command == "play" && arg == "--seconds" && hasValue) {
+    } else if (command != "info" && arg == "--seconds" && hasValue) {
       const auto n = Number(argv[++i]);
       if (!n) return Usage();
       options.seconds = *n;
-    } else if (command == "play" && arg == "--seed" && hasValue) {
+    } else if (command != "info" && arg == "--seed" && hasValue) {
       const auto n = platform::num::ParseUInt64(argv[++i]);
       if (!n.ok()) return Usage();
       options.seed = n.value;
-    } else if (command == "play" && arg == "--order" && hasValue) {
+    } else if (command != "info" && arg == "--order" && hasValue) {
       const auto order = play::ParseOrder(argv[++i]);
       if (!order) {
         std::cerr << "notaufnahme: not an order: " << argv[i] << "\n";
@@ -84,11 +96,11 @@ int main(int argc, char** argv) {
       }
       options.orders.push_back(*order);
       ordersGiven = true;
-    } else if (command == "play" && arg == "--no-orders") {
+    } else if (command != "info" && arg == "--no-orders") {
       noOrders = true;
-    } else if (command == "play" && arg == "--verbose") {
+    } else if (command != "info" && arg == "--verbose") {
       options.verbose = true;
-    } else if (command == "play" && arg[0] != '-' && options.caseName.empty()) {
+    } else if (command != "info" && arg[0] != '-' && options.caseName.empty()) {
       options.caseName = arg;
     } else {
       return Usage();
@@ -97,6 +109,11 @@ int main(int argc, char** argv) {
   if (command == "info") return Info();
 
   options.contentFolder = platform::Paths::ContentFolder();
+  if (command == "boot") {
+    boot::BootOptions bootOptions;
+    bootOptions.defaultOrders = !ordersGiven && !noOrders;
+    return boot::BootAndPlay(options, bootOptions, std::cout, std::cerr);
+  }
   if (options.caseName.empty()) {
     const std::vector<std::string> cases = play::ListCaseSources(options.contentFolder);
     if (cases.empty()) {

@@ -21,6 +21,7 @@
 #include "bench/PeerComparison.h"
 #include "platform/core/DeepCopy.h"
 #include "platform/core/Random.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/XmlObjectSerializer.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
+#include "app/play/RunSetup.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
@@ -156,19 +157,7 @@ private:
 }  // namespace
 
 int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  // One seed for every random source of the run.
-  platform::Random::SetSeedSource(options.seed);
-  Expression::ResetRandom(options.seed);
-  QuestionData::Generator().Seed(options.seed);
-
-  const platform::Log::Sink previousSink = platform::Log::SetSink([&err, &options](const platform::LogEntry& e) {
-    if (options.verbose || e.level != platform::LogLevel::Information)
-      err << "[" << platform::LogLevelName(e.level) << "] " << e.text << "\n";
-  });
-  struct RestoreSink {
-    platform::Log::Sink sink;
-    ~RestoreSink() { platform::Log::SetSink(sink); }
-  } restore{previousSink};
+  const RunSetup setup(options.seed, options.verbose, err);
 
   PlayContent content;
   Case prototype;
@@ -176,11 +165,17 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     content = LoadPlayContent(options.contentFolder);
     prototype = LoadCaseSource(options.contentFolder, options.caseName);
   } catch (const std::exception& e) {
-    err << "notaufnahme: cannot load the case \"" << options.caseName << "\": " << platform::ToInner(e)->ToString()
+    // The message names the file and the position; the rest of the error's
+    // text (raise places) says nothing to a case author.
+    err << "notaufnahme: cannot load the case \"" << options.caseName << "\": " << platform::ToInner(e)->MessageText()
         << "\n";
     return 1;
   }
+  return PlayPrototype(options, content, prototype, out, err);
+}
 
+int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,
+                  std::ostream& err) {
   std::vector<PlayerOrder> orders = options.orders;
   std::stable_sort(orders.begin(), orders.end(),
                    [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; });
@@ -231,7 +226,7 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     err << "notaufnahme: " << e.MessageText() << "\n";
     return 1;
   } catch (const std::exception& e) {
-    err << "notaufnahme: the case engine failed: " << platform::ToInner(e)->ToString() << "\n";
+    err << "notaufnahme: the case engine failed: " << platform::ToInner(e)->MessageText() << "\n";
     return 1;
   }
   return 0;

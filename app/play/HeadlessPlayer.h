@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/PlayContent.h"
 #include "app/play/PlayerOrder.h"
 
 namespace play {
@@ -32,6 +33,12 @@ struct PlayOptions {
 // the exit status: 0 after a played run, 1 when the content or the case
 // could not be loaded or an order names nothing in the catalogue.
 int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// Plays a loaded case prototype (left unchanged: the patient plays its own
+// copy) with the content given, as PlayCase does after loading. The caller
+// seeds the random sources and routes the log.
+int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,
+                  std::ostream& err);
 
 // A sensible course for a case of the shipped content: examinations,
 // questions, labs, drugs and the diagnosis the case expects, spread over

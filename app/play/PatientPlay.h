@@ -8,7 +8,7 @@
 #include "app/play/PlayerOrder.h"
 #include "casedata/base/Record.h"
 #include "casedata/records/Case.h"
-#include "scripting/engine/StateLogic.h"
+#include "scripting/caseengine/StateLogic.h"
 
 class ActionData;
 class ActionResult;

@@ -23,14 +23,19 @@ struct PlayContent {
 };
 
 // Reads "GameData_<version>.kgd" (its catalogue "MedicalData_<version>.kmd"
-// when the game data carries none) and "Names.xml" from the folder. Fails
-// with the reader's error naming the file.
+// when the game data carries none) and "Names.xml" from the folder's
+// "GameData/develop". A file
+// that is missing or does not read fails with KovantFileException whose
+// message names the file from the content folder and the error's position
+// ("GameData/develop/GameData_0.2.3.kgd:3:7: ...").
 PlayContent LoadPlayContent(const std::string& folder);
 
 // Reads a case from its XML sources in the content folder: the case data
 // "cases/<name>/case.dat" and its state machines, followed by the default
-// sub machines it names. Fails with the reader's error naming the file, or
-// with platform::IOException when the case folder does not exist.
+// sub machines it names. A file that does not read, and a machine folder
+// "<name>.kcf" without its "data.kcd", fail with KovantFileException naming
+// the file from the content folder and the position; a case without
+// "case.dat" fails with platform::IOException.
 Case LoadCaseSource(const std::string& folder, const std::string& caseName);
 
 // The case names the content folder holds XML sources for (sub folders of

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PatientPlay.h"
@@ -208,6 +213,100 @@ TEST_F(ShippedCaseTest, BadRunsFailWithAMessage) {
   std::ostringstream out, errors;
   EXPECT_EQ(play::PlayCase(options, out, errors), 1);
   EXPECT_NE(errors.str().find("cannot load the case \"GibtsNicht\""), std::string::npos) << errors.str();
+}
+
+// A copy of the shipped content in a folder of its own, changed by a test
+// and removed afterwards.
+class ContentCopy {
+public:
+  explicit ContentCopy(const std::string& name)
+      : m_folder(std::filesystem::path(testing::TempDir()) / ("content-" + name)) {
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::copy(platform::Paths::ContentFolder(), m_folder, std::filesystem::copy_options::recursive);
+  }
+  ~ContentCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  std::filesystem::path Path(const std::string& relative) const { return m_folder / relative; }
+  std::string Folder() const { return m_folder.string(); }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(Path(relative), std::ios::binary | std::ios::trunc) << text;
+  }
+  void Replace(const std::string& relative, const std::string& from, const std::string& to) const {
+    std::string text = Read(relative);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    Write(relative, text.replace(at, from.size(), to));
+  }
+
+private:
+  std::filesystem::path m_folder;
+};
+
+TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
+  const std::string main = "cases/Pneumonie/Pneumonie_Haupt.kcf/data.kcd";
+  const std::string condition = "<Code>OxygenSaturation &lt; 93</Code>";
+  struct Case {
+    const char* name;
+    std::function<void(const ContentCopy&)> change;
+    int seconds;
+    std::vector<std::string> parts;  // what the error line holds
+  };
+  const Case cases[] = {
+      {"truncated machine file",
+       [&](const ContentCopy& c) { c.Write(main, c.Read(main).substr(0, 2000)); }, 1,
+       {"cannot load the case \"Pneumonie\": " + main + ":"}},
+      {"empty case.dat", [](const ContentCopy& c) { c.Write("cases/Pneumonie/case.dat", ""); }, 1,
+       {"cannot load the case \"Pneumonie\": cases/Pneumonie/case.dat:1:1: "}},
+      {"machine folder without data.kcd",
+       [](const ContentCopy& c) { std::filesystem::create_directory(c.Path("cases/Pneumonie/Pneumonie_Leer.kcf")); },
+       1, {"cases/Pneumonie/Pneumonie_Leer.kcf: the machine folder holds no data.kcd"}},
+      {"missing catalogue entry file",
+       [](const ContentCopy& c) { std::filesystem::remove(c.Path("GameData/develop/Names.xml")); }, 1,
+       {"GameData/develop/Names.xml: the file does not exist"}},
+      {"condition with a syntax error",
+       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation &lt;</Code>"); }, 901,
+       {"the case engine failed: The condition [OxygenSaturation <] of transition [T_Verschlechterung_1] in state "
+        "[Aufnahme: Husten, Fieber, Luftnot] of state machine [Pneumonie_Haupt] failed: "}},
+      {"condition with a type error",
+       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation + 1</Code>"); }, 901,
+       {"The condition [OxygenSaturation + 1] of transition [T_Verschlechterung_1] in state "
+        "[Aufnahme: Husten, Fieber, Luftnot] of state machine [Pneumonie_Haupt] failed: ",
+        "truth value"}},
+      {"guard with a syntax error",
+       [&](const ContentCopy& c) {
+         c.Replace(main, "<CompiledCode />\n        </QSLCode>\n        <KalqConditions>\n          <KalqCondition>",
+                   "<CompiledCode />\n          <Code>Get('OxygenSaturation' &lt;</Code>\n        </QSLCode>\n"
+                   "        <KalqConditions>\n          <KalqCondition>");
+       },
+       901,
+       {"The guard script of transition [T_Verschlechterung_1] in state [Aufnahme: Husten, Fieber, Luftnot] of "
+        "state machine [Pneumonie_Haupt] failed: "}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ContentCopy content("errors-" + std::to_string(n++));
+    c.change(content);
+    play::PlayOptions options;
+    options.contentFolder = content.Folder();
+    options.caseName = "Pneumonie";
+    options.seconds = c.seconds;
+    std::ostringstream out, err;
+    EXPECT_EQ(play::PlayCase(options, out, err), 1);
+    for (const std::string& part : c.parts) EXPECT_NE(err.str().find(part), std::string::npos) << err.str();
+    // Author-facing errors show neither the build machine's folders nor
+    // places inside the standard library.
+    EXPECT_EQ(err.str().find(content.Folder()), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("stl_"), std::string::npos) << err.str();
+  }
 }
 
 }  // namespace

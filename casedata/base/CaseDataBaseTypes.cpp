@@ -4,6 +4,7 @@
 
 #include "casedata/base/Identifier.h"
 #include "casedata/base/VersionData.h"
+#include "platform/core/TypeModule.h"
 
 namespace casedata_base {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "casedata/base/Group.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 // Registration of the record base's types with the type registry.

@@ -24,7 +24,8 @@ public:
   static void SetEnabled(bool value);
 
   // Set to true by every notification that passes while Enabled is true;
-  // never cleared by the library (whoever reads it writes it back).
+  // never cleared by the library (whoever reads it writes it back). The
+  // name's spelling is the interface's own; do not correct it.
   static inline std::atomic<bool> ProtertyHasChanged{false};
 
   // When Enabled: sets ProtertyHasChanged, tells the pass observer (if any)

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/NullableList.h"
+
 // The equality the case records use for one type of value: in change-notified
 // setters (is the new value different from the stored one?) and inside their
 // lists (Contains, IndexOf, Remove).
@@ -12,7 +14,9 @@
 // - numbers, booleans, enumerations: by value (a NaN equals a NaN, and 0
 //   equals -0, so neither counts as a change);
 // - texts (Str): ordinally, byte for byte; null equals only null;
-// - optional values: both empty, or both present and equal;
+// - optional values and lists that may be absent (NullableList): both
+//   empty, or both present and equal (so a present list is compared by
+//   identity, as below);
 // - records, lists and dictionaries (Ptr<T>, raw pointers): by identity,
 //   unless the class opts in to value equality by declaring
 //   `static constexpr bool kEqualsByValue = true;` and a static
@@ -41,6 +45,14 @@ struct RecordEquality<std::optional<T>> {
   static bool Equal(const std::optional<T>& a, const std::optional<T>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a.has_value() || RecordEquality<T>::Equal(*a, *b);
+  }
+};
+
+template <class L>
+struct RecordEquality<platform::NullableList<L>> {
+  static bool Equal(const platform::NullableList<L>& a, const platform::NullableList<L>& b) {
+    if (a.HasValue() != b.HasValue()) return false;
+    return !a.HasValue() || RecordEquality<L>::Equal(*a, *b);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "casedata/records/Drug.h"
 #include "casedata/records/LabExamination.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 ActionData::ActionData() {
   // The order of the constructor's assignments: Description, Costs,
@@ -14,7 +15,7 @@ ActionData::ActionData() {
   SetResult(std::make_shared<ActionResult>());
   SetTimeLeft(Duration());
   SetState(ActionStates::None);
-  SetKeywords({});
+  SetKeywords(std::vector<Str>{});
 }
 
 void ActionData::OngoingUpdate() { SetTimeLeft(casedata_detail::Decrement(TimeLeft())); }
@@ -24,7 +25,6 @@ std::string ActionData::ToString() const {
 }
 
 void ActionData::Describe(platform::TypeModule& m) {
-  using KeywordsGetter = const std::vector<Str>& (ActionData::*)() const;
   m.Class<ActionData>("ActionData")
       .Namespace(casedata_base::kDataNamespace)
       .Base<Identifier>()
@@ -33,7 +33,7 @@ void ActionData::Describe(platform::TypeModule& m) {
       .Property("Description", &ActionData::Description, &ActionData::SetDescription)
       .Property("Costs", &ActionData::Costs, &ActionData::SetCosts)
       .Property("Practitioner", &ActionData::Practitioner, &ActionData::SetPractitioner)
-      .Property("Keywords", static_cast<KeywordsGetter>(&ActionData::Keywords), &ActionData::SetKeywords)
+      .Property("Keywords", &ActionData::Keywords, &ActionData::SetKeywords)
       .Property("ActionType", &ActionData::ActionType, &ActionData::SetActionType)
       .XmlIgnore()
       .Property("RunsIndefinitely", &ActionData::RunsIndefinitely, &ActionData::SetRunsIndefinitely)

@@ -43,9 +43,10 @@ public:
   void SetCosts(int value) { SetAndNotify(m_costs, value, "Costs"); }
   Practitioners Practitioner() const final { return m_practitioner; }
   void SetPractitioner(Practitioners value) { SetAndNotify(m_practitioner, value, "Practitioner"); }
-  const std::vector<Str>& Keywords() const final { return m_keywords; }
-  std::vector<Str>& Keywords() { return m_keywords; }
-  void SetKeywords(std::vector<Str> value) final { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
+  // Search words; an empty list from the constructor, null only when a file
+  // says nil.
+  const KeywordList& Keywords() const final { return m_keywords; }
+  void SetKeywords(KeywordList value) final { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
   // The kind of action, set by each derived constructor (not stored).
   ActionTypes ActionType() const final { return m_actionType; }
   void SetActionType(ActionTypes value) { SetAndNotify(m_actionType, value, "ActionType"); }
@@ -104,7 +105,7 @@ private:
   Str m_description;
   int m_costs = 0;
   Practitioners m_practitioner = Practitioners::None;
-  std::vector<Str> m_keywords;
+  KeywordList m_keywords;
   ActionTypes m_actionType = ActionTypes::None;
   bool m_runsIndefinitely = false;
   bool m_concurrent = false;

@@ -4,6 +4,7 @@
 
 #include "casedata/base/IIdentifier.h"
 #include "casedata/base/Record.h"
+#include "platform/core/NullableList.h"
 
 class ActionResult;
 
@@ -47,12 +48,17 @@ public:
   virtual Practitioners Practitioner() const = 0;
 };
 
+// The search words of an entry; a list that may be absent (null until set
+// for diagnoses and symptoms, an empty list from the start for actions and
+// help entries).
+using KeywordList = platform::NullableList<std::vector<Str>>;
+
 // An entry the player can find by search words.
 class IKeywords {
 public:
   virtual ~IKeywords() = default;
-  virtual const std::vector<Str>& Keywords() const = 0;
-  virtual void SetKeywords(std::vector<Str> value) = 0;
+  virtual const KeywordList& Keywords() const = 0;
+  virtual void SetKeywords(KeywordList value) = 0;
 };
 
 // The spreadsheet column that a catalogue import fills a property from.

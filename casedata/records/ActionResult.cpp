@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 void PointsData::Describe(platform::TypeModule& m) {
   m.Class<PointsData>("PointsData")

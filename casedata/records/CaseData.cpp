@@ -6,6 +6,7 @@
 #include "casedata/records/FixedIds.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using platform::Concat;
 

@@ -68,16 +68,16 @@ public:
   // "AT_Unassisted", "AT_Ambulance" or "AT_EmergencyDoctor".
   const Str& ArrivalType() const { return m_arrivalType; }
   void SetArrivalType(Str value) { SetAndNotify(m_arrivalType, std::move(value), "ArrivalType"); }
-  const std::optional<NotifierList<Str>>& CaseSpecificAnamnesisAnswers() const {
+  const platform::NullableList<NotifierList<Str>>& CaseSpecificAnamnesisAnswers() const {
     return m_caseSpecificAnamnesisAnswers;
   }
-  void SetCaseSpecificAnamnesisAnswers(std::optional<NotifierList<Str>> value) {
+  void SetCaseSpecificAnamnesisAnswers(platform::NullableList<NotifierList<Str>> value) {
     SetAndNotify(m_caseSpecificAnamnesisAnswers, std::move(value), "CaseSpecificAnamnesisAnswers");
   }
   // Ids that exist only in this case, with their display names; null until
   // the first AddCaseSpecificID.
-  const std::optional<IdTable>& CaseSpecificIDs() const { return m_caseSpecificIDs; }
-  void SetCaseSpecificIDs(std::optional<IdTable> value) {
+  const platform::NullableList<IdTable>& CaseSpecificIDs() const { return m_caseSpecificIDs; }
+  void SetCaseSpecificIDs(platform::NullableList<IdTable> value) {
     SetAndNotify(m_caseSpecificIDs, std::move(value), "CaseSpecificIDs");
   }
   const std::vector<Ptr<::Trigger>>& CaseSpecificTrigger() const { return m_caseSpecificTrigger; }
@@ -127,8 +127,8 @@ private:
   std::vector<Ptr<ImageInfo>> m_imageIDs;
   Ptr<VersionData> m_version;
   Str m_arrivalType;
-  std::optional<NotifierList<Str>> m_caseSpecificAnamnesisAnswers;
-  std::optional<IdTable> m_caseSpecificIDs;
+  platform::NullableList<NotifierList<Str>> m_caseSpecificAnamnesisAnswers;
+  platform::NullableList<IdTable> m_caseSpecificIDs;
   std::vector<Ptr<::Trigger>> m_caseSpecificTrigger;
   Ptr<CaseResultData> m_caseResult;
 };

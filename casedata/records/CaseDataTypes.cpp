@@ -20,6 +20,7 @@
 #include "casedata/records/RangedData.h"
 #include "casedata/records/ScenarioPack.h"
 #include "casedata/records/Trigger.h"
+#include "platform/core/TypeModule.h"
 #include "scripting/qsl/QslTypes.h"
 
 namespace casedata {

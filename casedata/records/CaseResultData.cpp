@@ -7,6 +7,7 @@
 #include "casedata/records/CaseData.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 void StarRatingData::Describe(platform::TypeModule& m) {
   m.Class<StarRatingData>("StarRatingData")

@@ -70,8 +70,8 @@ public:
   Genders Gender() const { return m_gender; }
   void SetGender(Genders value) { m_gender = value; }
   // The correct procedure of the case; null until set.
-  const std::optional<std::vector<Ptr<ActionData>>>& CorrectProcedure() const { return m_correctProcedure; }
-  void SetCorrectProcedure(std::optional<std::vector<Ptr<ActionData>>> value) {
+  const platform::NullableList<std::vector<Ptr<ActionData>>>& CorrectProcedure() const { return m_correctProcedure; }
+  void SetCorrectProcedure(platform::NullableList<std::vector<Ptr<ActionData>>> value) {
     m_correctProcedure = std::move(value);
   }
   // The graded steps the player took; when the sheet is built from a case it
@@ -117,7 +117,7 @@ private:
   Str m_fullName;
   int m_age = 0;
   Genders m_gender = Genders::Random;
-  std::optional<std::vector<Ptr<ActionData>>> m_correctProcedure;
+  platform::NullableList<std::vector<Ptr<ActionData>>> m_correctProcedure;
   Ptr<std::vector<Ptr<ScoreData>>> m_procedure;
   Str m_modelID;
   Ptr<StarRatingData> m_anamnesisScore;

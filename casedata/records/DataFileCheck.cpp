@@ -1,6 +1,5 @@
 #include "casedata/records/DataFileCheck.h"
 
-#include <cstring>
 #include <functional>
 
 #include "casedata/base/SerializationHelper.h"
@@ -52,43 +51,6 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
-// The name of the first element and its position; false when the text
-// holds no element start. Declarations, comments, processing instructions
-// and a document type before it are passed over.
-bool FindRoot(std::string_view text, std::string& name, int& line, int& column) {
-  std::size_t i = 0;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-  const auto skipPast = [&](std::string_view end) {
-    const auto at = text.find(end, i);
-    i = at == std::string_view::npos ? text.size() : at + end.size();
-  };
-  while (i < text.size()) {
-    if (text[i] != '<') {
-      ++i;
-      continue;
-    }
-    if (text.substr(i, 4) == "<!--") skipPast("-->");
-    else if (text.substr(i, 2) == "<?") skipPast("?>");
-    else if (text.substr(i, 2) == "<!") skipPast(">");
-    else break;
-  }
-  if (i >= text.size()) return false;
-  line = 1;
-  column = 1;
-  for (std::size_t k = 0; k < i; ++k) {
-    if (text[k] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  std::size_t end = i + 1;
-  while (end < text.size() && !std::strchr(" \t\r\n/>", text[end])) ++end;
-  name = std::string(text.substr(i + 1, end - i - 1));
-  return true;
-}
-
 // The innermost message of an error: the cause a read failure carries.
 std::string CauseText(const platform::Exception& e) {
   const platform::Exception* inner = &e;
@@ -110,36 +72,44 @@ const std::vector<std::string>& DataFileRoots() {
 DataFileReport CheckDataFile(std::string_view bytes) {
   EnsureCaseRecordTypesRegistered();
   DataFileReport report;
-  if (!FindRoot(bytes, report.root, report.line, report.column)) {
-    report.line = 0;
-    report.column = 0;
-    report.message = "The file holds no XML element.";
-    return report;
-  }
-  const Kind* kind = nullptr;
-  for (const auto& k : Kinds())
-    if (k.root == report.root) kind = &k;
-  if (!kind) {
-    std::string known;
-    for (const auto& k : Kinds()) known += (known.empty() ? "" : ", ") + k.root;
-    report.message = "The root element <" + report.root + "> names no data file of the game (" + known + ").";
-    return report;
-  }
   try {
+    // The root is found the way the reader finds it (same decoding, same
+    // parser, same positions); the read below then starts over.
+    const platform::XmlRootElement root = platform::ReadXmlRoot(bytes);
+    if (root.name.empty()) {
+      report.message = "The file holds no XML element.";
+      return report;
+    }
+    report.root = root.name;
+    const Kind* kind = nullptr;
+    for (const auto& k : Kinds())
+      if (k.root == report.root) kind = &k;
+    if (!kind) {
+      std::string known;
+      for (const auto& k : Kinds()) known += (known.empty() ? "" : ", ") + k.root;
+      report.line = root.line;
+      report.column = root.column;
+      report.message = "The root element <" + report.root + "> names no data file of the game (" + known + ").";
+      return report;
+    }
     report.canonical = kind->read(bytes);
     report.ok = true;
-    report.line = 0;
-    report.column = 0;
-  } catch (const platform::XmlDocumentException& e) {
-    report.line = e.Line();
-    report.column = e.Column();
-    report.message = CauseText(e);
   } catch (const platform::Exception& e) {
-    // A read that fails outside the document (a write of what was read).
-    report.line = 0;
-    report.column = 0;
-    report.message = CauseText(e);
+    // A read failure, or one outside the document (a write of what was read).
+    const std::string root = report.root;
+    report = ReportOfReadError(e);
+    report.root = root;
   }
+  return report;
+}
+
+DataFileReport ReportOfReadError(const platform::Exception& error) {
+  DataFileReport report;
+  if (const auto* document = dynamic_cast<const platform::XmlDocumentException*>(&error)) {
+    report.line = document->Line();
+    report.column = document->Column();
+  }
+  report.message = CauseText(error);
   return report;
 }
 

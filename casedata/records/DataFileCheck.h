@@ -9,6 +9,10 @@
 // machine, scenario, name pool, case list), exactly as the game reads it,
 // and can be written back in the canonical form of the case editor (UTF-8,
 // two blanks per level).
+namespace platform {
+class Exception;
+}
+
 namespace casedata {
 
 // What checking a file found.
@@ -33,6 +37,10 @@ const std::vector<std::string>& DataFileRoots();
 // writes the record back. Never throws for bad input: the first error and
 // its position are in the report.
 DataFileReport CheckDataFile(std::string_view bytes);
+
+// The report of a failed read: the position an XmlDocumentException names
+// (0 when the error names none) and the innermost cause's message.
+DataFileReport ReportOfReadError(const platform::Exception& error);
 
 // "<file>:<line>:<column>: <message>" (the position left out when unknown).
 std::string FormatDataFileError(std::string_view file, const DataFileReport& report);

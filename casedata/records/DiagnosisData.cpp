@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/ActionResult.h"
+#include "platform/core/TypeModule.h"
 
 void DiagnosisData::Describe(platform::TypeModule& m) {
   m.Class<DiagnosisData>("DiagnosisData")

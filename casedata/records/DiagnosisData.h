@@ -18,9 +18,9 @@ public:
   void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
   const Str& Name() const override { return m_name; }
   void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
-  // Search words; a file without them reads as an empty list.
-  const std::vector<Str>& Keywords() const override { return m_keywords; }
-  void SetKeywords(std::vector<Str> value) override { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
+  // Search words; null until set (a file without them reads as null).
+  const KeywordList& Keywords() const override { return m_keywords; }
+  void SetKeywords(KeywordList value) override { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
   int StartTime() const override { return m_startTime; }
   void SetStartTime(int value) { SetAndNotify(m_startTime, value, "StartTime"); }
 
@@ -35,7 +35,7 @@ public:
 private:
   Str m_id;
   Str m_name;
-  std::vector<Str> m_keywords;
+  KeywordList m_keywords;
   int m_startTime = 0;
 };
 
@@ -47,9 +47,9 @@ public:
 
   const Str& Category() const { return m_category; }
   void SetCategory(Str value) { SetAndNotify(m_category, std::move(value), "Category"); }
-  // Search words; a file without them reads as an empty list.
-  const std::vector<Str>& Keywords() const override { return m_keywords; }
-  void SetKeywords(std::vector<Str> value) override { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
+  // Search words; null until set (a file without them reads as null).
+  const KeywordList& Keywords() const override { return m_keywords; }
+  void SetKeywords(KeywordList value) override { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
   const Str& ID() const override { return m_id; }
   void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
   const Str& Name() const { return m_name; }
@@ -59,7 +59,7 @@ public:
 
 private:
   Str m_category;
-  std::vector<Str> m_keywords;
+  KeywordList m_keywords;
   Str m_id;
   Str m_name;
 };

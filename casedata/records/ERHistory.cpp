@@ -5,6 +5,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/LabExamination.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<Ptr<TreatmentData>> ERHistory::FinishedTreatments() const {
   return FinishedOf<TreatmentData>(FinishedActions);
 }
 
-void ERHistory::SetTrigger(const Str& id, bool set) {
+void ERHistory::SetTrigger(const Str& id, bool set, const Str& nameIfNew) {
   for (const auto& t : Trigger) {
     if (t && t->ID() == id) {
       t->SetSet(set);
@@ -47,6 +48,7 @@ void ERHistory::SetTrigger(const Str& id, bool set) {
   }
   auto created = std::make_shared<::Trigger>();
   created->SetID(id);
+  if (nameIfNew) created->SetName(nameIfNew);
   created->SetSet(set);
   Trigger.push_back(std::move(created));
 }

@@ -90,7 +90,10 @@ public:
 
   // Sets Set of the first trigger with this id (ordinal), or appends a new
   // trigger with the id and the flag.
-  void SetTrigger(const Str& id, bool set);
+  void SetTrigger(const Str& id, bool set) { SetTrigger(id, set, Str()); }
+  // The same; a trigger appended here also gets the name (the case engine's
+  // derived triggers carry one).
+  void SetTrigger(const Str& id, bool set, const Str& nameIfNew);
   // The Set of the first trigger with this id; false when there is none.
   bool GetTrigger(const Str& id) const;
 

@@ -3,6 +3,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 Str GameData::GetName(const Str& id) const {
   if (!id) return std::string("Error: ID is null");

@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/Trigger.h"
+#include "platform/core/TypeModule.h"
 
 void PatientNameData::Describe(platform::TypeModule& m) {
   m.Class<PatientNameData>("PatientNameData")

@@ -76,8 +76,8 @@ public:
   // Title of the entry.
   const Str& Name() const { return m_name; }
   void SetName(Str value) { m_name = std::move(value); }
-  const std::vector<Str>& Keywords() const override { return m_keywords; }
-  void SetKeywords(std::vector<Str> value) override { m_keywords = std::move(value); }
+  const KeywordList& Keywords() const override { return m_keywords; }
+  void SetKeywords(KeywordList value) override { m_keywords = std::move(value); }
   const Str& SymptomsText() const { return m_symptomsText; }
   void SetSymptomsText(Str value) { m_symptomsText = std::move(value); }
   const Str& DiagnosisText() const { return m_diagnosisText; }
@@ -90,7 +90,7 @@ public:
 private:
   Str m_id;
   Str m_name;
-  std::vector<Str> m_keywords;
+  KeywordList m_keywords{std::vector<Str>{}};
   Str m_symptomsText;
   Str m_diagnosisText;
   Str m_treatmentText;

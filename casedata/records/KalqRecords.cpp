@@ -4,6 +4,7 @@
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 #include "scripting/qsl/Value.h"
 
 namespace {

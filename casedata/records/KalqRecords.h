@@ -61,7 +61,7 @@ public:
   // on every call). A name the patient lacks is null, or with Logging set
   // fails with QSLException "Could not evalute parameter: " + name; a call
   // of another function than the builtins fails with the expression's
-  // "Unknow QScript command: " error; a result that is not a truth value
+  // "Unknow QScript command: " error (both texts spelled so, byte for byte); a result that is not a truth value
   // fails with QSLException. Nothing is caught. A case without patient has
   // no values.
   bool Check(const Ptr<CaseData>& source) override;

@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/DataValue.h"
+#include "platform/core/TypeModule.h"
 
 LabInfo::LabInfo(Str id, Str name, int duration, int costs) : Identifier(std::move(id), std::move(name)) {
   Duration = duration;

@@ -1,6 +1,7 @@
 #include "casedata/records/LabExamination.h"
 
 #include "casedata/base/CaseDataBaseTypes.h"
+#include "platform/core/TypeModule.h"
 
 LabMeasurement::LabMeasurement(Str id, int duration, Str result, int costs)
     : ID(std::move(id)), TimeLeft(duration), Duration(duration), Costs(costs), Result(std::move(result)) {}

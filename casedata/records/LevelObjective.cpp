@@ -4,6 +4,7 @@
 #include "casedata/records/CaseDataTypes.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 #include "scripting/qsl/Interpreter.h"
 
 LevelObjective::Success LevelObjective::Check(Interpreter& interpreter) {

@@ -3,6 +3,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/records/CaseDataTypes.h"
+#include "platform/core/TypeModule.h"
 
 Str MedicalData::GetName(const Str& id) const {
   if (!id) return std::string("Error: ID is null");

@@ -6,6 +6,7 @@
 #include "casedata/records/MedicalData.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 #include "scripting/qsl/Value.h"
 
 using platform::Concat;
@@ -65,6 +66,7 @@ PatientData::PatientData() {
   SetStats({});
   SetHistoryImages({});
   SetRandomData(std::make_shared<RandomPatientData>());
+  // "Kein Informationen" is the player text's own wording, kept byte for byte.
   SetMedicalHistory(std::string("Kein Informationen vorhanden."));
   SetAlive(AliveState::Alive);
   SetStateMachinesActive(true);
@@ -215,9 +217,6 @@ void PatientData::SetMedDataID(const Str& id, const qsl::Value& value) {
 // ---- PatientData: registration --------------------------------------------------
 
 void PatientData::Describe(platform::TypeModule& m) {
-  using Images = const NotifierList<Str>& (PatientData::*)() const;
-  using Entries = const std::optional<CaseFileEntries>& (PatientData::*)() const;
-  using Values = const std::vector<Ptr<TextLabData>>& (PatientData::*)() const;
   m.Class<PatientData>("PatientData")
       .Namespace(casedata_base::kDataNamespace)
       .Property("PatientID", &PatientData::PatientID, &PatientData::SetPatientID)
@@ -232,11 +231,11 @@ void PatientData::Describe(platform::TypeModule& m) {
       .Property("MedicalHistory", &PatientData::MedicalHistory, &PatientData::SetMedicalHistory)
       .Property("HandoverText", &PatientData::HandoverText, &PatientData::SetHandoverText)
       .Property("ShortInfo", &PatientData::ShortInfo, &PatientData::SetShortInfo)
-      .Property("HistoryImages", static_cast<Images>(&PatientData::HistoryImages), &PatientData::SetHistoryImages)
+      .Property("HistoryImages", &PatientData::HistoryImages, &PatientData::SetHistoryImages)
       .Property("RandomData", &PatientData::RandomData, &PatientData::SetRandomData)
-      .Property("ExistingCaseFileEntries", static_cast<Entries>(&PatientData::ExistingCaseFileEntries),
+      .Property("ExistingCaseFileEntries", &PatientData::ExistingCaseFileEntries,
                 &PatientData::SetExistingCaseFileEntries)
-      .Property("Stats", static_cast<Values>(&PatientData::Stats), &PatientData::SetStats)
+      .Property("Stats", &PatientData::Stats, &PatientData::SetStats)
       .Property("History", &PatientData::History, &PatientData::SetHistory)
       .Property("SkinColor", &PatientData::SkinColor, &PatientData::SetSkinColor)
       .Property("Alive", &PatientData::Alive, &PatientData::SetAlive)

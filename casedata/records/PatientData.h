@@ -125,6 +125,8 @@ public:
   const Ptr<::GameData>& GameData() const { return m_gameData; }
   // Reports "MedData", then "GameData".
   void SetGameData(Ptr<::GameData> value);
+  // Game seconds until the patient reaches the department, drawn by
+  // InitPatient.
   int TimeTillERArrival() const { return m_timeTillERArrival; }
   void SetTimeTillERArrival(int value) { SetAndNotify(m_timeTillERArrival, value, "TimeTillERArrival"); }
   // Triage category.
@@ -134,31 +136,34 @@ public:
   void SetMedication(Str value) { SetAndNotify(m_medication, std::move(value), "Medication"); }
   const Str& MedicalHistory() const { return m_medicalHistory; }
   void SetMedicalHistory(Str value) { SetAndNotify(m_medicalHistory, std::move(value), "MedicalHistory"); }
-  // Text templates, expanded when the patient takes the case.
+  // Text templates, expanded when the patient takes the case; the stored
+  // text keeps its placeholders.
   const Str& HandoverText() const { return m_handoverText; }
   void SetHandoverText(Str value) { SetAndNotify(m_handoverText, std::move(value), "HandoverText"); }
   const Str& ShortInfo() const { return m_shortInfo; }
   void SetShortInfo(Str value) { SetAndNotify(m_shortInfo, std::move(value), "ShortInfo"); }
   // Ids of the images of the medical history.
   const NotifierList<Str>& HistoryImages() const { return m_historyImages; }
-  NotifierList<Str>& HistoryImages() { return m_historyImages; }
   void SetHistoryImages(NotifierList<Str> value) { SetAndNotify(m_historyImages, std::move(value), "HistoryImages"); }
+  // The ranges InitPatient draws Age, Weight, Height and the arrival time
+  // from; a new set from the constructor.
   const Ptr<RandomPatientData>& RandomData() const { return m_randomData; }
   void SetRandomData(Ptr<RandomPatientData> value) { SetAndNotify(m_randomData, std::move(value), "RandomData"); }
   // Pre-authored case-file entries; null until set.
-  const std::optional<CaseFileEntries>& ExistingCaseFileEntries() const { return m_existingCaseFileEntries; }
-  std::optional<CaseFileEntries>& ExistingCaseFileEntries() { return m_existingCaseFileEntries; }
-  void SetExistingCaseFileEntries(std::optional<CaseFileEntries> value) {
+  const platform::NullableList<CaseFileEntries>& ExistingCaseFileEntries() const { return m_existingCaseFileEntries; }
+  void SetExistingCaseFileEntries(platform::NullableList<CaseFileEntries> value) {
     SetAndNotify(m_existingCaseFileEntries, std::move(value), "ExistingCaseFileEntries");
   }
-  // The patient values: numeric ones are LabData, text ones TextLabData.
+  // The patient values: numeric ones are LabData, text ones TextLabData. A
+  // list handed to SetStats is taken as it is (entries are not cloned).
   const std::vector<Ptr<TextLabData>>& Stats() const { return m_stats; }
-  std::vector<Ptr<TextLabData>>& Stats() { return m_stats; }
   // Reports "Weight", "Height", "Age", "LabResults", "VitalSigns", then
   // "Stats".
   void SetStats(std::vector<Ptr<TextLabData>> value);
   // The numeric values, in list order (a new list on each call).
   std::vector<Ptr<LabData>> LabResults() const;
+  // The stay record; a new one from the constructor, replaced only by a
+  // restore.
   const Ptr<ERHistory>& History() const { return m_history; }
   void SetHistory(Ptr<ERHistory> value) { SetAndNotify(m_history, std::move(value), "History"); }
   SkinColors SkinColor() const { return m_skinColor; }
@@ -167,6 +172,7 @@ public:
   void SetAlive(AliveState value) { SetAndNotify(m_alive, value, "Alive"); }
   bool NeedsResuscitation() const { return m_needsResuscitation; }
   void SetNeedsResuscitation(bool value) { SetAndNotify(m_needsResuscitation, value, "NeedsResuscitation"); }
+  // Spelled as the stored element "IsConcious".
   bool IsConcious() const { return m_isConcious; }
   void SetIsConcious(bool value) { SetAndNotify(m_isConcious, value, "IsConcious"); }
   // The numeric values of category VitalSign, in order (a new list).
@@ -226,7 +232,7 @@ private:
   Str m_shortInfo;
   NotifierList<Str> m_historyImages;
   Ptr<RandomPatientData> m_randomData;
-  std::optional<CaseFileEntries> m_existingCaseFileEntries;
+  platform::NullableList<CaseFileEntries> m_existingCaseFileEntries;
   std::vector<Ptr<TextLabData>> m_stats;
   Ptr<ERHistory> m_history;
   SkinColors m_skinColor = SkinColors::Unchanged;

@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 namespace num = platform::num;
 

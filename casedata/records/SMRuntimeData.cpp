@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/StateMachineData.h"
+#include "platform/core/TypeModule.h"
 
 void TransitionHistoryEntry::Describe(platform::TypeModule& m) {
   m.Class<TransitionHistoryEntry>("TransitionHistoryEntry")

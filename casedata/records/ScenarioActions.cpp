@@ -5,6 +5,7 @@
 #include "casedata/records/ScenarioText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using casedata_detail::Flag;
 using casedata_detail::JoinPlain;
@@ -57,6 +58,7 @@ void SA_SpawnPatient::Describe(platform::TypeModule& m) {
 
 // ---- SA_SpawnRandomPatient -------------------------------------------------------
 
+// "zufälligig" is the display text's own spelling, kept byte for byte.
 std::string SA_SpawnRandomPatient::Info() const { return Concat("Spawn zufälligig: ", JoinPlain(m_caseFiles)); }
 
 std::string SA_SpawnRandomPatient::CodeText() {
@@ -109,6 +111,7 @@ void SA_SpawnPatients::Describe(platform::TypeModule& m) {
 
 // ---- SA_SpawnRandomPatients ------------------------------------------------------
 
+// "zufälligige" as the display text spells it (kept byte for byte).
 std::string SA_SpawnRandomPatients::Info() const {
   return Concat(std::to_string(m_maxPatients), " zufälligige Patienten: ", JoinPlain(m_caseFiles));
 }

@@ -3,6 +3,7 @@
 #include "casedata/records/CaseDataTypes.h"
 #include "casedata/records/ScenarioActions.h"
 #include "casedata/records/ScenarioConditions.h"
+#include "platform/core/TypeModule.h"
 
 namespace {
 

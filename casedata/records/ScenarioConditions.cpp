@@ -3,6 +3,7 @@
 #include "casedata/records/CaseDataTypes.h"
 #include "casedata/records/ScenarioText.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using casedata_detail::JoinPlain;
 using casedata_detail::JoinQuoted;

@@ -2,6 +2,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/CaseDataTypes.h"
+#include "platform/core/TypeModule.h"
 
 void SpawnData::Describe(platform::TypeModule& m) {
   m.Class<SpawnData>("SpawnData")

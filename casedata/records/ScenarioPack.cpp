@@ -8,6 +8,7 @@
 #include "casedata/base/KovantException.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using Json = nlohmann::json;
 

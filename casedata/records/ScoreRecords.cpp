@@ -4,6 +4,7 @@
 #include "casedata/records/ActionData.h"
 #include "casedata/records/FixedIds.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TypeModule.h"
 
 // ---- ScoreData --------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "casedata/records/StateData.h"
 
 #include "casedata/base/CaseDataBaseTypes.h"
+#include "platform/core/TypeModule.h"
 
 StateData::StateData() {
   SetName(std::string("Neuer Zustand"));

@@ -3,6 +3,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 using platform::Concat;
 

@@ -3,6 +3,7 @@
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/StateData.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 
 TransitionData::TransitionData() {
   SetProbability(100);

@@ -38,7 +38,9 @@ const char* Exception::what() const noexcept {
 
 std::shared_ptr<const Exception> ToInner(const std::exception& e) {
   if (auto* own = dynamic_cast<const Exception*>(&e)) return own->Clone();
-  return std::make_shared<Exception>(std::string(e.what()));
+  // The raise place is named here: made inside make_shared, the default
+  // argument would name a place in the standard library.
+  return std::make_shared<Exception>(std::string(e.what()), Exception::Where::current());
 }
 
 std::shared_ptr<const Exception> CurrentAsInner() {
@@ -47,7 +49,19 @@ std::shared_ptr<const Exception> CurrentAsInner() {
   } catch (const std::exception& e) {
     return ToInner(e);
   } catch (...) {
-    return std::make_shared<Exception>(std::string("Unknown error"));
+    return std::make_shared<Exception>(std::string("Unknown error"), Exception::Where::current());
+  }
+}
+
+std::string ExceptionText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.ToString();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,7 +10,11 @@ namespace platform {
 
 // The place in the source where an error was raised. Filled in by default
 // arguments at the raise point (the compiler builtins work on every compiler
-// the project builds with, unlike std::source_location on clang 14).
+// the project builds with, unlike std::source_location on clang 14). The
+// build maps the source tree away, so the file is relative to it
+// ("platform/core/XmlReader.cpp"). An error made inside a library template
+// (std::make_shared<E>(...)) would name a place in the standard library:
+// make it at the raise point and copy it instead (E(...).Clone()).
 struct SourceLocation {
   const char* file = "";
   const char* function = "";
@@ -77,6 +82,9 @@ private:
 std::shared_ptr<const Exception> ToInner(const std::exception& e);
 // The same for the error currently being handled (inside a catch block).
 std::shared_ptr<const Exception> CurrentAsInner();
+// The text of an error for the log: the standard text of errors of this
+// family, what() of other standard errors, "Unknown error" otherwise.
+std::string ExceptionText(const std::exception_ptr& error);
 
 // Declares a kind of Exception with the three usual constructors.
 #define NA_DECLARE_EXCEPTION(Name, Base)                                                        \

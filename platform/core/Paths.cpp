@@ -1,6 +1,7 @@
 #include "platform/core/Paths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace platform {
@@ -71,6 +72,22 @@ void Paths::ResetOverrides() {
   Over().content.reset();
   Over().data.reset();
   Over().config.reset();
+}
+
+std::string Paths::ContentRelative(std::string_view path) { return ContentRelative(path, ContentFolder()); }
+
+std::string Paths::ContentRelative(std::string_view path, std::string_view contentFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file = fs::absolute(fs::path(path), ec);
+  if (ec) return std::string(path);
+  const fs::path folder = fs::weakly_canonical(fs::absolute(fs::path(contentFolder), ec), ec);
+  if (ec) return std::string(path);
+  const fs::path inside = fs::weakly_canonical(file, ec);
+  if (ec) return std::string(path);
+  const fs::path relative = inside.lexically_relative(folder);
+  if (relative.empty() || *relative.begin() == "..") return std::string(path);
+  return relative.generic_string();
 }
 
 std::string Paths::Combine(std::string_view a, std::string_view b) {

@@ -30,6 +30,13 @@ public:
   // Removes every override.
   static void ResetOverrides();
 
+  // How an error names a file: its path relative to the content folder when
+  // the file lies inside it ("cases/Fall/case.dat"; a relative path counts
+  // from the working folder), else the path as given.
+  static std::string ContentRelative(std::string_view path);
+  // The same against another content folder.
+  static std::string ContentRelative(std::string_view path, std::string_view contentFolder);
+
   // Joins two path parts with exactly one "/" between them; an empty part
   // adds nothing.
   static std::string Combine(std::string_view a, std::string_view b);

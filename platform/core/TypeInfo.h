@@ -85,7 +85,9 @@ enum class TypeKind : std::uint8_t {
   Enum,        // an enumeration with a registered name table
   Record,      // Ptr<T> of a registered class T (null = absent)
   BackRef,     // T* to a Reflectable: a non-owning back pointer, never stored
-  Optional,    // std::optional<X> of a scalar or enumeration (not Str)
+  Optional,    // std::optional<X> of a scalar or enumeration (not Str), written
+               // as xsi:nil when empty; or NullableList<L> of a list or
+               // dictionary, left out when absent
   List,        // a type with ListTraits
   Dictionary,  // a type with DictionaryTraits
   Opaque,      // anything else: copied as a value, never stored as XML
@@ -133,7 +135,9 @@ public:
   virtual ~TypeInfo() = default;
 
   TypeKind Kind() const { return m_shape.kind; }
+  // The C++ type described (for a record member: Ptr<T>, not T).
   std::type_index CppType() const { return m_shape.cppType; }
+  // sizeof and alignof of CppType(): the raw storage Construct needs.
   std::size_t Size() const { return m_shape.size; }
   std::size_t Alignment() const { return m_shape.align; }
   // The XML name of the type: "string", "int", "dateTime", a class or
@@ -150,13 +154,15 @@ public:
   // fails with NotSupportedException when CanConstruct() is false.
   virtual void Construct(void* at) const = 0;
   virtual void Destroy(void* at) const noexcept = 0;
-  // *dst = std::move(*src).
+  // *dst = std::move(*src). *src stays a live value in the moved-from state
+  // of its C++ type (an empty list, a null Ptr) and must still be destroyed.
   virtual void MoveAssign(void* dst, void* src) const = 0;
   // *dst = *src (a shallow C++ copy); NotSupportedException when the type
   // cannot be copied.
   virtual void CopyAssign(void* dst, const void* src) const = 0;
 
-  // The kind's view, or null when the type is of another kind.
+  // The kind's view, or null when the type is of another kind (never a
+  // failure: test the result).
   const ScalarType* AsScalar() const;
   const EnumType* AsEnum() const;
   const RecordType* AsRecord() const;
@@ -179,6 +185,7 @@ private:
 class ScalarType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::Scalar;
+  // Which scalar; NullableString is the only scalar that can be null.
   ScalarKind Scalar() const { return m_scalar; }
 
 protected:
@@ -193,6 +200,8 @@ public:
   static constexpr TypeKind kKind = TypeKind::Enum;
   // The name table; set when the enumeration's module is complete.
   const EnumInfo& Enum() const { return *m_enum; }
+  // The value as its underlying number; a number without a name in the
+  // table is kept as it is (the writer refuses it, the reader never makes it).
   virtual std::int64_t GetValue(const void* v) const = 0;
   virtual void SetValue(void* v, std::int64_t value) const = 0;
 
@@ -232,6 +241,7 @@ private:
 class BackRefType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::BackRef;
+  // The target, or null; the pointer owns nothing.
   virtual Reflectable* Get(const void* v) const = 0;
   // Stores the pointer; the target must be of the pointer's class.
   virtual void Set(void* v, Reflectable* target) const = 0;
@@ -243,12 +253,15 @@ protected:
 class OptionalType : public TypeInfo {
 public:
   static constexpr TypeKind kKind = TypeKind::Optional;
+  // The held type: a scalar or enumeration, or for a NullableList the list.
   const TypeInfo& Inner() const { return *m_inner; }
   virtual bool HasValue(const void* v) const = 0;
   // The held value (HasValue must be true).
   virtual const void* Value(const void* v) const = 0;
-  // Gives the optional a default-constructed value and returns it.
+  // Gives the optional a default-constructed value (replacing one it held)
+  // and returns it.
   virtual void* Emplace(void* v) const = 0;
+  // Makes the optional empty (an absent list for a NullableList).
   virtual void Reset(void* v) const = 0;
 
 protected:
@@ -265,7 +278,10 @@ public:
   // False for a list that only its owner can create (filled in place).
   bool Creatable() const { return m_creatable; }
   virtual std::size_t Count(const void* list) const = 0;
+  // The item at index, which must be below Count(): the index is not
+  // checked (the serializer and the copies walk 0 .. Count() - 1).
   virtual const void* ItemAt(const void* list, std::size_t index) const = 0;
+  // Empties the list through its own clear (a NotifierList reports it).
   virtual void Clear(void* list) const = 0;
   // Adds *item (moved from) through the list's own add.
   virtual void Add(void* list, void* item) const = 0;
@@ -285,6 +301,7 @@ public:
 
   const TypeInfo& KeyType() const { return *m_key; }
   const TypeInfo& ValueType() const { return *m_value; }
+  // False for a dictionary that only its owner can create (filled in place).
   bool Creatable() const { return m_creatable; }
   virtual std::size_t Count(const void* dict) const = 0;
   // Calls visit(context, key, value) for every entry in insertion order.
@@ -364,6 +381,7 @@ public:
   ScratchValue(const ScratchValue&) = delete;
   ScratchValue& operator=(const ScratchValue&) = delete;
 
+  // The value (never null once constructed; a failed construction throws).
   void* Get() { return m_ptr; }
   const void* Get() const { return m_ptr; }
 
@@ -378,190 +396,4 @@ private:
   void* m_ptr = nullptr;
 };
 
-// ---- Classification of C++ types ---------------------------------------------
-
-namespace detail {
-
-template <class V>
-struct IsStdOptional : std::false_type {};
-template <class X>
-struct IsStdOptional<std::optional<X>> : std::true_type {};
-
-template <class V>
-struct IsSharedPtr : std::false_type {};
-template <class X>
-struct IsSharedPtr<std::shared_ptr<X>> : std::true_type {};
-
-template <class V>
-concept HasListTraits = requires { typename ListTraits<V>::Item; };
-template <class V>
-concept HasDictionaryTraits = requires {
-  typename DictionaryTraits<V>::Key;
-  typename DictionaryTraits<V>::Value;
-};
-
-template <class V>
-constexpr std::optional<ScalarKind> ScalarKindOf() {
-  if constexpr (std::is_same_v<V, Str>) return ScalarKind::NullableString;
-  else if constexpr (std::is_same_v<V, std::string>) return ScalarKind::String;
-  else if constexpr (std::is_same_v<V, bool>) return ScalarKind::Bool;
-  else if constexpr (std::is_same_v<V, std::int32_t>) return ScalarKind::Int32;
-  else if constexpr (std::is_same_v<V, std::int64_t>) return ScalarKind::Int64;
-  else if constexpr (std::is_same_v<V, std::uint16_t>) return ScalarKind::UInt16;
-  else if constexpr (std::is_same_v<V, std::uint32_t>) return ScalarKind::UInt32;
-  else if constexpr (std::is_same_v<V, std::uint64_t>) return ScalarKind::UInt64;
-  else if constexpr (std::is_same_v<V, float>) return ScalarKind::Float;
-  else if constexpr (std::is_same_v<V, double>) return ScalarKind::Double;
-  else if constexpr (std::is_same_v<V, DateTime>) return ScalarKind::DateTime;
-  else if constexpr (std::is_same_v<V, ByteArray>) return ScalarKind::Bytes;
-  else return std::nullopt;
-}
-
-template <class V>
-constexpr TypeKind KindOf() {
-  if constexpr (ScalarKindOf<V>().has_value()) return TypeKind::Scalar;
-  else if constexpr (std::is_enum_v<V>) return TypeKind::Enum;
-  else if constexpr (IsSharedPtr<V>::value) {
-    if constexpr (std::is_base_of_v<Reflectable, typename V::element_type>) return TypeKind::Record;
-    else return TypeKind::Opaque;
-  } else if constexpr (std::is_pointer_v<V>) {
-    if constexpr (std::is_base_of_v<Reflectable, std::remove_cv_t<std::remove_pointer_t<V>>>) return TypeKind::BackRef;
-    else return TypeKind::Opaque;
-  } else if constexpr (IsStdOptional<V>::value) return TypeKind::Optional;
-  else if constexpr (HasListTraits<V>) return TypeKind::List;
-  else if constexpr (HasDictionaryTraits<V>) return TypeKind::Dictionary;
-  else return TypeKind::Opaque;
-}
-
-template <class Traits, class V>
-constexpr bool CreatableOf() {
-  if constexpr (requires { Traits::kCreatable; }) return Traits::kCreatable && std::is_default_constructible_v<V>;
-  else return std::is_default_constructible_v<V>;
-}
-
-// The shared value operations of every TypeInfo of the C++ type V.
-template <class V, class Base>
-class Typed : public Base {
-public:
-  template <class... Args>
-  explicit Typed(Args&&... args)
-      : Base(TypeInfo::Shape{Base::kKind, std::type_index(typeid(V)), sizeof(V), alignof(V),
-                             std::is_default_constructible_v<V>},
-             std::forward<Args>(args)...) {}
-
-  void Construct(void* at) const override {
-    if constexpr (std::is_default_constructible_v<V>) ::new (at) V();
-    else throw NotSupportedException(Concat("The type ", typeid(V).name(), " has no constructor without arguments."));
-  }
-  void Destroy(void* at) const noexcept override { static_cast<V*>(at)->~V(); }
-  void MoveAssign(void* dst, void* src) const override {
-    if constexpr (std::is_move_assignable_v<V>) *static_cast<V*>(dst) = std::move(*static_cast<V*>(src));
-    else throw NotSupportedException(Concat("The type ", typeid(V).name(), " cannot be assigned."));
-  }
-  void CopyAssign(void* dst, const void* src) const override {
-    if constexpr (std::is_copy_assignable_v<V>) *static_cast<V*>(dst) = *static_cast<const V*>(src);
-    else throw NotSupportedException(Concat("The type ", typeid(V).name(), " cannot be copied."));
-  }
-};
-
-template <class V>
-class ScalarImpl final : public Typed<V, ScalarType> {
-public:
-  ScalarImpl() : Typed<V, ScalarType>(*ScalarKindOf<V>()) {}
-};
-
-template <class V>
-class EnumImpl final : public Typed<V, EnumType> {
-public:
-  std::int64_t GetValue(const void* v) const override {
-    return static_cast<std::int64_t>(static_cast<std::underlying_type_t<V>>(*static_cast<const V*>(v)));
-  }
-  void SetValue(void* v, std::int64_t value) const override {
-    *static_cast<V*>(v) = static_cast<V>(static_cast<std::underlying_type_t<V>>(value));
-  }
-};
-
-template <class V>
-class RecordImpl final : public Typed<V, RecordType> {
-  using T = typename V::element_type;
-
-public:
-  RecordImpl() : Typed<V, RecordType>(std::type_index(typeid(T))) {}
-  const Reflectable* Peek(const void* v) const override { return static_cast<const V*>(v)->get(); }
-  std::shared_ptr<Reflectable> Get(const void* v) const override { return *static_cast<const V*>(v); }
-  void Set(void* v, std::shared_ptr<Reflectable> object) const override {
-    *static_cast<V*>(v) = std::static_pointer_cast<T>(std::move(object));
-  }
-};
-
-template <class V>
-class BackRefImpl final : public Typed<V, BackRefType> {
-  using T = std::remove_pointer_t<V>;
-
-public:
-  Reflectable* Get(const void* v) const override {
-    return const_cast<Reflectable*>(static_cast<const Reflectable*>(*static_cast<const V*>(v)));
-  }
-  void Set(void* v, Reflectable* target) const override { *static_cast<V*>(v) = static_cast<T*>(target); }
-};
-
-template <class V>
-class OptionalImpl final : public Typed<V, OptionalType> {
-public:
-  explicit OptionalImpl(const TypeInfo* inner) : Typed<V, OptionalType>(inner) {}
-  bool HasValue(const void* v) const override { return static_cast<const V*>(v)->has_value(); }
-  const void* Value(const void* v) const override { return &**static_cast<const V*>(v); }
-  void* Emplace(void* v) const override { return &static_cast<V*>(v)->emplace(); }
-  void Reset(void* v) const override { static_cast<V*>(v)->reset(); }
-};
-
-template <class V>
-class ListImpl final : public Typed<V, ListType> {
-  using Traits = ListTraits<V>;
-  using Item = typename Traits::Item;
-
-public:
-  explicit ListImpl(const TypeInfo* item) : Typed<V, ListType>(item, CreatableOf<Traits, V>()) {}
-  std::size_t Count(const void* l) const override { return Traits::Count(*static_cast<const V*>(l)); }
-  const void* ItemAt(const void* l, std::size_t i) const override {
-    return &Traits::At(*static_cast<const V*>(l), i);
-  }
-  void Clear(void* l) const override { Traits::Clear(*static_cast<V*>(l)); }
-  void Add(void* l, void* item) const override {
-    Traits::Add(*static_cast<V*>(l), std::move(*static_cast<Item*>(item)));
-  }
-};
-
-template <class V>
-class DictionaryImpl final : public Typed<V, DictionaryType> {
-  using Traits = DictionaryTraits<V>;
-  using Key = typename Traits::Key;
-  using Value = typename Traits::Value;
-
-public:
-  DictionaryImpl(const TypeInfo* key, const TypeInfo* value)
-      : Typed<V, DictionaryType>(key, value, CreatableOf<Traits, V>()) {}
-  std::size_t Count(const void* d) const override { return Traits::Count(*static_cast<const V*>(d)); }
-  void ForEach(const void* d, void* context, DictionaryType::Visitor visit) const override {
-    Traits::ForEach(*static_cast<const V*>(d),
-                    [&](const Key& k, const Value& v) { visit(context, &k, &v); });
-  }
-  void Clear(void* d) const override { Traits::Clear(*static_cast<V*>(d)); }
-  bool TryAdd(void* d, void* key, void* value) const override {
-    return Traits::TryAdd(*static_cast<V*>(d), std::move(*static_cast<Key*>(key)),
-                          std::move(*static_cast<Value*>(value)));
-  }
-};
-
-template <class V>
-class OpaqueImpl final : public Typed<V, OpaqueType> {};
-
-// The XML name a dictionary type gives itself ("Dictionary" by default).
-template <class V>
-const char* DictionaryXmlName() {
-  if constexpr (requires { DictionaryTraits<V>::kXmlName; }) return DictionaryTraits<V>::kXmlName;
-  else return "Dictionary";
-}
-
-}  // namespace detail
 }  // namespace platform

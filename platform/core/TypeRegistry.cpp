@@ -1,3 +1,33 @@
+// The type registry's tables and how they grow.
+//
+// Staging copy. A module (AddModule) or a container instantiation met for
+// the first time (TypeOf -> Extend) never changes the published table: under
+// the write lock it copies the published maps into a staging TypeTable,
+// makes its new TypeInfo, ClassInfo and EnumInfo entries there (owned by the
+// staging table), and Resolve() checks and completes them (names, bases,
+// accepted derived classes, XML member order). A failure throws and the
+// staging table is dropped with everything it made: nothing of the module
+// is kept.
+//
+// Atomic publish. Publish() moves the new entries into the registry's own
+// lists and stores the staging table as the current one with release order;
+// readers load it with acquire order (Current()), so a reader sees either
+// the old table or the new one, each complete, and takes no lock.
+//
+// Tables never freed. A reader may still hold an older table (or an entry
+// reached through it) while a newer one is published, so every table ever
+// published and every entry stay alive until the registry itself goes. The
+// cost is one map copy per module or new instantiation, a few dozen in a run.
+//
+// Why the const_casts are safe. The name and resolution passes below write
+// through const_cast only into entries that have no value yet: an XML or
+// full name that is still empty, a class whose resolution state is not
+// "done". Every published entry is complete (its names set when it has one,
+// its state "done"), so for published entries these passes only read; the
+// writes land in entries the staging table made, under the write lock,
+// before anyone else can see them. MemberInfo::InPlace casts away the const
+// of a reference a getter returned into an object that is itself not const.
+
 #include "platform/core/TypeRegistry.h"
 
 #include <cxxabi.h>
@@ -5,6 +35,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+
+#include "platform/core/TypeModule.h"
 
 namespace platform {
 namespace {
@@ -239,9 +271,16 @@ const std::string& TypeTable::FullNameOf(const TypeInfo& ct, int depth) {
     case TypeKind::Scalar: break;
     case TypeKind::Enum: t.m_fullName = t.AsEnum()->Enum().m_fullName; break;
     case TypeKind::Record: t.m_fullName = t.AsRecord()->Class().m_fullName; break;
-    case TypeKind::Optional:
-      t.m_fullName = Concat("System.Nullable`1[", FullNameOf(t.AsOptional()->Inner(), depth + 1), "]");
+    case TypeKind::Optional: {
+      // A list that may be absent is the list type itself (a list reference
+      // may be null); only a scalar or enumeration is wrapped.
+      const TypeInfo& inner = t.AsOptional()->Inner();
+      if (inner.Kind() == TypeKind::List || inner.Kind() == TypeKind::Dictionary)
+        t.m_fullName = FullNameOf(inner, depth + 1);
+      else
+        t.m_fullName = Concat("System.Nullable`1[", FullNameOf(inner, depth + 1), "]");
       break;
+    }
     case TypeKind::List:
       t.m_fullName = Concat("System.Collections.Generic.List`1[", FullNameOf(t.AsList()->ItemType(), depth + 1), "]");
       break;

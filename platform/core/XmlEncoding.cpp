@@ -131,7 +131,7 @@ std::string_view XmlBytesToUtf8(std::string_view b, bool useDeclaration, std::st
         int line, column;
         XmlTextPosition(b, pos, line, column);
         throw XmlDocumentException(line, column,
-                                   std::make_shared<XmlException>(Concat("System does not support '", name, "' encoding.")));
+                                   XmlException(Concat("System does not support '", name, "' encoding.")).Clone());
       }
     }
   }

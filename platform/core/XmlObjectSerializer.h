@@ -44,9 +44,9 @@ struct XmlWriteOptions {
 //
 // The root element is named after the declared type ("CaseData",
 // "ArrayOfString", "GroupOfDrugCondition") and declares the prefixes xsi and
-// xsd; members follow the class's XML order; null members are left out, an
-// optional value without value and a null list item or dictionary value are
-// written with xsi:nil="true"; an object of a derived class carries xsi:type
+// xsd; members follow the class's XML order; null members (an absent
+// NullableList included) are left out, an optional value without value and
+// a null list item or dictionary value are written with xsi:nil="true"; an object of a derived class carries xsi:type
 // with its class name, and only the declared class's accepted derived
 // classes may stand in its place (on write and read). A read creates records
 // through their factories, assigns members through their setters in
@@ -100,6 +100,22 @@ public:
 // converted text lives in `storage`. An encoding name the reader does not
 // know fails with XmlDocumentException at the name's position.
 std::string_view XmlBytesToUtf8(std::string_view bytes, bool useDeclaration, std::string& storage);
+
+// The root element of a document: its name and where its start tag begins
+// (line and column as XmlTextPosition counts them).
+struct XmlRootElement {
+  // Empty when the document holds no element.
+  std::string name;
+  int line = 0;
+  int column = 0;
+};
+
+// The root element of a document's bytes, decoded and parsed as ReadBytes
+// decodes and parses them (so a UTF-16 document with its mark, CR or CR LF
+// line ends and comments before the root count as the reader counts them).
+// Bytes that do not decode or are not well-formed fail with the reader's
+// XmlDocumentException at the error's position.
+XmlRootElement ReadXmlRoot(std::string_view bytes);
 
 // Line and column (from 1; columns in characters) of a byte offset in UTF-8
 // text; CR LF, CR and LF each end a line.

@@ -291,14 +291,21 @@ private:
   std::string m_buffer;
 };
 
+// Parses UTF-8 text; a text that is not well-formed fails with the parser's
+// message at its position. A document without element parses when
+// `allowNoRoot` (its root then is empty).
+void Parse(pugi::xml_document& doc, std::string_view text, bool allowNoRoot) {
+  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  if (res || (allowNoRoot && res.status == pugi::status_no_document_element)) return;
+  int line = 0, column = 0;
+  XmlTextPosition(text, static_cast<std::size_t>(res.offset < 0 ? 0 : res.offset), line, column);
+  throw XmlDocumentException(line, column, XmlException(std::string(res.description())).Clone());
+}
+
 void ReadUtf8(const TypeInfo& declared, std::string_view text, void* out) {
   pugi::xml_document doc;
-  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  Parse(doc, text, false);
   int line = 0, column = 0;
-  if (!res) {
-    XmlTextPosition(text, static_cast<std::size_t>(res.offset < 0 ? 0 : res.offset), line, column);
-    throw XmlDocumentException(line, column, std::make_shared<XmlException>(std::string(res.description())));
-  }
   // The value is read into a temporary and handed over only when complete.
   ScratchValue value(declared);
   Reader reader(text);
@@ -323,6 +330,20 @@ XmlDocumentException::XmlDocumentException(int line, int column, std::shared_ptr
 void XmlObjectSerializer::ReadBytes(const TypeRegistry&, const TypeInfo& declared, std::string_view bytes, void* out) {
   std::string storage;
   ReadUtf8(declared, XmlBytesToUtf8(bytes, true, storage), out);
+}
+
+XmlRootElement ReadXmlRoot(std::string_view bytes) {
+  std::string storage;
+  const std::string_view text = XmlBytesToUtf8(bytes, true, storage);
+  pugi::xml_document doc;
+  Parse(doc, text, true);
+  XmlRootElement root;
+  const pugi::xml_node element = doc.document_element();
+  if (!element) return root;
+  root.name = element.name();
+  const std::ptrdiff_t offset = element.offset_debug();
+  XmlTextPosition(text, offset < 0 ? 0 : static_cast<std::size_t>(offset), root.line, root.column);
+  return root;
 }
 
 void XmlObjectSerializer::ReadText(const TypeRegistry&, const TypeInfo& declared, std::string_view text, void* out) {

@@ -122,7 +122,7 @@ bool IsNull(const TypeInfo& t, const void* v) {
   }
 }
 
-// An optional whose inner type is a list or dictionary.
+// A NullableList: an optional whose inner type is a list or dictionary.
 bool IsAbsentCollection(const TypeInfo& t) {
   const TypeKind inner = t.AsOptional()->Inner().Kind();
   return inner == TypeKind::List || inner == TypeKind::Dictionary;
@@ -234,8 +234,8 @@ private:
         p = copy->Get();
       }
       // A null member is left out. Only an optional scalar or enumeration is
-      // written as nil; an optional list or dictionary is a list that may be
-      // absent, and an absent list is left out like any other null member.
+      // written as nil; an absent NullableList is left out like any other
+      // null member.
       if (IsNull(mt, p) && (mt.Kind() != TypeKind::Optional || IsAbsentCollection(mt))) continue;
       Element(m->Name(), mt, p, depth + 1);
     }

@@ -10,6 +10,8 @@
 #include "platform/engine/RealClock.h"
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/WorkerPool.h"
+#include "platform/engine/detail/Services.h"
+#include "platform/engine/detail/AnimationPhase.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine {
@@ -20,6 +22,7 @@ struct RunState {
   bool quit = false;
   bool running = false;
   Engine::Sleeper sleeper;
+  Engine::PhaseHandler navigation;
 };
 
 RunState& Control() {
@@ -90,6 +93,18 @@ struct FrameDriver {
     world.routines.RunPass(detail::RoutinePass::Frame);
 
     ++world.phase;
+    if (Control().navigation) {
+      try {
+        Control().navigation();
+      } catch (...) {
+        detail::World::LogFailure("the navigation phase", nullptr, std::current_exception());
+      }
+    }
+
+    ++world.phase;
+    detail::RunAnimationPhase();
+
+    ++world.phase;
     ForStarted(world, CallLateUpdate);
 
     ++world.phase;
@@ -157,6 +172,16 @@ Engine::Sleeper Engine::SetSleeper(Sleeper sleeper) {
   return previous;
 }
 
+Engine::PhaseHandler Engine::SetPhaseHandler(Phase phase, PhaseHandler handler) {
+  switch (phase) {
+    case Phase::Navigation:
+      break;
+  }
+  auto previous = std::move(Control().navigation);
+  Control().navigation = std::move(handler);
+  return previous;
+}
+
 bool Engine::InFrame() { return detail::World::Get().inStep; }
 
 std::size_t Engine::ObjectCount() { return detail::World::Get().ObjectCount(); }
@@ -171,6 +196,7 @@ void Engine::Reset() {
   detail::World::Reset();
   RealClock::SetSource(nullptr);
   Platform::SetDesktopPlayerOverride(std::nullopt);
+  detail::ResetServices();
   auto& state = Control();
   state.targetFrameRate = -1;
   state.quit = false;

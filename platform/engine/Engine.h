@@ -18,9 +18,13 @@ namespace platform::engine {
 //  5. Update of every started component, in creation order;
 //  6. the routines whose wait is over (next frame, seconds, predicates,
 //     nested routines, operations);
-//  7. LateUpdate of every started component, in creation order;
-//  8. the routines waiting for the end of the frame;
-//  9. the destructions requested during the frame.
+//  7. the navigation phase: agents move along their paths (filled in by the
+//     navigation library, see SetPhaseHandler);
+//  8. the animation phase: every animator advances by the scaled frame time
+//     and moves its character (Animator);
+//  9. LateUpdate of every started component, in creation order;
+// 10. the routines waiting for the end of the frame;
+// 11. the destructions requested during the frame.
 // A routine never resumes in the phase in which it yielded. Every callback
 // runs isolated: an exception is logged through the engine log with its text
 // and the frame goes on with the next callback.
@@ -54,12 +58,21 @@ public:
   static std::size_t ObjectCount();
   static std::size_t RunningRoutineCount();
 
+  // A frame phase that a library above the engine fills in.
+  enum class Phase { Navigation };
+  // Sets the handler that runs once per frame in phase (an empty one leaves
+  // the phase out); answers the previous one. Handlers are wiring of the
+  // libraries, not state of a run: Reset keeps them.
+  using PhaseHandler = std::function<void()>;
+  static PhaseHandler SetPhaseHandler(Phase phase, PhaseHandler handler);
+
   // Puts the engine back to its start: every object, routine, scene, scene
   // builder and template is dropped without lifecycle callbacks (C++
   // destructors and routine locals are destroyed), queued main-thread jobs
   // are dropped after the shared worker pool has finished its jobs, the
-  // clocks, time scale and frame count start again, and the real clock and
-  // platform overrides return to their defaults. Tests start each case so.
+  // clocks, time scale and frame count start again, and the real clock,
+  // platform overrides, screen settings and downloadable-content state
+  // return to their defaults. Tests start each case so.
   static void Reset();
 };
 

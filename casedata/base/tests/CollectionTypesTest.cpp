@@ -11,6 +11,7 @@
 #include "casedata/base/SerializableDictionary.h"
 #include "casedata/base/VersionData.h"
 #include "casedata/base/tests/NotificationTestSupport.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "casedata/base/SerializableDictionary.h"
 #include "casedata/base/VersionData.h"
 #include "casedata/base/tests/NotificationTestSupport.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/XmlObjectSerializer.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "casedata/base/NotifierList.h"
 #include "casedata/base/VersionData.h"
 #include "casedata/base/tests/NotificationTestSupport.h"
+#include "platform/core/TypeModule.h"
 
 // The untyped add is deprecated; these tests exercise it on purpose.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

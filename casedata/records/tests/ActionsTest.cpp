@@ -34,7 +34,8 @@ TEST_F(ActionsTest, NewActionDefaults) {
   EXPECT_EQ(a.ActionType(), ActionTypes::None);
   EXPECT_EQ(a.Practitioner(), Practitioners::None);
   EXPECT_EQ(a.Description(), Str("Beschreibung der Maßnahme...."));
-  EXPECT_TRUE(a.Keywords().empty());
+  ASSERT_TRUE(a.Keywords());
+  EXPECT_TRUE(a.Keywords()->empty());
   ASSERT_NE(a.Result(), nullptr);
   EXPECT_EQ(a.Result()->DefaultScore(), Correctness::Wrong);
   ASSERT_NE(a.Result()->Points(), nullptr);
@@ -278,7 +279,7 @@ TEST_F(ActionsTest, XmlCopyKeepsKindAndRunTimeMembers) {
   lab->Labs.push_back(Single(4));
   lab->Profiles.push_back(Profile(9, {9}));
   lab->Result()->SetText("Kalium: 4.1 mmol/l~");
-  lab->SetKeywords({Str("Blut"), std::nullopt});
+  lab->SetKeywords(std::vector<Str>{Str("Blut"), std::nullopt});
   Ptr<ActionData> declared = lab;
   auto copy = std::dynamic_pointer_cast<LabExamination>(ObjectCopier::XmlClone<ActionData>(declared));
   ASSERT_NE(copy, nullptr);
@@ -291,7 +292,8 @@ TEST_F(ActionsTest, XmlCopyKeepsKindAndRunTimeMembers) {
   ASSERT_EQ(copy->Profiles.size(), 1u);
   EXPECT_EQ(copy->Profiles[0]->TimeLeft, 9);
   EXPECT_EQ(copy->Result()->Text(), Str("Kalium: 4.1 mmol/l~"));
-  EXPECT_EQ(copy->Keywords(), (std::vector<Str>{Str("Blut"), std::nullopt}));
+  ASSERT_TRUE(copy->Keywords());
+  EXPECT_EQ(*copy->Keywords(), (std::vector<Str>{Str("Blut"), std::nullopt}));
   EXPECT_NE(copy->Result(), lab->Result());
 }
 

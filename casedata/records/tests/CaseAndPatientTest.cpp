@@ -83,8 +83,8 @@ TEST_F(CaseAndPatientTest, NewCaseAndPatientDefaults) {
   EXPECT_TRUE(c.DefaultSubStateMachines().empty());
   EXPECT_TRUE(c.ImageIDs().empty());
   EXPECT_TRUE(c.CaseSpecificTrigger().empty());
-  EXPECT_FALSE(c.CaseSpecificIDs().has_value());
-  EXPECT_FALSE(c.CaseSpecificAnamnesisAnswers().has_value());
+  EXPECT_FALSE(c.CaseSpecificIDs().HasValue());
+  EXPECT_FALSE(c.CaseSpecificAnamnesisAnswers().HasValue());
   EXPECT_EQ(c.Version(), nullptr);
   EXPECT_EQ(c.CaseResult(), nullptr);
 
@@ -98,7 +98,7 @@ TEST_F(CaseAndPatientTest, NewCaseAndPatientDefaults) {
   EXPECT_EQ(p.SkinColor(), SkinColors::Unchanged);
   EXPECT_EQ(p.MedicalHistory(), Str("Kein Informationen vorhanden."));
   EXPECT_TRUE(p.Stats().empty());
-  EXPECT_FALSE(p.ExistingCaseFileEntries().has_value());
+  EXPECT_FALSE(p.ExistingCaseFileEntries().HasValue());
   ASSERT_NE(p.History(), nullptr);
   EXPECT_EQ(p.MedData(), nullptr);
   ASSERT_NE(p.RandomData(), nullptr);
@@ -127,7 +127,7 @@ TEST_F(CaseAndPatientTest, InitializeAddsTheGlobalSubMachinesEachTime) {
 TEST_F(CaseAndPatientTest, CaseSpecificIds) {
   CaseData c;
   EXPECT_EQ(c.AddCaseSpecificID(Str("Erste")), "CaseSpecific_ID_0");
-  ASSERT_TRUE(c.CaseSpecificIDs().has_value());
+  ASSERT_TRUE(c.CaseSpecificIDs().HasValue());
   EXPECT_EQ(c.AddCaseSpecificID(Str("CaseSpecific_ID_2"), Str("Dritte")), "CaseSpecific_ID_2");
   EXPECT_EQ(c.AddCaseSpecificID(Str("Zweite")), "CaseSpecific_ID_1");
   EXPECT_EQ(c.AddCaseSpecificID(Str("Vierte")), "CaseSpecific_ID_3");
@@ -148,7 +148,7 @@ TEST_F(CaseAndPatientTest, CaseSpecificIds) {
   EXPECT_EQ(c.CaseSpecificIDs()->Count(), 4);
   CaseData empty;
   empty.ChangeCaseSpecificID(Str("CaseSpecific_ID_0"), Str("x"));
-  EXPECT_FALSE(empty.CaseSpecificIDs().has_value());
+  EXPECT_FALSE(empty.CaseSpecificIDs().HasValue());
 }
 
 Ptr<CaseFileEntry> EntryShowing(std::initializer_list<const char*> images) {
@@ -160,7 +160,9 @@ Ptr<CaseFileEntry> EntryShowing(std::initializer_list<const char*> images) {
 TEST_F(CaseAndPatientTest, CountReferencesOfTheCase) {
   CaseData c;
   auto& patient = *c.Patient();
-  patient.HistoryImages().Add("Roe1");
+  NotifierList<Str> images;
+  images.Add("Roe1");
+  patient.SetHistoryImages(std::move(images));
   EXPECT_EQ(c.CountReferences(Str("Roe1")), 1) << "no case-file entries count nothing";
   PatientData::CaseFileEntries entries;
   entries.Add(EntryShowing({"Roe1", "Roe1"}));
@@ -320,7 +322,9 @@ TEST_F(CaseAndPatientTest, DerivedValuesOfThePatient) {
   EXPECT_THROW(p.Height(), KovantException) << "no value";
   auto negative = Numeric("Height", -10, 0, 1);
   negative->SetValue(-2.9f);
-  p.Stats().push_back(negative);
+  auto stats = p.Stats();
+  stats.push_back(negative);
+  p.SetStats(std::move(stats));
   EXPECT_EQ(p.Height(), -2);
 }
 
@@ -405,20 +409,20 @@ TEST_F(CaseAndPatientTest, CaseMembersInOrderAndTheNullListsRoundTrip) {
   for (bool xml : {true, false}) {
     SCOPED_TRACE(xml);
     auto copy = ObjectCopier::Clone<CaseData>(c, xml);
-    EXPECT_FALSE(copy->CaseSpecificIDs().has_value());
-    EXPECT_FALSE(copy->CaseSpecificAnamnesisAnswers().has_value());
-    EXPECT_FALSE(copy->Patient()->ExistingCaseFileEntries().has_value());
+    EXPECT_FALSE(copy->CaseSpecificIDs().HasValue());
+    EXPECT_FALSE(copy->CaseSpecificAnamnesisAnswers().HasValue());
+    EXPECT_FALSE(copy->Patient()->ExistingCaseFileEntries().HasValue());
     EXPECT_EQ(copy->CaseResult() != nullptr, !xml) << "the result sheet is run-time state";
   }
   c->AddCaseSpecificID(Str("Eigen"));
   c->SetCaseSpecificAnamnesisAnswers(NotifierList<Str>());
   c->Patient()->SetExistingCaseFileEntries(PatientData::CaseFileEntries());
   auto back = ObjectCopier::XmlClone<CaseData>(c);
-  ASSERT_TRUE(back->CaseSpecificIDs().has_value());
+  ASSERT_TRUE(back->CaseSpecificIDs().HasValue());
   EXPECT_EQ(*back->CaseSpecificIDs()->Find("CaseSpecific_ID_0"), Str("Eigen"));
-  ASSERT_TRUE(back->CaseSpecificAnamnesisAnswers().has_value());
+  ASSERT_TRUE(back->CaseSpecificAnamnesisAnswers().HasValue());
   EXPECT_TRUE(back->CaseSpecificAnamnesisAnswers()->empty());
-  EXPECT_TRUE(back->Patient()->ExistingCaseFileEntries().has_value());
+  EXPECT_TRUE(back->Patient()->ExistingCaseFileEntries().HasValue());
 }
 
 }  // namespace

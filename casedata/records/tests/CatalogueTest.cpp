@@ -231,7 +231,7 @@ TEST_F(CatalogueTest, DiagnosisFixedMembersAfterReading) {
   EXPECT_EQ(d->Practitioner(), Practitioners::Doctor);
   EXPECT_EQ(d->ActionType(), ActionTypes::Diagnosis);
   EXPECT_EQ(d->Result(), nullptr);
-  EXPECT_TRUE(d->Keywords().empty());
+  EXPECT_FALSE(d->Keywords());
   std::vector<std::string> names;
   for (const auto* m : casedata::Types().ClassOf<DiagnosisData>().XmlMembers()) names.push_back(m->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "Name", "Keywords", "StartTime"}));

@@ -14,15 +14,16 @@
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/GameData.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace {
 
-// The assets folder of the source tree (this file is
-// casedata/records/tests/ContentFilesTest.cpp).
+// A file of the shipped content (the content folder defaults to the source
+// tree's assets folder).
 std::filesystem::path Asset(const char* name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / name;
+  return std::filesystem::path(platform::Paths::ContentFolder()) / name;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -53,7 +54,7 @@ class ContentFilesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     casedata::EnsureTypesRegistered();
-    s_catalogue = RoundTrip<MedicalData>("MedicalData_0.2.3.kmd");
+    s_catalogue = RoundTrip<MedicalData>("GameData/develop/MedicalData_0.2.3.kmd");
   }
   static void TearDownTestSuite() { s_catalogue.reset(); }
   static Ptr<MedicalData> s_catalogue;
@@ -176,7 +177,8 @@ TEST_F(ContentFilesTest, DiagnosesAndQuestions) {
   EXPECT_EQ(md.AvailableDiagnosis.size(), static_cast<std::size_t>(md.Diagnoses.Count()));
   for (const auto& d : md.AvailableDiagnosis) {
     EXPECT_EQ(d->ActionType(), ActionTypes::Diagnosis);
-    EXPECT_FALSE(d->Keywords().empty());
+    ASSERT_TRUE(d->Keywords());
+    EXPECT_FALSE(d->Keywords()->empty());
   }
   QuestionData::Generator().Seed(4);
   EXPECT_GE(md.StandardQuestions.Count(), 10);
@@ -188,7 +190,7 @@ TEST_F(ContentFilesTest, DiagnosesAndQuestions) {
 }
 
 TEST_F(ContentFilesTest, GameDataReadsWritesAndAnswers) {
-  auto gd = RoundTrip<GameData>("GameData_0.2.3.kgd");
+  auto gd = RoundTrip<GameData>("GameData/develop/GameData_0.2.3.kgd");
   ASSERT_NE(gd, nullptr);
   ASSERT_NE(gd->Version(), nullptr);
   EXPECT_EQ(gd->Version()->ToString(), "0.2.3");
@@ -219,7 +221,7 @@ TEST_F(ContentFilesTest, GameDataReadsWritesAndAnswers) {
 }
 
 TEST_F(ContentFilesTest, GameDataObjectivesRunInTheInterpreter) {
-  auto gd = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Asset("GameData_0.2.3.kgd")));
+  auto gd = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Asset("GameData/develop/GameData_0.2.3.kgd")));
   ASSERT_EQ(gd->LevelObjectives().size(), 4u);
   Interpreter game("KOVANT");
   int budget = 5000, points = 400, time = 100;
@@ -238,7 +240,7 @@ TEST_F(ContentFilesTest, GameDataObjectivesRunInTheInterpreter) {
 }
 
 TEST_F(ContentFilesTest, NamePool) {
-  auto names = RoundTrip<std::vector<Ptr<PatientNameData>>>("Names.xml");
+  auto names = RoundTrip<std::vector<Ptr<PatientNameData>>>("GameData/develop/Names.xml");
   EXPECT_EQ(names.size(), 40u);
   std::set<std::string> guids;
   int male = 0, female = 0;

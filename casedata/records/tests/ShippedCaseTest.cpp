@@ -24,6 +24,7 @@
 #include "casedata/records/ScenarioData.h"
 #include "casedata/records/ScenarioTree.h"
 #include "casedata/records/StateMachineData.h"
+#include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
 #include "scripting/qsl/Interpreter.h"
 
@@ -31,7 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Assets() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets"; }
+// The shipped content (the content folder defaults to the source tree's
+// assets folder).
+fs::path Assets() { return fs::path(platform::Paths::ContentFolder()); }
 fs::path CaseFolder() { return Assets() / "cases" / "Pneumonie"; }
 
 std::string ReadFile(const fs::path& path) {
@@ -65,7 +68,7 @@ class ShippedCaseTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     casedata::EnsureCaseRecordTypesRegistered();
-    s_catalogue = SerializationHelper::ReadUTF8DataFromXMLString<MedicalData>(ReadFile(Assets() / "MedicalData_0.2.3.kmd"));
+    s_catalogue = SerializationHelper::ReadUTF8DataFromXMLString<MedicalData>(ReadFile(Assets() / "GameData/develop/MedicalData_0.2.3.kmd"));
   }
   static void TearDownTestSuite() { s_catalogue.reset(); }
 
@@ -185,9 +188,9 @@ TEST_F(ShippedCaseTest, EveryIdIsOneOfTheCatalogue) {
 }
 
 TEST_F(ShippedCaseTest, ThePatientIsSetUpFromTheShippedGameDataAndNames) {
-  auto game = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Assets() / "GameData_0.2.3.kgd"));
+  auto game = SerializationHelper::ReadUTF8DataFromXMLString<GameData>(ReadFile(Assets() / "GameData/develop/GameData_0.2.3.kgd"));
   auto names = SerializationHelper::ReadUTF8DataFromXMLString<std::vector<Ptr<PatientNameData>>>(
-      ReadFile(Assets() / "Names.xml"));
+      ReadFile(Assets() / "GameData/develop/Names.xml"));
   Ptr<PatientNameData> woman;
   for (const auto& n : names)
     if (n->Gender() == Genders::Female) woman = n;
@@ -244,7 +247,7 @@ TEST_F(ShippedCaseTest, EveryScriptOfTheCaseCompiles) {
 }
 
 TEST_F(ShippedCaseTest, TheScenarioSpawnsTheCaseAndEndsWhenItIsDone) {
-  auto scenario = RoundTrip<ScenarioData>(Assets() / "Scenarios" / "SC_Pneumonie.sce");
+  auto scenario = RoundTrip<ScenarioData>(Assets() / "Downloadable" / "Scenarios" / "SC_Pneumonie.sce");
   EXPECT_EQ(scenario->ID(), Str("SC_Pneumonie"));
   EXPECT_EQ(scenario->Localization(), Str("de_de"));
   ASSERT_EQ(scenario->LevelObjectives().size(), 3u);

@@ -27,21 +27,21 @@ private:
 };
 
 TEST(PathsTest, OverrideBeatsEnvironmentBeatsDefault) {
-  ScopedEnv content("NOTAUFNAHME_CONTENT_DIR", "/env/content");
-  ScopedEnv xdg("XDG_CONFIG_HOME", "/home/u/.cfg");
+  ScopedEnv content("NOTAUFNAHME_CONTENT_DIR", "/fixture/env-content");
+  ScopedEnv xdg("XDG_CONFIG_HOME", "/fixture/user/.cfg");
   ScopedEnv cfg("NOTAUFNAHME_CONFIG_DIR", nullptr);
   ScopedEnv data("NOTAUFNAHME_DATA_DIR", nullptr);
   ScopedEnv xdgData("XDG_DATA_HOME", nullptr);
-  ScopedEnv home("HOME", "/home/u");
-  EXPECT_EQ(Paths::ContentFolder(), "/env/content");
-  EXPECT_EQ(Paths::ApplicationDataFolder(), "/home/u/.cfg");
-  EXPECT_EQ(Paths::PersistentDataFolder(), "/home/u/.local/share/notaufnahme");
-  Paths::SetContentFolder("/tmp/fixture");
-  Paths::SetApplicationDataFolder("/tmp/appdata");
-  EXPECT_EQ(Paths::ContentFolder(), "/tmp/fixture");
-  EXPECT_EQ(Paths::ApplicationDataFolder(), "/tmp/appdata");
+  ScopedEnv home("HOME", "/fixture/user");
+  EXPECT_EQ(Paths::ContentFolder(), "/fixture/env-content");
+  EXPECT_EQ(Paths::ApplicationDataFolder(), "/fixture/user/.cfg");
+  EXPECT_EQ(Paths::PersistentDataFolder(), "/fixture/user/.local/share/notaufnahme");
+  Paths::SetContentFolder("/fixture/set-content");
+  Paths::SetApplicationDataFolder("/fixture/set-appdata");
+  EXPECT_EQ(Paths::ContentFolder(), "/fixture/set-content");
+  EXPECT_EQ(Paths::ApplicationDataFolder(), "/fixture/set-appdata");
   Paths::ResetOverrides();
-  EXPECT_EQ(Paths::ContentFolder(), "/env/content");
+  EXPECT_EQ(Paths::ContentFolder(), "/fixture/env-content");
 }
 
 TEST(PathsTest, DefaultContentIsTheSourceAssetsFolder) {
@@ -56,6 +56,27 @@ TEST(PathsTest, CombineJoinsWithOneSlash) {
   EXPECT_EQ(Paths::Combine("/", "b"), "/b");
   EXPECT_EQ(Paths::Combine("", "b"), "b");
   EXPECT_EQ(Paths::Combine("a", ""), "a");
+}
+
+TEST(PathsTest, ContentRelativeNamesFilesInsideTheContentFolderFromIt) {
+  Paths::SetContentFolder("/fixture/content/");
+  struct Case {
+    const char* path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/fixture/content/cases/Fall/case.dat", "cases/Fall/case.dat"},
+      {"/fixture/content/./cases/../Names.xml", "Names.xml"},
+      {"/fixture/content", "."},
+      {"/fixture/contents/Names.xml", "/fixture/contents/Names.xml"},
+      {"/fixture/other/Names.xml", "/fixture/other/Names.xml"},
+      {"relative/Names.xml", "relative/Names.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Paths::ContentRelative(c.path), c.shown);
+  }
+  Paths::ResetOverrides();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace testrec {

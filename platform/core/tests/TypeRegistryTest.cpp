@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/TypeModule.h"
 #include "platform/core/tests/TestRecords.h"
 
 using namespace platform;

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "platform/core/DeepCopy.h"
+#include "platform/core/NullableList.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/tests/TestRecords.h"
 
 using namespace platform;
@@ -259,44 +265,86 @@ TEST(XmlObjectSerializerTest, ListsAreAssignedOrFilledInPlace) {
 
 namespace {
 
-// A record whose list may be absent (null) as a whole, beside an optional
-// number.
+// A record whose lists are null until set (one property, one public field),
+// beside an optional number.
 class MaybeList : public Reflectable {
 public:
-  const std::optional<std::vector<Str>>& Ids() const { return m_ids; }
-  void SetIds(std::optional<std::vector<Str>> v) { m_ids = std::move(v); }
+  const NullableList<std::vector<Str>>& Ids() const { return m_ids; }
+  void SetIds(NullableList<std::vector<Str>> v) { m_ids = std::move(v); }
   std::optional<int> Level() const { return m_level; }
   void SetLevel(std::optional<int> v) { m_level = v; }
+  NullableList<std::vector<Str>> Tags;
 
 private:
-  std::optional<std::vector<Str>> m_ids;
+  NullableList<std::vector<Str>> m_ids;
   std::optional<int> m_level;
 };
 
-}  // namespace
-
-TEST(XmlObjectSerializerTest, AbsentListIsLeftOutWhileAbsentNumberIsNil) {
+const TypeRegistry& MaybeListRegistry() {
   static TypeRegistry reg;
   static std::once_flag once;
   std::call_once(once, [] {
     reg.AddModule("maybelist", [](TypeModule& m) {
       m.Class<MaybeList>("MaybeList")
+          .Field("Tags", &MaybeList::Tags)
           .Property("Ids", &MaybeList::Ids, &MaybeList::SetIds)
           .Property("Level", &MaybeList::Level, &MaybeList::SetLevel);
     });
   });
-  auto empty = std::make_shared<MaybeList>();
-  const std::string text = XmlObjectSerializer::Write(reg, empty);
-  EXPECT_EQ(text.find("<Ids"), std::string::npos) << text;
-  EXPECT_NE(text.find("<Level xsi:nil=\"true\" />"), std::string::npos) << text;
-  auto back = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, text);
-  EXPECT_FALSE(back->Ids().has_value());
-  // An empty list that is present stays present.
-  auto present = std::make_shared<MaybeList>();
-  present->SetIds(std::vector<Str>{});
-  back = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, XmlObjectSerializer::Write(reg, present));
-  ASSERT_TRUE(back->Ids().has_value());
-  EXPECT_TRUE(back->Ids()->empty());
+  return reg;
+}
+
+// The ids of a nullable list as text: "null", "[]", "[a,b]".
+std::string Shown(const NullableList<std::vector<Str>>& list) {
+  if (!list) return "null";
+  std::string out = "[";
+  for (const Str& s : *list) out += (out.size() > 1 ? "," : "") + TextOf(s);
+  return out + "]";
+}
+
+}  // namespace
+
+TEST(XmlObjectSerializerTest, NullableListsReadWriteAndCopy) {
+  const TypeRegistry& reg = MaybeListRegistry();
+  const std::string open = "<MaybeList " + std::string(kNs) + ">";
+  struct Case {
+    const char* name;
+    const char* members;   // the elements inside the record
+    const char* read;      // both lists as read
+    const char* written;   // how the written document shows the property
+  };
+  const Case cases[] = {
+      {"missing element", "", "null", nullptr},
+      {"empty element", "<Tags /><Ids />", "[]", "<Ids />"},
+      {"nil", "<Tags xsi:nil=\"true\" /><Ids xsi:nil=\"true\" />", "null", nullptr},
+      {"one item", "<Tags><string>a</string></Tags><Ids><string>a</string></Ids>", "[a]",
+       "<Ids><string>a</string></Ids>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rec = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, open + c.members + "</MaybeList>");
+    EXPECT_EQ(Shown(rec->Ids()), c.read);
+    EXPECT_EQ(Shown(rec->Tags), c.read);
+
+    const std::string text = XmlObjectSerializer::Write(reg, rec, {false, ""});
+    if (c.written) {
+      EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("<Ids"), std::string::npos) << text;
+      EXPECT_EQ(text.find("<Tags"), std::string::npos) << text;
+    }
+    // The absent number beside them is written as nil.
+    EXPECT_NE(text.find("<Level xsi:nil=\"true\" />"), std::string::npos) << text;
+
+    const auto viaXml = XmlObjectSerializer::ReadText<Ptr<MaybeList>>(reg, text);
+    EXPECT_EQ(Shown(viaXml->Ids()), c.read);
+    EXPECT_EQ(Shown(viaXml->Tags), c.read);
+    const auto full = DeepCopy(reg, rec);
+    EXPECT_EQ(Shown(full->Ids()), c.read);
+    EXPECT_EQ(Shown(full->Tags), c.read);
+  }
+  // An absent list reads as absent through its own accessor too.
+  EXPECT_THROW((void)MaybeList().Ids().Value(), NullReferenceException);
 }
 
 // ---- Polymorphism -------------------------------------------------------------
@@ -510,4 +558,53 @@ TEST(XmlObjectSerializerTest, FailedReadLeavesTheTargetUnchanged) {
   EXPECT_THROW(XmlObjectSerializer::ReadText(Reg(), t, Doc("Box", "<Count>1</Count><Ratio>x</Ratio>"), &target),
                XmlDocumentException);
   EXPECT_EQ(target.get(), before);
+}
+
+namespace {
+
+// Every error of a chain, outermost first.
+std::vector<const Exception*> Chain(const Exception& e) {
+  std::vector<const Exception*> out{&e};
+  while (out.back()->InnerException()) out.push_back(out.back()->InnerException().get());
+  return out;
+}
+
+}  // namespace
+
+TEST(XmlObjectSerializerTest, ErrorsNameTheirRaisePlaceInOurOwnSources) {
+  const TypeRegistry& reg = Reg();
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Case cases[] = {
+      {"not well-formed", [&] { (void)XmlObjectSerializer::ReadText<std::int32_t>(reg, "<int>1</in>"); }},
+      {"not a number", [&] { (void)XmlObjectSerializer::ReadText<std::int32_t>(reg, "<int>eins</int>"); }},
+      {"unknown encoding",
+       [&] { (void)XmlObjectSerializer::ReadBytes<std::int32_t>(reg, "<?xml version=\"1.0\" encoding=\"klingon\"?><int>1</int>"); }},
+      {"a standard error made an inner one",
+       [] {
+         try {
+           throw std::runtime_error("plain");
+         } catch (...) {
+           throw InvalidOperationException("outer", CurrentAsInner());
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.fail();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      const std::string text = e.ToString();
+      EXPECT_EQ(text.find("stl_"), std::string::npos) << text;
+      EXPECT_EQ(text.find("/usr/"), std::string::npos) << text;
+      EXPECT_EQ(text.find(" in /"), std::string::npos) << text;
+      for (const Exception* link : Chain(e)) {
+        const std::string file = link->RaisedAt().file_name();
+        EXPECT_TRUE(file.rfind("platform/core/", 0) == 0) << file;
+      }
+    }
+  }
 }

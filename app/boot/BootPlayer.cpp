@@ -1,0 +1,109 @@
+#include "app/boot/BootPlayer.h"
+#include "app/play/RunSetup.h"
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "casedata/records/CaseInfo.h"
+#include "casedata/records/GameData.h"
+#include "casedata/records/MedicalData.h"
+#include "content/loader/DataFiles.h"
+#include "content/loader/DataFilesIntializer.h"
+#include "content/loader/DataLoader.h"
+#include "platform/core/Exception.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+
+namespace boot {
+
+namespace {
+
+constexpr const char* kPlayScene = "Notaufnahme";
+
+// The play scene's part that needs a case: asks the loader for it as the
+// patient spawner does, and keeps what it delivers.
+class CaseRequest : public platform::engine::ScriptBehaviour {
+public:
+  CaseRequest(std::string name, std::shared_ptr<CasePrototype> slot, std::shared_ptr<bool> ended)
+      : m_name(std::move(name)), m_slot(std::move(slot)), m_ended(std::move(ended)) {}
+
+protected:
+  void Start() override { StartCoroutine(Request()); }
+
+private:
+  platform::engine::Routine Request() {
+    co_yield DataFiles::Instance().GetCase(m_name, m_slot);
+    *m_ended = true;
+  }
+
+  std::string m_name;
+  std::shared_ptr<CasePrototype> m_slot;
+  std::shared_ptr<bool> m_ended;
+};
+
+// The first case of the case list (sub-areas in name order).
+std::string FirstListedCase(const DataFiles& loader) {
+  for (const auto& [area, cases] : loader.CategorizedCases)
+    for (const Ptr<CaseInfo>& info : cases)
+      if (info && !platform::IsNullOrEmpty(info->FileName())) return *info->FileName();
+  return {};
+}
+
+// Steps frames until done() holds or the frames run out; between frames the
+// decoding workers get the processor.
+bool Run(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    platform::engine::Engine::Step(1.0 / 60.0);
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+}  // namespace
+
+int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream& out, std::ostream& err) {
+  const play::RunSetup setup(options.seed, options.verbose, err);
+  // The engine goes back to its start after the run (its objects, the
+  // loader and its decoding workers).
+  struct ResetEngine {
+    ~ResetEngine() { platform::engine::Engine::Reset(); }
+  } reset;
+
+  // The boot scene: its initializer creates the loader and waits for it.
+  auto slot = std::make_shared<CasePrototype>();
+  auto ended = std::make_shared<bool>(false);
+  auto caseName = std::make_shared<std::string>(options.caseName);
+  platform::engine::SceneManager::RegisterScene(kPlayScene, [slot, ended, caseName](platform::engine::Scene) {
+    if (caseName->empty()) *caseName = FirstListedCase(DataFiles::Instance());
+    platform::engine::GameObject::Create("CaseRequest")->AddComponent<CaseRequest>(*caseName, slot, ended);
+  });
+  auto* initializer = platform::engine::GameObject::Create("Boot")->AddComponent<DataFilesIntializer>();
+  initializer->SceneToLoad = kPlayScene;
+
+  if (!Run([&] { return *slot || *ended; }, boot.maxFrames) || !*slot) {
+    err << "notaufnahme: cannot load the case \"" << *caseName << "\" from the content folder\n";
+    return 1;
+  }
+  options.caseName = *caseName;
+  if (boot.defaultOrders) options.orders = play::DefaultOrders(options.caseName);
+
+  play::PlayContent content;
+  try {
+    content.gameData = DataLoader::GetGameData();
+    if (!content.gameData->MedicalData()) content.gameData->SetMedicalData(DataLoader::GetMedicalData());
+  } catch (const std::exception& e) {
+    err << "notaufnahme: " << platform::ToInner(e)->MessageText() << "\n";
+    return 1;
+  }
+  const DataFiles& loader = DataFiles::Instance();
+  if (loader.MaleNames) content.names = *loader.MaleNames;
+  if (loader.FemaleNames) content.names.insert(content.names.end(), loader.FemaleNames->begin(), loader.FemaleNames->end());
+
+  return play::PlayPrototype(options, content, **slot, out, err);
+}
+
+}  // namespace boot

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Handle.h"
+
+// One periodic timer of the game clock: its callback runs once every
+// Seconds game seconds (every second for a period of 0 or below), first
+// after Seconds seconds, and answers TimeManager::QUIT to stop or
+// TimeManager::CONTINUE to go on.
+class ClockTimer {
+public:
+  using Callback = std::function<bool(std::int32_t second)>;
+
+  ClockTimer(platform::engine::GameObject* owner, std::int32_t id, std::int32_t seconds, Callback function);
+
+  // The id TimeManager::AddTimer gave.
+  std::int32_t ID = 0;
+  // The object the timer belongs to; it is dropped once the object is gone.
+  platform::engine::Handle<platform::engine::GameObject> Owner;
+  // The period in game seconds.
+  std::int32_t Seconds = 0;
+  // Game seconds until the next call.
+  std::int32_t RemainingSeconds = 0;
+  // Set from the callback's answer: true removes the timer at the end of the second.
+  bool Expired = false;
+  // The owner's name and, when it carries a UniqueID, " [" + id + "]"; fixed
+  // at creation, so log lines never read a dead owner.
+  std::string Info;
+
+  // Counts one second down; at 0 calls the callback with second, stores its
+  // answer in Expired and, on CONTINUE, starts the period again.
+  void UpdateSeconds(std::int32_t second);
+
+private:
+  Callback Function;
+};

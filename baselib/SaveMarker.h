@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/TypeRegistry.h"
+
+namespace baselib {
+
+// The Save marker lives in the type registry: a member registered with
+// .Save() is stored by the reflection saver, whatever its visibility.
+inline bool HasSaveMarker(const platform::MemberInfo& member) { return member.Has(platform::MemberFlag::Save); }
+
+// The marked members of a class, its bases' included (topmost base first,
+// in declaration order; an override counts once, at its own level).
+std::vector<const platform::MemberInfo*> SaveMarkedMembers(const platform::ClassInfo& cls);
+
+}  // namespace baselib

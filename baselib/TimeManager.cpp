@@ -1,0 +1,227 @@
+#include "baselib/TimeManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/WallClock.h"
+#include "platform/engine/Time.h"
+
+namespace engine = platform::engine;
+using platform::Concat;
+using platform::num::FormatInt;
+
+
+// ---- Speed and time ------------------------------------------------------------
+
+std::int32_t TimeManager::TimeStamp() const { return platform::num::FloatToInt32(timeStamp); }
+
+float TimeManager::DeltaTime() const { return engine::Time::DeltaTime() * TIMEMODIFIER * s_speed; }
+
+void TimeManager::SetClockspeed(float value) {
+  s_speed = value;
+  std::shared_ptr<engine::AudioMixerSnapshot> chosen;
+  if (value > 1.0f) {
+    engine::Time::SetTimeScale(1.0f);
+    chosen = SpeedUp;
+  } else if (value > 0.0f) {
+    engine::Time::SetTimeScale(1.0f);
+    chosen = Normal;
+  } else {
+    engine::Time::SetTimeScale(0.0f);
+    chosen = Paused;
+  }
+  if (chosen) chosen->TransitionTo(0.1f);
+}
+
+// ---- Timers --------------------------------------------------------------------
+
+std::int32_t TimeManager::AddTimer(engine::GameObject* owner, std::int32_t minutes, std::int32_t seconds,
+                                   ClockTimer::Callback callback) {
+  return AddTimer(owner, 0, minutes, seconds, std::move(callback));
+}
+
+std::int32_t TimeManager::AddTimer(engine::GameObject* owner, std::int32_t hours, std::int32_t minutes,
+                                   std::int32_t seconds, ClockTimer::Callback callback) {
+  const std::int32_t period = hours * 3600 + minutes * 60 + seconds;
+  const std::int32_t id = ID_counter++;
+  m_newTimer.emplace_back(owner, id, period, std::move(callback));
+  return id;
+}
+
+void TimeManager::RemoveTimer(std::int32_t id) { m_removeTimer.push_back(id); }
+
+void TimeManager::RemoveAllTimer(const engine::GameObject* owner) {
+  for (const ClockTimer& t : m_timer) {
+    if (t.Owner.Get() == owner) RemoveTimer(t.ID);
+  }
+  for (const ClockTimer& t : m_newTimer) {
+    if (t.Owner.Get() == owner) RemoveTimer(t.ID);
+  }
+}
+
+bool TimeManager::ResetClock() {
+  if (!m_timer.empty()) {
+    platform::Log::Error(Concat("There are still ", FormatInt(static_cast<std::int64_t>(m_timer.size())),
+                                " timer running!"));
+    return false;
+  }
+  ForceResetClock();
+  return true;
+}
+
+void TimeManager::ForceResetClock() {
+  timeStamp = 0.0;
+  lastTimeStamp = 0;
+}
+
+void TimeManager::ApplyQueues() {
+  if (!m_removeTimer.empty()) {
+    for (std::int32_t id : m_removeTimer) {
+      auto hasId = [id](const ClockTimer& t) { return t.ID == id; };
+      m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), hasId), m_timer.end());
+      // A timer removed before it became active never becomes active.
+      m_newTimer.erase(std::remove_if(m_newTimer.begin(), m_newTimer.end(), hasId), m_newTimer.end());
+    }
+    m_removeTimer.clear();
+  }
+  if (!m_newTimer.empty()) {
+    for (ClockTimer& t : m_newTimer) m_timer.push_back(std::move(t));
+    m_newTimer.clear();
+  }
+}
+
+void TimeManager::RunSecond(std::int32_t second) {
+  // 1. Sweep the timers whose owner is gone, without calling into them.
+  bool swept = false;
+  for (const ClockTimer& t : m_timer) {
+    if (!t.Owner) {
+      platform::Log::Warning(Concat("Removing timer with a destroyed owner!: ", FormatInt(t.ID), " ", t.Info));
+      swept = true;
+    }
+  }
+  if (swept) {
+    m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), [](const ClockTimer& t) { return !t.Owner; }),
+                  m_timer.end());
+  }
+  // 2. Tick in list order. A timer that already answered QUIT is never called
+  // again; a failing callback is logged and the others still run.
+  bool expired = false;
+  for (ClockTimer& t : m_timer) {
+    if (t.Expired) {
+      expired = true;
+      continue;
+    }
+    if (!t.Owner) {
+      platform::Log::Error("Owner is null!");
+      t.Expired = true;
+      expired = true;
+      continue;
+    }
+    try {
+      t.UpdateSeconds(second);
+    } catch (...) {
+      platform::Log::Error(Concat("Exception in timer ", FormatInt(t.ID), " [", t.Info, "]: ", platform::ExceptionText(std::current_exception())));
+    }
+    expired |= t.Expired;
+  }
+  // 3. Drop the timers that answered QUIT.
+  if (expired) {
+    m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), [](const ClockTimer& t) { return t.Expired; }),
+                  m_timer.end());
+  }
+}
+
+void TimeManager::Update() {
+  if (PauseClock) return;
+  ApplyQueues();
+  timeStamp += static_cast<double>(DeltaTime());
+  const std::int32_t now = TimeStamp();
+  if (now <= lastTimeStamp) return;
+  const std::int32_t from = lastTimeStamp;
+  lastTimeStamp = now;
+  for (std::int64_t s = static_cast<std::int64_t>(from) + 1; s <= now; ++s) RunSecond(static_cast<std::int32_t>(s));
+}
+
+// ---- Dates ---------------------------------------------------------------------
+
+platform::DateTime TimeManager::TStoDate(std::int32_t second) const {
+  platform::DateTime d = StartDate;
+  d.ticks += static_cast<std::int64_t>(second) * platform::DateTime::kTicksPerSecond;
+  d.ticks = std::clamp<std::int64_t>(d.ticks, 0, platform::DateTime::kMaxTicks);
+  return d;
+}
+
+platform::DateTime TimeManager::GetTime() const { return TStoDate(TimeStamp()); }
+
+std::string TimeManager::TStoString(std::int32_t second, std::string_view pattern) const {
+  return FormatDate(TStoDate(second), pattern);
+}
+
+std::string TimeManager::GetCurrentTime(std::string_view pattern) const { return FormatDate(GetTime(), pattern); }
+
+platform::DateTime TimeManager::LocalNow() {
+  const auto now = platform::WallClock::Now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto fraction = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            now - std::chrono::system_clock::from_time_t(seconds))
+                            .count();
+  auto date = platform::DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                            local.tm_min, std::min(local.tm_sec, 59),
+                                            std::clamp<std::int64_t>(fraction / 100, 0, 9'999'999),
+                                            platform::DateTimeKind::Local);
+  platform::DateTime out = date.value_or(platform::DateTime{});
+  out.offsetMinutes = static_cast<std::int16_t>(local.tm_gmtoff / 60);
+  return out;
+}
+
+// ---- Life and saving -----------------------------------------------------------
+
+void TimeManager::Initialize() {
+  if (Paused) Paused->TransitionTo(0.0f);
+  StartDate = LocalNow();
+  platform::Log::Info(Concat("StartDate: ", DefaultDateText(StartDate)));
+  Manager::Initialize();
+}
+
+void TimeManager::OnDestroy() {
+  Manager::OnDestroy();
+  s_speed = 1.0f;
+}
+
+Ptr<SaveGameData> TimeManager::Save() {
+  auto record = std::make_shared<SaveGameData>();
+  record->XmlData->Add("TS", Str(platform::num::FormatGeneral(timeStamp)));
+  record->XmlData->Add("lastTS", lastTimeStamp);
+  record->XmlData->Add("StartDate", Str(StartDate.ToXml()));
+  record->XmlData->Add("ID_Counter", ID_counter);
+  platform::Log::Info(
+      Concat("Saving: StartDate: ", DefaultDateText(StartDate), " TimeStamp: ", FormatInt(TimeStamp())));
+  return record;
+}
+
+void TimeManager::Load(const Ptr<LoadGameData>& data) {
+  Manager::Load(data ? data->BaseData : nullptr);
+  if (data && data->XmlData) {
+    const XmlData& node = *data->XmlData;
+    node.GetStr("TS", [this](const Str& text) {
+      if (text) timeStamp = XmlData::ParseDouble(*text);
+    });
+    node.GetInt("lastTS", [this](std::int32_t v) { lastTimeStamp = v; });
+    node.GetStr("StartDate", [this](const Str& text) {
+      if (!text) return;
+      auto date = platform::DateTime::ParseXml(*text);
+      if (!date) throw platform::FormatException(Concat("The text '", *text, "' is not a valid date."));
+      StartDate = *date;
+    });
+    node.GetInt("ID_Counter", [this](std::int32_t v) { ID_counter = v; });
+  }
+  if (s_speed == 0.0f) s_speed = 1.0f;
+  platform::Log::Info(
+      Concat("Loading: StartDate: ", DefaultDateText(StartDate), " TimeStamp: ", FormatInt(TimeStamp())));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "baselib/BaseTypes.h"
+#include "baselib/SaveGameData.h"
+#include "platform/core/Reflectable.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/ScriptBehaviour.h"
+
+// The base of every scene component whose state belongs in the save game.
+// It carries a string ID that is unique in the running game: authored, or
+// given by the identity registry (UniqueIDManager) at registration.
+//
+// At creation (Awake) the component starts WaitForGSM, whose first step
+// registers the id at once when a registry exists, and then calls
+// Initialize. When destroyed it unregisters its id (while a registry exists).
+// Subclasses that override Initialize, OnDestroy, Save or Load call the base
+// operation (Save: nest the base's record in BaseData; Load: hand BaseData
+// to the base first).
+//
+// It is also a Reflectable, so persistent classes can describe themselves in
+// the type registry (members marked Save, methods callable by name); such
+// registrations use NoFactory(): only the engine creates components.
+class UniqueID : public platform::engine::ScriptBehaviour, public platform::Reflectable {
+public:
+  // The registry key.
+  std::string ID;
+  // A free label saved and restored with the object (game code tests it).
+  // Not the scene object's tag (Component::Tag()), which it hides here.
+  std::string Tag;
+  // Ids of components that must be loaded before this one; persistent
+  // classes add to it while saving.
+  std::vector<std::string> RequiredObjects;
+
+  UniqueID() = default;
+  explicit UniqueID(std::string id) : ID(std::move(id)) {}
+
+  // "{ID [" + ID + "] Name[" + object name + "]}".
+  virtual std::string ToString() const;
+  // Runs once the component has been created (after the first registration
+  // attempt). The base does nothing.
+  virtual void Initialize() {}
+  // The component's saved record; the base has nothing to save (null).
+  virtual Ptr<SaveGameData> Save();
+  // Restores the component from its record; the base does nothing.
+  virtual void Load(const Ptr<LoadGameData>& data);
+  // Whether the save routine stores the object's hierarchy; the base: false.
+  virtual bool SaveHierarchy() { return false; }
+
+  // The routine that registers the id once a registry exists; it retries
+  // once per frame and logs "RETRY COUNTER!" every second frame after 21
+  // frames without a registry.
+  platform::engine::Routine WaitForGSM();
+
+protected:
+  void Awake() override;
+  // The destruction hook: unregisters the id.
+  void OnDestroy() override;
+};

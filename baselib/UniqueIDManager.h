@@ -1,0 +1,275 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "baselib/BaseTypes.h"
+#include "baselib/GameStates.h"
+#include "baselib/ISavable.h"
+#include "baselib/SerializableDictionary.h"
+#include "baselib/Tracked.h"
+#include "baselib/UniqueID.h"
+#include "baselib/XmlData.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Reflectable.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/ScriptBehaviour.h"
+#include "platform/engine/Vector3.h"
+
+namespace platform::engine {
+class GameObject;
+class Template;
+class Transform;
+}  // namespace platform::engine
+
+// The error a component raises when it cannot restore itself from a save.
+class LoadingException : public platform::Exception {
+public:
+  LoadingException(const UniqueID* component, std::string message, Where where = Where::current());
+  const char* TypeName() const override { return "LoadingException"; }
+  std::shared_ptr<const platform::Exception> Clone() const override {
+    return std::make_shared<LoadingException>(*this);
+  }
+  // "Loading ID [" + ID + "] component [" + class + "] GO [" + object + "] Msg: " + message.
+  std::string ToString() const override;
+
+  // The component that failed (a weak handle: it may be gone by now).
+  platform::engine::Handle<UniqueID> component;
+
+private:
+  std::string m_id, m_class, m_object;
+};
+
+// The identity registry: maps ids to persistent components, gives ids to
+// components without one, numbers the objects created at run time so that a
+// save game can create them again, answers look-ups by id and by class and
+// keeps the run level. One live instance (the newest created).
+class UniqueIDManager : public platform::engine::ScriptBehaviour {
+public:
+  // Kinds of the lines handed to Logger.
+  enum class LogType { GSM = 0, SaveGame = 1, LoadGame = 2 };
+
+  // One object created at run time, written in the save file.
+  struct RuntimeObjectEntry {
+    // The resource path or content key the object was created from.
+    std::string Path;
+    // The id of the UniqueID on the created object's root.
+    std::string ID;
+  };
+
+  // One saved plain object of the reference table.
+  struct ObjectInfo {
+    ObjectInfo() = default;
+    ObjectInfo(std::string id, std::shared_ptr<platform::Reflectable> reference)
+        : Reference(std::move(reference)), ID(std::move(id)) {}
+    // The live object (never written).
+    std::shared_ptr<platform::Reflectable> Reference;
+    // References written during the save; counted down while loading.
+    int counter = 0;
+    // "ObjectReference_" + n or "SerializedObjectReference_" + n.
+    std::string ID;
+    // The object's saved form.
+    Ptr<XmlData> data;
+    // "ID [" + ID + "] -> " + the object's own text.
+    std::string ToString() const;
+  };
+
+  // A held save block: saving waits while any is held.
+  class BlockInfo {
+  public:
+    // Why saving must wait.
+    const std::string& info() const { return m_info; }
+    void Setinfo(std::string text) { m_info = std::move(text); }
+    // The block's number (from the object id counter).
+    std::string block_id_DONOTUSE;
+    // Releases the block (removes it from the registry's list).
+    void Free();
+
+  private:
+    friend class UniqueIDManager;
+    std::string m_info;
+    platform::engine::Handle<UniqueIDManager> m_owner;
+  };
+
+  // Duplicate ids raise an exception instead of being ignored.
+  bool ShowIDErrors = false;
+  // Save games are written compressed.
+  bool CompressSaveGames = false;
+  // Folder of the save games.
+  Str SaveGamePath;
+  // Receives the registry's and the save game's log lines.
+  std::function<void(LogType, const std::string&)> Logger;
+  // The load log (grows only inside the engine's editor, which we never run in).
+  std::string LogText;
+  // True from the request of a save until its file is written.
+  bool Saving = false;
+  // The save file to load after the next scene load; none: no load pending.
+  static inline Str pathToLoad;
+
+  UniqueIDManager() = default;
+  ~UniqueIDManager() override;
+
+  // The live registry. When there is none and none was ever made in this
+  // process, creates the scene object "UniqueIDManager" with a registry;
+  // after that a missing registry is never created again (null until a scene
+  // brings its own).
+  static UniqueIDManager* Instance();
+  // The live registry, without creating one.
+  static UniqueIDManager* Existing();
+  // Instance(), or InvalidOperationException when there is none.
+  static UniqueIDManager& Required();
+
+  // Registers u: during the creation of a runtime object a component inside
+  // that object's hierarchy gets "RuntimeID_" + n + "_" + object + "_" +
+  // class; an empty id becomes "Runtime_" + object + "_" + class. A taken id
+  // leaves u unregistered (with ShowIDErrors: raises).
+  void RegisterID(UniqueID* u);
+  // Removes u's id (and the runtime entries of that id), but only when u is
+  // the component registered under it.
+  void UnregisterID(UniqueID* u);
+  // The registered component; null for an empty or unregistered id.
+  UniqueID* GetObjectByUniqueID(const Str& id) const;
+  // Every registered component that is a T, in registry order.
+  template <class T>
+  std::vector<T*> GetUniqueIDComponents() const {
+    std::vector<T*> found;
+    for (const auto& [id, handle] : m_registered) {
+      if (auto* t = dynamic_cast<T*>(handle.Get())) found.push_back(t);
+    }
+    return found;
+  }
+  // Moves a registered component to newID. A taken newID or an unregistered
+  // component raises and changes nothing.
+  void Rename(UniqueID* u, const std::string& newID);
+
+  // Creates a runtime object from the template at the resource path; none
+  // there raises "Could not find the resource [" + path + "]".
+  platform::engine::GameObject* Instantiate(const std::string& path);
+  platform::engine::GameObject* Instantiate(const std::string& path, const platform::engine::Vector3& position,
+                                            const platform::engine::Quaternion& rotation,
+                                            platform::engine::Transform* parent);
+  // A routine that loads the template by content key across frames and
+  // creates the runtime object; its last yielded value is the new object as
+  // a platform::engine::Handle<platform::engine::GameObject>. A missing
+  // template raises "Could not find the ressource with key [" + key + "]".
+  static platform::engine::Routine InstantiateAsync(std::string key, platform::engine::Vector3 position,
+                                                    platform::engine::Quaternion rotation,
+                                                    platform::engine::Transform* parent);
+  // Creates the runtime object "Prefabs/UniqueIDObject" and names it (when a
+  // name is given).
+  platform::engine::GameObject* InstantiateUniqueIDObject(const Str& name = std::nullopt);
+  // Unregisters every UniqueID on the component's object and its active
+  // descendants, then destroys the object.
+  void Destroy(UniqueID* component);
+  // Forgets an id: the component lives on but is neither found nor saved.
+  void IgnoreUniqueID(const std::string& id);
+  void IgnoreUniqueIDs(const std::vector<std::string>& ids);
+  // Drops destroyed components from the registry (logged as errors) and
+  // reports runtime entries whose id is not registered.
+  void CheckRegisteredComponents();
+
+  // Renumbers the runtime ids on the object and its active descendants to
+  // object number objectID.
+  void SetObjectID(platform::engine::GameObject* object, int objectID);
+  // The number part of a runtime id.
+  static int GetObjectID(const std::string& id);
+
+  // The run level.
+  GameStates State() const { return m_state; }
+  // Changes the run level (also to the same one) and announces it on the
+  // event bus: GameStateChanged, then GameRunning for Running or
+  // GameRunlevel3 for RunLevel3. Internal to the base library: the game
+  // calls it from its scenario start only.
+  void SetStateDONOTUSE(GameStates s);
+  // True unless a save game is being loaded.
+  static bool FirstRun() { return platform::IsNullOrEmpty(pathToLoad); }
+  // Empties the registry and the runtime objects, sets the run level to
+  // Resetted and starts the object numbers at 0 again.
+  void Reset();
+
+  // Appends a line to LogText inside the engine's editor (never here).
+  void AppendLog(const std::string& text);
+  // Hands the line to Logger when one is set.
+  void Log(LogType type, const std::string& text);
+
+  // Takes a save block; saving waits until it is freed.
+  std::shared_ptr<BlockInfo> BlockSave(std::string reason);
+  // The held save blocks.
+  const std::vector<std::shared_ptr<BlockInfo>>& HeldSaveBlocks() const { return m_blockSaveList; }
+
+  // The objects created at run time, in creation order.
+  const std::vector<RuntimeObjectEntry>& RuntimeObjects() const { return m_runtimeObjects; }
+  // The next runtime object number.
+  int ObjectIdCounter() const { return m_objectIdCounter; }
+  // Takes the next number (runtime objects, saved references, save blocks).
+  int NextObjectId() { return m_objectIdCounter++; }
+  // True while a runtime object is being created, and the id prefix of the
+  // innermost one ("RuntimeID_" + n).
+  bool Instantiating() const { return !m_creating.empty(); }
+  std::string CurrentRuntimeIDPrefix() const;
+  // The number of registered ids.
+  std::size_t RegisteredCount() const { return m_registered.Count(); }
+
+  // ---- The reference table of saved plain objects (objects_to_save).
+
+  // A component's reference: its ID.
+  static std::string SaveReference(const UniqueID* component);
+  // "null" for none; an ISavable gets its table id ("ObjectReference_" + n),
+  // stored once however often it is referenced (its saved form is made when
+  // it is first met, so the objects it refers to stand before it); a
+  // component held this way gives its ID; anything else logs
+  // "Unknown Type [..]" and gives "null".
+  std::string SaveReference(const std::shared_ptr<platform::Reflectable>& object);
+  // The same for an object stored as its own XML text
+  // ("SerializedObjectReference_" + n).
+  std::string SaveSerializedReference(const std::shared_ptr<platform::Reflectable>& object);
+  // The object of a saved id: a table object (created once, on first use;
+  // an object being created answers itself, so cycles close), a registered
+  // component (a non-owning pointer), or null for "null", "" and unknown ids.
+  std::shared_ptr<platform::Reflectable> LoadReference(const Str& id);
+
+  // The reference table and the guards against cycles while saving and loading.
+  std::vector<ObjectInfo> objects_to_save;
+  std::map<const ISavable*, std::string> stackOverflowProtection;
+  std::map<std::string, std::shared_ptr<platform::Reflectable>> Load_stackOverflowProtection;
+
+  // Puts the process-wide state back to a fresh process (tests).
+  static void ResetStatics();
+
+protected:
+  void Awake() override;
+
+private:
+  struct Creation {
+    int number;
+    platform::engine::Handle<platform::engine::GameObject> root;
+  };
+
+  platform::engine::GameObject* CreateRuntimeObject(const platform::engine::Template& original,
+                                                    const platform::engine::Vector3& position,
+                                                    const platform::engine::Quaternion& rotation,
+                                                    platform::engine::Transform* parent, const std::string& key);
+  const Creation* CreationOf(const UniqueID& u) const;
+  void Forget(const std::string& id);
+
+  static inline bool s_initialized = false;
+  static inline platform::engine::Handle<UniqueIDManager> s_instance;
+
+  int m_objectIdCounter = 0;
+  GameStates m_state = GameStates::Initializing;
+  Serialization::SerializableDictionary<std::string, baselib::Tracked<UniqueID>> m_registered;
+  std::vector<RuntimeObjectEntry> m_runtimeObjects;
+  // The runtime objects being created, innermost last.
+  std::vector<Creation> m_creating;
+  std::vector<std::shared_ptr<BlockInfo>> m_blockSaveList;
+  // References met while their object was still being saved (a cycle); they
+  // count once the object's entry exists.
+  std::map<std::string, int> m_cycleReferences;
+};

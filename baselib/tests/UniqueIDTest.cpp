@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "baselib/UniqueIDManager.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/TemplateCatalogue.h"
+#include "baselib/tests/BaseLibTestSupport.h"
+
+namespace {
+
+using basetest::Bed;
+using basetest::Frame;
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::engine::Engine;
+using platform::engine::GameObject;
+using platform::engine::Handle;
+using platform::engine::Routine;
+using platform::engine::TemplateCatalogue;
+
+class UniqueIDTest : public basetest::BaseLibTest {
+protected:
+  // The registry, made on demand.
+  UniqueIDManager& Registry() { return *UniqueIDManager::Instance(); }
+
+};
+
+// A template "Prefabs/Bed": a root with an authored Bed and a child "Frame"
+// with a Frame.
+void RegisterBedTemplate() {
+  TemplateCatalogue::Register("Prefabs/Bed", [](GameObject& root) {
+    root.AddComponent<Bed>()->ID = "AuthoredBed";
+    GameObject::Create("Frame", root.GetTransform())->AddComponent<Frame>();
+  });
+}
+
+TEST_F(UniqueIDTest, EmptyIdsGetRuntimeNamesAndCollisionsStayUnregistered) {
+  auto* ward = GameObject::Create("Bed 3");
+  auto* bed = ward->AddComponent<Bed>();
+  auto* frame = ward->AddComponent<Frame>();
+  auto* twin = GameObject::Create("Bed 3")->AddComponent<Bed>();
+  struct Case {
+    const char* name;
+    UniqueID* component;
+    std::string id;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"first bed", bed, "Runtime_Bed 3_Bed", true},
+      {"frame on the same object", frame, "Runtime_Bed 3_Frame", true},
+      {"same name and class", twin, "Runtime_Bed 3_Bed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.component->ID, c.id);
+    EXPECT_EQ(Registry().GetObjectByUniqueID(c.id) == c.component, c.registered);
+  }
+  EXPECT_EQ(Registry().GetUniqueIDComponents<Bed>(), std::vector<Bed*>{bed});
+  EXPECT_EQ(Registry().GetUniqueIDComponents<UniqueID>(), (std::vector<UniqueID*>{bed, frame}));
+  EXPECT_EQ(bed->ToString(), "{ID [Runtime_Bed 3_Bed] Name[Bed 3]}");
+}
+
+TEST_F(UniqueIDTest, DestroyingANeverRegisteredDuplicateKeepsTheHolder) {
+  auto* bed = GameObject::Create("Bed 3")->AddComponent<Bed>();
+  auto* twin = GameObject::Create("Bed 3")->AddComponent<Bed>();
+  platform::engine::Object::Destroy(twin->GetGameObject());
+  Engine::Step(0.02);
+  EXPECT_EQ(Registry().GetObjectByUniqueID("Runtime_Bed 3_Bed"), bed);
+  platform::engine::Object::Destroy(bed->GetGameObject());
+  Engine::Step(0.02);
+  EXPECT_EQ(Registry().GetObjectByUniqueID("Runtime_Bed 3_Bed"), nullptr);
+  EXPECT_EQ(Registry().RegisteredCount(), 0u);
+}
+
+TEST_F(UniqueIDTest, DuplicateIdsRaiseOnlyWithShowIDErrors) {
+  for (bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    Engine::Reset();
+    UniqueIDManager::ResetStatics();
+    Registry().ShowIDErrors = show;
+    auto* bed = GameObject::Create("Bed 3")->AddComponent<Bed>();
+    LogCapture log;
+    GameObject::Create("Bed 3")->AddComponent<Bed>();
+    EXPECT_EQ(log.ContainsPart(LogLevel::Error,
+                               "The id [Runtime_Bed 3_Bed] is already registered as GO [Bed 3] Component [Bed]"),
+              show);
+    EXPECT_EQ(Registry().GetObjectByUniqueID("Runtime_Bed 3_Bed"), bed);
+  }
+}
+
+TEST_F(UniqueIDTest, RuntimeObjectsAreNumberedOncePerObject) {
+  RegisterBedTemplate();
+  GameObject* first = Registry().Instantiate("Prefabs/Bed");
+  GameObject* second = Registry().Instantiate("Prefabs/Bed");
+  struct Case {
+    GameObject* root;
+    std::string bed, frame;
+  };
+  const Case cases[] = {
+      {first, "RuntimeID_0_Bed(Clone)_Bed", "RuntimeID_0_Frame_Frame"},
+      {second, "RuntimeID_1_Bed(Clone)_Bed", "RuntimeID_1_Frame_Frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bed);
+    EXPECT_EQ(c.root->GetComponent<Bed>()->ID, c.bed);
+    EXPECT_EQ(Registry().GetObjectByUniqueID(c.frame), c.root->GetComponentInChildren<Frame>());
+  }
+  ASSERT_EQ(Registry().RuntimeObjects().size(), 2u);
+  EXPECT_EQ(Registry().RuntimeObjects()[1].Path, "Prefabs/Bed");
+  EXPECT_EQ(Registry().RuntimeObjects()[1].ID, "RuntimeID_1_Bed(Clone)_Bed");
+  EXPECT_EQ(Registry().ObjectIdCounter(), 2);
+  EXPECT_FALSE(Registry().Instantiating());
+
+  // Unregistering the root's id drops its runtime entry.
+  Registry().Destroy(first->GetComponent<Bed>());
+  EXPECT_EQ(Registry().RuntimeObjects().size(), 1u);
+  EXPECT_EQ(Registry().GetObjectByUniqueID("RuntimeID_0_Frame_Frame"), nullptr);
+}
+
+// A bed whose creation builds a nested runtime object and wakes a component
+// outside its own hierarchy.
+class Ward : public UniqueID {
+public:
+  void Initialize() override {
+    nested = UniqueIDManager::Instance()->Instantiate("Prefabs/Bed", {}, {}, GetTransform());
+    outside = GameObject::Create("Janitor")->AddComponent<Frame>();
+    late = GetGameObject()->AddComponent<Frame>();
+  }
+  GameObject* nested = nullptr;
+  Frame* outside = nullptr;
+  Frame* late = nullptr;
+};
+
+TEST_F(UniqueIDTest, RuntimePrefixStaysInsideItsHierarchyAndSurvivesNesting) {
+  RegisterBedTemplate();
+  TemplateCatalogue::Register("Prefabs/Ward", [](GameObject& root) { root.AddComponent<Ward>(); });
+  GameObject* ward = Registry().Instantiate("Prefabs/Ward");
+  Ward* w = ward->GetComponent<Ward>();
+  EXPECT_EQ(w->ID, "RuntimeID_0_Ward(Clone)_Ward");
+  EXPECT_EQ(w->nested->GetComponent<Bed>()->ID, "RuntimeID_1_Bed(Clone)_Bed");
+  EXPECT_EQ(w->outside->ID, "Runtime_Janitor_Frame");
+  EXPECT_EQ(w->late->ID, "RuntimeID_0_Ward(Clone)_Frame");
+  EXPECT_EQ(Registry().RuntimeObjects().size(), 2u);
+}
+
+TEST_F(UniqueIDTest, MissingTemplatesRaiseAndCountNothing) {
+  EXPECT_THROW(
+      {
+        try {
+          Registry().Instantiate("Prefabs/Nothing");
+        } catch (const platform::Exception& e) {
+          EXPECT_EQ(e.MessageText(), "Could not find the resource [Prefabs/Nothing]");
+          throw;
+        }
+      },
+      platform::Exception);
+  EXPECT_EQ(Registry().ObjectIdCounter(), 0);
+  EXPECT_TRUE(Registry().RuntimeObjects().empty());
+}
+
+// Runs a routine by hand across frames and keeps its last yielded object.
+class Loader : public platform::engine::ScriptBehaviour {
+public:
+  Handle<GameObject> result;
+  bool done = false;
+  Routine Load(std::string key) {
+    Routine inner = UniqueIDManager::InstantiateAsync(std::move(key), {}, {}, nullptr);
+    while (inner.MoveNext()) {
+      if (auto* h = inner.Current().ValueAs<Handle<GameObject>>()) result = *h;
+      co_yield nullptr;
+    }
+    done = true;
+  }
+};
+
+TEST_F(UniqueIDTest, AsynchronousCreationYieldsTheNewObject) {
+  RegisterBedTemplate();
+  Registry();
+  auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+  LogCapture log;
+  loader->StartCoroutine(loader->Load("Prefabs/Bed"));
+  for (int i = 0; i < 4 && !loader->done; ++i) Engine::Step(0.02);
+  ASSERT_TRUE(loader->done);
+  ASSERT_TRUE(loader->result);
+  EXPECT_EQ(loader->result->GetComponent<Bed>()->ID, "RuntimeID_0_Bed(Clone)_Bed");
+  EXPECT_TRUE(log.Contains(LogLevel::Information, "UniqueIDManager Loading parvane: Prefabs/Bed 0"));
+
+  auto* failing = GameObject::Create("Loader")->AddComponent<Loader>();
+  failing->StartCoroutine(failing->Load("Prefabs/Nothing"));
+  for (int i = 0; i < 4; ++i) Engine::Step(0.02);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "Could not find the ressource with key [Prefabs/Nothing]"));
+  EXPECT_FALSE(failing->done);
+}
+
+TEST_F(UniqueIDTest, RenumberingKeepsObjectAndClassParts) {
+  struct Case {
+    std::string id;
+    int to;
+    std::string renamed;
+  };
+  const Case cases[] = {
+      {"RuntimeID_7_Bed_Frame_Bed", 3, "RuntimeID_3_Bed_Frame_Bed"},
+      {"RuntimeID_12_Patient_Prefab(Clone)_PatientController", 0, "RuntimeID_0_Patient_Prefab(Clone)_PatientController"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto* go = GameObject::Create("Bed");
+    auto* bed = go->AddComponent<Bed>();
+    Registry().Rename(bed, c.id);
+    Registry().SetObjectID(go, c.to);
+    EXPECT_EQ(bed->ID, c.renamed);
+    EXPECT_EQ(Registry().GetObjectByUniqueID(c.renamed), bed);
+    EXPECT_EQ(Registry().GetObjectByUniqueID(c.id), nullptr);
+    EXPECT_EQ(UniqueIDManager::GetObjectID(c.renamed), c.to);
+  }
+  auto* plain = GameObject::Create("Plain")->AddComponent<Bed>();
+  EXPECT_THROW(Registry().SetObjectID(plain->GetGameObject(), 1), platform::Exception);
+  EXPECT_EQ(plain->ID, "Runtime_Plain_Bed");
+  EXPECT_THROW(UniqueIDManager::GetObjectID("Runtime_Plain_Bed"), platform::Exception);
+}
+
+TEST_F(UniqueIDTest, RenumberingLogsWhatItCannotFind) {
+  auto* a = GameObject::Create("A")->AddComponent<Bed>();
+  auto* b = GameObject::Create("B")->AddComponent<Bed>();
+  Registry().Rename(a, "RuntimeID_1_A_Bed");
+  Registry().Rename(b, "RuntimeID_2_A_Bed");
+  LogCapture log;
+  Registry().SetObjectID(b->GetGameObject(), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "RegisteredComponents already contains key: RuntimeID_1_A_Bed"));
+  EXPECT_EQ(Registry().GetObjectByUniqueID("RuntimeID_1_A_Bed"), a);
+  Registry().IgnoreUniqueID(a->ID);
+  Registry().SetObjectID(a->GetGameObject(), 5);
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Did not found the game object for ID [RuntimeID_1_A_Bed] in the registeredComponents list"));
+  EXPECT_EQ(Registry().GetObjectByUniqueID("RuntimeID_5_A_Bed"), a);
+}
+
+TEST_F(UniqueIDTest, RenameToATakenIdChangesNothing) {
+  auto* a = GameObject::Create("A")->AddComponent<Bed>();
+  auto* b = GameObject::Create("B")->AddComponent<Bed>();
+  try {
+    Registry().Rename(a, b->ID);
+    FAIL();
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(e.MessageText(), "The key [Runtime_B_Bed] is already registered");
+  }
+  EXPECT_EQ(a->ID, "Runtime_A_Bed");
+  EXPECT_EQ(Registry().GetObjectByUniqueID("Runtime_A_Bed"), a);
+  EXPECT_EQ(Registry().GetObjectByUniqueID("Runtime_B_Bed"), b);
+
+  Registry().IgnoreUniqueID(a->ID);
+  try {
+    Registry().Rename(a, "Free");
+    FAIL();
+  } catch (const platform::Exception& e) {
+    EXPECT_TRUE(e.MessageText().find("[Runtime_A_Bed]") != std::string::npos);
+    EXPECT_TRUE(e.MessageText().ends_with(" , which is not registered"));
+  }
+}
+
+TEST_F(UniqueIDTest, IgnoredIdsAreNeitherFoundNorKept) {
+  std::vector<std::string> lines;
+  Registry().Logger = [&](UniqueIDManager::LogType type, const std::string& text) {
+    EXPECT_EQ(type, UniqueIDManager::LogType::GSM);
+    lines.push_back(text);
+  };
+  auto* a = GameObject::Create("A")->AddComponent<Bed>();
+  auto* b = GameObject::Create("B")->AddComponent<Bed>();
+  Registry().IgnoreUniqueIDs({a->ID, b->ID});
+  EXPECT_EQ(lines, (std::vector<std::string>{"Ignore uID [Runtime_A_Bed]", "Ignore uID [Runtime_B_Bed]"}));
+  EXPECT_EQ(Registry().RegisteredCount(), 0u);
+}
+
+// A component whose destruction hook forgets to call the base.
+class Careless : public UniqueID {
+protected:
+  void OnDestroy() override {}
+};
+
+TEST_F(UniqueIDTest, CheckDropsDestroyedComponentsAndReportsMissingRuntimeObjects) {
+  RegisterBedTemplate();
+  GameObject* bed = Registry().Instantiate("Prefabs/Bed");
+  Registry().IgnoreUniqueID("RuntimeID_0_Frame_Frame");
+  auto* careless = GameObject::Create("Lost")->AddComponent<Careless>();
+  platform::engine::Object::Destroy(careless->GetGameObject());
+  Engine::Step(0.02);
+  Registry().Rename(bed->GetComponent<Bed>(), "Moved");
+  LogCapture log;
+  Registry().CheckRegisteredComponents();
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "The registered ID [Runtime_Lost_Careless] does not exist anymore. We will delete for you "
+                           "now, but this is most likely an error that should be fixed"));
+  EXPECT_EQ(Registry().RegisteredCount(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Runtime object [RuntimeID_0_Bed(Clone)_Bed] is not present in the current scene"));
+  EXPECT_EQ(Registry().RuntimeObjects().size(), 1u);
+}
+
+TEST_F(UniqueIDTest, ResetStartsNumbersAgainAndSetsTheRunLevel) {
+  RegisterBedTemplate();
+  EXPECT_EQ(Registry().State(), GameStates::Initializing);
+  Registry().Instantiate("Prefabs/Bed");
+  Registry().Reset();
+  EXPECT_EQ(Registry().State(), GameStates::Resetted);
+  EXPECT_EQ(Registry().ObjectIdCounter(), 0);
+  EXPECT_EQ(Registry().RegisteredCount(), 0u);
+  EXPECT_TRUE(Registry().RuntimeObjects().empty());
+  EXPECT_EQ(Registry().Instantiate("Prefabs/Bed")->GetComponent<Bed>()->ID, "RuntimeID_0_Bed(Clone)_Bed");
+}
+
+TEST_F(UniqueIDTest, WithoutRegistryComponentsWaitAndComplain) {
+  UniqueIDManager* first = UniqueIDManager::Instance();
+  ASSERT_NE(first, nullptr);
+  platform::engine::Object::Destroy(first->GetGameObject());
+  Engine::Step(0.02);
+  EXPECT_EQ(UniqueIDManager::Instance(), nullptr);
+
+  LogCapture log;
+  auto* bed = GameObject::Create("Bed")->AddComponent<Bed>();
+  std::vector<int> complaints;
+  for (int frame = 1; frame <= 26; ++frame) {
+    Engine::Step(0.02);
+    if (log.Contains(LogLevel::Error, "RETRY COUNTER!")) complaints.push_back(frame);
+    log.Clear();
+  }
+  EXPECT_EQ(complaints, (std::vector<int>{21, 23, 25}));
+  EXPECT_TRUE(bed->ID.empty());
+
+  // A scene brings its own registry: the waiting component registers.
+  auto* second = GameObject::Create("UniqueIDManager")->AddComponent<UniqueIDManager>();
+  EXPECT_EQ(UniqueIDManager::Instance(), second);
+  Engine::Step(0.02);
+  Engine::Step(0.02);
+  EXPECT_EQ(second->GetObjectByUniqueID("Runtime_Bed_Bed"), bed);
+}
+
+TEST_F(UniqueIDTest, TreeIdHelpersStoreAndFindComponents) {
+  auto* bed = GameObject::Create("Bed")->AddComponent<Bed>();
+  XmlData node;
+  EXPECT_EQ(node.Add("none", static_cast<const UniqueID*>(nullptr)), nullptr);
+  EXPECT_FALSE(node.Contains("none"));
+  node.Add("bed", bed);
+  node.Add("stale", "Runtime_Gone_Bed");
+  node.Add("empty", "");
+  struct Case {
+    const char* key;
+    UniqueID* found;
+  };
+  const Case cases[] = {{"bed", bed}, {"stale", nullptr}, {"empty", nullptr}, {"absent", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    int calls = 0;
+    EXPECT_EQ(node.GetUniqueID(c.key, [&](UniqueID* u) {
+      ++calls;
+      EXPECT_EQ(u, c.found);
+    }),
+              c.found);
+    EXPECT_EQ(calls, c.found ? 1 : 0);
+  }
+
+  for (bool loadFirst : {true, false}) {
+    SCOPED_TRACE(loadFirst);
+    SaveGameData record;
+    record.Save_uID_Ref("bed", bed, loadFirst);
+    record.Save_uID_Ref("none", nullptr, loadFirst);
+    EXPECT_EQ(record.XmlData->GetStr("bed"), "Runtime_Bed_Bed");
+    EXPECT_FALSE(record.XmlData->Contains("none"));
+    EXPECT_EQ(record.RequiredObjects, loadFirst ? std::vector<std::string>{"Runtime_Bed_Bed"} : std::vector<std::string>{});
+    EXPECT_EQ(LoadGameData(&record).Load_uID_Ref("bed"), bed);
+  }
+}
+
+TEST_F(UniqueIDTest, FirstRunIsFalseWhileASaveGameIsPending) {
+  EXPECT_TRUE(UniqueIDManager::FirstRun());
+  UniqueIDManager::pathToLoad = "KOVANT/Notfall_27_12_2026_17_30.ksg";
+  EXPECT_FALSE(UniqueIDManager::FirstRun());
+  UniqueIDManager::pathToLoad = "";
+  EXPECT_TRUE(UniqueIDManager::FirstRun());
+}
+
+TEST_F(UniqueIDTest, LoadingExceptionNamesTheComponent) {
+  auto* bed = GameObject::Create("Bed 3")->AddComponent<Bed>();
+  LoadingException e(bed, "missing key");
+  EXPECT_EQ(e.ToString(), "Loading ID [Runtime_Bed 3_Bed] component [Bed] GO [Bed 3] Msg: missing key");
+}
+
+TEST_F(UniqueIDTest, SaveBlocksAreHeldUntilFreed) {
+  auto a = Registry().BlockSave("writing evaluation");
+  auto b = Registry().BlockSave("loading case");
+  EXPECT_EQ(Registry().HeldSaveBlocks().size(), 2u);
+  EXPECT_EQ(a->info(), "writing evaluation");
+  EXPECT_NE(a->block_id_DONOTUSE, b->block_id_DONOTUSE);
+  a->Free();
+  EXPECT_EQ(Registry().HeldSaveBlocks(), std::vector<std::shared_ptr<UniqueIDManager::BlockInfo>>{b});
+}
+
+}  // namespace

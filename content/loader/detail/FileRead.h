@@ -1,0 +1,47 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/loader/DataFiles.h"
+#include "platform/engine/Routine.h"
+
+namespace content::detail {
+
+// What a local file request gave: its error text naming the file from the
+// content folder ("GameData/develop/Names.xml: File not found"), or its bytes.
+struct FileRead {
+  std::optional<std::string> error;
+  DataFiles::Bytes bytes;
+  std::string text;  // the bytes as UTF-8, without a byte-order mark
+};
+
+// Sends a local file request for path, waits frame by frame until it is
+// done, and keeps what it gave; the request is disposed.
+platform::engine::Routine ReadFile(std::string path, std::shared_ptr<FileRead> out);
+
+// The file of an item in a folder of the content folder: the name itself
+// when it already holds the folder, the extension added unless it ends so.
+std::string SollerbyPath(const std::string& folder, const std::string& name, const std::string& extension);
+
+// Reads a packed case or scenario file of the content folder. No bytes:
+// the warning "Error loading file: <path> from Sollerby". Bytes with an
+// error: nothing. The bytes are kept only when the read succeeded.
+platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<FileRead> out);
+
+// The text of a caught error for a log line: its message followed by the
+// messages of its inner errors, so that a reader's position shows.
+std::string ErrorText(const std::exception& e);
+
+// Where a broken archive fails, for an error text: its name followed by
+// the entry the reader was at ("CaseFiles/Kaputt.kxc [Haupt.kcf/data.kcd]");
+// the name alone when the bytes are no archive at all. machine: the bytes
+// are one state machine archive, not a case archive.
+std::string ArchivePlace(const std::string& name, const DataFiles::Bytes& bytes, bool machine);
+
+// Milliseconds of real time since start, as whole-number text.
+std::string MillisecondsSince(double start);
+
+}  // namespace content::detail

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The game clock's current whole game second, when a game clock (the
+// registered TimeManager) exists; none otherwise. Never creates a clock.
+std::optional<std::int32_t> GameClockTimeStamp();

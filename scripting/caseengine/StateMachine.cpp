@@ -1,0 +1,236 @@
+// Building a machine, its tick, the derived triggers and the state look-ups.
+// The transition test lives in StateMachineChecks.cpp, entering a state in
+// StateMachineEntry.cpp.
+
+#include "scripting/caseengine/StateMachine.h"
+
+#include "casedata/base/KovantException.h"
+#include "casedata/records/CaseData.h"
+#include "casedata/records/CaseRecordTypes.h"
+#include "casedata/records/ERHistory.h"
+#include "casedata/records/PatientData.h"
+#include "casedata/records/StateMachineData.h"
+#include "platform/core/Numbers.h"
+#include "casedata/records/Case.h"
+#include "scripting/caseengine/EngineText.h"
+#include "scripting/qsl/Interpreter.h"
+
+using casedata_engine::BoolText;
+
+const char* SM_PatientStateName(SM_PatientState state) {
+  switch (state) {
+    case SM_PatientState::Dead: return "Dead";
+    case SM_PatientState::Consciousness: return "Consciousness";
+    case SM_PatientState::SkinColor: return "SkinColor";
+  }
+  return "?";
+}
+
+std::shared_ptr<StateMachine> StateMachine::Create(std::string id, std::shared_ptr<Interpreter> interpreter,
+                                                   const Case& caseContainer, Ptr<::StateMachineData> data,
+                                                   std::shared_ptr<NotificationQueue> notifications, int ts,
+                                                   bool changeState, LogCallback logging) {
+  // Entering a state copies records through their XML form.
+  casedata::EnsureCaseRecordTypesRegistered();
+  auto machine = std::make_shared<StateMachine>(Token{}, std::move(id), std::move(interpreter), caseContainer,
+                                                std::move(data), std::move(notifications), std::move(logging));
+  if (changeState) machine->ChangeState(machine->SMData->StartState(), ts, nullptr);
+  return machine;
+}
+
+StateMachine::StateMachine(Token, std::string id, std::shared_ptr<Interpreter> interp, const Case& caseContainer,
+                           Ptr<::StateMachineData> data, std::shared_ptr<NotificationQueue> notifications,
+                           LogCallback logging)
+    : ID(std::move(id)),
+      Logging(std::move(logging)),
+      SMData(std::move(data)),
+      interpreter(std::move(interp)),
+      m_notifications(std::move(notifications)),
+      m_case(caseContainer.CaseData()) {
+  if (!interpreter) throw platform::ArgumentNullException("interpreter");
+  if (!m_notifications) m_notifications = std::make_shared<NotificationQueue>();
+  if (m_case) m_patient = m_case->Patient();
+  if (!SMData) throw KovantException("No states in this Case. This should not happen. Check the case File for errors!");
+  if (!SMData->RuntimeData()) SMData->SetRuntimeData(std::make_shared<SM_RuntimeData>());
+}
+
+void StateMachine::Log(const std::string& message) const {
+  if (Logging) Logging("[" + ID + "]: " + message);
+}
+
+void StateMachine::SetDebug(bool debug) {
+  _debug = debug;
+  m_debug.append(debug ? "Debug SM: enabled\n" : "Debug SM: disabled\n");
+}
+
+Ptr<StateData> StateMachine::Update(int ts) {
+  if (_debug) {
+    const SM_RuntimeData* rt = SMData ? SMData->RuntimeData().get() : nullptr;
+    const int enter = rt ? rt->EnterTime() : 0;
+    m_debug.clear();
+    m_debug += "TimeStamp: " + std::to_string(ts) + "\n";
+    m_debug += "Enter time: " + std::to_string(enter) + "\n";
+    m_debug += "Time in state: " + std::to_string(casedata_engine::Elapsed(ts, enter)) + "\n";
+    m_debug += "\n";
+  }
+  const Ptr<StateData> current = CurrentState();
+  if (!current) return nullptr;
+  CheckTrigger(ts);
+  return TestTransitions(current, ts);
+}
+
+void StateMachine::RewindToStart(int ts) {
+  SMData->SetRuntimeData(std::make_shared<SM_RuntimeData>());
+  ChangeState(SMData->StartState(), ts, nullptr);
+}
+
+Ptr<StateData> StateMachine::CurrentState() const {
+  const std::string& id = SMData->RuntimeData()->CurrentStateID;
+  const Ptr<StateData>& start = SMData->StartState();
+  if (start && start->ID() == id) return start;
+  for (const Ptr<StateData>& state : SMData->States())
+    if (state && state->ID() == id) return state;
+  throw KovantStateMachineException("Could not determine the current state id [" + id + "]", SMData->Name(),
+                                    std::string());
+}
+
+Ptr<StateData> StateMachine::GetStateByID(const Str& id) const {
+  for (const Ptr<StateData>& state : SMData->States())
+    if (state && state->ID() == id) return state;
+  const Ptr<StateData>& start = SMData->StartState();
+  if (start && start->ID() == id) return start;
+  return nullptr;
+}
+
+const StateData* StateMachine::FindState(const Str& id) const {
+  for (const Ptr<StateData>& state : SMData->States())
+    if (state && state->ID() == id) return state.get();
+  const Ptr<StateData>& start = SMData->StartState();
+  return start && start->ID() == id ? start.get() : nullptr;
+}
+
+std::vector<Ptr<StateData>> StateMachine::GetStateHistory() const {
+  std::vector<Ptr<StateData>> out;
+  const auto& history = SMData->RuntimeData()->TransitionHistory;
+  out.reserve(history.size());
+  for (const auto& entry : history) out.push_back(entry ? GetStateByID(entry->NextState) : nullptr);
+  return out;
+}
+
+// ---- derived triggers --------------------------------------------------------
+
+namespace {
+
+constexpr const char* kMedGroupTriggerPrefix = "MedGroupTrigger_";
+
+bool PointsAboveZero(const Ptr<PointsData>& points) { return points && points->Points() > 0; }
+
+// True when some stay-record trigger has the id and is set.
+bool HasSetTrigger(const ERHistory& history, const std::string& id) {
+  for (const Ptr<Trigger>& t : history.Trigger)
+    if (t && t->ID() == id && t->Set()) return true;
+  return false;
+}
+
+}  // namespace
+
+void StateMachine::CheckTrigger(int /*ts*/) {
+  if (!SMData->IsMainData() || !m_patient) return;
+  ERHistory& history = *m_patient->History();
+  // The visited states (one per history entry), walked twice below; the
+  // scratch list keeps its room between ticks.
+  std::vector<const StateData*>& visited = m_visited;
+  visited.clear();
+  for (const auto& entry : SMData->RuntimeData()->TransitionHistory)
+    visited.push_back(entry ? FindState(entry->NextState) : nullptr);
+
+  // Drug groups of every visited state: a group met for the first time sets
+  // its trigger.
+  for (const StateData* state : visited) {
+    if (!state) continue;
+    for (const auto& group : state->RequiredMedication()) {
+      if (!group) continue;
+      // The id is built in a scratch text, so that a tick allocates nothing.
+      std::string& id = m_triggerId;
+      id.assign(kMedGroupTriggerPrefix).append(platform::TextOf(group->ID()));
+      if (!HasSetTrigger(history, id) && CheckDrugGroup(*group)) SetTrigger(id, group->Name(), true);
+    }
+  }
+
+  // The diagnosis triggers compare with the start state's diagnoses (not the
+  // current state's). A result without an id never matches.
+  bool correctDiagnosis = false;
+  bool correctDifferential = false;
+  if (const Ptr<StateData>& start = SMData->StartState()) {
+    for (const Ptr<ActionResult>& r : start->MainDiagnoses())
+      if (r && r->ActionID() && r->ActionID() == history.MainDiagnosis) correctDiagnosis = true;
+    for (const Ptr<ActionResult>& r : start->DifferentialDiagnoses()) {
+      if (!r || !r->ActionID()) continue;
+      for (const Str& stated : history.DifferentialDiagnoses)
+        if (stated == r->ActionID()) correctDifferential = true;
+    }
+  }
+  static const Str kCorrectDiagnosis = std::string(Trigger::StaticStrings::Trigger_CorrectDiagnosis);
+  static const Str kCorrectDifferential = std::string(Trigger::StaticStrings::Trigger_CorrectDifferential);
+  history.SetTrigger(kCorrectDiagnosis, correctDiagnosis);
+  history.SetTrigger(kCorrectDifferential, correctDifferential);
+
+  // Anamnesis share: distinct scoring questions asked over the scoring
+  // questions of the visited states.
+  std::vector<const std::string*>& asked = m_asked;
+  asked.clear();
+  for (const Ptr<ActionResult>& r : history.AskedQuestions) {
+    if (!r || !PointsAboveZero(r->Points())) continue;
+    const std::string& id = platform::TextOf(r->ActionID());
+    bool seen = false;
+    for (const std::string* a : asked) seen = seen || *a == id;
+    if (!seen) asked.push_back(&id);
+  }
+  int total = 0;
+  for (const StateData* state : visited) {
+    if (!state) continue;
+    for (const Ptr<QuestionData>& q : state->Questions())
+      if (q && PointsAboveZero(q->Points())) ++total;
+  }
+  const float askedF = static_cast<float>(asked.size());
+  const float totalF = static_cast<float>(total);
+  const float share = askedF / totalF;
+
+  if (_debug) {
+    std::string line = platform::TextOf(SMData->Name()) + " required questions: " +
+                       std::to_string(visited.size()) + ", ";
+    bool first = true;
+    for (const StateData* state : visited) {
+      if (!first) line += "|";
+      first = false;
+      line += "Name: " + (state ? platform::TextOf(state->Name()) : std::string()) +
+              " questions: " + std::to_string(state ? state->Questions().Count() : 0);
+    }
+    line += " \n";
+    m_debug += line;
+    m_debug += "Checking anamnesis trigger: " + platform::num::FormatGeneral(askedF) + "/" +
+               platform::num::FormatGeneral(totalF) + "=" + platform::num::FormatGeneral(share) + "\n";
+  }
+
+  // The trigger's id is also its name.
+  struct Share {
+    float threshold;
+    std::string id;
+    Str name;
+  };
+  static const Share kShares[] = {
+      {0.1f, Trigger::StaticStrings::Trigger_Anamnesis_10P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_10P)},
+      {0.25f, Trigger::StaticStrings::Trigger_Anamnesis_25P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_25P)},
+      {0.5f, Trigger::StaticStrings::Trigger_Anamnesis_50P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_50P)},
+      {0.75f, Trigger::StaticStrings::Trigger_Anamnesis_75P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_75P)}};
+  for (const Share& s : kShares)
+    if (share > s.threshold) SetTrigger(s.id, s.name, true);
+}
+
+void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) {
+  if (_debug) {
+    m_debug += "SetTrigger " + id + " to " + BoolText(set);
+    if (Logging) Logging("SetTrigger: " + id + " to " + BoolText(set) + " -> Log" + m_debug);
+  }
+  m_patient->History()->SetTrigger(id, set, name);
+}

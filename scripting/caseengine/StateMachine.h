@@ -1,0 +1,197 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casedata/base/Group.h"
+#include "casedata/base/Record.h"
+#include "platform/core/Random.h"
+
+class ActionResult;
+class CaseData;
+class DrugCondition;
+class Interpreter;
+class NotificationData;
+class PatientData;
+class StateData;
+class StateMachineData;
+class TransitionData;
+class Case;
+
+// The patient events a machine raises while it enters a state.
+enum class SM_PatientState { Dead = 0, Consciousness = 1, SkinColor = 2 };
+
+// The text of an event: "Dead", "Consciousness", "SkinColor".
+const char* SM_PatientStateName(SM_PatientState state);
+
+// The messages waiting for the player, shared by every machine of a patient
+// and its case engine; the oldest first.
+using NotificationQueue = std::deque<Ptr<NotificationData>>;
+
+// Runs one authored state machine of one patient: the case's main machine, a
+// sub machine or a parallel machine.
+//
+// Once per game second the case engine calls Update: the main machine
+// derives triggers from the patient's stay record, then the current state's
+// transitions are tested against what has been done to the patient, and the
+// best valid one fires. Entering a state copies the state's results into the
+// machine's run-time record, runs its value modifiers and script, queues its
+// message, changes the patient's consciousness and skin colour, announces
+// death and appends a history entry.
+//
+// Every run-time value lives in the RuntimeData of the machine's
+// StateMachineData, inside the patient's case copy; a machine built over
+// restored data carries on where the saved one stood. The class holds only
+// references, switches and scratch texts.
+//
+// Errors of guard scripts, conditions and state look-ups leave Update
+// unchanged; a failing value modifier or state script is logged and the
+// entry completes (it is not retried). Main thread only.
+class StateMachine : public std::enable_shared_from_this<StateMachine> {
+public:
+  using LogCallback = std::function<void(const std::string&)>;
+  // (state entered, transition that fired or null).
+  using StateChangedCallback = std::function<void(const Ptr<StateData>&, const Ptr<TransitionData>&)>;
+  using PatientEventCallback = std::function<void(StateMachine&, SM_PatientState)>;
+
+  // Builds the machine over `data` (a machine of the case copy). Fails with
+  // KovantException "No states in this Case. This should not happen. Check
+  // the case File for errors!" when the data has no state list. With
+  // changeState it enters the start state at ts, without a transition and
+  // without events (the callbacks are attached later). Make machines through
+  // Create, so that the interpreter's log hook can reach them safely.
+  static std::shared_ptr<StateMachine> Create(std::string id, std::shared_ptr<Interpreter> interpreter,
+                                              const Case& caseContainer, Ptr<::StateMachineData> data,
+                                              std::shared_ptr<NotificationQueue> notifications, int ts,
+                                              bool changeState, LogCallback logging);
+
+  StateMachine(const StateMachine&) = delete;
+  StateMachine& operator=(const StateMachine&) = delete;
+
+  // "Main" for the main machine, the machine's Name for the others.
+  const std::string ID;
+  // The log sink of the case engine; may be empty.
+  LogCallback Logging;
+  // Raised after every state entry; may be empty.
+  StateChangedCallback StateChanged;
+  // Drug requirements count administrations (true) or look for one (false).
+  bool CheckDrugAmountForTransitions = true;
+
+  // One tick: the state entered in it, or null.
+  Ptr<StateData> Update(int ts);
+  // Replaces the run-time record by a new one and enters the start state at
+  // ts (history, rolls and results of the old record are gone).
+  void RewindToStart(int ts);
+  // The current state: the start state when its ID is CurrentStateID; else
+  // the first state of States with that ID.
+  // None: KovantStateMachineException "Could not determine the current
+  // state id [<id>]" naming the machine (and no state).
+  Ptr<StateData> CurrentState() const;
+  // The authored machine; never null (the constructor refuses a machine
+  // without data).
+  const Ptr<::StateMachineData>& StateMachineData() const { return SMData; }
+  // The first state of States, then the start state, with that ID; or null.
+  Ptr<StateData> GetStateByID(const Str& id) const;
+  // The state of every history entry, oldest first (null where an entry
+  // names no state; a state entered twice is listed twice).
+  std::vector<Ptr<StateData>> GetStateHistory() const;
+  // Switches debug mode and appends "Debug SM: enabled\n" or "Debug SM:
+  // disabled\n" to the debug text.
+  void SetDebug(bool debug);
+  bool DebugMode() const { return _debug; }
+
+  // The derived triggers (main machine only): drug groups of visited
+  // states, the diagnosis triggers, the anamnesis shares.
+  void CheckTrigger(int ts);
+  // Sets the first stay-record trigger with that id, or appends a new one.
+  void SetTrigger(const std::string& id, const Str& name, bool set);
+  // Tests the current state's transitions and fires the best valid one;
+  // the state entered, or null.
+  Ptr<StateData> CheckForTransitions(int ts);
+  // True when the group has no entries or one of its conditions is met.
+  bool CheckDrugGroup(const Group<Ptr<DrugCondition>>& group) const;
+  // True when every examination and treatment the transition requires has
+  // been done (finished, or running at an external practitioner, or running
+  // indefinitely).
+  bool CheckIfActionsMet(const TransitionData& transition);
+  // Queues the transition's message and enters its end state.
+  Ptr<StateData> TriggerTransition(const Ptr<TransitionData>& transition, int ts);
+  // Enters a state (transition may be null).
+  void ChangeState(const Ptr<StateData>& state, int ts, const Ptr<TransitionData>& transition);
+  // Copies the state's results, questions, triggers, ECG, resuscitation and
+  // (main machine) possible diagnoses into the run-time record.
+  void TransferStateData(const StateData& state);
+  // "[" + ID + "]: " + message through Logging.
+  void Log(const std::string& message) const;
+
+  // The debug text of the last tick.
+  const std::string& Debug() const { return m_debug; }
+  void SetDebugText(std::string text) { m_debug = std::move(text); }
+  // Patient events; may be empty.
+  const PatientEventCallback& PatientEvent() const { return m_patientEvent; }
+  void SetPatientEvent(PatientEventCallback callback) { m_patientEvent = std::move(callback); }
+
+  // The machine's random source (rolls of the transitions); tests seed it.
+  platform::Random& Random() { return random; }
+
+  // The machine data, the patient and the case copy.
+  const Ptr<PatientData>& Patient() const { return m_patient; }
+  const Ptr<CaseData>& CaseRecord() const { return m_case; }
+  // The shared notification queue.
+  const std::shared_ptr<NotificationQueue>& OpenNotifications() const { return m_notifications; }
+
+private:
+  struct Token {};
+
+public:
+  StateMachine(Token, std::string id, std::shared_ptr<Interpreter> interpreter, const Case& caseContainer,
+               Ptr<::StateMachineData> data, std::shared_ptr<NotificationQueue> notifications, LogCallback logging);
+
+private:
+  // CheckForTransitions over the current state.
+  Ptr<StateData> TestTransitions(const Ptr<StateData>& current, int ts);
+  // One transition's test; true when it may fire.
+  bool TestTransition(const Ptr<TransitionData>& transition, int ts);
+  bool CheckRoll(const TransitionData& transition);
+  bool CheckAutoTrigger(const TransitionData& transition, int ts);
+  bool CheckTriggerConditions(const TransitionData& transition);
+  bool CheckQuestions(const TransitionData& transition) const;
+  bool CheckLabs(const TransitionData& transition) const;
+  bool CheckConditions(const TransitionData& transition);
+  bool CheckDrugs(const TransitionData& transition);
+  bool CheckGuard(const TransitionData& transition);
+  // "transition [T] in state [S] of state machine [M]": where a script of a
+  // transition belongs, for the errors that reach a case author.
+  std::string TransitionPlace(const TransitionData& transition) const;
+  // The error of a transition whose end state does not exist.
+  KovantStateMachineException MissingEndState(const TransitionData& transition) const;
+  // Runs a value modifier or the state script; a failure is logged as the
+  // wrapped error and the entry goes on.
+  void RunEntryScript(const std::string& code);
+  // The state with that id (States, then the start state), or null.
+  const StateData* FindState(const Str& id) const;
+  // The patient's text form for log lines.
+  std::string PatientText() const;
+  void RaisePatientEvent(SM_PatientState state);
+  void DebugAppend(std::string_view text) {
+    if (_debug) m_debug.append(text);
+  }
+
+  Ptr<::StateMachineData> SMData;
+  std::shared_ptr<Interpreter> interpreter;
+  std::shared_ptr<NotificationQueue> m_notifications;
+  platform::Random random;
+  Ptr<PatientData> m_patient;
+  Ptr<CaseData> m_case;
+  bool _debug = false;
+  std::vector<Ptr<TransitionData>> valid_transitions;
+  std::vector<const StateData*> m_visited;  // scratch of CheckTrigger
+  std::vector<const std::string*> m_asked;  // scratch of CheckTrigger
+  std::string m_triggerId;                  // scratch of CheckTrigger
+  std::string dbg;
+  std::string m_debug = "Debug SM: disabled\n";
+  PatientEventCallback m_patientEvent;
+};
