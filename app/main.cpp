@@ -3,6 +3,8 @@
 //                                    start-up content files exist
 //   notaufnahme play [case] ...      plays a case of the content folder
 //                                    headless and prints its course
+//   notaufnahme report <session.xml> [--csv]
+//                                    prints the reports of a saved session
 // Both take --content <folder> (default: the shipped content).
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
+#include "app/report/ReportCommand.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -22,6 +25,7 @@ int Usage() {
   std::cerr << "usage: notaufnahme [info] [--content <folder>]\n"
                "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
                "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+               "       notaufnahme report <session.xml> [--csv]\n"
                "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
                "  course is played (--no-orders plays none).\n";
   return 2;
@@ -57,6 +61,8 @@ std::optional<int> Number(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "report")
+    return report::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   std::string command = "info";
   play::PlayOptions options;
   bool ordersGiven = false;

@@ -25,9 +25,10 @@ public:
     for (const auto& r : runs) {
       auto it = r.counters.find("items_per_second");
       if (it == r.counters.end()) continue;
+      // Keyed by name, and by argument where there is one ("Ours/Reports/5000").
+      const std::string key = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (median || (r.run_type == Run::RT_Iteration && !rates.count(r.run_name.function_name)))
-        rates[r.run_name.function_name] = it->second.value;
+      if (median || (r.run_type == Run::RT_Iteration && !rates.count(key))) rates[key] = it->second.value;
     }
   }
 };

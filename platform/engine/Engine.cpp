@@ -10,6 +10,7 @@
 #include "platform/engine/RealClock.h"
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/WorkerPool.h"
+#include "platform/engine/detail/Services.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine {
@@ -171,6 +172,7 @@ void Engine::Reset() {
   detail::World::Reset();
   RealClock::SetSource(nullptr);
   Platform::SetDesktopPlayerOverride(std::nullopt);
+  detail::ResetServices();
   auto& state = Control();
   state.targetFrameRate = -1;
   state.quit = false;

@@ -58,8 +58,9 @@ public:
   // builder and template is dropped without lifecycle callbacks (C++
   // destructors and routine locals are destroyed), queued main-thread jobs
   // are dropped after the shared worker pool has finished its jobs, the
-  // clocks, time scale and frame count start again, and the real clock and
-  // platform overrides return to their defaults. Tests start each case so.
+  // clocks, time scale and frame count start again, and the real clock,
+  // platform overrides, screen settings and downloadable-content state
+  // return to their defaults. Tests start each case so.
   static void Reset();
 };
 

@@ -6,6 +6,8 @@
 
 namespace platform::engine {
 
+class ContentAssets;
+
 // An asynchronous instantiation (Object::InstantiateAsync); it completes at
 // the next frame boundary with the new root object.
 class InstantiateOperation final : public AsyncOperation {
@@ -16,6 +18,7 @@ public:
 
 private:
   friend class Object;
+  friend class ContentAssets;
   void Finish(GameObject* result) {
     m_result = result;
     Complete();

@@ -18,6 +18,19 @@ void Object::Destroy(Object* object) {
   detail::World::Get().RequestDestroy(*object);
 }
 
+void Object::DestroyImmediate(Object* object) {
+  if (object == nullptr || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    Log::Error("DestroyImmediate destroys components only; use Destroy for the object [" + go->Name() + "]");
+    return;
+  }
+  if (auto* transform = dynamic_cast<Transform*>(object)) {
+    Log::Error("A transform cannot be destroyed on its own; destroy its object instead [" + transform->Name() + "]");
+    return;
+  }
+  detail::World::Get().DestroyNow({detail::Tracked(*object)});
+}
+
 void Object::DontDestroyOnLoad(Object* object) {
   GameObject* go = dynamic_cast<GameObject*>(object);
   if (go == nullptr) {

@@ -65,6 +65,14 @@ public:
   // with null, does nothing. A Transform cannot be destroyed on its own
   // (logged as an error).
   static void Destroy(Object* object);
+  // Destroys a component now, not at the end of the frame: OnDisable and
+  // OnDestroy run (when due) and its memory is freed before this returns, so
+  // handles to it read null at once and the pointer is invalid afterwards.
+  // Null does nothing; a Transform or a scene object is refused with an
+  // error (use Destroy for objects). Never call it on the component whose
+  // callback is running, nor while its object's components are being
+  // walked.
+  static void DestroyImmediate(Object* object);
   // Moves a root scene object (or the object of a component) into the
   // persistent scene, which survives single scene loads. For an object that
   // has a parent it logs a warning and does nothing.
