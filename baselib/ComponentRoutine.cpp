@@ -25,12 +25,20 @@ bool UniqueID::LockQueue::Remove(const std::string& lockID, Token routine) {
   std::vector<Token>& list = it->second;
   auto at = std::find(list.begin(), list.end(), routine);
   const bool removed = at != list.end();
+  const bool wasHolder = removed && at == list.begin();
   if (removed) list.erase(at);
   if (list.empty()) {
     m_locked.erase(it);
+    m_handedOver.erase(lockID);
     return true;
   }
+  if (wasHolder) m_handedOver[lockID] = platform::engine::Time::FrameCount();
   return removed;
+}
+
+bool UniqueID::LockQueue::HandedOverThisFrame(const std::string& lockID) const {
+  auto it = m_handedOver.find(lockID);
+  return it != m_handedOver.end() && it->second == platform::engine::Time::FrameCount();
 }
 
 namespace baselib::detail {

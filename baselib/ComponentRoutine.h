@@ -3,6 +3,7 @@
 // Routines of persistent components that hand back a result, keep the
 // failure that ended them, and optionally take turns on a named lock.
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -37,9 +38,13 @@ public:
   // present; answers true when the list became empty (the lock id is then
   // gone), else whether the routine was removed.
   bool Remove(const std::string& lockID, Token routine);
+  // True in the frame in which the lock passed to its next routine; that
+  // routine takes its turn from the next frame on.
+  bool HandedOverThisFrame(const std::string& lockID) const;
 
 private:
   std::map<std::string, std::vector<Token>> m_locked;
+  std::map<std::string, std::int64_t> m_handedOver;
 };
 
 namespace baselib::detail {
@@ -109,11 +114,14 @@ private:
         const double start = platform::engine::Time::ScaledTimeExact();
         double counter = 0.0;
         queue.Add(s->lockID, token);
-        while (!queue.First(s->lockID, token) && platform::engine::Time::ScaledTimeExact() - start < s->waitTime) {
+        while ((!queue.First(s->lockID, token) || queue.HandedOverThisFrame(s->lockID)) &&
+               platform::engine::Time::ScaledTimeExact() - start < s->waitTime) {
           co_yield nullptr;
           counter += platform::engine::Time::DeltaTimeExact();
         }
-        if (counter >= s->waitTime) {
+        // A routine that is not first when its wait ends gives up as well:
+        // the engine clock and the summed frame times can disagree by a frame.
+        if (counter >= s->waitTime || !queue.First(s->lockID, token)) {
           s->e = baselib::detail::LockTimeout(s->lockID, counter);
           queue.Remove(s->lockID, token);
           co_return;
