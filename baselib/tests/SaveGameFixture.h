@@ -90,15 +90,15 @@ inline void Register() {
     baselib::EnsureSaveGameTypesRegistered();
     platform::TypeRegistry::Global().AddModule("wardscene", [](platform::TypeModule& m) {
       Link::Describe(m, "Ward");
-      m.Class<Chart>("Chart").Namespace("Ward").Field("Diagnosis", &Chart::Diagnosis).Save();
+      m.Class<Chart>("PatientChart").Namespace("Ward").Field("Diagnosis", &Chart::Diagnosis).Save();
       m.Class<WardManager>("WardManager").Namespace("Ward").NoFactory().Field("Beds", &WardManager::Beds).Save();
-      m.Class<Trolley>("Trolley").Namespace("Ward").NoFactory().Field("Supplies", &Trolley::Supplies).Save();
-      m.Class<BedSpot>("BedSpot")
+      m.Class<Trolley>("WardTrolley").Namespace("Ward").NoFactory().Field("Supplies", &Trolley::Supplies).Save();
+      m.Class<BedSpot>("WardBed")
           .Namespace("Ward")
           .NoFactory()
           .Field("Patient", &BedSpot::Patient).Save()
           .Field("End", &BedSpot::End).Save();
-      m.Class<PatientSpot>("PatientSpot")
+      m.Class<PatientSpot>("WardPatient")
           .Namespace("Ward")
           .NoFactory()
           .Field("Record", &PatientSpot::Record).Save()
