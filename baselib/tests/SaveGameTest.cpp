@@ -106,8 +106,14 @@ TEST_F(SaveGameTest, SavedSceneComesBackInBothForms) {
     EXPECT_TRUE(path.ends_with(compressed ? ".kxg" : ".ksg"));
     EXPECT_FALSE(Registry().Saving);
     EXPECT_EQ(Manager::GetManager<TimeManager>()->Clockspeed(), 0.0f);
-    if (compressed) EXPECT_EQ(ReadFile(path).find('<'), std::string::npos);
-    else EXPECT_TRUE(ReadFile(path).starts_with("<?xml"));
+    if (compressed) {
+      EXPECT_EQ(ReadFile(path).find('<'), std::string::npos);
+    }
+    const std::string xml = compressed ? UniqueIDManager::DecompressString(ReadFile(path)) : ReadFile(path);
+    EXPECT_TRUE(xml.starts_with("<?xml"));
+    for (const char* part : {"<GSMData xmlns:xsi=", "<ID_Counter>", "<Path>" , "<Slot>0</Slot>", "<RuntimeObjectEntry>",
+                             "<saveGameData>", "<AvailableCases />", "<ActiveCases />", "<ObjectInfo>", "<counter>2</counter>"})
+      EXPECT_NE(xml.find(part), std::string::npos) << part;
 
     LoadInFreshScene(path);
     auto& r = Registry();
