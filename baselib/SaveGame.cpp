@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <typeindex>
+#include <unordered_set>
 
 #include "baselib/AutoSaver.h"
 #include "baselib/BaseLibTypes.h"
@@ -135,9 +137,10 @@ void SetClockSpeed(float speed) {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw platform::IOException(Concat("Could not find file [", path, "]"));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << in.rdbuf();
   if (in.bad()) throw platform::IOException(Concat("Could not read file [", path, "]"));
-  return text;
+  return std::move(text).str();
 }
 
 }  // namespace
@@ -481,10 +484,8 @@ engine::Routine UniqueIDManager::LoadSaveGame() {
 
 void UniqueIDManager::RunLoadPasses(const GSMData& data) {
   const auto& records = data.saveGameData;
-  std::vector<std::string> loaded;
-  auto isLoaded = [&loaded](const std::string& id) {
-    return std::find(loaded.begin(), loaded.end(), id) != loaded.end();
-  };
+  std::unordered_set<std::string> loaded;
+  auto isLoaded = [&loaded](const std::string& id) { return loaded.count(id) != 0; };
   int retry = 2;
   int pass = 0;
   std::ptrdiff_t previous = -1;
@@ -522,7 +523,7 @@ void UniqueIDManager::RunLoadPasses(const GSMData& data) {
       if (isLoaded(id) || held) continue;
       UniqueID* component = GetObjectByUniqueID(id);
       if (component == nullptr) throw platform::KeyNotFoundException(Concat("Could not find key: ", id));
-      loaded.push_back(id);
+      loaded.insert(id);
       try {
         if (record && record->XmlData) {
           if (const Ptr<XmlData>* autoSave = record->XmlData->Sub.Find("AutoSave"); autoSave && *autoSave && Registered(*component))
