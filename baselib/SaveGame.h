@@ -97,10 +97,7 @@ Ptr<T> UniqueIDManager::ReadDataFromXML(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw platform::IOException("Could not find file [" + file + "]");
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  baselib::EnsureSaveGameTypesRegistered();
-  Ptr<T> out;
-  const auto& registry = platform::TypeRegistry::Global();
-  platform::XmlObjectSerializer::ReadBytes(registry, registry.TypeOf<Ptr<T>>(), bytes, &out);
-  if (!out) throw platform::InvalidOperationException("The document holds no record");
-  return out;
+  // The file's own encoding (byte-order mark or declaration) decides.
+  std::string storage;
+  return ReadDataFromString<T>(platform::XmlBytesToUtf8(bytes, true, storage));
 }

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/core/detail/XmlScalarText.h"
+
 namespace platform {
 
 std::string Base64Encode(std::string_view bytes) {
@@ -14,48 +16,13 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-namespace {
-
-int Sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-}  // namespace
-
 std::optional<std::string> Base64DecodeStrict(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t pad = 0;
-  if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t acc = 0;
-  const std::size_t data = text.size() - pad;
-  for (std::size_t i = 0; i < data; ++i) {
-    const int s = Sextet(text[i]);
-    if (s < 0) return std::nullopt;
-    acc = (acc << 6) | static_cast<std::uint32_t>(s);
-    if (i % 4 == 3) {
-      out.push_back(static_cast<char>((acc >> 16) & 0xFF));
-      out.push_back(static_cast<char>((acc >> 8) & 0xFF));
-      out.push_back(static_cast<char>(acc & 0xFF));
-      acc = 0;
-    }
-  }
-  if (pad == 2) {
-    // One byte in 12 bits: the low 4 bits must be zero.
-    if ((acc & 0x0F) != 0) return std::nullopt;
-    out.push_back(static_cast<char>((acc >> 4) & 0xFF));
-  } else if (pad == 1) {
-    // Two bytes in 18 bits: the low 2 bits must be zero.
-    if ((acc & 0x03) != 0) return std::nullopt;
-    out.push_back(static_cast<char>((acc >> 10) & 0xFF));
-    out.push_back(static_cast<char>((acc >> 2) & 0xFF));
-  }
+  // The lenient reader checks the alphabet and the padding; a text is strict
+  // exactly when it is what the encoder writes for the bytes it gives.
+  ByteArray bytes;
+  if (!xmltext::ParseBase64(text, bytes)) return std::nullopt;
+  std::string out(bytes.begin(), bytes.end());
+  if (Base64Encode(out) != text) return std::nullopt;
   return out;
 }
 
