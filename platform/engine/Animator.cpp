@@ -1,16 +1,50 @@
 #include "platform/engine/Animator.h"
 
+#include <algorithm>
+#include <any>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ScriptBehaviour.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/detail/AnimationPhase.h"
+#include "platform/engine/detail/World.h"
 
 namespace platform::engine {
+
+namespace {
+
+using Type = AnimatorControllerParameterType;
+using Mode = AnimatorConditionMode;
+
+constexpr float kRadToDeg = 57.29577951308232f;
+
+// Every live animator, in creation order; the animation phase walks it.
+// Never destroyed: animators that outlive it at exit still unregister.
+std::vector<Animator*>& Animators() {
+  static auto* all = new std::vector<Animator*>();
+  return *all;
+}
+
+bool IsBoolish(Type t) { return t == Type::Bool || t == Type::Trigger; }
+
+bool Fits(Type have, Type asked) {
+  if (IsBoolish(asked)) return IsBoolish(have);
+  return have == asked;
+}
+
+}  // namespace
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
   const int hash = Animator::StringToHash(name);
   return hash == shortNameHash || hash == fullPathHash;
 }
+
+bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::StringToHash(tag) == tagHash; }
 
 int Animator::StringToHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
@@ -21,9 +55,78 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(hash);
 }
 
-Animator::Animator() { m_layers.push_back(Layer{"Base Layer", {}, {}}); }
+Animator::Animator() {
+  m_layers.push_back(Layer{"Base Layer", {}, {}});
+  Animators().push_back(this);
+}
+
+Animator::~Animator() {
+  auto& all = Animators();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+std::string Animator::ObjectName() const { return GetGameObject() != nullptr ? Name() : std::string(); }
+
+void Animator::WarnOnce(const std::string& key, const std::string& text) const {
+  if (m_warned.insert(key).second) Log::Warning(text + " [" + ObjectName() + "]");
+}
+
+// ---- controller and model
+
+void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {
+  if (controller != nullptr) {
+    for (const auto& layer : controller->layers) {
+      bool resolved = !layer.states.empty();
+      for (const auto& s : layer.states)
+        for (const auto& t : s.transitions) resolved = resolved && t.destinationIndex >= 0;
+      for (const auto& t : layer.anyStateTransitions) resolved = resolved && t.destinationIndex >= 0;
+      if (!resolved)
+        throw ArgumentException("The controller '" + controller->name + "' has not been validated.", "controller");
+    }
+  }
+  m_controller = std::move(controller);
+  m_layers.clear();
+  m_params.clear();
+  m_paramHashes.clear();
+  m_free.clear();
+  m_warned.clear();
+  m_match = {};
+  if (m_controller == nullptr) {
+    m_layers.push_back(Layer{"Base Layer", {}, {}});
+    return;
+  }
+  for (const auto& p : m_controller->parameters) {
+    Param slot;
+    slot.f = p.defaultFloat;
+    slot.i = p.defaultInt;
+    slot.b = p.defaultBool;
+    m_params.push_back(slot);
+    m_paramHashes.push_back(StringToHash(p.name));
+  }
+  for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
+    const auto& layer = m_controller->layers[l];
+    m_layers.push_back(Layer{layer.name, {}, {}});
+    const int first = layer.defaultState.empty() ? 0 : m_controller->FindState(static_cast<int>(l), layer.defaultState);
+    Enter(static_cast<int>(l), std::max(first, 0), 0.0f);
+  }
+}
+
+Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+  if (!isHuman() || GetGameObject() == nullptr) return nullptr;
+  auto it = m_avatar->humanBones.find(bone);
+  if (it == m_avatar->humanBones.end()) return nullptr;
+  Transform* found = nullptr;
+  GetGameObject()->VisitHierarchy(true, [&](const GameObject& go) {
+    if (go.Name() == it->second) found = go.GetTransform();
+    return found == nullptr;
+  });
+  return found;
+}
+
+// ---- layers and states
 
 int Animator::AddLayer(std::string name) {
+  if (m_controller != nullptr) throw InvalidOperationException("The layers of an animator with a controller come from it.");
   m_layers.push_back(Layer{std::move(name), {}, {}});
   return LayerCount() - 1;
 }
@@ -45,10 +148,24 @@ Animator::Layer* Animator::LayerFor(int& layer, std::string_view what) {
   if (layer == -1) layer = 0;
   if (layer < 0 || layer >= LayerCount()) {
     Log::Warning("Animator." + std::string(what) + ": invalid layer index " + std::to_string(layer) + " [" +
-                 (GetGameObject() != nullptr ? Name() : std::string()) + "]");
+                 ObjectName() + "]");
     return nullptr;
   }
   return &m_layers[static_cast<std::size_t>(layer)];
+}
+
+AnimatorStateInfo Animator::InfoOf(int layer, int state, float normalizedTime) const {
+  const auto& l = m_controller->layers[static_cast<std::size_t>(layer)];
+  const auto& s = l.states[static_cast<std::size_t>(state)];
+  AnimatorStateInfo info;
+  info.fullPathHash = StringToHash(l.name + "." + s.name);
+  info.shortNameHash = StringToHash(s.name);
+  info.normalizedTime = normalizedTime;
+  info.length = s.length;
+  info.speed = s.speed;
+  info.loop = s.loop;
+  info.tagHash = StringToHash(s.tag);
+  return info;
 }
 
 AnimatorStateInfo Animator::StateOf(int layer, std::string_view stateName) const {
@@ -65,48 +182,439 @@ AnimatorStateInfo Animator::StateOf(int layer, std::string_view stateName) const
   return info;
 }
 
+int Animator::FindStateByHash(int layer, int hash) const {
+  const auto& l = m_controller->layers[static_cast<std::size_t>(layer)];
+  for (std::size_t i = 0; i < l.states.size(); ++i) {
+    if (StringToHash(l.states[i].name) == hash || StringToHash(l.name + "." + l.states[i].name) == hash)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Animator::Enter(int layer, int state, float normalizedTime) {
+  Layer& l = m_layers[static_cast<std::size_t>(layer)];
+  l.state = state;
+  l.current = InfoOf(layer, state, normalizedTime);
+  l.nextState = -1;
+  l.next = {};
+  l.elapsed = l.duration = 0.0f;
+}
+
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   Layer* target = LayerFor(layer, "Play");
   AnimatorStateInfo info = target != nullptr ? StateOf(layer, stateName) : AnimatorStateInfo{};
   m_calls.push_back(Call{Call::Kind::Play, std::string(stateName), info.fullPathHash, layer, normalizedTime});
   if (target == nullptr) return;
+  if (m_controller != nullptr) {
+    const int state = FindStateByHash(layer, info.fullPathHash);
+    if (state < 0) {
+      WarnOnce("state " + std::string(stateName),
+               "Animator.Play: state '" + std::string(stateName) + "' could not be found in layer " + target->name);
+      return;
+    }
+    Enter(layer, state, normalizedTime);
+    return;
+  }
   info.normalizedTime = normalizedTime;
   target->current = info;
   target->next = {};
 }
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
+  if (m_controller != nullptr && layer == -1) {
+    // A saved hash finds its layer.
+    for (int l = 0; l < LayerCount() && layer == -1; ++l) {
+      if (FindStateByHash(l, stateHash) >= 0) layer = l;
+    }
+  }
   Layer* target = LayerFor(layer, "Play");
   m_calls.push_back(Call{Call::Kind::Play, {}, stateHash, layer, normalizedTime});
   if (target == nullptr) return;
+  if (m_controller != nullptr) {
+    const int state = FindStateByHash(layer, stateHash);
+    if (state < 0) {
+      WarnOnce("state #" + std::to_string(stateHash),
+               "Animator.Play: state " + std::to_string(stateHash) + " could not be found in layer " + target->name);
+      return;
+    }
+    Enter(layer, state, normalizedTime);
+    return;
+  }
   // A hash stands for the state whichever name it was made from.
-  target->current = AnimatorStateInfo{stateHash, stateHash, normalizedTime};
+  AnimatorStateInfo info;
+  info.fullPathHash = info.shortNameHash = stateHash;
+  info.normalizedTime = normalizedTime;
+  target->current = info;
   target->next = {};
+}
+
+void Animator::StartCrossFade(Layer& target, int layer, int state, const AnimatorStateInfo& info, float duration) {
+  if (m_controller == nullptr) {
+    target.next = info;
+    return;
+  }
+  const float seconds = duration * target.current.length;
+  if (!(seconds > 0.0f)) {
+    Enter(layer, state, 0.0f);
+    return;
+  }
+  target.nextState = state;
+  target.next = InfoOf(layer, state, 0.0f);
+  target.elapsed = 0.0f;
+  target.duration = seconds;
 }
 
 void Animator::CrossFade(std::string_view stateName, float duration, int layer) {
   Layer* target = LayerFor(layer, "CrossFade");
   const AnimatorStateInfo info = target != nullptr ? StateOf(layer, stateName) : AnimatorStateInfo{};
   m_calls.push_back(Call{Call::Kind::CrossFade, std::string(stateName), info.fullPathHash, layer, duration});
-  if (target != nullptr) target->next = info;
+  if (target == nullptr) return;
+  int state = -1;
+  if (m_controller != nullptr) {
+    state = FindStateByHash(layer, info.fullPathHash);
+    if (state < 0) {
+      WarnOnce("state " + std::string(stateName),
+               "Animator.CrossFade: state '" + std::string(stateName) + "' could not be found in layer " + target->name);
+      return;
+    }
+  }
+  StartCrossFade(*target, layer, state, info, duration);
 }
 
 void Animator::CrossFade(int stateHash, float duration, int layer) {
   Layer* target = LayerFor(layer, "CrossFade");
   m_calls.push_back(Call{Call::Kind::CrossFade, {}, stateHash, layer, duration});
-  if (target != nullptr) target->next = AnimatorStateInfo{stateHash, stateHash, 0.0f};
+  if (target == nullptr) return;
+  int state = -1;
+  if (m_controller != nullptr) {
+    state = FindStateByHash(layer, stateHash);
+    if (state < 0) {
+      WarnOnce("state #" + std::to_string(stateHash), "Animator.CrossFade: state " + std::to_string(stateHash) +
+                                                          " could not be found in layer " + target->name);
+      return;
+    }
+  }
+  AnimatorStateInfo info;
+  info.fullPathHash = info.shortNameHash = stateHash;
+  StartCrossFade(*target, layer, state, info, duration);
+}
+
+// ---- parameters
+
+const Animator::Param* Animator::Find(std::string_view name) const {
+  if (m_controller == nullptr) {
+    auto it = m_free.find(name);
+    return it == m_free.end() ? nullptr : &it->second;
+  }
+  const int hash = StringToHash(name);
+  for (std::size_t i = 0; i < m_paramHashes.size(); ++i) {
+    if (m_paramHashes[i] == hash && m_controller->parameters[i].name == name) return &m_params[i];
+  }
+  return nullptr;
+}
+
+Animator::Param* Animator::Slot(std::string_view name, std::string_view call, Type type) {
+  if (m_controller == nullptr) return &m_free[std::string(name)];
+  auto* found = const_cast<Param*>(Find(name));
+  if (found != nullptr) {
+    const auto index = static_cast<std::size_t>(found - m_params.data());
+    if (Fits(m_controller->parameters[index].type, type)) return found;
+  }
+  WarnOnce("parameter " + std::string(name),
+           "Animator." + std::string(call) + ": parameter '" + std::string(name) + "' does not exist");
+  return nullptr;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const Param* p = const_cast<Animator*>(this)->Slot(name, "GetFloat", Type::Float);
+  return p != nullptr ? p->f : 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (Param* p = Slot(name, "SetFloat", Type::Float)) {
+    p->f = value;
+    p->velocity = 0.0f;
+  }
+}
+
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+  Param* p = Slot(name, "SetFloat", Type::Float);
+  if (p == nullptr) return;
+  if (!(dampTime > 0.0f) || !std::isfinite(dampTime)) {
+    p->f = value;
+    p->velocity = 0.0f;
+    return;
+  }
+  if (!(deltaTime > 0.0f)) return;
+  // A critically damped spring, integrated exactly enough for any step
+  // (the usual rational approximation of the exponential decay).
+  const float omega = 2.0f / dampTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = p->f - value;
+  const float temp = (p->velocity + omega * change) * deltaTime;
+  p->velocity = (p->velocity - omega * temp) * decay;
+  float next = value + (change + temp) * decay;
+  // A spring from one side never passes its target.
+  if ((value - p->f > 0.0f) == (next > value)) {
+    next = value;
+    p->velocity = 0.0f;
+  }
+  p->f = next;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+  const Param* p = const_cast<Animator*>(this)->Slot(name, "GetInteger", Type::Int);
+  return p != nullptr ? p->i : 0;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  if (Param* p = Slot(name, "SetInteger", Type::Int)) p->i = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const Param* p = const_cast<Animator*>(this)->Slot(name, "GetBool", Type::Bool);
+  return p != nullptr && p->b;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (Param* p = Slot(name, "SetBool", Type::Bool)) p->b = value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
   m_calls.push_back(Call{Call::Kind::SetTrigger, std::string(name), 0, 0, 0.0f});
-  m_triggers.emplace(name);
+  if (Param* p = Slot(name, "SetTrigger", Type::Trigger)) p->b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   m_calls.push_back(Call{Call::Kind::ResetTrigger, std::string(name), 0, 0, 0.0f});
-  if (auto it = m_triggers.find(name); it != m_triggers.end()) m_triggers.erase(it);
+  if (Param* p = Slot(name, "ResetTrigger", Type::Trigger)) p->b = false;
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const { return m_triggers.find(name) != m_triggers.end(); }
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const Param* p = Find(name);
+  return p != nullptr && p->b;
+}
+
+// ---- stepping
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  const int index = m_controller->FindParameter(c.parameter);
+  const Param& p = m_params[static_cast<std::size_t>(index)];
+  const Type type = m_controller->parameters[static_cast<std::size_t>(index)].type;
+  const float v = type == Type::Int ? static_cast<float>(p.i) : p.f;
+  switch (c.mode) {
+    case Mode::If: return p.b;
+    case Mode::IfNot: return !p.b;
+    case Mode::Greater: return v > c.threshold;
+    case Mode::Less: return v < c.threshold;
+    case Mode::Equals: return p.i == static_cast<int>(c.threshold);
+    case Mode::NotEqual: return p.i != static_cast<int>(c.threshold);
+  }
+  return false;
+}
+
+bool Animator::Ready(const AnimatorStateTransition& t, const AnimatorState& s, float before, float after) const {
+  if (t.hasExitTime) {
+    if (s.loop && t.exitTime < 1.0f) {
+      // In every loop, in the step that passes the exit time.
+      if (!(std::floor(after - t.exitTime) > std::floor(before - t.exitTime))) return false;
+    } else if (after < t.exitTime) {
+      return false;
+    }
+  } else if (t.conditions.empty()) {
+    return false;  // neither conditions nor exit time: never
+  }
+  for (const auto& c : t.conditions) {
+    if (!Holds(c)) return false;
+  }
+  return true;
+}
+
+void Animator::StartTransition(int layer, const AnimatorStateTransition& t) {
+  // The triggers the transition tested are used up now.
+  for (const auto& c : t.conditions) {
+    const int index = m_controller->FindParameter(c.parameter);
+    if (m_controller->parameters[static_cast<std::size_t>(index)].type == Type::Trigger)
+      m_params[static_cast<std::size_t>(index)].b = false;
+  }
+  if (!(t.duration > 0.0f)) {
+    Enter(layer, t.destinationIndex, t.offset);
+    return;
+  }
+  Layer& l = m_layers[static_cast<std::size_t>(layer)];
+  l.nextState = t.destinationIndex;
+  l.next = InfoOf(layer, t.destinationIndex, t.offset);
+  l.elapsed = 0.0f;
+  l.duration = t.duration;
+}
+
+void Animator::AdvanceLayer(int layer, float dt) {
+  Layer& l = m_layers[static_cast<std::size_t>(layer)];
+  if (l.state < 0) return;
+  const auto& cl = m_controller->layers[static_cast<std::size_t>(layer)];
+  const AnimatorState& s = cl.states[static_cast<std::size_t>(l.state)];
+  const float before = l.current.normalizedTime;
+  l.current.normalizedTime += dt * s.speed / s.length;
+  if (l.nextState >= 0) {
+    const AnimatorState& ns = cl.states[static_cast<std::size_t>(l.nextState)];
+    l.next.normalizedTime += dt * ns.speed / ns.length;
+    l.elapsed += dt;
+    if (l.elapsed >= l.duration) {
+      l.state = l.nextState;
+      l.current = l.next;
+      l.nextState = -1;
+      l.next = {};
+      l.elapsed = l.duration = 0.0f;
+    }
+    return;
+  }
+  for (const auto& t : cl.anyStateTransitions) {
+    if (t.destinationIndex != l.state && Ready(t, s, before, l.current.normalizedTime)) {
+      StartTransition(layer, t);
+      return;
+    }
+  }
+  for (const auto& t : s.transitions) {
+    if (Ready(t, s, before, l.current.normalizedTime)) {
+      StartTransition(layer, t);
+      return;
+    }
+  }
+}
+
+void Animator::RootMotion(float dt) {
+  m_deltaPosition = Vector3::Zero();
+  m_deltaRotation = Quaternion::Identity();
+  if (m_controller == nullptr || m_layers.empty() || m_layers[0].state < 0 || !(dt > 0.0f)) return;
+  const auto& states = m_controller->layers[0].states;
+  const auto motion = [&](int index, Vector3& velocity, float& turn) {
+    const AnimatorState& s = states[static_cast<std::size_t>(index)];
+    const auto& rm = s.rootMotion;
+    velocity = Vector3::Zero();
+    turn = 0.0f;
+    if (rm.kind == AnimatorRootMotion::Kind::Fixed) {
+      velocity = rm.velocity * s.speed;
+      turn = rm.turnRate * s.speed;
+    } else if (rm.kind == AnimatorRootMotion::Kind::Driven) {
+      if (!rm.speedParameter.empty()) velocity.z = GetFloat(rm.speedParameter);
+      if (!rm.turnParameter.empty()) turn = GetFloat(rm.turnParameter);
+    }
+  };
+  const Layer& l = m_layers[0];
+  Vector3 velocity;
+  float turn = 0.0f;
+  motion(l.state, velocity, turn);
+  if (l.nextState >= 0) {
+    // Both states move the root during a transition, blended by its progress.
+    Vector3 nextVelocity;
+    float nextTurn = 0.0f;
+    motion(l.nextState, nextVelocity, nextTurn);
+    const float w = l.duration > 0.0f ? std::clamp(l.elapsed / l.duration, 0.0f, 1.0f) : 1.0f;
+    velocity = Vector3::Lerp(velocity, nextVelocity, w);
+    turn += (nextTurn - turn) * w;
+  }
+  const Quaternion rotation = GetTransform()->Rotation();
+  m_deltaRotation = Quaternion::AngleAxis(turn * dt * kRadToDeg, Vector3::Up());
+  // Moving along the step's middle heading keeps turning walks on their arc.
+  const Quaternion middle = Quaternion::AngleAxis(turn * dt * 0.5f * kRadToDeg, Vector3::Up()) * rotation;
+  m_deltaPosition = middle * (velocity * dt);
+}
+
+void Animator::ApplyMatch(float before, float after) {
+  if (!m_match.active) return;
+  const Layer& l = m_layers[0];
+  if (l.current.fullPathHash != m_match.stateHash) {
+    m_match.active = false;
+    return;
+  }
+  if (after < m_match.start) return;
+  const float from = std::max(before, m_match.start);
+  const float span = m_match.end - from;
+  const float fraction = span > 0.0f ? std::clamp((after - from) / span, 0.0f, 1.0f) : 1.0f;
+  const Vector3 offset = m_avatar != nullptr ? m_avatar->targetOffsets[static_cast<std::size_t>(m_match.target)]
+                                             : Vector3::Zero();
+  const Vector3 part = m_rootPosition + m_rootRotation * offset;
+  const Vector3 error = Vector3::Scale(m_match.position - part, m_match.mask.positionXYZWeight);
+  m_rootPosition += error * fraction;
+  if (m_match.mask.rotationWeight > 0.0f)
+    m_rootRotation = Quaternion::Slerp(m_rootRotation, m_match.rotation, fraction * m_match.mask.rotationWeight);
+  if (after >= m_match.end) m_match.active = false;
+}
+
+void Animator::MatchTarget(const Vector3& matchPosition, const Quaternion& matchRotation, AvatarTarget target,
+                           const MatchTargetWeightMask& weightMask, float startNormalizedTime,
+                           float targetNormalizedTime) {
+  if (m_match.active || m_controller == nullptr || m_layers[0].state < 0 || m_layers[0].nextState >= 0) return;
+  m_match.active = true;
+  m_match.position = matchPosition;
+  m_match.rotation = matchRotation;
+  m_match.target = target;
+  m_match.mask = weightMask;
+  m_match.start = startNormalizedTime;
+  m_match.end = targetNormalizedTime;
+  m_match.stateHash = m_layers[0].current.fullPathHash;
+}
+
+void Animator::InterruptMatchTarget(bool completeMatch) {
+  if (!m_match.active) return;
+  m_match.active = false;
+  if (!completeMatch || GetGameObject() == nullptr) return;
+  Transform* t = GetTransform();
+  const Vector3 offset = m_avatar != nullptr ? m_avatar->targetOffsets[static_cast<std::size_t>(m_match.target)]
+                                             : Vector3::Zero();
+  const Vector3 part = t->Position() + t->Rotation() * offset;
+  t->SetPosition(t->Position() + Vector3::Scale(m_match.position - part, m_match.mask.positionXYZWeight));
+  if (m_match.mask.rotationWeight > 0.0f)
+    t->SetRotation(Quaternion::Slerp(t->Rotation(), m_match.rotation, m_match.mask.rotationWeight));
+}
+
+void Animator::Update(float deltaTime) {
+  float dt = deltaTime * m_speed;
+  if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+  Transform* t = GetTransform();
+  const Vector3 position = t->Position();
+  const Quaternion rotation = t->Rotation();
+  const float before = m_layers.empty() ? 0.0f : m_layers[0].current.normalizedTime;
+  if (m_controller != nullptr) {
+    for (int l = 0; l < LayerCount(); ++l) AdvanceLayer(l, dt);
+  }
+  RootMotion(dt);
+  m_rootPosition = position + m_deltaPosition;
+  m_rootRotation = (m_deltaRotation * rotation).Normalized();
+  if (m_controller != nullptr) ApplyMatch(before, m_layers[0].current.normalizedTime);
+  m_deltaPosition = m_rootPosition - position;
+  m_velocity = dt > 0.0f ? m_deltaPosition / dt : Vector3::Zero();
+}
+
+void Animator::Step(float deltaTime) {
+  Update(deltaTime);
+  GameObject* go = GetGameObject();
+  bool hooked = false;
+  // By index: a hook may add components.
+  for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+    auto* script = dynamic_cast<ScriptBehaviour*>(go->GetComponentAt(i));
+    if (script == nullptr || !script->IsActiveAndEnabled() || !script->ReceivesMessage("OnAnimatorMove")) continue;
+    hooked = true;
+    detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
+  }
+  if (!hooked && m_applyRootMotion) GetTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
+}
+
+namespace detail {
+
+void RunAnimationPhase() {
+  auto& all = Animators();
+  const float dt = Time::DeltaTime();
+  // Animators made during the phase wait for the next frame.
+  const std::size_t count = all.size();
+  for (std::size_t i = 0; i < count && i < all.size(); ++i) {
+    Animator* a = all[i];
+    if (!a->IsActiveAndEnabled() || a->IsDestroyRequested()) continue;
+    World::Guard("the animation phase", a, [a, dt] { a->Step(dt); });
+  }
+}
+
+}  // namespace detail
 
 }  // namespace platform::engine

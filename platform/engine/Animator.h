@@ -1,23 +1,48 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/AnimatorController.h"
 #include "platform/engine/AnimatorStateInfo.h"
+#include "platform/engine/Avatar.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Vector3.h"
 
 namespace platform::engine {
 
-// A character animator with layers and states. This stand-in animates
-// nothing: Play and CrossFade set a layer's current or next state as asked,
-// triggers stay set until reset, and every call is recorded in order, so
-// the code that drives it can be tested and a later animation system can
-// take its place.
+class Transform;
+
+// How strongly target matching pulls the position (per axis) and the
+// rotation of the matched body part.
+struct MatchTargetWeightMask {
+  Vector3 positionXYZWeight;
+  float rotationWeight = 0.0f;
+};
+
+// A character animator: it plays the states of its controller layer by
+// layer, follows the controller's transitions on its parameters, and moves
+// its character by the root motion of the state on layer 0.
+//
+// Once per frame, in the engine's animation phase (after the navigation
+// phase, before LateUpdate), every enabled animator on an active object
+// advances by the scaled frame time times its speed. Then, when an enabled
+// script component of its object registered the message "OnAnimatorMove",
+// those hooks run and the character is not moved otherwise; without hooks,
+// with applyRootMotion, the object takes rootPosition and rootRotation.
+//
+// Without a controller the animator keeps states and parameters by name as
+// it is told, without checking them (for tests of code that only drives it).
+// With a controller, an unknown state or parameter logs one warning per name
+// and changes nothing.
 class Animator final : public Behaviour {
 public:
-  // One recorded call.
+  // One recorded call of Play, CrossFade, SetTrigger or ResetTrigger.
   struct Call {
     enum class Kind { Play, CrossFade, SetTrigger, ResetTrigger };
     Kind kind = Kind::Play;
@@ -31,11 +56,33 @@ public:
   // bytes); the same text always gives the same number.
   static int StringToHash(std::string_view name);
 
-  // Starts with one layer, "Base Layer".
+  // Starts with one layer, "Base Layer", and no controller.
   Animator();
+  ~Animator() override;
 
+  // ---- controller and model
+  const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return m_controller; }
+  // Takes a validated controller (AnimatorController::Validate; an
+  // unvalidated one raises ArgumentException): its layers replace the
+  // animator's, each starts in its default state, parameters take their
+  // defaults. Null returns to the unchecked mode with one "Base Layer".
+  void SetRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller);
+  const std::shared_ptr<const Avatar>& avatar() const { return m_avatar; }
+  void SetAvatar(std::shared_ptr<const Avatar> avatar) { m_avatar = std::move(avatar); }
+  bool isHuman() const { return m_avatar != nullptr && m_avatar->isHuman; }
+  // The transform that plays a humanoid bone: the avatar's bone name looked
+  // up in this object's hierarchy (depth first, self first); null without a
+  // humanoid avatar, a mapping or such a transform.
+  Transform* GetBoneTransform(HumanBodyBones bone) const;
+  // Whether the model keeps its bones as scene objects (a model import
+  // setting; true unless the model's hierarchy was optimised away).
+  bool hasTransformHierarchy() const { return m_hasTransformHierarchy; }
+  void SetHasTransformHierarchy(bool value) { m_hasTransformHierarchy = value; }
+
+  // ---- layers and states
   int LayerCount() const { return static_cast<int>(m_layers.size()); }
-  // Adds a layer; answers its index.
+  // Adds a layer (only without a controller; with one it raises
+  // InvalidOperationException); answers its index.
   int AddLayer(std::string name);
   // The layer's name; an index out of range raises ArgumentOutOfRangeException.
   const std::string& GetLayerName(int layer) const;
@@ -47,19 +94,70 @@ public:
   bool IsInTransition(int layer) const;
 
   // Makes the state the layer's current one at normalizedTime and ends a
-  // running transition. Layer -1 means layer 0. A layer out of range is
-  // recorded and logged as a warning, and changes nothing.
+  // running transition. The state is named by its name, by "<layer>.<name>",
+  // or by the hash of either (as GetCurrentAnimatorStateInfo gives them, so
+  // saved states can be played again). Layer -1 means layer 0, or with a hash
+  // the first layer that has the state. A layer out of range logs a warning;
+  // an unknown state logs one; neither changes anything.
   void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
   void Play(int stateHash, int layer = -1, float normalizedTime = 0.0f);
-  // Starts a transition to the state: it becomes the layer's next state.
+  // Starts a transition to the state lasting duration times the current
+  // state's length; the state becomes the layer's next state.
   void CrossFade(std::string_view stateName, float duration, int layer = -1);
   void CrossFade(int stateHash, float duration, int layer = -1);
 
+  // ---- parameters
+  float GetFloat(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  // Moves the float towards value as a critically damped spring that would
+  // settle in about dampTime seconds, by deltaTime seconds; the spring's
+  // speed is kept per parameter. dampTime 0 sets the value.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+  int GetInteger(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  // A trigger reads true while it is set.
+  bool GetBool(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const;
 
-  // Every call so far, in order.
+  // ---- root motion
+  bool applyRootMotion() const { return m_applyRootMotion; }
+  void SetApplyRootMotion(bool value) { m_applyRootMotion = value; }
+  // The playback speed factor of every layer.
+  float speed() const { return m_speed; }
+  void SetSpeed(float value) { m_speed = value; }
+  // What the last animation step moved the root by, and the root's place
+  // and rotation after it (the object's, moved by the step).
+  const Vector3& deltaPosition() const { return m_deltaPosition; }
+  const Quaternion& deltaRotation() const { return m_deltaRotation; }
+  const Vector3& rootPosition() const { return m_rootPosition; }
+  const Quaternion& rootRotation() const { return m_rootRotation; }
+  // deltaPosition per second of the last step (zero after a step of 0 s).
+  Vector3 velocity() const { return m_velocity; }
+
+  // Moves the root, while layer 0 plays its current state from
+  // startNormalizedTime to targetNormalizedTime, so that the body part ends
+  // at matchPosition (per axis by the mask's weights) and turns towards
+  // matchRotation (by its rotation weight), in equal parts of the remaining
+  // error per step. A call while a match runs, or in a transition, is
+  // ignored; a match ends at its target time or when the state changes.
+  void MatchTarget(const Vector3& matchPosition, const Quaternion& matchRotation, AvatarTarget target,
+                   const MatchTargetWeightMask& weightMask, float startNormalizedTime,
+                   float targetNormalizedTime = 1.0f);
+  // Ends a running match; with completeMatch the root jumps to the target.
+  void InterruptMatchTarget(bool completeMatch = true);
+  bool isMatchingTarget() const { return m_match.active; }
+
+  // Advances every layer by deltaTime seconds (times speed) and computes the
+  // root motion of the step without moving the object. The animation phase
+  // calls it; tests may too.
+  void Update(float deltaTime);
+  // Update, then the hooks or the root motion, as the animation phase does.
+  void Step(float deltaTime);
+
+  // Every Play, CrossFade, SetTrigger and ResetTrigger so far, in order.
   const std::vector<Call>& Calls() const { return m_calls; }
 
 private:
@@ -67,15 +165,69 @@ private:
     std::string name;
     AnimatorStateInfo current;
     AnimatorStateInfo next;
+    int state = -1;  // controller state index (-1 without controller)
+    int nextState = -1;
+    float elapsed = 0.0f;   // seconds into the running transition
+    float duration = 0.0f;  // its length in seconds
+  };
+  struct Param {
+    float f = 0.0f;
+    float velocity = 0.0f;  // of the damped float
+    int i = 0;
+    bool b = false;
+  };
+  struct Match {
+    bool active = false;
+    Vector3 position;
+    Quaternion rotation;
+    AvatarTarget target = AvatarTarget::Root;
+    MatchTargetWeightMask mask;
+    float start = 0.0f;
+    float end = 1.0f;
+    int stateHash = 0;
   };
 
+  AnimatorStateInfo InfoOf(int layer, int state, float normalizedTime) const;
   AnimatorStateInfo StateOf(int layer, std::string_view stateName) const;
   Layer* LayerFor(int& layer, std::string_view what);
   const Layer& LayerAt(int layer) const;
+  int FindStateByHash(int layer, int hash) const;
+  void Enter(int layer, int state, float normalizedTime);
+  void StartTransition(int layer, const AnimatorStateTransition& t);
+  void StartCrossFade(Layer& target, int layer, int state, const AnimatorStateInfo& info, float duration);
 
+  // The parameter of a name: its slot, or null (with one warning per name
+  // when a controller is set; without one the slot is made).
+  Param* Slot(std::string_view name, std::string_view call, AnimatorControllerParameterType type);
+  const Param* Find(std::string_view name) const;
+  void WarnOnce(const std::string& key, const std::string& text) const;
+  std::string ObjectName() const;
+
+  bool Holds(const AnimatorCondition& c) const;
+  bool Ready(const AnimatorStateTransition& t, const AnimatorState& s, float before, float after) const;
+  void AdvanceLayer(int layer, float dt);
+  void RootMotion(float dt);
+  void ApplyMatch(float before, float after);
+
+  std::shared_ptr<const AnimatorController> m_controller;
+  std::shared_ptr<const Avatar> m_avatar;
   std::vector<Layer> m_layers;
-  std::set<std::string, std::less<>> m_triggers;
+  std::vector<Param> m_params;  // by controller parameter index
+  std::vector<int> m_paramHashes;
+  std::map<std::string, Param, std::less<>> m_free;  // without a controller
+  mutable std::set<std::string, std::less<>> m_warned;
   std::vector<Call> m_calls;
+
+  bool m_hasTransformHierarchy = true;
+  bool m_applyRootMotion = false;
+  float m_speed = 1.0f;
+  Vector3 m_deltaPosition;
+  Quaternion m_deltaRotation;
+  Vector3 m_rootPosition;
+  Quaternion m_rootRotation;
+  Vector3 m_velocity;
+  float m_layer0Before = 0.0f;  // layer 0's normalized time before the last step
+  Match m_match;
 };
 
 }  // namespace platform::engine

@@ -11,6 +11,7 @@
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/WorkerPool.h"
 #include "platform/engine/detail/Services.h"
+#include "platform/engine/detail/AnimationPhase.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine {
@@ -21,6 +22,7 @@ struct RunState {
   bool quit = false;
   bool running = false;
   Engine::Sleeper sleeper;
+  Engine::PhaseHandler navigation;
 };
 
 RunState& Control() {
@@ -91,6 +93,18 @@ struct FrameDriver {
     world.routines.RunPass(detail::RoutinePass::Frame);
 
     ++world.phase;
+    if (Control().navigation) {
+      try {
+        Control().navigation();
+      } catch (...) {
+        detail::World::LogFailure("the navigation phase", nullptr, std::current_exception());
+      }
+    }
+
+    ++world.phase;
+    detail::RunAnimationPhase();
+
+    ++world.phase;
     ForStarted(world, CallLateUpdate);
 
     ++world.phase;
@@ -155,6 +169,16 @@ void Engine::SetTargetFrameRate(int framesPerSecond) { Control().targetFrameRate
 Engine::Sleeper Engine::SetSleeper(Sleeper sleeper) {
   auto previous = std::move(Control().sleeper);
   Control().sleeper = std::move(sleeper);
+  return previous;
+}
+
+Engine::PhaseHandler Engine::SetPhaseHandler(Phase phase, PhaseHandler handler) {
+  switch (phase) {
+    case Phase::Navigation:
+      break;
+  }
+  auto previous = std::move(Control().navigation);
+  Control().navigation = std::move(handler);
   return previous;
 }
 

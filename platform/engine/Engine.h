@@ -18,9 +18,13 @@ namespace platform::engine {
 //  5. Update of every started component, in creation order;
 //  6. the routines whose wait is over (next frame, seconds, predicates,
 //     nested routines, operations);
-//  7. LateUpdate of every started component, in creation order;
-//  8. the routines waiting for the end of the frame;
-//  9. the destructions requested during the frame.
+//  7. the navigation phase: agents move along their paths (filled in by the
+//     navigation library, see SetPhaseHandler);
+//  8. the animation phase: every animator advances by the scaled frame time
+//     and moves its character (Animator);
+//  9. LateUpdate of every started component, in creation order;
+// 10. the routines waiting for the end of the frame;
+// 11. the destructions requested during the frame.
 // A routine never resumes in the phase in which it yielded. Every callback
 // runs isolated: an exception is logged through the engine log with its text
 // and the frame goes on with the next callback.
@@ -53,6 +57,14 @@ public:
   // The number of live scene objects, and of routines that have not ended.
   static std::size_t ObjectCount();
   static std::size_t RunningRoutineCount();
+
+  // A frame phase that a library above the engine fills in.
+  enum class Phase { Navigation };
+  // Sets the handler that runs once per frame in phase (an empty one leaves
+  // the phase out); answers the previous one. Handlers are wiring of the
+  // libraries, not state of a run: Reset keeps them.
+  using PhaseHandler = std::function<void()>;
+  static PhaseHandler SetPhaseHandler(Phase phase, PhaseHandler handler);
 
   // Puts the engine back to its start: every object, routine, scene, scene
   // builder and template is dropped without lifecycle callbacks (C++

@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioMixer.h"
-#include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/tests/EngineTestSupport.h"
 
@@ -86,15 +85,6 @@ TEST_F(StubsTest, AnimatorRefusesLayersItDoesNotHave) {
   EXPECT_EQ(animator->Calls().size(), 1u);
   EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).fullPathHash, 0);
   EXPECT_THROW(animator->GetCurrentAnimatorStateInfo(4), ArgumentOutOfRangeException);
-}
-
-TEST_F(StubsTest, NavigationAgentCanBeSwitchedOff) {
-  GameObject* nurse = GameObject::Create("Nurse");
-  NavMeshAgent* agent = nurse->AddComponent<NavMeshAgent>();
-  EXPECT_TRUE(agent->Enabled());
-  nurse->GetComponent<NavMeshAgent>()->SetEnabled(false);
-  EXPECT_FALSE(agent->Enabled());
-  EXPECT_FALSE(agent->IsActiveAndEnabled());
 }
 
 TEST_F(StubsTest, OurLinuxBuildIsTheDesktopPlayer) {

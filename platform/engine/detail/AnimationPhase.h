@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform::engine::detail {
+
+// The frame's animation phase: steps every enabled animator on an active
+// object by the scaled frame time, in creation order (Animator::Step).
+void RunAnimationPhase();
+
+}  // namespace platform::engine::detail

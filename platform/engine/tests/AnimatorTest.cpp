@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/tests/EngineTestSupport.h"
+
+using namespace platform;
+using namespace platform::engine;
+using namespace enginetest;
+
+namespace {
+
+// A small controller: walking, a door to open on a trigger (2 s, then back
+// by exit time), a loop that waves while a bool holds, a fall from any state.
+const char* kNurse = R"({
+  "name": "Nurse",
+  "parameters": [
+    {"name": "Speed", "type": "Float"},
+    {"name": "Turn", "type": "Float"},
+    {"name": "Count", "type": "Int", "default": 2},
+    {"name": "Wave", "type": "Bool"},
+    {"name": "Open", "type": "Trigger"},
+    {"name": "Fall", "type": "Trigger"}
+  ],
+  "layers": [
+    {"name": "Base Layer", "defaultState": "Walk",
+     "states": [
+       {"name": "Walk", "length": 1.0, "rootMotion": {"speed": "Speed", "turn": "Turn"},
+        "transitions": [{"to": "OpenDoor", "conditions": [{"parameter": "Open", "mode": "If"}], "duration": 0.25},
+                        {"to": "Waving", "conditions": [{"parameter": "Wave", "mode": "If"},
+                                                        {"parameter": "Count", "mode": "Greater", "threshold": 1}],
+                         "exitTime": 0.5, "duration": 0}]},
+       {"name": "OpenDoor", "tag": "Action", "length": 2.0, "loop": false, "rootMotion": {"velocity": [0, 0, 0.5]},
+        "transitions": [{"to": "Walk", "exitTime": 0.9, "duration": 0.2}]},
+       {"name": "Waving", "length": 0.5, "transitions": [{"to": "Walk", "conditions": [{"parameter": "Wave", "mode": "IfNot"}]}]},
+       {"name": "Fallen", "length": 1.0}
+     ],
+     "anyState": [{"to": "Fallen", "conditions": [{"parameter": "Fall", "mode": "If"}], "duration": 0.1}]},
+    {"name": "Face", "states": [{"name": "Neutral"}, {"name": "Smile"}]}
+  ]
+})";
+
+std::string ReadAsset(const std::string& relative) {
+  std::ifstream in(Paths::ContentFolder() + "/" + relative, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class AnimatorTest : public EngineTest {
+protected:
+  Animator* Make(const char* json = kNurse) {
+    GameObject* go = GameObject::Create("Nurse");
+    Animator* a = go->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(AnimatorController::ReadJson(json, "nurse.json"));
+    return a;
+  }
+  // Steps the animator alone, in frames of dt, for seconds.
+  static void Run(Animator* a, float seconds, float dt = 1.0f / 60.0f) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) a->Update(dt);
+  }
+  static bool In(const Animator* a, const char* state, int layer = 0) {
+    return a->GetCurrentAnimatorStateInfo(layer).IsName(state);
+  }
+};
+
+TEST_F(AnimatorTest, TheCharacterControllerHasWhatCharactersUse) {
+  const auto c = AnimatorController::ReadJson(ReadAsset("Characters/Character.controller.json"),
+                                              "Characters/Character.controller.json");
+  using Type = AnimatorControllerParameterType;
+  struct Param {
+    const char* name;
+    Type type;
+  };
+  for (const Param& p : {Param{"Speed", Type::Float}, Param{"AngularSpeed", Type::Float},
+                         Param{"ApplyRootMotion", Type::Bool}, Param{"ActionFinished", Type::Trigger},
+                         Param{"Sit", Type::Trigger}}) {
+    SCOPED_TRACE(p.name);
+    const int i = c->FindParameter(p.name);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(c->parameters[static_cast<std::size_t>(i)].type, p.type);
+  }
+  EXPECT_TRUE(c->parameters[static_cast<std::size_t>(c->FindParameter("ApplyRootMotion"))].defaultBool);
+
+  Animator* a = GameObject::Create("Patient")->AddComponent<Animator>();
+  a->SetRuntimeAnimatorController(c);
+  EXPECT_TRUE(In(a, "Locomotion"));
+  EXPECT_TRUE(a->GetBool("ApplyRootMotion"));
+  // Sitting down and standing up again.
+  a->SetTrigger("Sit");
+  Run(a, 0.3f);
+  EXPECT_TRUE(In(a, "stand_to_sit"));
+  Run(a, 2.5f);
+  EXPECT_FALSE(In(a, "Locomotion"));
+  a->SetTrigger("ActionFinished");
+  Run(a, 3.0f);
+  EXPECT_TRUE(In(a, "Locomotion"));
+  EXPECT_FALSE(a->IsInTransition(0));
+  // Every action goes back to locomotion on "ActionFinished".
+  for (const char* trigger : {"LayDown", "PullBed", "PushBed", "Treat", "WashHands"}) {
+    SCOPED_TRACE(trigger);
+    a->SetTrigger(trigger);
+    Run(a, 3.0f);
+    EXPECT_FALSE(In(a, "Locomotion"));
+    a->SetTrigger("ActionFinished");
+    Run(a, 1.0f);
+    EXPECT_TRUE(In(a, "Locomotion"));
+  }
+}
+
+TEST_F(AnimatorTest, ControllerFaultsNameTheFileAndPlace) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{", "nurse.json: byte 2: the text is not JSON"},
+      {"[]", "nurse.json: /: an object was expected"},
+      {R"({"name": "N"})", "nurse.json: /layers: missing"},
+      {R"({"name": "N", "layers": [], "colour": 1})", "nurse.json: /colour: unknown key"},
+      {R"({"name": "N", "layers": []})", "nurse.json: /layers: a controller needs a layer"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": []}]})", "nurse.json: /layers/0/states: a layer needs a state"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A"}, {"name": "A"}]}]})",
+       "nurse.json: /layers/0/states/1/name: the state 'A' is there twice"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "length": 0}]}]})",
+       "nurse.json: /layers/0/states/0/length: not a positive length in seconds"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "length": "2"}]}]})",
+       "nurse.json: /layers/0/states/0/length: a number was expected"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "B"}]}]}]})",
+       "nurse.json: /layers/0/states/0/transitions/0/to: the layer has no state 'B'"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A",
+          "transitions": [{"to": "A", "conditions": [{"parameter": "Go", "mode": "If"}]}]}]}]})",
+       "nurse.json: /layers/0/states/0/transitions/0/conditions/0/parameter: there is no parameter 'Go'"},
+      {R"({"name": "N", "parameters": [{"name": "Go", "type": "Float"}], "layers": [{"name": "L", "states": [{"name": "A",
+          "transitions": [{"to": "A", "conditions": [{"parameter": "Go", "mode": "If"}]}]}]}]})",
+       "nurse.json: /layers/0/states/0/transitions/0/conditions/0/mode: the mode does not fit the type of 'Go'"},
+      {R"({"name": "N", "parameters": [{"name": "Go", "type": "Text"}], "layers": []})",
+       "nurse.json: /parameters/0/type: 'Text' is not Float, Int, Bool or Trigger"},
+      {R"({"name": "N", "parameters": [{"name": "Go", "type": "Trigger", "default": true}], "layers": []})",
+       "nurse.json: /parameters/0/default: a trigger has no default"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "rootMotion": {"speed": "Speed"}}]}]})",
+       "nurse.json: /layers/0/states/0/rootMotion: there is no float parameter 'Speed'"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "rootMotion": {"speed": "S", "turnRate": 1}}]}]})",
+       "nurse.json: /layers/0/states/0/rootMotion: root motion is either driven"},
+      {R"({"name": "N", "layers": [{"name": "L", "defaultState": "B", "states": [{"name": "A"}]}]})",
+       "nurse.json: /layers/0/defaultState: the layer has no state 'B'"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "speed": 1e300}]}]})",
+       "nurse.json: /layers/0/states/0/speed: not a number within 1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      AnimatorController::ReadJson(c.json, "nurse.json");
+      ADD_FAILURE() << "read";
+    } catch (const FormatException& e) {
+      EXPECT_EQ(e.MessageText().rfind(c.message, 0), 0u) << e.MessageText();
+    }
+  }
+  // A controller made in code must be validated before an animator takes it.
+  auto raw = std::make_shared<AnimatorController>();
+  raw->layers.push_back({"L", "", {AnimatorState{"A", "", 1.0f, true, 1.0f, {}, {{"A", {}, true, 0.5f}}}}, {}});
+  Animator* a = GameObject::Create("Nurse")->AddComponent<Animator>();
+  EXPECT_THROW(a->SetRuntimeAnimatorController(raw), ArgumentException);
+  raw->Validate();
+  a->SetRuntimeAnimatorController(raw);
+  EXPECT_TRUE(In(a, "A"));
+}
+
+TEST_F(AnimatorTest, ATriggerIsUsedUpWhenItsTransitionStarts) {
+  Animator* a = Make();
+  a->SetTrigger("Open");
+  EXPECT_TRUE(a->GetBool("Open"));  // a trigger reads true while set
+  a->Update(1.0f / 60.0f);
+  EXPECT_TRUE(a->IsInTransition(0));
+  EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("OpenDoor"));
+  EXPECT_FALSE(a->GetBool("Open"));
+  // Set again while no transition of the playing state tests it, it stays.
+  Run(a, 0.5f);
+  EXPECT_TRUE(In(a, "OpenDoor"));
+  a->SetTrigger("Open");
+  Run(a, 1.0f);
+  EXPECT_TRUE(a->IsTriggerSet("Open"));
+  a->ResetTrigger("Open");
+  EXPECT_FALSE(a->GetBool("Open"));
+}
+
+TEST_F(AnimatorTest, ExitTimesAndConditionsStartTransitions) {
+  // OpenDoor lasts 2 s and leaves at 0.9: after 1.8 s of the state.
+  Animator* a = Make();
+  a->Play("OpenDoor");
+  Run(a, 1.75f);
+  EXPECT_FALSE(a->IsInTransition(0));
+  Run(a, 0.1f);
+  EXPECT_TRUE(a->IsInTransition(0));
+  EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Walk"));
+
+  // Walk loops each second and may go to Waving in the step that passes half
+  // a loop, when Wave holds and Count > 1; the transition takes no time.
+  struct Case {
+    const char* what;
+    bool wave;
+    int count;
+    float seconds;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"before the exit time", true, 2, 0.45f, "Walk"},
+      {"at the exit time", true, 2, 0.55f, "Waving"},
+      {"in the next loop", true, 2, 1.55f, "Waving"},
+      {"bool not set", false, 2, 1.55f, "Walk"},
+      {"count too low", true, 1, 1.55f, "Walk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a->Play("Walk", 0, 0.0f);
+    a->SetBool("Wave", c.wave);
+    a->SetInteger("Count", c.count);
+    if (std::string(c.what) == "in the next loop") {
+      // Wave comes too late for the first loop's exit time.
+      a->SetBool("Wave", false);
+      Run(a, 0.75f);
+      a->SetBool("Wave", true);
+      Run(a, c.seconds - 0.75f);
+    } else {
+      Run(a, c.seconds);
+    }
+    EXPECT_TRUE(In(a, c.state));
+  }
+  // Waving ends as soon as Wave is false.
+  a->Play("Waving");
+  a->SetBool("Wave", false);
+  a->Update(1.0f / 60.0f);
+  EXPECT_TRUE(a->IsInTransition(0));
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsLeaveEveryStateButTheirOwn) {
+  Animator* a = Make();
+  for (const char* from : {"Walk", "OpenDoor", "Waving"}) {
+    SCOPED_TRACE(from);
+    a->Play(from);
+    a->SetTrigger("Fall");
+    a->Update(0.05f);
+    EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Fallen"));
+    Run(a, 0.1f, 0.05f);
+    EXPECT_TRUE(In(a, "Fallen"));
+  }
+  a->SetTrigger("Fall");
+  a->Update(0.05f);
+  EXPECT_FALSE(a->IsInTransition(0));
+  EXPECT_TRUE(a->IsTriggerSet("Fall"));
+}
+
+TEST_F(AnimatorTest, ATransitionLastsItsDurationWhileBothStatesPlay) {
+  for (float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.05f}) {
+    SCOPED_TRACE(dt);
+    Animator* a = Make();
+    a->SetTrigger("Open");
+    a->Update(dt);  // the transition starts at the end of this step
+    const float walkAt = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    float elapsed = 0.0f;
+    while (a->IsInTransition(0) && elapsed < 1.0f) {
+      a->Update(dt);
+      elapsed += dt;
+      if (a->IsInTransition(0)) {
+        EXPECT_NEAR(a->GetNextAnimatorStateInfo(0).normalizedTime, elapsed / 2.0f, 1e-4f);
+        EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, walkAt + elapsed, 1e-4f);
+      }
+    }
+    EXPECT_GE(elapsed, 0.25f - 1e-4f);
+    EXPECT_LT(elapsed, 0.25f + dt);
+    EXPECT_TRUE(In(a, "OpenDoor"));
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, elapsed / 2.0f, 1e-4f);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsTag("Action"));
+    Engine::Reset();
+  }
+  // A cross-fade lasts its share of the current state's length (Walk: 1 s).
+  Animator* a = Make();
+  a->CrossFade("Fallen", 0.5f);
+  EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Fallen"));
+  Run(a, 0.45f, 0.05f);
+  EXPECT_TRUE(a->IsInTransition(0));
+  Run(a, 0.05f, 0.05f);
+  EXPECT_TRUE(In(a, "Fallen"));
+  EXPECT_FALSE(a->IsInTransition(0));
+  a->CrossFade(Animator::StringToHash("Walk"), 0.0f);
+  EXPECT_TRUE(In(a, "Walk"));
+}
+
+TEST_F(AnimatorTest, DampedFloatsSettleLikeACriticallyDampedSpring) {
+  // From 0 towards 1 with a damping time of T: (1 + 2t/T) e^(-2t/T) of the
+  // way is left after t, whatever the frame rate.
+  struct Case {
+    float dt;
+    float t;
+  };
+  for (const Case c : {Case{1.0f / 60.0f, 0.1f}, Case{1.0f / 60.0f, 0.3f}, Case{1.0f / 30.0f, 0.3f},
+                       Case{0.1f, 0.3f}, Case{1.0f / 60.0f, 1.0f}}) {
+    SCOPED_TRACE(std::to_string(c.dt) + " s steps for " + std::to_string(c.t) + " s");
+    Animator* a = Make();
+    float previous = 0.0f;
+    for (int i = 0, n = static_cast<int>(std::lround(c.t / c.dt)); i < n; ++i) {
+      a->SetFloat("Speed", 1.0f, 0.1f, c.dt);
+      EXPECT_GE(a->GetFloat("Speed"), previous);  // never back
+      EXPECT_LE(a->GetFloat("Speed"), 1.0f);      // never beyond
+      previous = a->GetFloat("Speed");
+    }
+    const float x = 2.0f * c.t / 0.1f;
+    EXPECT_NEAR(a->GetFloat("Speed"), 1.0f - (1.0f + x) * std::exp(-x), 0.03f);
+    Engine::Reset();
+  }
+  Animator* a = Make();
+  a->SetFloat("Speed", 0.7f, 0.0f, 0.02f);
+  EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.7f);
+  a->SetFloat("Speed", 3.0f);
+  EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 3.0f);
+}
+
+TEST_F(AnimatorTest, LocomotionMovesTheCharacterBySpeedAndTurnRate) {
+  const auto c = AnimatorController::ReadJson(ReadAsset("Characters/Character.controller.json"), "Character");
+  struct Case {
+    const char* what;
+    float speed, turn;  // m/s, rad/s
+    Vector3 end;        // after 1 s, starting at the origin facing +z
+    float yaw;          // degrees
+  };
+  const float r = 1.2f / (3.14159265f / 2.0f);
+  const Case cases[] = {
+      {"straight on", 1.2f, 0.0f, {0.0f, 0.0f, 1.2f}, 0.0f},
+      {"a quarter turn to the right", 1.2f, 3.14159265f / 2.0f, {r, 0.0f, r}, 90.0f},
+      {"turning on the spot", 0.0f, -1.0f, {0.0f, 0.0f, 0.0f}, -57.29578f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GameObject* go = GameObject::Create("Patient");
+    Animator* a = go->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(c);
+    a->SetApplyRootMotion(true);
+    a->SetFloat("Speed", k.speed);
+    a->SetFloat("AngularSpeed", k.turn);
+    for (int i = 0; i < 60; ++i) Engine::Step(1.0 / 60.0);
+    EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), k.end), 0.01f);
+    const Quaternion want = Quaternion::AngleAxis(k.yaw, Vector3::Up());
+    EXPECT_LT(Quaternion::Angle(go->GetTransform()->Rotation(), want), 0.5f);
+    EXPECT_LT(Vector3::Distance(a->velocity(), go->GetTransform()->Forward() * k.speed), 0.05f);
+    // The time scale slows the animation phase down.
+    Time::SetTimeScale(0.0f);
+    const Vector3 at = go->GetTransform()->Position();
+    Engine::Step(1.0 / 60.0);
+    EXPECT_EQ(go->GetTransform()->Position(), at);
+    Engine::Reset();
+  }
+}
+
+// Takes the root motion itself, as the path follower does.
+class RootTaker : public ScriptBehaviour {
+public:
+  explicit RootTaker(Journal* journal) : m_journal(journal) {
+    RegisterMessage("OnAnimatorMove", &RootTaker::OnAnimatorMove);
+  }
+  void OnAnimatorMove() {
+    Animator* a = GetComponent<Animator>();
+    m_journal->push_back("OnAnimatorMove");
+    moved += a->deltaPosition();
+  }
+  void Update() override { m_journal->push_back("Update"); }
+  void LateUpdate() override { m_journal->push_back("LateUpdate"); }
+  Vector3 moved;
+
+private:
+  Journal* m_journal;
+};
+
+TEST_F(AnimatorTest, AHookReplacesTheRootMotionInItsPhase) {
+  Animator* a = Make();
+  GameObject* go = a->GetGameObject();
+  a->SetApplyRootMotion(true);
+  a->SetFloat("Speed", 2.0f);
+  auto* taker = go->AddComponent<RootTaker>(&journal);
+  auto previous = Engine::SetPhaseHandler(Engine::Phase::Navigation, [this] { journal.push_back("Navigation"); });
+  Engine::Step(0.25);
+  Engine::SetPhaseHandler(Engine::Phase::Navigation, previous);
+  EXPECT_EQ(journal, (Journal{"Update", "Navigation", "OnAnimatorMove", "LateUpdate"}));
+  EXPECT_EQ(go->GetTransform()->Position(), Vector3::Zero());
+  EXPECT_LT(Vector3::Distance(taker->moved, {0.0f, 0.0f, 0.5f}), 1e-5f);
+  EXPECT_LT(Vector3::Distance(a->rootPosition(), {0.0f, 0.0f, 0.5f}), 1e-5f);
+
+  // A disabled hook does not count: root motion moves the object again.
+  taker->SetEnabled(false);
+  Engine::Step(0.25);
+  EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), {0.0f, 0.0f, 0.5f}), 1e-5f);
+  // Without applyRootMotion nothing moves it.
+  a->SetApplyRootMotion(false);
+  Engine::Step(0.25);
+  EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), {0.0f, 0.0f, 0.5f}), 1e-5f);
+  // A switched-off animator does not play.
+  a->SetEnabled(false);
+  const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  Engine::Step(0.25);
+  EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
+}
+
+TEST_F(AnimatorTest, PlayFindsStatesByNameOrSavedHash) {
+  LogCapture log;
+  Animator* a = Make();
+  const int open = Animator::StringToHash("Base Layer.OpenDoor");
+  struct Case {
+    const char* what;
+    void (*play)(Animator*);
+    int layer;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"by name", [](Animator* x) { x->Play("OpenDoor", 0, 0.25f); }, 0, "OpenDoor"},
+      {"by full path", [](Animator* x) { x->Play("Base Layer.Waving", -1, 0.25f); }, 0, "Waving"},
+      {"by full path hash", [](Animator* x) { x->Play(Animator::StringToHash("Base Layer.OpenDoor"), 0, 0.25f); }, 0,
+       "OpenDoor"},
+      {"by short hash", [](Animator* x) { x->Play(Animator::StringToHash("Fallen"), 0, 0.25f); }, 0, "Fallen"},
+      {"by hash on the layer that has it", [](Animator* x) { x->Play(Animator::StringToHash("Smile"), -1, 0.25f); }, 1,
+       "Smile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.play(a);
+    const AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(c.layer);
+    EXPECT_TRUE(info.IsName(c.state));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.25f);
+    // What is saved plays back the same.
+    a->Play("Walk", 0);
+    a->Play(info.fullPathHash, c.layer, info.normalizedTime);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(c.layer).fullPathHash, info.fullPathHash);
+  }
+  // Unknown names: one warning each, nothing changes.
+  a->Play(open, 0, 0.5f);
+  for (int i = 0; i < 3; ++i) {
+    a->Play("Dance");
+    a->Play(12345);
+    a->SetFloat("Mood", 1.0f);
+    a->SetTrigger("Speed");  // a float is no trigger
+    EXPECT_EQ(a->GetFloat("Mood"), 0.0f);
+  }
+  EXPECT_TRUE(In(a, "OpenDoor"));
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  const auto warnings = log.Texts(LogLevel::Warning);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Animator.Play: state 'Dance' could not be found in layer Base Layer [Nurse]",
+                          "Animator.Play: state 12345 could not be found in layer Base Layer [Nurse]",
+                          "Animator.SetFloat: parameter 'Mood' does not exist [Nurse]",
+                          "Animator.SetTrigger: parameter 'Speed' does not exist [Nurse]",
+                      }));
+}
+
+TEST_F(AnimatorTest, MatchTargetBringsTheBodyPartThereByTheTargetTime) {
+  Animator* a = Make();
+  auto avatar = std::make_shared<Avatar>();
+  avatar->isHuman = true;
+  avatar->targetOffsets[static_cast<std::size_t>(AvatarTarget::Body)] = Vector3(0.0f, 1.0f, 0.0f);
+  a->SetAvatar(avatar);
+  GameObject* go = a->GetGameObject();
+  go->GetTransform()->SetPosition({2.0f, 0.0f, 3.0f});
+  a->SetApplyRootMotion(true);
+  a->Play("OpenDoor");  // 2 s long, moves 0.5 m/s forward
+  // Sit the body at 0.75 m: the root goes 0.25 m down between 40 % and 90 %.
+  a->MatchTarget({9.0f, 0.75f, 9.0f}, Quaternion::Identity(), AvatarTarget::Body, {{0.0f, 1.0f, 0.0f}, 0.0f}, 0.4f,
+                 0.9f);
+  EXPECT_TRUE(a->isMatchingTarget());
+  a->MatchTarget({0.0f, 5.0f, 0.0f}, Quaternion::Identity(), AvatarTarget::Body, {{1.0f, 1.0f, 1.0f}, 0.0f}, 0.0f,
+                 0.5f);  // ignored while the first runs
+  struct Check {
+    float until;  // normalized time
+    float y;
+  };
+  float t = 0.0f;
+  for (const Check c : {Check{0.4f, 0.0f}, Check{0.65f, -0.125f}, Check{0.9f, -0.25f}}) {
+    SCOPED_TRACE(c.until);
+    while (t < c.until) {
+      Engine::Step(1.0 / 60.0);
+      t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    }
+    const Vector3 p = go->GetTransform()->Position();
+    EXPECT_NEAR(p.y, c.y, 0.01f);
+    EXPECT_NEAR(p.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 3.0f + 0.5f * 2.0f * t, 0.01f);  // the clip's own motion stays
+  }
+  EXPECT_FALSE(a->isMatchingTarget());
+  // Interrupted with completion, the root jumps to the target.
+  a->Play("OpenDoor");
+  a->MatchTarget({0.0f, 0.5f, 0.0f}, Quaternion::Identity(), AvatarTarget::Body, {{0.0f, 1.0f, 0.0f}, 0.0f}, 0.0f,
+                 1.0f);
+  a->InterruptMatchTarget(true);
+  EXPECT_NEAR(go->GetTransform()->Position().y, -0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, TheAvatarNamesTheHumanBones) {
+  GameObject* root = GameObject::Create("Patient");
+  GameObject* hips = GameObject::Create("mixamorig:Hips", root->GetTransform());
+  GameObject* head = GameObject::Create("mixamorig:Head", hips->GetTransform());
+  Animator* a = root->AddComponent<Animator>();
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Head), nullptr);
+  auto avatar = std::make_shared<Avatar>();
+  avatar->name = "Patient_Male";
+  avatar->humanBones[HumanBodyBones::Hips] = "mixamorig:Hips";
+  avatar->humanBones[HumanBodyBones::Head] = "mixamorig:Head";
+  a->SetAvatar(avatar);
+  EXPECT_FALSE(a->isHuman());
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Head), nullptr);
+  avatar->isHuman = true;
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Head), head->GetTransform());
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Hips), hips->GetTransform());
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::LeftHand), nullptr);
+  head->SetActive(false);  // inactive bones still count
+  EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::Head), head->GetTransform());
+  EXPECT_TRUE(a->hasTransformHierarchy());
+  a->SetHasTransformHierarchy(false);
+  EXPECT_FALSE(a->hasTransformHierarchy());
+}
+
+}  // namespace
