@@ -26,7 +26,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/WallClock.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/NavMeshAgent.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/YieldInstruction.h"
@@ -453,7 +453,7 @@ engine::Routine UniqueIDManager::LoadSaveGame() {
   for (const auto& [id, held] : m_registered)
     if (UniqueID* u = held.Get()) registered.push_back(u);
   for (UniqueID* u : registered)
-    if (auto* agent = u->GetGameObject()->GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
+    if (auto* agent = u->GetGameObject()->GetComponent<platform::nav::NavMeshAgent>()) agent->SetEnabled(false);
   co_yield engine::WaitForEndOfFrame();
 
   platform::Log::Info("Setting the object names and optional tags");

@@ -23,6 +23,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
 
 namespace wardscene {
 
@@ -131,6 +132,7 @@ inline Ward BuildAuthored(int beds = 1) {
     const std::string n = std::to_string(i);
     auto* bed = GameObject::Create("Bett")->AddComponent<BedSpot>("Bed" + n);
     auto* patient = GameObject::Create("Patient")->AddComponent<PatientSpot>("Patient" + n);
+    if (i == 1) patient->GetGameObject()->AddComponent<platform::nav::NavMeshAgent>();
     auto* monitor = GameObject::Create("Monitor")->AddComponent<Monitor>("Monitor" + n);
     if (i == 1) {
       w.bed = bed;

@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Platform.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -117,6 +118,9 @@ TEST_F(SaveGameTest, SavedSceneComesBackInBothForms) {
 
     LoadInFreshScene(path);
     auto& r = Registry();
+    auto* walker = r.GetObjectByUniqueID("Patient1")->GetGameObject()->GetComponent<platform::nav::NavMeshAgent>();
+    ASSERT_NE(walker, nullptr);
+    EXPECT_FALSE(walker->Enabled()) << "agents are switched off for the load";
     EXPECT_FALSE(UniqueIDManager::FirstRun());
     auto* bed = static_cast<BedSpot*>(r.GetObjectByUniqueID("Bed1"));
     auto* patient = static_cast<PatientSpot*>(r.GetObjectByUniqueID("Patient1"));
