@@ -6,6 +6,8 @@
 // a child of its bed and saves its place in the hierarchy.
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
+#include "platform/core/Base64.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
@@ -26,6 +29,24 @@
 #include "platform/nav/NavMeshAgent.h"
 
 namespace wardscene {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A ".kxg" text: the given length prefix and bytes, in Base64.
+inline std::string Packed(std::uint32_t prefix, std::string_view gzip) {
+  std::string block;
+  for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((prefix >> (8 * i)) & 0xFF));
+  block += gzip;
+  return platform::Base64Encode(block);
+}
 
 using Link = Connector<std::int32_t, std::int32_t>;
 

@@ -43,16 +43,6 @@ platform::WallClock::TimePoint LocalTime(int year, int month, int day, int hour,
   return std::chrono::system_clock::from_time_t(std::mktime(&t));
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 class SaveGameTest : public basetest::BaseLibTest {
 protected:
   void SetUp() override {
@@ -305,14 +295,6 @@ TEST_F(SaveGameTest, CompressedTextRoundTripsBehindItsLength) {
     EXPECT_EQ(n, text.size());
     EXPECT_EQ(UniqueIDManager::DecompressString(packed), text);
   }
-}
-
-// A block with the given prefix and gzip data, in Base64.
-std::string Packed(std::uint32_t prefix, std::string_view gzip) {
-  std::string block;
-  for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((prefix >> (8 * i)) & 0xFF));
-  block += gzip;
-  return platform::Base64Encode(block);
 }
 
 TEST_F(SaveGameTest, BrokenCompressedSavesAreUnreadableFiles) {

@@ -10,29 +10,16 @@
 #include "baselib/SaveGame.h"
 #include "baselib/SaveGameTool.h"
 #include "baselib/tests/BaseLibTestSupport.h"
+#include "baselib/tests/SaveGameFixture.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Gzip.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Packed(std::uint32_t prefix, std::string_view gzip) {
-  std::string block;
-  for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((prefix >> (8 * i)) & 0xFF));
-  block += gzip;
-  return platform::Base64Encode(block);
-}
+using wardscene::Packed;
+using wardscene::ReadFile;
+using wardscene::WriteFile;
 
 class SaveGameToolTest : public basetest::BaseLibTest {
 protected:
