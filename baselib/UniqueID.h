@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,24 @@ public:
   // once per frame and logs "RETRY COUNTER!" every second frame after 21
   // frames without a registry.
   platform::engine::Routine WaitForGSM();
+
+  // ---- Routines with a result and optional locks (ComponentRoutine.h).
+
+  // The handle of a routine started with StartCoroutine<T>.
+  template <class T>
+  class Coroutine;
+  // The component's locks: per lock id the routines holding or waiting.
+  class LockQueue;
+  using platform::engine::ScriptBehaviour::StartCoroutine;
+  // Starts the routine on this component; a yielded T becomes the result.
+  template <class T>
+  Coroutine<T> StartCoroutine(platform::engine::Routine routine);
+  // The same, run only while it holds lockID, waiting up to waitTime
+  // seconds of engine time for its turn.
+  template <class T>
+  Coroutine<T> StartCoroutine(platform::engine::Routine routine, std::string lockID, float waitTime);
+  // Made with the first locked routine.
+  std::shared_ptr<LockQueue> LockedCoroutineQueue;
 
 protected:
   void Awake() override;

@@ -57,7 +57,7 @@ public:
   enum class LogType { GSM = 0, SaveGame = 1, LoadGame = 2 };
 
   // One object created at run time, written in the save file.
-  struct RuntimeObjectEntry {
+  struct RuntimeObjectEntry : platform::Reflectable {
     // The resource path or content key the object was created from.
     std::string Path;
     // The id of the UniqueID on the created object's root.
@@ -65,7 +65,7 @@ public:
   };
 
   // One saved plain object of the reference table.
-  struct ObjectInfo {
+  struct ObjectInfo : platform::Reflectable {
     ObjectInfo() = default;
     ObjectInfo(std::string id, std::shared_ptr<platform::Reflectable> reference)
         : Reference(std::move(reference)), ID(std::move(id)) {}
@@ -243,6 +243,41 @@ public:
   // Puts the process-wide state back to a fresh process (tests).
   static void ResetStatics();
 
+  // ---- The save game (SaveGame.h, SaveGame.cpp).
+
+  // The root record of a save file.
+  class GSMData;
+  // Requests a save under name and answers the path of the file it writes.
+  std::string SaveGame(const std::string& name);
+  // Deletes a save file (a missing one is logged).
+  void DeleteSaveGame(const std::string& path);
+  // The stored saves: the ".ksg" files, then the ".kxg" files, each by name.
+  std::vector<std::string> GetSavedGames() const;
+  // The folder of the save games (SaveGamePath, else the application-data
+  // folder + "/KOVANT").
+  std::string SaveFolder() const;
+  // The load routine for pathToLoad.
+  platform::engine::Routine LoadSaveGame();
+  // Reads a save file (".kxg" decompressed first).
+  static Ptr<GSMData> LoadFromLocation(const std::string& path);
+  // Writes the save file.
+  void SaveToLocation(const GSMData& data, const std::string& path);
+  // The ".kxg" text of an XML text, and back.
+  static std::string CompressString(std::string_view text);
+  static std::string DecompressString(std::string_view text);
+  // The parent link of a component: the id of the UniqueID on its parent
+  // object, or empty.
+  std::string SaveHierarchy(const UniqueID* component) const;
+  // The XML text of a record of class T, and back.
+  template <class T>
+  static std::string WriteDataToString(const T& data, bool indent);
+  template <class T>
+  static void WriteDataToXML(const T& data, const std::string& file);
+  template <class T>
+  static Ptr<T> ReadDataFromString(std::string_view text);
+  template <class T>
+  static Ptr<T> ReadDataFromXML(const std::string& file);
+
 protected:
   void Awake() override;
 
@@ -251,6 +286,9 @@ private:
     int number;
     platform::engine::Handle<platform::engine::GameObject> root;
   };
+
+  platform::engine::Routine SaveRoutine(std::string path);
+  void RunLoadPasses(const GSMData& data);
 
   platform::engine::GameObject* CreateRuntimeObject(const platform::engine::Template& original,
                                                     const platform::engine::Vector3& position,

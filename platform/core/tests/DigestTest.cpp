@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Base64.h"
+#include "platform/core/Gzip.h"
 #include "platform/core/Sha1.h"
 
 TEST(DigestTest, Sha1MatchesTheStandardVectors) {
@@ -37,5 +38,42 @@ TEST(DigestTest, Base64IsTheStandardAlphabetWithPadding) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.encoded);
     EXPECT_EQ(platform::Base64Encode(r.input), r.encoded);
+    EXPECT_EQ(platform::Base64DecodeStrict(r.encoded), r.input);
+  }
+}
+
+TEST(DigestTest, StrictBase64RefusesEverythingButCanonicalText) {
+  for (const char* text : {"Zg=", "Zg", "Zg==Zg==", "Z===", "Zm9v\n", "Zm9v YmFy", "Zh==", "Zm9=", "Zm-v", "=Zm9",
+                           "Zm=v"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(platform::Base64DecodeStrict(text), std::nullopt);
+  }
+}
+
+TEST(DigestTest, GzipInflatesOnlyToTheExactStatedSize) {
+  const std::string text = "Aufnahme: Thoraxschmerz seit 2 Stunden, ausstrahlend in den linken Arm.";
+  const std::string gzip = platform::GzipCompress(text);
+  EXPECT_EQ(static_cast<unsigned char>(gzip[0]), 0x1F);
+  EXPECT_EQ(platform::GzipDecompressExact(gzip, text.size()), text);
+  std::string crc = gzip;
+  crc[crc.size() - 8] ^= 1;
+  struct Case {
+    const char* name;
+    std::string gzip;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"shorter than stated", gzip, text.size() + 1},
+      {"longer than stated", gzip, text.size() - 1},
+      {"nothing allowed", gzip, 0},
+      {"truncated", gzip.substr(0, gzip.size() - 1), text.size()},
+      {"wrong checksum", crc, text.size()},
+      {"trailing bytes", gzip + '\0', text.size()},
+      {"not gzip", text, text.size()},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(platform::GzipDecompressExact(c.gzip, c.size), platform::FormatException);
   }
 }

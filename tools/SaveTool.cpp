@@ -1,0 +1,22 @@
+// kovant-save: the author's and support's look into save games.
+//
+//   kovant-save show FILE                prints the XML text of a ".ksg" or
+//                                        ".kxg" save, decoded as the game does
+//   kovant-save check FILE               reads it as the game does; prints
+//                                        nothing (exit 0) or the first error
+//                                        with its position (exit 1)
+//   kovant-save pack FILE.ksg OUT.kxg    the compressed form of a save
+//   kovant-save unpack FILE.kxg OUT.ksg  its XML form
+//
+// A broken file gives one error line and exit 1; a wrong call exits 2.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "baselib/SaveGameTool.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return baselib::RunSaveGameTool(args, std::cout, std::cerr);
+}
