@@ -8,6 +8,7 @@
 #include "baselib/BaseTypes.h"
 #include "baselib/ISavable.h"
 #include "platform/core/Reflectable.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
 // One end of a one-to-one, two-way link: a Connector<T,U> stands for a T

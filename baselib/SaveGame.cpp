@@ -1,5 +1,6 @@
 // The save game: the save request and routine, the save file in its two
 // forms, the list of stored saves, and the load routine with its passes.
+#include "platform/core/TypeModule.h"
 #include "baselib/SaveGame.h"
 
 #include <algorithm>

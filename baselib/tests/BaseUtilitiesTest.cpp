@@ -16,6 +16,7 @@
 #include "baselib/SerializableDictionary.h"
 #include "baselib/tests/BaseLibTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -22,6 +22,7 @@
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
 #include "platform/core/Base64.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
