@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 
@@ -21,9 +22,9 @@ std::string_view TrimBlanks(std::string_view s) {
 
 // The special values as the number text writes them, in any letter case.
 bool SpecialValue(std::string_view t, double& out) {
-  if (platform::AsciiEqualsIgnoreCase(t, "Infinity") || platform::AsciiEqualsIgnoreCase(t, "+Infinity")) out = std::numeric_limits<double>::infinity();
-  else if (platform::AsciiEqualsIgnoreCase(t, "-Infinity")) out = -std::numeric_limits<double>::infinity();
-  else if (platform::AsciiEqualsIgnoreCase(t, "NaN")) out = std::numeric_limits<double>::quiet_NaN();
+  if (platform::EqualsIgnoreAsciiCase(t, "Infinity") || platform::EqualsIgnoreAsciiCase(t, "+Infinity")) out = std::numeric_limits<double>::infinity();
+  else if (platform::EqualsIgnoreAsciiCase(t, "-Infinity")) out = -std::numeric_limits<double>::infinity();
+  else if (platform::EqualsIgnoreAsciiCase(t, "NaN")) out = std::numeric_limits<double>::quiet_NaN();
   else return false;
   return true;
 }
@@ -161,7 +162,7 @@ double XmlData::ParseDouble(std::string_view text) {
 
 bool XmlData::ParseBool(std::string_view text) {
   const std::string_view t = TrimBlanks(text);
-  if (platform::AsciiEqualsIgnoreCase(t, "True")) return true;
-  if (platform::AsciiEqualsIgnoreCase(t, "False")) return false;
+  if (platform::EqualsIgnoreAsciiCase(t, "True")) return true;
+  if (platform::EqualsIgnoreAsciiCase(t, "False")) return false;
   BadFormat("flag", text);
 }
