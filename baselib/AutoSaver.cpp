@@ -25,10 +25,18 @@ namespace {
 
 using Scratch = baselib::detail::ScratchValue;
 
+// The members a class sees (its own of any visibility, its bases' public and
+// protected ones) and the private marked members of its bases.
+struct MarkedMembers {
+  std::vector<const MemberInfo*> visible;      // properties first, then fields
+  std::vector<const MemberInfo*> privateBase;  // properties first, then fields
+};
+
 struct ComponentCheck {
   std::mutex lock;
   std::map<std::type_index, std::function<bool(platform::Reflectable*)>> checks;
-  std::set<const platform::ClassInfo*> checked;
+  // Checked classes with their marked members (the registry never changes them).
+  std::map<const platform::ClassInfo*, MarkedMembers> checked;
 };
 
 ComponentCheck& Checks() {
@@ -56,13 +64,6 @@ Ptr<XmlData> Typed(const std::string& assemblyType, Ptr<XmlData> value, const ch
 
 Ptr<XmlData> Text(Str text) { return std::make_shared<XmlData>(std::move(text)); }
 
-// The members a class sees (its own of any visibility, its bases' public and
-// protected ones) and the private marked members of its bases.
-struct MarkedMembers {
-  std::vector<const MemberInfo*> visible;      // properties first, then fields
-  std::vector<const MemberInfo*> privateBase;  // properties first, then fields
-};
-
 MarkedMembers MarkedOf(const platform::ClassInfo& cls) {
   MarkedMembers out;
   for (platform::MemberKind kind : {platform::MemberKind::Property, platform::MemberKind::Field}) {
@@ -76,13 +77,20 @@ MarkedMembers MarkedOf(const platform::ClassInfo& cls) {
   return out;
 }
 
-const platform::ClassInfo& ClassOf(const platform::Reflectable& object) {
+// The checked marked members of the object's class.
+const MarkedMembers& MarkedOfObject(const platform::Reflectable& object) {
   const platform::ClassInfo* cls = Registry().DynamicClass(object);
   if (cls == nullptr)
     throw platform::InvalidOperationException(
         Concat("Unknown type: ", baselib::FullClassName(typeid(object)), " (not registered)"));
+  {
+    std::lock_guard<std::mutex> guard(Checks().lock);
+    auto it = Checks().checked.find(cls);
+    if (it != Checks().checked.end()) return it->second;
+  }
   AutoSaver::CheckMarkedMembers(*cls);
-  return *cls;
+  std::lock_guard<std::mutex> guard(Checks().lock);
+  return Checks().checked.at(cls);
 }
 
 // Calls use with the member's current value.
@@ -139,14 +147,15 @@ void AutoSaver::CheckMarkedMembers(const platform::ClassInfo& cls) {
     }
     for (const auto& m : level->DeclaredMembers()) below.insert(m->Name());
   }
+  MarkedMembers marked = MarkedOf(cls);
   std::lock_guard<std::mutex> guard(Checks().lock);
-  Checks().checked.insert(&cls);
+  Checks().checked.emplace(&cls, std::move(marked));
 }
 
 // ---- Saving ----------------------------------------------------------------------
 
 Ptr<XmlData> AutoSaver::Save(const platform::Reflectable& object) {
-  const MarkedMembers members = MarkedOf(ClassOf(object));
+  const MarkedMembers& members = MarkedOfObject(object);
   Ptr<XmlData> result;
   for (const MemberInfo* m : members.visible) {
     if (!result) result = std::make_shared<XmlData>();
@@ -245,11 +254,11 @@ Ptr<XmlData> AutoSaver::SaveType(const TypeInfo& type, const void* value) {
 
 void AutoSaver::Load(platform::Reflectable& object, const Ptr<XmlData>& node) {
   if (!node) return;
-  const MarkedMembers members = MarkedOf(ClassOf(object));
+  const MarkedMembers& members = MarkedOfObject(object);
   for (const MemberInfo* m : members.visible) {
-    if (!node->Contains(m->Name())) continue;
-    const Ptr<XmlData> child = node->GetXmlData(m->Name());
-    Assign(*m, object, child ? child->GetXmlData("Value") : nullptr);
+    const Ptr<XmlData>* child = node->Sub.Find(m->Name());
+    if (child == nullptr) continue;
+    Assign(*m, object, *child ? (*child)->GetXmlData("Value") : nullptr);
   }
   if (const Ptr<XmlData> privateNode = node->GetXmlData("PrivateBaseMember")) {
     // A member without its key goes back to its empty value.
@@ -262,7 +271,8 @@ void AutoSaver::LoadType(const Ptr<XmlData>& node, const TypeInfo& type, void* o
     SetEmpty(type, out);
     return;
   }
-  if (!node->Contains("Type")) {
+  const Ptr<XmlData>* typeChild = node->Sub.Find("Type");
+  if (typeChild == nullptr) {
     platform::Log::Error(Concat("Could not find the type field. Data: ", node->ToString()));
     SetEmpty(type, out);
     return;
@@ -272,7 +282,8 @@ void AutoSaver::LoadType(const Ptr<XmlData>& node, const TypeInfo& type, void* o
     LoadType(node, ot.Inner(), ot.Emplace(out));
     return;
   }
-  const std::string kind = node->GetStr("Type").value_or("");
+  static const std::string kNoKind;
+  const std::string& kind = *typeChild && (*typeChild)->Data ? *(*typeChild)->Data : kNoKind;
   const Ptr<XmlData> value = node->GetXmlData("Value");
   if (kind == "UniqueID") {
     UniqueID* found = node->GetUniqueID("Value");

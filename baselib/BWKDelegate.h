@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <utility>
 
+#include "baselib/BaseTypes.h"
+#include "platform/core/Reflectable.h"
 #include "platform/engine/Object.h"
 
 class BWKEventArgs;
@@ -35,6 +37,7 @@ public:
     static_assert(std::is_base_of_v<M, C>);
     if (target == nullptr) return;
     m_call = [target, method](BWKEventArgs& e) { (target->*method)(e); };
+    m_text = [target] { return target->Name(); };
     m_life = target->LifeToken();
     SetMethod(method);
     m_savable = AsSavable(target);
@@ -47,8 +50,10 @@ public:
     if (!target) return;
     C* raw = target.get();
     m_call = [raw, method](BWKEventArgs& e) { (raw->*method)(e); };
+    m_text = [raw] { return baselib::FullClassName(typeid(*raw)); };
     m_weak = target;
     m_hasWeak = true;
+    if constexpr (std::is_base_of_v<platform::Reflectable, C>) m_reflectable = target;
     SetMethod(method);
     m_savable = AsSavable(raw);
   }
@@ -66,6 +71,10 @@ public:
   const std::string& MethodName() const { return m_name; }
   // The target as an ISavable (null when it is none or not one).
   ISavable* SavableTarget() const { return m_savable; }
+  // A text naming the target (only while it is alive); empty without target.
+  std::string TargetText() const { return m_text && Alive() ? m_text() : std::string(); }
+  // A shared target that the type registry describes (null otherwise or once released).
+  std::shared_ptr<platform::Reflectable> SharedTarget() const { return m_reflectable.lock(); }
   // The target's address (null for a free function), for messages.
   const void* Target() const { return m_target; }
   // False once the target (or owner) has died.
@@ -100,10 +109,12 @@ private:
 
   std::string m_name;
   Function m_call;
+  std::function<std::string()> m_text;
   const void* m_target = nullptr;
   ISavable* m_savable = nullptr;
   std::shared_ptr<platform::engine::detail::ObjectLife> m_life;
   std::weak_ptr<void> m_weak;
+  std::weak_ptr<platform::Reflectable> m_reflectable;
   bool m_hasWeak = false;
   std::shared_ptr<char> m_token;
   std::array<unsigned char, 2 * sizeof(void*)> m_method{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "baselib/BaseLibTypes.h"
+#include "baselib/UniqueIDManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/TypeRegistry.h"
@@ -111,4 +112,24 @@ void EventManager::Dispatch(const std::string& key, BWKEventArgs& event) {
   EventInfo* live = m_listeners.Find(key);
   if (live == nullptr) return;
   for (const BWKDelegate* listener : removals) RemoveLatest(Writable(*live), *listener);
+}
+
+Ptr<XmlData> EventManager::Save() {
+  auto node = std::make_shared<XmlData>();
+  for (const auto& [key, info] : m_listeners) {
+    Ptr<XmlData> entry = node->Add(key);
+    std::int64_t i = 0;
+    for (const BWKDelegate& listener : *info.Listeners) {
+      Ptr<XmlData> item = entry->Add(Concat("listener ", platform::num::FormatInt(++i)));
+      item->Add("method", Str(listener.MethodName()));
+      if (std::shared_ptr<platform::Reflectable> shared = listener.SharedTarget();
+          shared && listener.SavableTarget() != nullptr) {
+        item->Add("target", Str(UniqueIDManager::Required().SaveReference(shared)));
+      } else if (listener.Target() != nullptr && listener.Alive()) {
+        platform::Log::Error(Concat(listener.TargetText(), " does not implement ISavable"));
+      }
+    }
+    entry->Add("numListener", static_cast<std::int32_t>(info.Listeners->size()));
+  }
+  return node;
 }

@@ -81,9 +81,13 @@ public:
   std::size_t ListenerCount(const std::string& key) const;
   bool HasEntry(const std::string& key) const { return m_listeners.ContainsKey(key); }
 
+  // Restores nothing: listeners are added again by their owners.
   void Load(const Ptr<XmlData>&) override {}
-  // The bus saves no node here; listeners are re-added by their owners.
-  Ptr<XmlData> Save() override { return nullptr; }
+  // One child per event key, in entry order: "listener 1", "listener 2" ...
+  // each with "method" and, for a shared ISavable target, "target" (its
+  // reference); then "numListener". Other targets are logged as errors
+  // ("... does not implement ISavable"); free functions have no target.
+  Ptr<XmlData> Save() override;
 
 private:
   EventManager() = default;

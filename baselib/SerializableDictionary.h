@@ -18,8 +18,10 @@ namespace Serialization {
 // each a complete element of its type; as a document root it is named
 // "Dictionary". A read that repeats a key fails.
 //
-// Look-ups are by hash; removal shifts the later entries (rare in saved
-// state). Not synchronised.
+// Small dictionaries (most saved-state nodes hold a handful of children) are
+// searched in order; from kIndexed entries on, look-ups go through a hash
+// index. Removal shifts the later entries (rare in saved state). Not
+// synchronised.
 template <class TKey, class TValue>
 class SerializableDictionary {
 public:
@@ -32,18 +34,16 @@ public:
 
   // Sets the value under key: replaces it in its place, or appends the entry.
   void Set(const TKey& key, TValue value) {
-    if (auto it = m_index.find(key); it != m_index.end()) {
-      m_entries[it->second].second = std::move(value);
+    if (TValue* existing = Find(key)) {
+      *existing = std::move(value);
       return;
     }
-    m_index.emplace(key, m_entries.size());
-    m_entries.emplace_back(key, std::move(value));
+    Append(key, std::move(value));
   }
   // Appends the entry; false (and nothing changed) when the key is present.
   bool TryAdd(TKey key, TValue value) {
-    if (m_index.count(key) != 0) return false;
-    m_index.emplace(key, m_entries.size());
-    m_entries.emplace_back(std::move(key), std::move(value));
+    if (IndexOf(key) != kNone) return false;
+    Append(std::move(key), std::move(value));
     return true;
   }
   // Appends the entry; a key already present raises ArgumentException.
@@ -51,15 +51,15 @@ public:
     if (!TryAdd(std::move(key), std::move(value)))
       throw platform::ArgumentException("An item with the same key has already been added.", std::nullopt);
   }
-  bool ContainsKey(const TKey& key) const { return m_index.count(key) != 0; }
+  bool ContainsKey(const TKey& key) const { return IndexOf(key) != kNone; }
   // The value under key, or null when the key is absent.
   const TValue* Find(const TKey& key) const {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    const std::size_t at = IndexOf(key);
+    return at == kNone ? nullptr : &m_entries[at].second;
   }
   TValue* Find(const TKey& key) {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    const std::size_t at = IndexOf(key);
+    return at == kNone ? nullptr : &m_entries[at].second;
   }
   // The value under key; an absent key raises KeyNotFoundException.
   const TValue& At(const TKey& key) const {
@@ -69,12 +69,12 @@ public:
   }
   // Removes the entry; false when the key is absent.
   bool Remove(const TKey& key) {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) return false;
-    const std::size_t at = it->second;
-    m_index.erase(it);
+    const std::size_t at = IndexOf(key);
+    if (at == kNone) return false;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < m_entries.size(); ++i) m_index[m_entries[i].first] = i;
+    m_index.clear();
+    if (m_entries.size() >= kIndexed)
+      for (std::size_t i = 0; i < m_entries.size(); ++i) m_index.emplace(m_entries[i].first, i);
     return true;
   }
   void Clear() {
@@ -91,6 +91,27 @@ public:
   static std::nullptr_t GetSchema() { return nullptr; }
 
 private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kIndexed = 8;
+
+  std::size_t IndexOf(const TKey& key) const {
+    if (m_entries.size() < kIndexed) {
+      for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].first == key) return i;
+      return kNone;
+    }
+    auto it = m_index.find(key);
+    return it == m_index.end() ? kNone : it->second;
+  }
+  void Append(TKey key, TValue value) {
+    m_entries.emplace_back(std::move(key), std::move(value));
+    if (m_entries.size() == kIndexed) {
+      for (std::size_t i = 0; i < m_entries.size(); ++i) m_index.emplace(m_entries[i].first, i);
+    } else if (m_entries.size() > kIndexed) {
+      m_index.emplace(m_entries.back().first, m_entries.size() - 1);
+    }
+  }
+
   std::vector<Entry> m_entries;
   std::unordered_map<TKey, std::size_t> m_index;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/WallClock.h"
@@ -13,21 +14,6 @@ namespace engine = platform::engine;
 using platform::Concat;
 using platform::num::FormatInt;
 
-namespace {
-
-std::string ExceptionText() {
-  try {
-    throw;
-  } catch (const platform::Exception& e) {
-    return e.ToString();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
-}  // namespace
 
 // ---- Speed and time ------------------------------------------------------------
 
@@ -138,7 +124,7 @@ void TimeManager::RunSecond(std::int32_t second) {
     try {
       t.UpdateSeconds(second);
     } catch (...) {
-      platform::Log::Error(Concat("Exception in timer ", FormatInt(t.ID), " [", t.Info, "]: ", ExceptionText()));
+      platform::Log::Error(Concat("Exception in timer ", FormatInt(t.ID), " [", t.Info, "]: ", platform::ExceptionText(std::current_exception())));
     }
     expired |= t.Expired;
   }

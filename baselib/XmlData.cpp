@@ -15,26 +15,15 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 [[noreturn]] void BadFormat(std::string_view what, std::string_view text) {
   throw platform::FormatException(platform::Concat("The text '", text, "' is not a valid ", what, "."));
 }
 
 // The special values as the number text writes them, in any letter case.
 bool SpecialValue(std::string_view t, double& out) {
-  if (EqualsIgnoreCase(t, "Infinity") || EqualsIgnoreCase(t, "+Infinity")) out = std::numeric_limits<double>::infinity();
-  else if (EqualsIgnoreCase(t, "-Infinity")) out = -std::numeric_limits<double>::infinity();
-  else if (EqualsIgnoreCase(t, "NaN")) out = std::numeric_limits<double>::quiet_NaN();
+  if (platform::AsciiEqualsIgnoreCase(t, "Infinity") || platform::AsciiEqualsIgnoreCase(t, "+Infinity")) out = std::numeric_limits<double>::infinity();
+  else if (platform::AsciiEqualsIgnoreCase(t, "-Infinity")) out = -std::numeric_limits<double>::infinity();
+  else if (platform::AsciiEqualsIgnoreCase(t, "NaN")) out = std::numeric_limits<double>::quiet_NaN();
   else return false;
   return true;
 }
@@ -172,7 +161,7 @@ double XmlData::ParseDouble(std::string_view text) {
 
 bool XmlData::ParseBool(std::string_view text) {
   const std::string_view t = TrimBlanks(text);
-  if (EqualsIgnoreCase(t, "True")) return true;
-  if (EqualsIgnoreCase(t, "False")) return false;
+  if (platform::AsciiEqualsIgnoreCase(t, "True")) return true;
+  if (platform::AsciiEqualsIgnoreCase(t, "False")) return false;
   BadFormat("flag", text);
 }

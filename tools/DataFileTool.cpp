@@ -4,6 +4,9 @@
 //                             names; prints nothing and exits 0 when it
 //                             reads, else prints the first error with its
 //                             position to standard error and exits 1
+//                             (a case archive, FILE.kxc, or a state
+//                             machine archive, FILE.kcf, is read as the
+//                             game reads it, pictures included)
 //   datafile format FILE   writes FILE in the canonical form of the case
 //                             editor (UTF-8, two blanks per level) to
 //                             standard output; errors as for check
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "casedata/records/DataFileCheck.h"
+#include "content/archive/CaseArchiveCheck.h"
 
 namespace {
 
@@ -40,6 +44,17 @@ int main(int argc, char** argv) {
   }
   std::stringstream bytes;
   bytes << in.rdbuf();
+  if (content::IsArchiveFile(file)) {
+    // Case and state machine archives are checked as the game reads them;
+    // they have no canonical text form.
+    if (command != "check") return Usage();
+    const std::string raw = bytes.str();
+    const content::ArchiveReport archive =
+        content::CheckCaseArchive(platform::ByteArray(raw.begin(), raw.end()), file.ends_with(".kcf"));
+    if (archive.ok) return 0;
+    std::cerr << content::FormatArchiveError(file, archive) << '\n';
+    return 1;
+  }
   const casedata::DataFileReport report = casedata::CheckDataFile(bytes.str());
   if (!report.ok) {
     std::cerr << casedata::FormatDataFileError(file, report) << '\n';

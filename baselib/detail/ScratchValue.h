@@ -12,11 +12,16 @@ namespace baselib::detail {
 // loaded values in.
 class ScratchValue {
 public:
-  explicit ScratchValue(const platform::TypeInfo& type)
-      : m_type(type), m_storage(new unsigned char[type.Size() + type.Alignment()]) {
-    void* p = m_storage.get();
-    std::size_t space = type.Size() + type.Alignment();
-    m_at = std::align(type.Alignment(), type.Size(), p, space);
+  explicit ScratchValue(const platform::TypeInfo& type) : m_type(type) {
+    // Most member values fit the inline buffer; larger ones go to the heap.
+    if (type.Size() <= sizeof(m_inline) && type.Alignment() <= alignof(std::max_align_t)) {
+      m_at = m_inline;
+    } else {
+      m_storage.reset(new unsigned char[type.Size() + type.Alignment()]);
+      void* p = m_storage.get();
+      std::size_t space = type.Size() + type.Alignment();
+      m_at = std::align(type.Alignment(), type.Size(), p, space);
+    }
     m_type.Construct(m_at);
   }
   ~ScratchValue() { m_type.Destroy(m_at); }
@@ -26,6 +31,7 @@ public:
 
 private:
   const platform::TypeInfo& m_type;
+  alignas(std::max_align_t) unsigned char m_inline[96];
   std::unique_ptr<unsigned char[]> m_storage;
   void* m_at = nullptr;
 };

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "baselib/BaseLibTypes.h"
 #include "baselib/EventManager.h"
 #include "baselib/RunLevelEvents.h"
 #include "baselib/UniqueIDManager.h"
 #include "baselib/tests/BaseLibTestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -201,6 +204,39 @@ TEST_F(EventManagerTest, ListenersOfDestroyedObjectsAreDroppedWithoutACall) {
   EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 3u);
   EXPECT_TRUE(log.ContainsPart(LogLevel::Warning, "Removing listener OnMessage for: game.ShowMessage"));
   EXPECT_EQ(EventManager::Instance().ListenerCount("game.ShowMessage"), 0u);
+}
+
+// A shared listener that is saved by reference.
+class Ledger : public platform::Reflectable, public ISavable {
+public:
+  void OnMessage(BWKEventArgs&) {}
+  void Load(const Ptr<XmlData>&) override {}
+  Ptr<XmlData> Save() override { return nullptr; }
+};
+
+TEST_F(EventManagerTest, SaveNamesEveryListenerAndStoresSavableTargets) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    baselib::EnsureTypesRegistered();
+    platform::TypeRegistry::Global().AddModule("baselib_bus_test",
+                                               [](platform::TypeModule& m) { m.Class<Ledger>("Ledger").Namespace("Test"); });
+  });
+  auto ledger = std::make_shared<Ledger>();
+  auto* monitor = GameObject::Create("Monitor")->AddComponent<Monitor>();
+  EventManager::AddListener<ShowMessage>(BWKDelegate(ledger, &Ledger::OnMessage, "OnMessage"));
+  EventManager::AddListener<ShowMessage>(BWKDelegate(monitor, &Monitor::OnMessage, "OnMonitor"));
+  EventManager::AddListener<PatientDied>(Writer(journal, "Died"));
+  LogCapture log;
+  Ptr<XmlData> node = EventManager::Instance().Save();
+  Ptr<XmlData> messages = node->GetXmlData("game.ShowMessage");
+  ASSERT_NE(messages, nullptr);
+  EXPECT_EQ(messages->GetInt("numListener"), 2);
+  EXPECT_EQ(messages->GetXmlData("listener 1")->GetStr("method"), "OnMessage");
+  EXPECT_TRUE(messages->GetXmlData("listener 1")->GetStr("target").value_or("").starts_with("ObjectReference_"));
+  EXPECT_EQ(messages->GetXmlData("listener 2")->GetStr("method"), "OnMonitor");
+  EXPECT_FALSE(messages->GetXmlData("listener 2")->Contains("target"));
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"Monitor does not implement ISavable"});
+  EXPECT_EQ(node->GetXmlData("game.PatientDied")->GetInt("numListener"), 1);
 }
 
 TEST_F(EventManagerTest, LogMessagesTracesRaisesAndCalls) {

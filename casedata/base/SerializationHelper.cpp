@@ -7,6 +7,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
+#include "platform/core/ZipArchive.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ std::string TextReader::ReadToEnd() {
   return ss.str();
 }
 
-std::string IArchiveReader::CleanEntryName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) s.erase(0, 2);
-  std::size_t lead = 0;
-  while (lead < s.size() && s[lead] == '/') ++lead;
-  return s.substr(lead);
-}
+std::string IArchiveReader::CleanEntryName(std::string_view name) { return platform::ZipArchive::CleanName(name); }
 
 const platform::TypeRegistry& SerializationHelper::Types() {
   casedata_base::EnsureTypesRegistered();

@@ -1,9 +1,25 @@
 #include "casedata/records/Case.h"
 
+#include "casedata/base/ObjectCopier.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/CaseRecordTypes.h"
+#include "casedata/records/CaseInfo.h"
 #include "casedata/records/StateMachineData.h"
 
-Case::Case() : m_data(std::make_shared<::CaseData>()) {}
+Case::Case() : m_data(std::make_shared<::CaseData>()), m_info(std::make_shared<CaseInfo>()) {}
 
 Case::Case(Ptr<::CaseData> data, std::vector<Ptr<::StateMachineData>> machines)
-    : m_data(data ? std::move(data) : std::make_shared<::CaseData>()), m_machines(std::move(machines)) {}
+    : m_data(data ? std::move(data) : std::make_shared<::CaseData>()),
+      m_info(std::make_shared<CaseInfo>()),
+      m_machines(std::move(machines)) {}
+
+Str Case::CaseID() const { return m_info ? m_info->ID() : Str(); }
+
+Case Case::Copy(bool xmlClone) const {
+  casedata::EnsureCaseRecordTypesRegistered();
+  Case out;
+  out.m_data = ObjectCopier::Clone<::CaseData>(m_data, xmlClone);
+  out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
+  out.m_machines = ObjectCopier::XmlClone<std::vector<Ptr<::StateMachineData>>>(m_machines);
+  return out;
+}

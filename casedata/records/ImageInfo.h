@@ -59,6 +59,20 @@ public:
   const Str& ImageHash() const { return m_imageHash; }
   void SetImageHash(Str value) { m_imageHash = std::move(value); }
 
+  // A new image id: the name (cleaned to ASCII, dots as "_"), the local
+  // time of the wall clock as yyyyMMddHHmmss, "_", the Base64 of the SHA-1
+  // of Data without "/" and "\", "_", the name again with its dots. An
+  // empty name becomes "FIX THIS!"; a name of only non-ASCII characters
+  // raises "XXXX". Nothing is stored.
+  std::string CalculateID() const;
+  // True for an image record (or one derived from it) with the same bytes;
+  // names, ids and metadata play no part.
+  bool Equals(const platform::Reflectable* other) const;
+  // The length of Data; 1 without bytes.
+  int GetHashCode() const;
+  // Name + "(" + ReferenceCount + ")".
+  std::string ToString() const;
+
   static void Describe(platform::TypeModule& m);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -77,6 +78,9 @@ private:
 std::shared_ptr<const Exception> ToInner(const std::exception& e);
 // The same for the error currently being handled (inside a catch block).
 std::shared_ptr<const Exception> CurrentAsInner();
+// The text of an error for the log: the standard text of errors of this
+// family, what() of other standard errors, "Unknown error" otherwise.
+std::string ExceptionText(const std::exception_ptr& error);
 
 // Declares a kind of Exception with the three usual constructors.
 #define NA_DECLARE_EXCEPTION(Name, Base)                                                        \

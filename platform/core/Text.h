@@ -72,4 +72,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // "a..b" gives "a", "", "b" and "" gives one empty part.
 std::vector<std::string> Split(std::string_view s, char separator);
 
+// Equality of two texts with the ASCII letters A to Z compared without
+// letter case (other bytes compare exactly).
+bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
+
 }  // namespace platform

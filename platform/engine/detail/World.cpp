@@ -101,16 +101,6 @@ void World::LogFailure(std::string_view what, const Component* component, std::e
   Log::Error(text);
 }
 
-std::string ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    return e.ToString();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
+std::string ExceptionText(std::exception_ptr error) { return platform::ExceptionText(error); }
 
 }  // namespace platform::engine::detail

@@ -281,6 +281,17 @@ TEST_F(AnimatorTest, ATransitionLastsItsDurationWhileBothStatesPlay) {
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsTag("Action"));
     Engine::Reset();
   }
+  // A cross-fade lasts its share of the current state's length (Walk: 1 s).
+  Animator* a = Make();
+  a->CrossFade("Fallen", 0.5f);
+  EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Fallen"));
+  Run(a, 0.45f, 0.05f);
+  EXPECT_TRUE(a->IsInTransition(0));
+  Run(a, 0.05f, 0.05f);
+  EXPECT_TRUE(In(a, "Fallen"));
+  EXPECT_FALSE(a->IsInTransition(0));
+  a->CrossFade(Animator::StringToHash("Walk"), 0.0f);
+  EXPECT_TRUE(In(a, "Walk"));
 }
 
 TEST_F(AnimatorTest, DampedFloatsSettleLikeACriticallyDampedSpring) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/tests/NavTestSupport.h"
 
@@ -97,6 +98,26 @@ TEST_F(NavMeshObstacleTest, AMovedObstacleIsCutAnewInTheNextFrame) {
   EXPECT_EQ(Status(0, 2), NavMeshPathStatus::PathPartial);
   Engine::Step(1.0 / 60.0);
   EXPECT_EQ(Status(0, 2), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavMeshObstacleTest, ATurnedBoxCarvesAlongItsOwnAxes) {
+  for (float yaw : {30.0f, -30.0f, 120.0f}) {
+    SCOPED_TRACE(yaw);
+    auto* go = GameObject::Create("Bench");
+    go->GetTransform()->SetPosition({20.0f, 0.5f, 15.0f});
+    go->GetTransform()->SetRotation(engine::Quaternion::AngleAxis(yaw, Vector3::Up()));
+    auto* o = go->AddComponent<NavMeshObstacle>();
+    o->SetShape(NavMeshObstacleShape::Box);
+    o->SetSize({0.1f, 1.0f, 4.0f});
+    o->SetCarving(true);
+    const Vector3 along = go->GetTransform()->Forward();
+    const Vector3 mirrored(-along.x, 0.0f, along.z);
+    for (float d : {-1.5f, 1.5f}) {
+      EXPECT_FALSE(NavMesh::SamplePosition(Vector3(20.0f, 0.0f, 15.0f) + along * d, 0.2f, NavMesh::AllAreas));
+      EXPECT_TRUE(NavMesh::SamplePosition(Vector3(20.0f, 0.0f, 15.0f) + mirrored * d, 0.2f, NavMesh::AllAreas));
+    }
+    o->SetCarving(false);
+  }
 }
 
 TEST_F(NavMeshObstacleTest, ObstacleOffAndAgentOnPlanOverTheOpenFloorInOneCall) {

@@ -1,0 +1,220 @@
+#include "platform/core/ZipArchive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kBlock = 16384;
+// No entry of a game archive comes near this; a larger one is refused before
+// it can exhaust memory (an archive packed to expand a thousandfold).
+constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;
+// 1980-01-01 00:00:00 in MS-DOS form (date: day 1, month 1, year 0 since 1980).
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint16_t kDosDate = (1u << 5) | 1u;
+
+std::string ErrorText(zip_error_t* error) {
+  std::string text = zip_error_strerror(error);
+  zip_error_fini(error);
+  return text;
+}
+
+std::string ArchiveError(zip_t* za) { return zip_error_strerror(zip_get_error(za)); }
+
+}  // namespace
+
+struct ZipArchive::Handle {
+  ByteArray bytes;
+  zip_t* zip = nullptr;
+  ~Handle() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, std::string name)
+    : m_handle(std::move(handle)), m_name(std::move(name)) {
+  zip_t* za = m_handle->zip;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0)
+      throw IOException(Concat("Could not read the entry ", std::to_string(i), " of the zip", m_name, ": ", ArchiveError(za)));
+    Entry e;
+    e.name = st.name ? st.name : "";
+    e.cleanName = CleanName(e.name);
+    e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    e.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+    e.index = static_cast<std::uint64_t>(i);
+    m_exact.try_emplace(e.cleanName, m_entries.size());
+    m_folded.try_emplace(FoldCase(e.cleanName), m_entries.size());
+    m_entries.push_back(std::move(e));
+  }
+}
+
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+ZipArchive ZipArchive::OpenFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IOException(Concat("Could not find file '", path, "'."));
+  ByteArray bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw IOException(Concat("Could not read the file '", path, "'."));
+  return OpenBytes(std::move(bytes), path);
+}
+
+ZipArchive ZipArchive::OpenBytes(ByteArray bytes, std::string name) {
+  // libzip takes zero bytes for an empty archive; a stream without any
+  // bytes is no archive at all.
+  if (bytes.empty()) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, ZIP_ER_NOZIP);
+    throw IOException(ErrorText(&error));
+  }
+  auto handle = std::make_unique<Handle>();
+  handle->bytes = std::move(bytes);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(handle->bytes.data(), handle->bytes.size(), 0, &error);
+  if (!src) throw IOException(ErrorText(&error));
+  handle->zip = zip_open_from_source(src, ZIP_RDONLY, &error);
+  if (!handle->zip) {
+    zip_source_free(src);
+    throw IOException(ErrorText(&error));
+  }
+  zip_error_fini(&error);
+  return ZipArchive(std::move(handle), std::move(name));
+}
+
+const ZipArchive::Entry* ZipArchive::Find(std::string_view name, bool ignoreCase) const {
+  const std::string clean = CleanName(name);
+  if (auto it = m_exact.find(clean); it != m_exact.end()) return &m_entries[it->second];
+  if (!ignoreCase) return nullptr;
+  auto it = m_folded.find(FoldCase(clean));
+  return it == m_folded.end() ? nullptr : &m_entries[it->second];
+}
+
+ByteArray ZipArchive::Read(const Entry& entry) const { return ReadEntry(entry, false); }
+
+ByteArray ZipArchive::ReadCompressed(const Entry& entry) const { return ReadEntry(entry, true); }
+
+ByteArray ZipArchive::ReadEntry(const Entry& entry, bool compressed) const {
+  zip_t* za = m_handle->zip;
+  zip_file_t* file = zip_fopen_index(za, entry.index, compressed ? ZIP_FL_COMPRESSED : 0);
+  if (!file) throw IOException(Concat("Could not open the entry ", entry.name, " of the zip", m_name, ": ", ArchiveError(za)));
+  // The sizes in the directory are outside input and may promise more than
+  // the data holds: room is made for no more than the stored bytes can
+  // expand to (deflate stays below 1:1032), and the buffer grows as needed.
+  const std::uint64_t promised = compressed ? entry.compressedSize : entry.size;
+  const std::uint64_t possible = entry.method == 0 || compressed ? entry.compressedSize : entry.compressedSize * 1032u + kBlock;
+  ByteArray out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({promised, possible, kMaxEntryBytes})));
+  char block[kBlock];
+  for (;;) {
+    zip_int64_t n = zip_fread(file, block, sizeof block);
+    if (n < 0) {
+      std::string cause = zip_error_strerror(zip_file_get_error(file));
+      zip_fclose(file);
+      throw IOException(Concat("Could not read the entry ", entry.name, " of the zip", m_name, ": ", cause));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+      zip_fclose(file);
+      throw IOException(Concat("The entry ", entry.name, " of the zip", m_name, " is larger than 256 MiB."));
+    }
+    out.insert(out.end(), block, block + n);
+  }
+  zip_fclose(file);
+  return out;
+}
+
+std::string ZipArchive::CleanName(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) s.erase(0, 2);
+  std::size_t lead = 0;
+  while (lead < s.size() && s[lead] == '/') ++lead;
+  return s.substr(lead);
+}
+
+std::string ZipArchive::FoldCase(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+void ZipWriter::Add(std::string name, ByteArray data, bool store) {
+  for (const Item& item : m_items)
+    if (item.name == name) throw ArgumentException(Concat("The entry ", name, " is already in the archive."), "name");
+  m_items.push_back({std::move(name), std::move(data), store});
+}
+
+ByteArray ZipWriter::Finish() const {
+  if (m_items.empty()) {
+    // The end record of an archive without entries.
+    ByteArray empty(22, 0);
+    empty[0] = 'P', empty[1] = 'K', empty[2] = 5, empty[3] = 6;
+    return empty;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!out) throw IOException(ErrorText(&error));
+  zip_source_keep(out);
+  zip_t* za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+  if (!za) {
+    zip_source_free(out);
+    zip_source_free(out);
+    throw IOException(ErrorText(&error));
+  }
+  zip_error_fini(&error);
+  auto fail = [&](const std::string& what) {
+    std::string cause = ArchiveError(za);
+    zip_discard(za);
+    zip_source_free(out);
+    throw IOException(Concat(what, ": ", cause));
+  };
+  for (const Item& item : m_items) {
+    zip_source_t* s = zip_source_buffer(za, item.data.data(), item.data.size(), 0);
+    if (!s) fail(Concat("Could not add the entry ", item.name));
+    zip_int64_t idx = zip_file_add(za, item.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+      zip_source_free(s);
+      fail(Concat("Could not add the entry ", item.name));
+    }
+    const auto i = static_cast<zip_uint64_t>(idx);
+    const bool store = item.store || item.data.empty();
+    if (zip_set_file_compression(za, i, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9) != 0 ||
+        zip_file_set_dostime(za, i, kDosTime, kDosDate, 0) != 0 ||
+        zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) != 0)
+      fail(Concat("Could not set up the entry ", item.name));
+  }
+  if (zip_close(za) != 0) fail("Could not write the archive");
+  ByteArray bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(out, &st) != 0 || zip_source_open(out) != 0) {
+    zip_source_free(out);
+    throw IOException("Could not read back the written archive");
+  }
+  bytes.resize(static_cast<std::size_t>(st.size));
+  zip_int64_t n = zip_source_read(out, bytes.data(), bytes.size());
+  zip_source_close(out);
+  zip_source_free(out);
+  if (n < 0 || static_cast<std::uint64_t>(n) != st.size) throw IOException("Could not read back the written archive");
+  return bytes;
+}
+
+}  // namespace platform
