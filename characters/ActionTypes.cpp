@@ -5,6 +5,8 @@
 #include "baselib/BWKEventArgs.h"
 #include "characters/JSM.h"
 #include "characters/Move.h"
+#include "characters/StockActions.h"
+#include "characters/StockJobs.h"
 #include "characters/NPC.h"
 
 void RegisterActionTypes(platform::TypeModule& m) {
@@ -109,4 +111,67 @@ void RegisterActionTypes(platform::TypeModule& m) {
   m.Class<MoveTargetReached>("MoveTargetReached").Namespace(ns).Base<BWKEventArgs>();
   m.Class<RegisterIdleTarget>("RegisterIdleTarget").Namespace(ns).Base<BWKEventArgs>();
   m.Class<DestinationReached>("DestinationReached").Namespace(ns).Base<BWKEventArgs>();
+  m.Class<WaitAction>("WaitAction").Namespace(ns).Base<NPCAction>().Field("Time", &WaitAction::Time).Save();
+  m.Class<MoveAction>("MoveAction")
+      .Namespace(ns)
+      .Base<NPCAction>()
+      .Field("MoveOptions", &MoveAction::MoveOptions)
+      .Save()
+      .Property("MoveTarget", &MoveAction::GetMoveTarget, &MoveAction::SetMoveTarget)
+      .Save()
+      .Field("StopMovementOnCancel", &MoveAction::StopMovementOnCancel)
+      .Save()
+      .Method("TargetReached", &MoveAction::TargetReached);
+  m.Class<MoveToPointAction>("MoveToPointAction").Namespace(ns).Base<NPCAction>();
+  m.Class<TurnToAction>("TurnToAction")
+      .Namespace(ns)
+      .Base<NPCAction>()
+      .Property("mt", &TurnToAction::GetTarget, &TurnToAction::SetTarget)
+      .Save()
+      .Field("angle", &TurnToAction::angle)
+      .Save()
+      .Field("Forward", &TurnToAction::Forward)
+      .Save()
+      .Field("speed", &TurnToAction::speed)
+      .Save();
+  m.Class<AdjustHeightParams>("AdjustHeightParams")
+      .Namespace(ns)
+      .Field("Height", &AdjustHeightParams::Height)
+      .Field("NormalizedStartTime", &AdjustHeightParams::NormalizedStartTime)
+      .Field("NormalizedEndTime", &AdjustHeightParams::NormalizedEndTime)
+      .Field("Target", &AdjustHeightParams::Target);
+  m.Class<SitDownAction>("SitDownAction").Namespace(ns).Base<NPCAction>();
+  m.Class<AnimationAction>("AnimationAction")
+      .Namespace(ns)
+      .Base<NPCAction>()
+      .Field("Trigger", &AnimationAction::Trigger)
+      .Save();
+  m.Class<SetAnimationTriggerAction>("SetAnimationTriggerAction")
+      .Namespace(ns)
+      .Base<NPCAction>()
+      .Field("Trigger", &SetAnimationTriggerAction::Trigger)
+      .Save();
+  m.Class<AnimationStopAction>("AnimationStopAction").Namespace(ns).Base<NPCAction>();
+  m.Class<PlaySoundAction>("PlaySoundAction").Namespace(ns).Base<NPCAction>();
+  m.Class<ReleaseMTAction>("ReleaseMTAction").Namespace(ns).Base<NPCAction>();
+  m.Class<CheckCharacterState>("CheckCharacterState").Namespace(ns).Base<NPCAction>();
+  m.Class<DestroyNPCAction>("DestroyNPCAction").Namespace(ns).Base<NPCAction>();
+  m.Class<ChainJob>("ChainJob").Namespace(ns).Base<Job>().Field("action_queue", &ChainJob::action_queue).Save();
+  m.Class<IdleJob>("IdleJob").Namespace(ns).Base<Job>().Field("jsm", &IdleJob::jsm).Save();
+  m.Class<MTBeginJob>("MTBeginJob")
+      .Namespace(ns)
+      .Base<Job>()
+      .Property("MoveTarget", &MTBeginJob::GetMoveTarget, &MTBeginJob::SetMoveTarget)
+      .Save()
+      .Field("finished", &MTBeginJob::finished)
+      .Save();
+  m.Class<MTEndJob>("MTEndJob")
+      .Namespace(ns)
+      .Base<Job>()
+      .Property("MoveTarget", &MTEndJob::GetMoveTarget, &MTEndJob::SetMoveTarget)
+      .Save()
+      .Field("finished", &MTEndJob::finished)
+      .Save();
+  m.Class<ActionProviderBegin>("ActionProviderBegin").Namespace(ns).Base<Job>();
+  m.Class<ActionProviderEnd>("ActionProviderEnd").Namespace(ns).Base<Job>();
 }

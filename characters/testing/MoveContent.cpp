@@ -1,5 +1,7 @@
 #include "characters/testing/MoveContent.h"
 
+#include <mutex>
+
 #include "characters/CharactersTypes.h"
 #include "characters/Move.h"
 #include "characters/PathfindingController.h"
@@ -23,7 +25,13 @@ void WalkerNPC::DoSomething() {
 }
 
 void RegisterMoveContent() {
-  characters::Registry();
+  static std::once_flag once;
+  std::call_once(once, [] {
+    characters::Registry();
+    platform::TypeRegistry::Global().AddModule("characters_content", [](platform::TypeModule& m) {
+      m.Class<WalkerNPC>("WalkerNPC").Namespace("Brindlewood.Characters.Testing").NoFactory().Base<NPC>();
+    });
+  });
   RegisterContent();
   if (!TemplateCatalogue::Contains(MoveTarget::kBlockerTemplate)) {
     TemplateCatalogue::Register(MoveTarget::kBlockerTemplate, [](GameObject& root) {

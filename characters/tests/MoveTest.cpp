@@ -208,11 +208,11 @@ TEST_F(MoveTest, BlockersOccupantsAndRefusals) {
               std::string::npos);
     EXPECT_EQ(sitter->OccupiedMoveTarget(), nullptr);
   }
-  GameObject* blocker = seat->Occupant();
+  const std::string blocker = seat->Occupant()->Name();
   seat->Unblock();
   Frames(1);
   EXPECT_TRUE(seat->Free());
-  EXPECT_EQ(GameObject::Find(blocker->Name()), nullptr) << "the blocker is destroyed";
+  EXPECT_EQ(GameObject::Find(blocker), nullptr) << "the blocker is destroyed";
 }
 
 TEST_F(MoveTest, LockingALockedTargetThrowsAndObjectsWithoutLockerAreNotLinked) {
