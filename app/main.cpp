@@ -5,13 +5,16 @@
 //                                    headless and prints its course
 //   notaufnahme report <session.xml> [--csv]
 //                                    prints the reports of a saved session
-// Both take --content <folder> (default: the shipped content).
+//   notaufnahme walk                 runs the characters' walking course
+//                                    (five characters, 60 s) and prints it
+// All take --content <folder> (default: the shipped content).
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "characters/testing/WalkCourse.h"
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
 #include "app/report/ReportCommand.h"
@@ -63,6 +66,15 @@ std::optional<int> Number(const char* text) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "report")
     return report::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  // notaufnahme walk [--content FOLDER]: the characters' walking course.
+  if (argc >= 2 && std::string(argv[1]) == "walk") {
+    if (argc == 4 && std::string(argv[2]) == "--content") platform::Paths::SetContentFolder(std::string(argv[3]));
+    else if (argc != 2) {
+      std::cerr << "usage: notaufnahme walk [--content FOLDER]\n";
+      return 2;
+    }
+    return chartest::RunWalkCourse(platform::Paths::ContentFolder(), std::cout, std::cerr);
+  }
   std::string command = "info";
   play::PlayOptions options;
   bool ordersGiven = false;
