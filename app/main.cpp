@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "characters/testing/WalkCourse.h"
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
 #include "app/report/ReportCommand.h"
 #include "casedata/base/VersionData.h"
+#include "characters/testing/WalkCourse.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
