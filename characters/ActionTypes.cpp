@@ -158,20 +158,17 @@ void RegisterActionTypes(platform::TypeModule& m) {
   m.Class<DestroyNPCAction>("DestroyNPCAction").Namespace(ns).Base<NPCAction>();
   m.Class<ChainJob>("ChainJob").Namespace(ns).Base<Job>().Field("action_queue", &ChainJob::action_queue).Save();
   m.Class<IdleJob>("IdleJob").Namespace(ns).Base<Job>().Field("jsm", &IdleJob::jsm).Save();
-  m.Class<MTBeginJob>("MTBeginJob")
+  m.Class<MTUseJob>("MTUseJob")
       .Namespace(ns)
+      .NoFactory()
       .Base<Job>()
-      .Property("MoveTarget", &MTBeginJob::GetMoveTarget, &MTBeginJob::SetMoveTarget)
+      .Property("MoveTarget", &MTUseJob::GetMoveTarget, &MTUseJob::SetMoveTarget)
       .Save()
-      .Field("finished", &MTBeginJob::finished)
+      .Field("finished", &MTUseJob::finished)
       .Save();
-  m.Class<MTEndJob>("MTEndJob")
-      .Namespace(ns)
-      .Base<Job>()
-      .Property("MoveTarget", &MTEndJob::GetMoveTarget, &MTEndJob::SetMoveTarget)
-      .Save()
-      .Field("finished", &MTEndJob::finished)
-      .Save();
-  m.Class<ActionProviderBegin>("ActionProviderBegin").Namespace(ns).Base<Job>();
-  m.Class<ActionProviderEnd>("ActionProviderEnd").Namespace(ns).Base<Job>();
+  m.Class<MTBeginJob>("MTBeginJob").Namespace(ns).Base<MTUseJob>();
+  m.Class<MTEndJob>("MTEndJob").Namespace(ns).Base<MTUseJob>();
+  m.Class<ActionProviderJob>("ActionProviderJob").Namespace(ns).NoFactory().Base<Job>();
+  m.Class<ActionProviderBegin>("ActionProviderBegin").Namespace(ns).Base<ActionProviderJob>();
+  m.Class<ActionProviderEnd>("ActionProviderEnd").Namespace(ns).Base<ActionProviderJob>();
 }

@@ -44,41 +44,33 @@ void ChainJob::OnCancel() {
 
 // ---- MTBeginJob / MTEndJob ------------------------------------------------------------
 
-void MTBeginJob::OnStart() {
+void MTUseJob::OnStart() {
   if (!MoveTarget) MoveTarget = OccupiedBy(*this);
-  if (!MoveTarget) {
-    Log::Error("MTBeginAction started, but it does not occupy a MoveTarget. Actor: [" + AgentID(*this) + "]");
-  }
+  if (!MoveTarget) Log::Error(NoTargetText());
 }
 
-Ptr<NPCAction> MTBeginJob::OnGetNext() {
+Ptr<NPCAction> MTUseJob::OnGetNext() {
   if (finished) return FINISH;
   finished = true;
   ::MoveTarget* target = MoveTarget.Get();
-  if (target != nullptr && target->Begin) return target->Begin();
+  if (target == nullptr) OnNoTarget();
+  else if (const auto& use = Use(*target)) return use();
   return std::make_shared<NopAction>();
 }
 
-void MTEndJob::OnStart() {
-  if (!MoveTarget) MoveTarget = OccupiedBy(*this);
-  if (!MoveTarget) {
-    Log::Error("MTEndJob started, but it does not occupy a MoveTarget. Actor: [" + AgentID(*this) + "]");
-  }
+std::string MTBeginJob::NoTargetText() const {
+  return "MTBeginAction started, but it does not occupy a MoveTarget. Actor: [" + AgentID(*this) + "]";
 }
 
-Ptr<NPCAction> MTEndJob::OnGetNext() {
-  if (finished) return FINISH;
-  finished = true;
-  ::MoveTarget* target = MoveTarget.Get();
-  if (target == nullptr) {
-    Log::Error(
-        "MTEndJob.OnGetNext() called but the movetarget is null. Returning NopAction instead of MoveTarget.End() to "
-        "prevent NullrefException, Actor: [" +
-        AgentID(*this) + "]");
-    return std::make_shared<NopAction>();
-  }
-  if (target->End) return target->End();
-  return std::make_shared<NopAction>();
+std::string MTEndJob::NoTargetText() const {
+  return "MTEndJob started, but it does not occupy a MoveTarget. Actor: [" + AgentID(*this) + "]";
+}
+
+void MTEndJob::OnNoTarget() const {
+  Log::Error(
+      "MTEndJob.OnGetNext() called but the movetarget is null. Returning NopAction instead of MoveTarget.End() to "
+      "prevent NullrefException, Actor: [" +
+      AgentID(*this) + "]");
 }
 
 // ---- IdleJob ---------------------------------------------------------------------------
@@ -121,31 +113,16 @@ void IdleJob::Build() {
 
 // ---- ActionProviderBegin / End -----------------------------------------------------------
 
-void ActionProviderBegin::OnStart() {
+void ActionProviderJob::OnStart() {
   if (ActionProvider* provider = ap.Get()) {
-    apAction = provider->Begin();
+    apAction = Take(*provider);
   } else {
     Log::Error("No ActionProvider specified. Creating a NOPAction for safety reasons");
     apAction = std::make_shared<NopAction>();
   }
 }
 
-Ptr<NPCAction> ActionProviderBegin::OnGetNext() {
-  if (m_given) return FINISH;
-  m_given = true;
-  return apAction;
-}
-
-void ActionProviderEnd::OnStart() {
-  if (ActionProvider* provider = ap.Get()) {
-    apAction = provider->End();
-  } else {
-    Log::Error("No ActionProvider specified. Creating a NOPAction for safety reasons");
-    apAction = std::make_shared<NopAction>();
-  }
-}
-
-Ptr<NPCAction> ActionProviderEnd::OnGetNext() {
+Ptr<NPCAction> ActionProviderJob::OnGetNext() {
   if (m_given) return FINISH;
   m_given = true;
   return apAction;

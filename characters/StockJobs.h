@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -29,28 +30,45 @@ public:
   void OnCancel() override;
 };
 
-// The begin (or end) action of the target the agent occupies, run once.
-class MTBeginJob : public Job {
+// One run of the begin or end function of the target the agent occupies
+// (by default): its action on the first call, then the job ends.
+class MTUseJob : public Job {
 public:
   platform::engine::Handle<::MoveTarget> MoveTarget;
   bool finished = false;
-  MTBeginJob() = default;
-  explicit MTBeginJob(::MoveTarget* target) : MoveTarget(target) {}
   void OnStart() override;
   Ptr<NPCAction> OnGetNext() override;
   ::MoveTarget* GetMoveTarget() const { return MoveTarget.Get(); }
   void SetMoveTarget(::MoveTarget* value) { MoveTarget = value; }
+
+protected:
+  MTUseJob() = default;
+  explicit MTUseJob(::MoveTarget* target) : MoveTarget(target) {}
+  // The error when started without a target.
+  virtual std::string NoTargetText() const = 0;
+  // The target's function (Begin or End).
+  virtual const std::function<Ptr<NPCAction>()>& Use(::MoveTarget& target) const = 0;
+  // Called instead when there is no target.
+  virtual void OnNoTarget() const {}
 };
-class MTEndJob : public Job {
+class MTBeginJob : public MTUseJob {
 public:
-  platform::engine::Handle<::MoveTarget> MoveTarget;
-  bool finished = false;
+  MTBeginJob() = default;
+  explicit MTBeginJob(::MoveTarget* target) : MTUseJob(target) {}
+
+protected:
+  std::string NoTargetText() const override;
+  const std::function<Ptr<NPCAction>()>& Use(::MoveTarget& target) const override { return target.Begin; }
+};
+class MTEndJob : public MTUseJob {
+public:
   MTEndJob() = default;
-  explicit MTEndJob(::MoveTarget* target) : MoveTarget(target) {}
-  void OnStart() override;
-  Ptr<NPCAction> OnGetNext() override;
-  ::MoveTarget* GetMoveTarget() const { return MoveTarget.Get(); }
-  void SetMoveTarget(::MoveTarget* value) { MoveTarget = value; }
+  explicit MTEndJob(::MoveTarget* target) : MTUseJob(target) {}
+
+protected:
+  std::string NoTargetText() const override;
+  const std::function<Ptr<NPCAction>()>& Use(::MoveTarget& target) const override { return target.End; }
+  void OnNoTarget() const override;
 };
 
 // A character idling at a target: walk there, use it (begin, wait, end) or
@@ -87,27 +105,34 @@ public:
 };
 
 // Runs the provider's begin (or end) action once.
-class ActionProviderBegin : public Job {
+class ActionProviderJob : public Job {
 public:
   platform::engine::Handle<ActionProvider> ap;
   Ptr<NPCAction> apAction;
-  ActionProviderBegin() = default;
-  explicit ActionProviderBegin(ActionProvider* provider) : ap(provider) {}
   void OnStart() override;
   Ptr<NPCAction> OnGetNext() override;
+
+protected:
+  ActionProviderJob() = default;
+  explicit ActionProviderJob(ActionProvider* provider) : ap(provider) {}
+  virtual Ptr<NPCAction> Take(ActionProvider& provider) const = 0;
 
 private:
   bool m_given = false;
 };
-class ActionProviderEnd : public Job {
+class ActionProviderBegin : public ActionProviderJob {
 public:
-  platform::engine::Handle<ActionProvider> ap;
-  Ptr<NPCAction> apAction;
-  ActionProviderEnd() = default;
-  explicit ActionProviderEnd(ActionProvider* provider) : ap(provider) {}
-  void OnStart() override;
-  Ptr<NPCAction> OnGetNext() override;
+  ActionProviderBegin() = default;
+  explicit ActionProviderBegin(ActionProvider* provider) : ActionProviderJob(provider) {}
 
-private:
-  bool m_given = false;
+protected:
+  Ptr<NPCAction> Take(ActionProvider& provider) const override { return provider.Begin(); }
+};
+class ActionProviderEnd : public ActionProviderJob {
+public:
+  ActionProviderEnd() = default;
+  explicit ActionProviderEnd(ActionProvider* provider) : ActionProviderJob(provider) {}
+
+protected:
+  Ptr<NPCAction> Take(ActionProvider& provider) const override { return provider.End(); }
 };

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "baselib/UniqueIDManager.h"
 #include "characters/JSM.h"
+#include "characters/MoveTarget.h"
 #include "characters/NPC.h"
 #include "characters/NPCAction.h"
+#include "characters/testing/MoveContent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Transform.h"
 
 namespace chartest {
 
@@ -89,5 +95,21 @@ public:
     work.pop_front();
   }
 };
+
+// A walking NPC made through the identity registry, so each has its own ids.
+inline WalkerNPC* MakeWalker(const platform::engine::Vector3& at) {
+  return UniqueIDManager::Instance()
+      ->Instantiate(kWalkerKey, at, platform::engine::Quaternion::Identity(), nullptr)
+      ->GetComponent<WalkerNPC>();
+}
+
+// A move target with the id name at a point.
+inline MoveTarget* MakePlace(const std::string& name, const platform::engine::Vector3& at) {
+  platform::engine::GameObject* go = platform::engine::GameObject::Create(name);
+  go->GetTransform()->SetPosition(at);
+  auto* target = go->AddComponent<MoveTarget>();
+  target->ID = name;
+  return target;
+}
 
 }  // namespace chartest

@@ -5,6 +5,7 @@
 #include "baselib/SaveGameData.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/Move.h"
+#include "characters/tests/ActionTestSupport.h"
 #include "characters/tests/CharacterTestSupport.h"
 #include "characters/testing/MoveContent.h"
 #include "platform/core/Exception.h"
@@ -49,19 +50,8 @@ protected:
     RegisterMoveContent();
     platform::nav::NavMesh::SetActive(platform::nav::NavMeshData::Rectangle(0.0f, 0.0f, 40.0f, 30.0f, 0.0f));
   }
-  // Made through the identity registry, so each walker has its own ids.
-  Move* Walker(const Vector3& at) {
-    return UniqueIDManager::Instance()
-        ->Instantiate(kWalkerKey, at, platform::engine::Quaternion::Identity(), nullptr)
-        ->GetComponent<Move>();
-  }
-  MoveTarget* Place(const std::string& name, const Vector3& at) {
-    GameObject* go = GameObject::Create(name);
-    go->GetTransform()->SetPosition(at);
-    auto* target = go->AddComponent<MoveTarget>();
-    target->ID = name;
-    return target;
-  }
+  static Move* Walker(const Vector3& at) { return MakeWalker(at)->GetComponent<Move>(); }
+  static MoveTarget* Place(const std::string& name, const Vector3& at) { return MakePlace(name, at); }
   static Ptr<MoveOptions> Options(bool lock, bool occupy, const std::shared_ptr<Recorder>& listener = nullptr) {
     auto o = std::make_shared<MoveOptions>();
     o->lock_target = lock;

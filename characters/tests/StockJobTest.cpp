@@ -32,18 +32,8 @@ protected:
     platform::nav::NavMesh::SetActive(platform::nav::NavMeshData::Rectangle(0.0f, 0.0f, 40.0f, 30.0f, 0.0f));
     clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
   }
-  WalkerNPC* Npc(const Vector3& at) {
-    return UniqueIDManager::Instance()
-        ->Instantiate(kWalkerKey, at, platform::engine::Quaternion::Identity(), nullptr)
-        ->GetComponent<WalkerNPC>();
-  }
-  MoveTarget* Place(const std::string& name, const Vector3& at) {
-    GameObject* go = GameObject::Create(name);
-    go->GetTransform()->SetPosition(at);
-    auto* target = go->AddComponent<MoveTarget>();
-    target->ID = name;
-    return target;
-  }
+  static WalkerNPC* Npc(const Vector3& at) { return MakeWalker(at); }
+  static MoveTarget* Place(const std::string& name, const Vector3& at) { return MakePlace(name, at); }
   // Runs frames until the action has ended (at most limit seconds); answers
   // the game second it ended at.
   int RunUntilEnded(const Ptr<NPCAction>& a, double limit = 30.0) {
