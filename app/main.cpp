@@ -8,7 +8,10 @@
 //   notaufnahme boot [case] ...      boots as the game does (start-up
 //                                    load, then the case from its archive)
 //                                    and plays it as "play" does
-// info, play and boot take --content <folder> (default: the shipped content).
+//   notaufnahme walk                 runs the characters' walking course
+//                                    (five characters, 60 s) and prints it
+// info, play, boot and walk take --content <folder> (default: the shipped
+// content).
 
 #include <filesystem>
 #include <iostream>
@@ -20,6 +23,7 @@
 #include "app/play/PlayContent.h"
 #include "app/report/ReportCommand.h"
 #include "casedata/base/VersionData.h"
+#include "characters/testing/WalkCourse.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
@@ -31,6 +35,7 @@ int Usage() {
                "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
                "       notaufnahme report <session.xml> [--csv]\n"
                "       notaufnahme boot [<case>] ... (the options of play)\n"
+               "       notaufnahme walk [--content <folder>]\n"
                "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
                "  course is played (--no-orders plays none).\n";
   return 2;
@@ -69,6 +74,15 @@ std::optional<int> Number(const char* text) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "report")
     return report::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  // notaufnahme walk [--content FOLDER]: the characters' walking course.
+  if (argc >= 2 && std::string(argv[1]) == "walk") {
+    if (argc == 4 && std::string(argv[2]) == "--content") platform::Paths::SetContentFolder(std::string(argv[3]));
+    else if (argc != 2) {
+      std::cerr << "usage: notaufnahme walk [--content FOLDER]\n";
+      return 2;
+    }
+    return chartest::RunWalkCourse(platform::Paths::ContentFolder(), std::cout, std::cerr);
+  }
   std::string command = "info";
   play::PlayOptions options;
   bool ordersGiven = false;

@@ -21,7 +21,11 @@
 #include "characters/Character.h"
 #include "characters/CharacterRandom.h"
 #include "characters/PathfindingController.h"
+#include "characters/StockJobs.h"
 #include "characters/testing/CharacterContent.h"
+#include "characters/testing/MoveContent.h"
+#include "baselib/TimeManager.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -112,6 +116,63 @@ void Ours_Characters(benchmark::State& state) {
   NavMesh::SetActive(nullptr);
 }
 
+// The same 100 characters (walkers with the grown-up model), each an NPC
+// that runs one IdleJob after another: walk to an idle place (no lock),
+// occupy it, its begin action (none), a wait of 0 s, its end action,
+// release, the character check; then the next place.
+void Ours_IdleJobs(benchmark::State& state) {
+  engine::Engine::Reset();
+  Points();
+  NavMesh::SetActive(Level());
+  UniqueIDManager::ResetStatics();
+  UniqueIDManager::Instance();
+  chartest::RegisterMoveContent();
+  characters::Random().Seed(7);
+  // The checks report leftovers as log lines; they are not what is measured.
+  const platform::Log::Sink previous = platform::Log::SetSink([](const platform::LogEntry&) {});
+  engine::GameObject::Create("Clock")->AddComponent<TimeManager>();
+  std::vector<MoveTarget*> places;
+  for (const Vector3& p : Points()) {
+    engine::GameObject* go = engine::GameObject::Create("Place");
+    go->GetTransform()->SetPosition(p);
+    auto* place = go->AddComponent<MoveTarget>();
+    place->Begin = [] { return Ptr<NPCAction>(); };
+    place->End = [] { return Ptr<NPCAction>(); };
+    places.push_back(place);
+  }
+  const auto* model = engine::TemplateCatalogue::Load(chartest::ModelKey(AgeTypes::Grownup));
+  std::vector<chartest::WalkerNPC*> npcs;
+  std::vector<int> legs(kCharacters, 0);
+  for (int k = 0; k < kCharacters; ++k) {
+    engine::GameObject* go =
+        UniqueIDManager::Instance()->Instantiate(chartest::kWalkerKey, Goal(k, 0), engine::Quaternion::Identity(), nullptr);
+    auto* npc = go->GetComponent<chartest::WalkerNPC>();
+    npc->SetModel(engine::Object::Instantiate(*model, go->GetTransform()));
+    npc->StateMaschineRunning = true;
+    npcs.push_back(npc);
+  }
+  engine::Engine::Step(1.0 / 60.0);
+  const auto& points = Points();
+  for (auto _ : state) {
+    for (int k = 0; k < kCharacters; ++k) {
+      auto* npc = npcs[static_cast<std::size_t>(k)];
+      if (npc->work.empty() && !npc->CurrentAction()) {
+        const int n = ++legs[static_cast<std::size_t>(k)];
+        npc->work.push_back(std::make_shared<IdleJob>(
+            places[static_cast<std::size_t>(k * 37 + n * 11) % points.size()], "", 0));
+      }
+    }
+    engine::Engine::Step(1.0 / 60.0);
+  }
+  int legsWalked = 0;
+  for (int n : legs) legsWalked += n - 1;
+  state.counters["legs"] = legsWalked;
+  state.SetItemsProcessed(state.iterations());
+  platform::Log::SetSink(previous);
+  engine::Engine::Reset();
+  NavMesh::SetActive(nullptr);
+}
+
 // One walk on a bare path corridor.
 struct CorridorWalker {
   dtPathCorridor corridor;
@@ -178,6 +239,7 @@ void Bare_Corridors(benchmark::State& state) {
 }
 
 BENCHMARK(Ours_Characters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_IdleJobs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_Corridors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -199,6 +261,11 @@ int main(int argc, char** argv) {
                 "corridors us", "ours/bare");
     std::printf("%-12s %12.1f %12.1f %10.2f   (target: characters under 600 us)\n", "Frame", 1e6 / ours, 1e6 / bare,
                 bare / ours);
+  }
+  const double jobs = rate("Ours_IdleJobs");
+  if (ours > 0.0 && jobs > 0.0) {
+    std::printf("%-12s %12.1f %12.1f %10.2f   (job layer per character: %.2f us; target: under 2 us)\n", "IdleJobs",
+                1e6 / jobs, 1e6 / ours, ours / jobs, (1e6 / jobs - 1e6 / ours) / kCharacters);
   }
   benchmark::Shutdown();
   return 0;

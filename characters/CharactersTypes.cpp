@@ -11,6 +11,8 @@
 #include "characters/ModelPropertiesData.h"
 #include "characters/PatientProperties.h"
 
+void RegisterActionTypes(platform::TypeModule& m);
+
 namespace characters {
 
 namespace {
@@ -110,6 +112,7 @@ void RegisterTypes(platform::TypeModule& m) {
       .NoFactory()
       .Field("ActiveModels", &ModelManager::ActiveModels).Save();
   m.Class<Character>("Character").Namespace(kCharactersNamespace).NoFactory();
+  RegisterActionTypes(m);
 }
 
 const platform::TypeRegistry& Registry() {
