@@ -9,7 +9,7 @@
 #include "baselib/OldEvents.h"
 #include "baselib/UniqueID.h"
 #include "characters/NPCAction.h"
-#include "characters/TargetLink.h"
+#include "baselib/Connector.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Vector3.h"
 
@@ -22,8 +22,8 @@ class Move;
 class MoveTarget;
 class MoveTargetLocker;
 
-using LockerLink = characters::TargetLink<MoveTargetLocker*, MoveTarget*>;
-using TargetSideLink = characters::TargetLink<MoveTarget*, MoveTargetLocker*>;
+using LockerLink = Connector<MoveTargetLocker*, MoveTarget*>;
+using TargetSideLink = Connector<MoveTarget*, MoveTargetLocker*>;
 
 // The walking speed classes of a mover.
 enum class MoveSpeed { Slow = 0, Normal = 1, Run = 2 };

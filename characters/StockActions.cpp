@@ -295,7 +295,7 @@ namespace {
 bool HoldsCurrentTarget(const Move* mover) {
   const ::MoveTarget* target = mover != nullptr ? mover->CurrentTarget() : nullptr;
   return target != nullptr && target->Occupant_ && mover->OccupiedMoveTarget_ &&
-         target->Occupant_->Other() == mover->OccupiedMoveTarget_.get();
+         target->Occupant_->GetCounterpartDONOTUSE() == mover->OccupiedMoveTarget_.get();
 }
 
 }  // namespace
