@@ -1,6 +1,5 @@
 // The save game: the save request and routine, the save file in its two
 // forms, the list of stored saves, and the load routine with its passes.
-#include "platform/core/TypeModule.h"
 #include "baselib/SaveGame.h"
 
 #include <algorithm>
@@ -20,17 +19,19 @@
 #include "baselib/Manager.h"
 #include "baselib/TimeManager.h"
 #include "platform/core/Base64.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Gzip.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/TypeModule.h"
 #include "platform/core/WallClock.h"
 #include "platform/engine/GameObject.h"
-#include "platform/nav/NavMeshAgent.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/YieldInstruction.h"
+#include "platform/nav/NavMeshAgent.h"
 
 namespace engine = platform::engine;
 namespace fs = std::filesystem;
@@ -370,21 +371,8 @@ void UniqueIDManager::SaveToLocation(const GSMData& data, const std::string& pat
   if (!folder.empty()) fs::create_directories(folder, ec);
   // The new file goes beside the old ones under a temporary name and is
   // renamed into place, so a failed write leaves every stored save intact.
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      throw platform::IOException(Concat("Could not write the save game [", path, "]"));
-    }
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
+  if (platform::ReplaceFile(path, text, platform::MissingFolders::Fail))
     throw platform::IOException(Concat("Could not write the save game [", path, "]"));
-  }
   // Only now are the older saves of this name given up.
   const std::string saveName = baselib::SaveNameOf(path);
   const std::string stem = Concat(folder, "/", saveName);

@@ -7,6 +7,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/ZipArchive.h"
 
 namespace {
@@ -53,27 +54,14 @@ void SerializationHelper::ReadFile(const platform::TypeInfo& t, const std::strin
 }
 
 void SerializationHelper::ReplaceFile(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
   // Written beside the target and moved over it once complete, so that the
   // old file stays whole when anything fails.
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      throw platform::IOException(platform::Concat("Could not write the file '", path, "'."));
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw platform::IOException(platform::Concat("Could not replace the file '", path, "': ", ec.message()));
-  }
+  const std::optional<platform::FileReplaceFailure> failure =
+      platform::ReplaceFile(path, text, platform::MissingFolders::Fail);
+  if (!failure) return;
+  if (failure->step == platform::FileReplaceFailure::Step::Rename)
+    throw platform::IOException(platform::Concat("Could not replace the file '", path, "': ", failure->reason));
+  throw platform::IOException(platform::Concat("Could not write the file '", path, "'."));
 }
 
 Str SerializationHelper::Utf16ToUtf8(const Str& text) {

@@ -11,6 +11,7 @@
 #include "game/evaluation/EvaluationText.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Platform.h"
+#include "platform/core/FileReplace.h"
 #include "platform/sdk/FileWrite.h"
 
 namespace {
@@ -209,12 +210,13 @@ void BWKLogger::WriteEvaluation() {
     const std::string folder = GameSettings::Current().Path_Evaluation + "/";
     // Our platform's line end is the line feed, so the report texts are
     // written as they are built.
-    const std::array<platform::sdk::FileReplacement, 3> files = {
-        platform::sdk::FileReplacement{folder + base + ".xml", session.ToXml()},
-        platform::sdk::FileReplacement{folder + base + ".txt", EvaluationText::ToText(session)},
-        platform::sdk::FileReplacement{folder + base + ".csv", EvaluationText::ToCSV(session)}};
-    if (const std::optional<std::string> failure = platform::sdk::ReplaceFiles(files))
-      platform::Log::Error("Error writing evaluation: " + *failure);
+    const std::array<platform::FileReplacement, 3> files = {
+        platform::FileReplacement{folder + base + ".xml", session.ToXml()},
+        platform::FileReplacement{folder + base + ".txt", EvaluationText::ToText(session)},
+        platform::FileReplacement{folder + base + ".csv", EvaluationText::ToCSV(session)}};
+    if (const std::optional<platform::FileReplaceFailure> failure =
+            platform::ReplaceFiles(files, platform::MissingFolders::Create))
+      platform::Log::Error("Error writing evaluation: " + failure->reason);
   } catch (const std::exception& e) {
     platform::Log::Error(std::string("Error writing evaluation: ") + e.what());
   }

@@ -8,7 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/sdk/FileWrite.h"
+#include "platform/core/FileReplace.h"
 
 namespace fs = std::filesystem;
 using json_text::Json;
@@ -152,8 +152,9 @@ void JsonPlayerPrefs::Save() {
   const auto fail = [](const std::string& why) {
     throw platform::IOException(std::string("Could not write the settings file ") + kFileName + ": " + why);
   };
-  if (const std::optional<std::string> failure = platform::sdk::ReplaceFile(path.string(), FileText(m_playerPrefs)))
-    fail(*failure);
+  if (const std::optional<platform::FileReplaceFailure> failure =
+          platform::ReplaceFile(path.string(), FileText(m_playerPrefs), platform::MissingFolders::Create))
+    fail(failure->reason);
 }
 
 void JsonPlayerPrefs::LogParseError(const std::string& value, const char* typeName) {

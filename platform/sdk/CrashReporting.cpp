@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/sdk/FileWrite.h"
+#include "platform/core/FileReplace.h"
 
 namespace platform::sdk {
 
@@ -25,8 +25,8 @@ void WriteMetadata() {
   for (const auto& [key, value] : Get().metadata) object[key] = value;
   const std::string path = Paths::Combine(Paths::PersistentDataFolder(), "crash_metadata.json");
   const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (const std::optional<std::string> failure = ReplaceFile(path, text))
-    Log::Error("Could not write crash_metadata.json: " + *failure);
+  if (const std::optional<FileReplaceFailure> failure = platform::ReplaceFile(path, text, MissingFolders::Create))
+    Log::Error("Could not write crash_metadata.json: " + failure->reason);
 }
 
 }  // namespace

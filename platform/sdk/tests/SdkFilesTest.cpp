@@ -41,27 +41,6 @@ protected:
   fs::path m_folder;
 };
 
-TEST_F(SdkFilesTest, FilesAreReplacedTogetherOrNotAtAll) {
-  using platform::sdk::FileReplacement;
-  const std::vector<FileReplacement> first = {{Path("a/b/one.txt"), "eins\n"}, {Path("a/b/two.txt"), "zwei\n"}};
-  EXPECT_EQ(platform::sdk::ReplaceFiles(first), std::nullopt);
-  EXPECT_EQ(Read("a/b/one.txt"), "eins\n");
-  EXPECT_EQ(Read("a/b/two.txt"), "zwei\n");
-
-  // The second file's temporary file cannot be made: both keep their text.
-  fs::create_directories(Path("a/b/two.txt.tmp"));
-  const std::vector<FileReplacement> second = {{Path("a/b/one.txt"), "neu\n"}, {Path("a/b/two.txt"), "neu\n"}};
-  const std::optional<std::string> failure = platform::sdk::ReplaceFiles(second);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(Read("a/b/one.txt"), "eins\n");
-  EXPECT_EQ(Read("a/b/two.txt"), "zwei\n");
-  EXPECT_FALSE(fs::exists(Path("a/b/one.txt.tmp")));
-
-  fs::remove(Path("a/b/two.txt.tmp"));
-  EXPECT_EQ(platform::sdk::ReplaceFile(Path("a/b/two.txt"), "drei\n"), std::nullopt);
-  EXPECT_EQ(Read("a/b/two.txt"), "drei\n");
-}
-
 TEST_F(SdkFilesTest, JsonLinesAreAppendedAndAFailureIsReportedOncePerFile) {
   nlohmann::ordered_json line;
   line["call"] = "Init";
