@@ -8,6 +8,7 @@
 #include "characters/ModelDefintion.h"
 #include "characters/ModelProperties.h"
 #include "characters/PathfindingController.h"
+#include "platform/core/Paths.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -25,8 +26,11 @@ namespace chartest {
 
 namespace {
 
+// Reads a file of the content folder (the shipped assets unless a program
+// or test chose another), so the content does not depend on the working
+// folder.
 std::string ReadAsset(const std::string& relative) {
-  std::ifstream in("assets/" + relative, std::ios::binary);
+  std::ifstream in(platform::Paths::Combine(platform::Paths::ContentFolder(), relative), std::ios::binary);
   if (!in) throw std::runtime_error("The content file [" + relative + "] cannot be read");
   std::stringstream text;
   text << in.rdbuf();
