@@ -48,11 +48,9 @@ bool IsPrefixed(const char* name, std::string_view prefix, std::string_view loca
          name[prefix.size()] == ':' && std::memcmp(name + prefix.size() + 1, local.data(), local.size()) == 0;
 }
 
-XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
+XsiAttrs ScanAttrList(const pugi::xml_attribute& first, std::string_view prefix) {
   XsiAttrs a;
   a.prefix = prefix;
-  pugi::xml_attribute first = node.first_attribute();
-  if (!first) return a;
   // A namespace declaration on this element rebinds the prefix first.
   for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
     const char* n = at.name();
@@ -68,6 +66,13 @@ XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
     }
   }
   return a;
+}
+
+// Most elements have no attributes: only those with some are scanned.
+inline XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
+  const pugi::xml_attribute first = node.first_attribute();
+  if (!first) return XsiAttrs{false, nullptr, prefix};
+  return ScanAttrList(first, prefix);
 }
 
 class Reader {
@@ -219,7 +224,8 @@ private:
       return;
     }
     if (t.Kind() != TypeKind::List && t.Kind() != TypeKind::Dictionary) {
-      if (void* field = m.FieldStorage(obj)) {
+      // Only a field has storage of its own (a property's is always null).
+      if (void* field = m.Kind() == MemberKind::Field ? m.FieldStorage(obj) : nullptr) {
         Element(node, t, field, depth, prefix);
         return;
       }
@@ -236,12 +242,15 @@ private:
     auto isItem = [&](const pugi::xml_node& c, pugi::xml_node_type type) {
       return type == pugi::node_element && std::strcmp(name.c_str(), c.name()) == 0;
     };
-    // Room for all items at once (a list that can make room).
+    // Room for the items at once (a list that can make room): as many as
+    // the first element children, counted without reading their names; a
+    // long list grows as it goes rather than being walked twice.
+    constexpr std::size_t kCountedItems = 64;
     std::size_t count = 0;
-    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
+    for (pugi::xml_node c = node.first_child(); count < kCountedItems; c = c.next_sibling()) {
       const pugi::xml_node_type type = c.type();
       if (type == pugi::node_null) break;
-      if (isItem(c, type)) ++count;
+      if (type == pugi::node_element) ++count;
     }
     if (count == 0) return;
     lt.Reserve(list, count);
