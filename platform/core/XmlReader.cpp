@@ -27,12 +27,8 @@ bool IsText(pugi::xml_node_type t) { return t == pugi::node_pcdata || t == pugi:
 bool IsText(const pugi::xml_node& n) { return IsText(n.type()); }
 
 // Whether the element name `name` is exactly `key` (the same test as a
-// look-up by name, without measuring `name` first).
-bool IsNamed(const char* name, const std::string& key) {
-  for (std::size_t i = 0; i < key.size(); ++i)
-    if (name[i] == '\0' || name[i] != key[i]) return false;
-  return name[key.size()] == '\0';
-}
+// look-up by name).
+bool IsNamed(const char* name, const std::string& key) { return std::string_view(name) == key; }
 
 // The xsi attributes of an element, and the prefix bound to the schema
 // instance namespace for its content.
