@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <fstream>
 #include <mutex>
@@ -526,9 +527,8 @@ TEST(XmlObjectSerializerTest, TextBeforeBetweenAndAfterOtherNodes) {
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
-    XmlDocumentException e = ReadFailure<Ptr<Crate>>(f.doc);
-    EXPECT_EQ(e.Line(), f.line);
-    EXPECT_EQ(e.Column(), f.column);
+    const XmlDocumentException e = ReadFailure<Ptr<Crate>>(f.doc);
+    EXPECT_EQ(std::make_pair(e.Line(), e.Column()), std::make_pair(f.line, f.column));
     EXPECT_EQ(InnerText(e), f.cause);
   }
 }
