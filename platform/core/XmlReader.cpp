@@ -197,7 +197,8 @@ private:
       if (type == pugi::node_null) break;
       if (type != pugi::node_element) continue;
       const char* name = c.name();
-      std::size_t index = next < members.size() && IsNamed(name, members[next]->Name()) ? next : cls->XmlMemberIndex(name);
+      const std::size_t index =
+          next < members.size() && IsNamed(name, members[next]->Name()) ? next : cls->XmlMemberIndex(name);
       if (index == ClassInfo::kNoMember) continue;
       next = index + 1;
       Member(*obj, *members[index], c, depth + 1, a.prefix);
@@ -238,9 +239,9 @@ private:
     auto isItem = [&](const pugi::xml_node& c, pugi::xml_node_type type) {
       return type == pugi::node_element && std::strcmp(name.c_str(), c.name()) == 0;
     };
-    // Room for the items at once (a list that can make room): as many as
-    // the first element children, counted without reading their names; a
-    // long list grows as it goes rather than being walked twice.
+    // Room for the items at once (a list that can make room): one per
+    // element child, counted without reading names and up to a bound, so
+    // that a long list grows as it goes rather than being walked twice.
     constexpr std::size_t kCountedItems = 64;
     std::size_t count = 0;
     for (pugi::xml_node c = node.first_child(); count < kCountedItems; c = c.next_sibling()) {
