@@ -46,6 +46,8 @@ using ByteArray = std::vector<std::uint8_t>;
 //     static const Item& At(const MyList<T>& l, std::size_t i);
 //     static void Clear(MyList<T>& l);
 //     static void Add(MyList<T>& l, Item&& item);   // the list's own add
+//     // optional: room for `extra` more items (a hint; nothing else changes)
+//     static void Reserve(MyList<T>& l, std::size_t extra);
 //   };
 template <class L>
 struct ListTraits;
@@ -58,6 +60,7 @@ struct ListTraits<std::vector<T, A>> {
   static const Item& At(const std::vector<T, A>& l, std::size_t i) { return l[i]; }
   static void Clear(std::vector<T, A>& l) { l.clear(); }
   static void Add(std::vector<T, A>& l, Item&& item) { l.push_back(std::move(item)); }
+  static void Reserve(std::vector<T, A>& l, std::size_t extra) { l.reserve(l.size() + extra); }
 };
 
 // How the registry reaches into a dictionary-like type D. No type is a
@@ -285,6 +288,9 @@ public:
   virtual void Clear(void* list) const = 0;
   // Adds *item (moved from) through the list's own add.
   virtual void Add(void* list, void* item) const = 0;
+  // Makes room for `extra` more items where the list type can (a hint that
+  // changes neither the items nor what Add reports).
+  virtual void Reserve(void* list, std::size_t extra) const = 0;
 
 protected:
   ListType(const Shape& s, const TypeInfo* item, bool creatable) : TypeInfo(s), m_item(item), m_creatable(creatable) {}

@@ -119,8 +119,13 @@ const ClassInfo* ClassInfo::FindAccepted(std::type_index type) const {
 }
 
 const MemberInfo* ClassInfo::FindXmlMember(std::string_view name) const {
+  const std::size_t i = XmlMemberIndex(name);
+  return i == kNoMember ? nullptr : m_xmlMembers[i];
+}
+
+std::size_t ClassInfo::XmlMemberIndex(std::string_view name) const {
   auto it = m_xmlLookup.find(name);
-  return it == m_xmlLookup.end() ? nullptr : it->second;
+  return it == m_xmlLookup.end() ? kNoMember : it->second;
 }
 
 const MemberInfo* ClassInfo::FindMember(std::string_view name) const {
@@ -350,7 +355,7 @@ void TypeTable::ResolveClass(ClassInfo& c) {
   c.m_xmlMembers = std::move(xml);
   c.m_allMembers = std::move(all);
   c.m_xmlLookup.clear();
-  for (const MemberInfo* m : c.m_xmlMembers) c.m_xmlLookup.emplace(m->Name(), m);
+  for (std::size_t i = 0; i < c.m_xmlMembers.size(); ++i) c.m_xmlLookup.emplace(c.m_xmlMembers[i]->Name(), i);
   c.m_state = 2;
 }
 

@@ -266,6 +266,10 @@ public:
   const std::vector<const MemberInfo*>& XmlMembers() const { return m_xmlMembers; }
   // The stored member with this element name, or null (prepared table).
   const MemberInfo* FindXmlMember(std::string_view name) const;
+  // The index in XmlMembers() of the stored member with this element name,
+  // or kNoMember.
+  static constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
+  std::size_t XmlMemberIndex(std::string_view name) const;
   // Every member of every level, topmost base first, an override in place
   // of the member it overrides.
   const std::vector<const MemberInfo*>& AllMembers() const { return m_allMembers; }
@@ -298,7 +302,7 @@ private:
   std::vector<std::unique_ptr<MemberInfo>> m_members;
   std::vector<std::unique_ptr<MethodInfo>> m_methods;
   std::vector<const MemberInfo*> m_xmlMembers, m_allMembers;
-  std::unordered_map<std::string_view, const MemberInfo*> m_xmlLookup;
+  std::unordered_map<std::string_view, std::size_t> m_xmlLookup;  // name -> index in m_xmlMembers
   int m_state = 0;  // resolution: 0 new, 1 in progress, 2 done
 };
 

@@ -12,7 +12,10 @@ constexpr std::string_view kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 
 // Whitespace-only text that is an element's only child is kept (a string of
 // blanks stays a string of blanks); other whitespace between elements is not.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Character data that comes before an element's first child node is the
+// element's own value instead of a node of its own (the reader reads it
+// first: see Text and FirstElement), which spares a node per scalar.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 bool IsXmlBlank(std::string_view s) {
   for (char c : s)
@@ -20,7 +23,12 @@ bool IsXmlBlank(std::string_view s) {
   return true;
 }
 
-bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+bool IsText(pugi::xml_node_type t) { return t == pugi::node_pcdata || t == pugi::node_cdata; }
+bool IsText(const pugi::xml_node& n) { return IsText(n.type()); }
+
+// Whether the element name `name` is exactly `key` (the same test as a
+// look-up by name).
+bool IsNamed(const char* name, const std::string& key) { return std::string_view(name) == key; }
 
 // The xsi attributes of an element, and the prefix bound to the schema
 // instance namespace for its content.
@@ -36,11 +44,9 @@ bool IsPrefixed(const char* name, std::string_view prefix, std::string_view loca
          name[prefix.size()] == ':' && std::memcmp(name + prefix.size() + 1, local.data(), local.size()) == 0;
 }
 
-XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
+XsiAttrs ScanAttrList(const pugi::xml_attribute& first, std::string_view prefix) {
   XsiAttrs a;
   a.prefix = prefix;
-  pugi::xml_attribute first = node.first_attribute();
-  if (!first) return a;
   // A namespace declaration on this element rebinds the prefix first.
   for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
     const char* n = at.name();
@@ -56,6 +62,13 @@ XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
     }
   }
   return a;
+}
+
+// Most elements have no attributes: only those with some are scanned.
+inline XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
+  const pugi::xml_attribute first = node.first_attribute();
+  if (!first) return XsiAttrs{false, nullptr, prefix};
+  return ScanAttrList(first, prefix);
 }
 
 class Reader {
@@ -139,12 +152,16 @@ private:
   }
 
   // The text of a scalar element: its character data and CDATA sections in
-  // order (comments and processing instructions left out).
+  // order (comments and processing instructions left out). The element's
+  // own value is the character data before its first child node.
   std::string_view Text(const pugi::xml_node& node) {
+    const char* own = node.value();
     pugi::xml_node c = node.first_child();
-    if (!c) return {};
-    if (IsText(c) && !c.next_sibling()) return c.value();
-    m_buffer.clear();
+    // A null handle's type is node_null: one call tests both.
+    const pugi::xml_node_type type = c.type();
+    if (type == pugi::node_null) return own;
+    if (!*own && IsText(type) && c.next_sibling().type() == pugi::node_null) return c.value();
+    m_buffer.assign(own);
     for (; c; c = c.next_sibling()) {
       if (IsText(c)) {
         m_buffer += c.value();
@@ -171,9 +188,20 @@ private:
       throw InvalidOperationException(Concat("The specified type is abstract: name='", cls->XmlName(),
                                              "', namespace='', at <", node.name(), " xmlns=''>."));
     std::shared_ptr<Reflectable> obj = cls->Create();
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      if (const MemberInfo* m = cls->FindXmlMember(c.name())) Member(*obj, *m, c, depth + 1, a.prefix);
+    // Elements usually come in member order: the member after the last one
+    // found is tried first, the class's table only when that fails.
+    const std::vector<const MemberInfo*>& members = cls->XmlMembers();
+    std::size_t next = 0;
+    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
+      const pugi::xml_node_type type = c.type();
+      if (type == pugi::node_null) break;
+      if (type != pugi::node_element) continue;
+      const char* name = c.name();
+      const std::size_t index =
+          next < members.size() && IsNamed(name, members[next]->Name()) ? next : cls->XmlMemberIndex(name);
+      if (index == ClassInfo::kNoMember) continue;
+      next = index + 1;
+      Member(*obj, *members[index], c, depth + 1, a.prefix);
     }
     rt.Set(out, std::move(obj));
   }
@@ -193,7 +221,8 @@ private:
       return;
     }
     if (t.Kind() != TypeKind::List && t.Kind() != TypeKind::Dictionary) {
-      if (void* field = m.FieldStorage(obj)) {
+      // Only a field has storage of its own (a property's is always null).
+      if (void* field = m.Kind() == MemberKind::Field ? m.FieldStorage(obj) : nullptr) {
         Element(node, t, field, depth, prefix);
         return;
       }
@@ -207,8 +236,25 @@ private:
   void ListItems(const pugi::xml_node& node, const ListType& lt, void* list, int depth, std::string_view prefix) {
     const TypeInfo& item = lt.ItemType();
     const std::string& name = item.XmlName();
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || std::strcmp(name.c_str(), c.name()) != 0) continue;
+    auto isItem = [&](const pugi::xml_node& c, pugi::xml_node_type type) {
+      return type == pugi::node_element && std::strcmp(name.c_str(), c.name()) == 0;
+    };
+    // Room for the items at once (a list that can make room): one per
+    // element child, counted without reading names and up to a bound, so
+    // that a long list grows as it goes rather than being walked twice.
+    constexpr std::size_t kCountedItems = 64;
+    std::size_t count = 0;
+    for (pugi::xml_node c = node.first_child(); count < kCountedItems; c = c.next_sibling()) {
+      const pugi::xml_node_type type = c.type();
+      if (type == pugi::node_null) break;
+      if (type == pugi::node_element) ++count;
+    }
+    if (count == 0) return;
+    lt.Reserve(list, count);
+    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
+      const pugi::xml_node_type type = c.type();
+      if (type == pugi::node_null) break;
+      if (!isItem(c, type)) continue;
       ScratchValue value(item);
       Element(c, item, value.Get(), depth + 1, prefix);
       lt.Add(list, value.Get());
@@ -228,9 +274,19 @@ private:
     return c;
   }
 
+  // The first element child of `parent`, as NextElement finds it; the
+  // parent's own value is text before its first child.
+  pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* expected) {
+    if (!IsXmlBlank(parent.value())) {
+      Mark(parent);
+      throw XmlException(Concat("Element '", expected, "' was not found."));
+    }
+    return NextElement(parent.first_child(), expected);
+  }
+
   // Exactly one element named `name` inside `wrapper`, read as a value of t.
   void Wrapped(const pugi::xml_node& wrapper, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
-    pugi::xml_node e = NextElement(wrapper.first_child(), t.XmlName().c_str());
+    pugi::xml_node e = FirstElement(wrapper, t.XmlName().c_str());
     if (!e || t.XmlName() != e.name()) {
       Mark(e ? e : wrapper);
       throw InvalidOperationException(
@@ -247,12 +303,12 @@ private:
   void DictionaryItems(const pugi::xml_node& node, const DictionaryType& dt, void* dict, int depth,
                        std::string_view prefix) {
     CheckDepth(depth + 3);
-    for (pugi::xml_node item = NextElement(node.first_child(), "item"); item;
+    for (pugi::xml_node item = FirstElement(node, "item"); item;
          item = NextElement(item.next_sibling(), "item")) {
       Mark(item);
       if (std::strcmp(item.name(), "item") != 0) throw XmlException("Element 'item' was not found.");
       std::string_view itemPrefix = ScanAttrs(item, prefix).prefix;
-      pugi::xml_node key = NextElement(item.first_child(), "key");
+      pugi::xml_node key = FirstElement(item, "key");
       if (!key || std::strcmp(key.name(), "key") != 0) {
         Mark(key ? key : item);
         throw XmlException("Element 'key' was not found.");
@@ -275,7 +331,7 @@ private:
       // A nil key element is a null key whatever the key type: a key type
       // that cannot hold null would otherwise read it as its default value.
       const std::string_view keyPrefix = ScanAttrs(key, itemPrefix).prefix;
-      bool nullKey = ScanAttrs(NextElement(key.first_child(), kt.XmlName().c_str()), keyPrefix).nil ||
+      bool nullKey = ScanAttrs(FirstElement(key, kt.XmlName().c_str()), keyPrefix).nil ||
                      (kt.AsScalar() && kt.AsScalar()->Scalar() == ScalarKind::NullableString &&
                       !static_cast<const Str*>(k.Get())->has_value()) ||
                      (kt.AsRecord() && !kt.AsRecord()->Peek(k.Get()));

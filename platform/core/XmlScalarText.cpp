@@ -101,7 +101,12 @@ void AppendScalar(std::string& out, ScalarKind kind, const void* v) {
 
 void ParseScalar(std::string_view text, ScalarKind kind, void* v) {
   switch (kind) {
-    case ScalarKind::NullableString: *static_cast<Str*>(v) = std::string(text); return;
+    case ScalarKind::NullableString: {
+      Str& s = *static_cast<Str*>(v);
+      if (s) s->assign(text);
+      else s.emplace(text);
+      return;
+    }
     case ScalarKind::String: static_cast<std::string*>(v)->assign(text); return;
     case ScalarKind::Bool: {
       auto r = num::ParseXmlBool(text);

@@ -186,6 +186,9 @@ public:
   void Add(void* l, void* item) const override {
     Traits::Add(*static_cast<V*>(l), std::move(*static_cast<Item*>(item)));
   }
+  void Reserve(void* l, std::size_t extra) const override {
+    if constexpr (requires(V& list, std::size_t n) { Traits::Reserve(list, n); }) Traits::Reserve(*static_cast<V*>(l), extra);
+  }
 };
 
 template <class V>

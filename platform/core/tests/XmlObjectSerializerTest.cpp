@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <fstream>
 #include <mutex>
@@ -181,6 +182,47 @@ TEST(XmlObjectSerializerTest, ReadsThroughSettersInDocumentOrderAndSkipsUnknownE
   EXPECT_EQ(item->Count, 4);
   EXPECT_FALSE(item->Note().has_value());
   EXPECT_EQ(item->Secret(), 0);
+}
+
+TEST(XmlObjectSerializerTest, MembersAreFoundByTheirExactNameInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::string body;
+    Str id;
+    int count;
+    Str label;
+    bool flag;
+    int idSets;
+  };
+  const Case cases[] = {
+      {"member order", "<ID>a</ID><Count>1</Count><Flag>true</Flag><Label>l</Label>", Str("a"), 1, Str("l"), true, 1},
+      {"reverse order", "<Label>l</Label><Flag>true</Flag><Count>1</Count><ID>a</ID>", Str("a"), 1, Str("l"), true, 1},
+      {"repeated members, the last one counts", "<ID>a</ID><Count>1</Count><ID>b</ID><Count>2</Count><ID>c</ID>",
+       Str("c"), 2, std::nullopt, false, 3},
+      {"a member repeated right after itself", "<ID>a</ID><ID>b</ID><Count>1</Count><Count>2</Count>", Str("b"), 2,
+       std::nullopt, false, 2},
+      {"names that differ in case, length or by a prefix are unknown",
+       "<id>x</id><IDs>x</IDs><I>x</I><Coun>9</Coun><Counts>9</Counts><count>9</count><CountID>9</CountID>"
+       "<Labe>x</Labe><Labels>x</Labels><FLAG>true</FLAG><Fla>true</Fla>",
+       std::nullopt, 0, std::nullopt, false, 0},
+      {"unknown elements between and in place of members",
+       "<Zzz>1</Zzz><ID>a</ID><Name2/><Count>1</Count><Tags2><string>x</string></Tags2><Flag>true</Flag><Q/>",
+       Str("a"), 1, std::nullopt, true, 1},
+      {"an unknown element that holds member names", "<Other2><ID>x</ID><Count>5</Count></Other2><Count>1</Count>",
+       std::nullopt, 1, std::nullopt, false, 0},
+      {"a base class's member after the derived class's", "<Flag>true</Flag><ID>a</ID><Weight>2</Weight><Count>3</Count>",
+       Str("a"), 3, std::nullopt, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto crate = XmlObjectSerializer::ReadText<Ptr<Crate>>(Reg(), Doc("Crate", c.body));
+    EXPECT_EQ(crate->ID(), c.id);
+    EXPECT_EQ(crate->Count, c.count);
+    EXPECT_EQ(crate->Label(), c.label);
+    EXPECT_EQ(crate->Flag(), c.flag);
+    EXPECT_EQ(crate->idSets, c.idSets);
+    EXPECT_TRUE(crate->Tags().empty());
+  }
 }
 
 TEST(XmlObjectSerializerTest, NullEmptyAndMissingMembers) {
@@ -439,6 +481,55 @@ TEST(XmlObjectSerializerTest, DictionaryFormIsStrict) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(InnerText(ReadFailure<Ptr<Crate>>(Doc("Crate", c.map))), c.cause);
+  }
+}
+
+TEST(XmlObjectSerializerTest, TextBeforeBetweenAndAfterOtherNodes) {
+  struct Case {
+    const char* name;
+    std::string body;
+    Str id;
+  };
+  const Case cases[] = {
+      {"text around a comment", "<ID>a<!--c-->b</ID>", Str("ab")},
+      {"text around a processing instruction", "<ID>a<?pi x?>b</ID>", Str("ab")},
+      {"CDATA before text", "<ID><![CDATA[x]]>y</ID>", Str("xy")},
+      {"CDATA alone", "<ID><![CDATA[ x ]]></ID>", Str(" x ")},
+      {"empty CDATA after text", "<ID>a<![CDATA[]]></ID>", Str("a")},
+      {"blanks after a comment", "<ID><!--c-->  </ID>", Str("  ")},
+      {"a character reference only", "<ID>&#32;</ID>", Str(" ")},
+      {"text, CDATA, text", "<ID>a<![CDATA[b]]>c</ID>", Str("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(XmlObjectSerializer::ReadText<Ptr<Item>>(Reg(), Doc("Item", c.body))->ID(), c.id);
+  }
+
+  // Text where elements are expected fails at the element that holds it.
+  struct Failure {
+    const char* name;
+    std::string doc;
+    int line, column;
+    const char* cause;
+  };
+  const Failure failures[] = {
+      {"text before a key", "<Crate><Map><item>x<key><string>a</string></key><value><Item/></value></item></Map></Crate>",
+       1, 14, "Element 'key' was not found."},
+      {"text inside a key", "<Crate><Map><item><key>x<string>a</string></key><value><Item/></value></item></Map></Crate>",
+       1, 20, "Element 'string' was not found."},
+      {"text inside a value", "<Crate><Map><item><key><string>a</string></key><value>\n v <Item/></value></item></Map></Crate>",
+       1, 49, "Element 'Item' was not found."},
+      {"text after a comment in a map", "<Crate>\n<Map><!--c-->t<item/></Map></Crate>", 2, 2, "Element 'item' was not found."},
+      {"an element after a comment and text", "<Crate><Name><!--c-->a<b/></Name></Crate>", 1, 24,
+       "The element <b> stands where text is expected."},
+      {"an element after CDATA", "<Crate><Name><![CDATA[a]]><b/></Name></Crate>", 1, 28,
+       "The element <b> stands where text is expected."},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    const XmlDocumentException e = ReadFailure<Ptr<Crate>>(f.doc);
+    EXPECT_EQ(std::make_pair(e.Line(), e.Column()), std::make_pair(f.line, f.column));
+    EXPECT_EQ(InnerText(e), f.cause);
   }
 }
 
