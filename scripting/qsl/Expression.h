@@ -64,6 +64,12 @@ public:
   Expression();
   // The same, then SetExpr(text).
   explicit Expression(std::string_view text);
+  // Not copied: the name table points into the function list, whose
+  // functions a move leaves in place.
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
+  Expression(Expression&&) = default;
+  Expression& operator=(Expression&&) = default;
 
   // Sets the statement text. Its syntax errors surface when it is evaluated.
   void SetExpr(std::string_view text);
@@ -145,17 +151,23 @@ private:
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
 
-  // Calls function `index` (found for `name`) after the count check.
-  qsl::Value CallFunction(int index, std::string_view name, const qsl::CallArguments& args);
-
   // The functions by name: open addressing over a power-of-two table, the
-  // hash of a name being std::hash of its text (as NameEntry::hash).
+  // hash of a name being std::hash of its text (as NameEntry::hash). A slot
+  // points at its function (the list is a deque, so the functions stay in
+  // place while functions are appended).
   struct Slot {
     std::size_t hash = 0;
-    int index = kNoFunction;  // the first function of the name; kNoFunction for an empty slot
+    const QSLFunction* function = nullptr;  // the first function of the name; null for an empty slot
+    int index = kNoFunction;
     bool duplicate = false;
   };
-  int Lookup(std::string_view id, std::size_t hash) const;
+  // The slot of the name, or null when no function has it.
+  const Slot* Lookup(std::string_view id, std::size_t hash) const;
+  const Slot* FindSlot(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
+
+  // Calls the function of the slot (found for `name`; null for none) after
+  // the count check.
+  qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
   void Insert(std::size_t hash, int index);
 
   // Runs a tree walk; keeps trees replaced during it alive until it ends.

@@ -61,6 +61,10 @@ void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCal
   AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
 }
 
+void Interpreter::AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback) {
+  AddFunction(QSLFunction::FromPlain(std::move(id), parameter, callback, this));
+}
+
 bool Interpreter::ExtFunctionExisting(std::string_view id) const {
   for (const QSLFunction& f : m_hostFunctions)
     if (f.ID == id) return true;

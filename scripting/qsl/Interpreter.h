@@ -378,9 +378,11 @@ private:
   // The function that "Call", "If" and the arrays run by name: the
   // innermost of that name, aliases not followed.
   qsl::Value CallByName(std::string_view name);
+  qsl::Value CallByName(std::string_view name, std::size_t hash);
   void RegisterBuiltins();
   void RegisterObjectBuiltins();
   void AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback);
+  void AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback);
   std::chrono::steady_clock::time_point Now() const;
 
   std::string m_id;
