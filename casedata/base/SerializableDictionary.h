@@ -183,6 +183,10 @@ public:
     return Find(key) != nullptr;
   }
   int Count() const { return casedata_detail::CheckedCount(m_entries.size()); }
+  // A number that every change of the entries (adding, removing, setting,
+  // clearing, assigning) raises, so that a caller can tell that nothing
+  // changed since it last looked.
+  std::uint64_t Version() const { return m_version; }
   bool empty() const { return m_entries.empty(); }
   // The keys / values in enumeration order.
   std::vector<TKey> Keys() const {

@@ -171,8 +171,16 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
-    // Nothing to bind and no table that could hold stale parameters.
-    if (!parameters.empty() || !unit->qsl_functions.empty()) BindParameters(parameters);
+    // Nothing to bind and no table that could hold stale parameters (or
+    // the table has not changed since a run found none in it).
+    if (!parameters.empty() ||
+        (!unit->qsl_functions.empty() && unit->m_noStaleParameters.version != unit->qsl_functions.Version())) {
+      BindParameters(parameters);
+      // Only an absent "$0" is sure to stay absent while the version holds
+      // (a value can be replaced in its slot without a new version).
+      if (parameters.empty() && !HasParameterZero(unit->qsl_functions))
+        unit->m_noStaleParameters.version = unit->qsl_functions.Version();
+    }
     LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
@@ -223,6 +231,11 @@ const ParameterKey& ParameterName(std::size_t i) {
   return other;
 }
 }  // namespace
+
+bool Interpreter::HasParameterZero(const QSLCode::FunctionTable& table) {
+  const ParameterKey& key = ParameterName(0);
+  return table.FindHashed(key.name, key.hash) != nullptr;
+}
 
 void Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLStack::StackEntry& entry = Stack.CurrentEntry();

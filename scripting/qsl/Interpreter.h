@@ -359,6 +359,8 @@ private:
   qsl::Value RunCallStatement(const std::string& name);
   // Binds "$0" ... at the current level and clears stale ones.
   void BindParameters(std::span<const qsl::Value> parameters);
+  // True when the table holds a "$0".
+  static bool HasParameterZero(const QSLCode::FunctionTable& table);
   // A variable holding the value as literal text. Kinds without a literal
   // form fail as ObjectToQSL does.
   static Ptr<RuntimeFunction> MakeVariable(const qsl::Value& value);

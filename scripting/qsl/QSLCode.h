@@ -116,7 +116,24 @@ public:
   void SetHasOwnTables(bool own) { m_ownTables = own; }
 
 private:
+  friend class Interpreter;
   void MakeVariableText() const;
+
+  // A version of qsl_functions that the interpreter checked, or none; a
+  // copy of the unit starts with none.
+  struct VersionMark {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t version = kNone;
+    VersionMark() = default;
+    VersionMark(const VersionMark&) {}
+    VersionMark& operator=(const VersionMark&) {
+      version = kNone;
+      return *this;
+    }
+  };
+  // The version of qsl_functions at which a run without parameters found
+  // no parameter "$0" of an earlier run left to clear.
+  VersionMark m_noStaleParameters;
 
   // Where a variable's text comes from: the literal form of LiteralValue,
   // of null, of -0.0 or of m_single (the value the variable was set to, when

@@ -228,6 +228,20 @@ TEST(Builtins, StaleParametersOfAnEarlierCallAreCleared) {
   EXPECT_TRUE(h.Run("Func('g', 0, {ParameterCount()}); String(g(1, 2), g(1), g())").SameAs(Value("210")));
 }
 
+// A run without arguments remembers that its table held no parameter; the
+// parameters of a later run with arguments are still cleared after it.
+TEST(Builtins, ParametersAreClearedAfterRunsWithoutArguments) {
+  Harness h;
+  EXPECT_TRUE(h.Run("Func('h', 0, {VarExisting('$0')}); String(h(), h(1), h(), h(2), h())")
+                  .SameAs(Value("FalseTrueFalseTrueFalse")));
+  const auto unit = Unit("ParameterCount()");
+  const Value one(1);
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(0)));
+  EXPECT_TRUE(h.in->Run(unit, std::span<const Value>(&one, 1)).SameAs(Value(1)));
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(0)));
+  EXPECT_EQ(unit->qsl_functions.Find("$0"), nullptr);
+}
+
 TEST(Builtins, CallIfAndArraysDoNotFollowAliases) {
   Harness h;
   EXPECT_EQ(Unwrapped(RunError(*h.in, "Func('a', 0, {1}); Call('a')")), "Calling [a] failed");
