@@ -6,12 +6,14 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "casedata/base/ListCore.h"
 #include "casedata/base/Record.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TypeInfo.h"
 
@@ -162,7 +164,13 @@ public:
   // that knows the hash of a name saves hashing and copying it.
   template <class Probe>
   TValue* FindHashed(const Probe& key, std::size_t hash) {
-    const std::size_t found = FindSlot(hash, [&key](const TKey& stored) { return key == stored; });
+    const std::size_t found = FindSlot(hash, [&key](const TKey& stored) {
+      if constexpr (std::is_convertible_v<const Probe&, std::string_view> &&
+                    std::is_convertible_v<const TKey&, std::string_view>)
+        return platform::EqualBytes(key, stored);
+      else
+        return key == stored;
+    });
     return found == kNone ? nullptr : &m_index[found].entry->second;
   }
   template <class Probe>

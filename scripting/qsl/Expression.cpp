@@ -5,6 +5,7 @@
 #include <new>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/Nesting.h"
@@ -293,7 +294,7 @@ const Expression::Slot* Expression::Lookup(std::string_view id, std::size_t hash
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = m_slots[i];
     if (!slot.function) return nullptr;
-    if (slot.hash == hash && slot.function->ID == id) return &slot;
+    if (slot.hash == hash && platform::EqualBytes(slot.function->ID, id)) return &slot;
   }
 }
 

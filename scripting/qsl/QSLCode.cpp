@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Ascii.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
@@ -63,7 +64,8 @@ Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
 }
 
 const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::KeptTree(std::size_t index) const {
-  if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == CompiledCode[index]) return &m_trees[index];
+  if (index < m_trees.size() && m_trees[index] && platform::EqualBytes(m_trees[index]->Text(), CompiledCode[index]))
+    return &m_trees[index];
   return nullptr;
 }
 

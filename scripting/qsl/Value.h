@@ -74,8 +74,12 @@ public:
   }
   Value& operator=(const Value& o) noexcept {
     if (this != &o) {
-      Value copy(o);
-      Swap(copy);
+      // Counted before this value's own text is dropped, which may be the
+      // same buffer.
+      if (o.m_kind == ValueKind::Text) o.m_text->refs.fetch_add(1, std::memory_order_relaxed);
+      Drop();
+      m_kind = o.m_kind;
+      CopyPayload(o);
     }
     return *this;
   }
