@@ -276,10 +276,16 @@ void Expression::SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree) {
 template <class F>
 Value Expression::Run(F&& walk) {
   if (!m_tree->Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, m_tree->Error());
+  // Inside an EvaluateTree call, this walk's texts are its own tree's.
   struct Running {
     Expression& e;
-    explicit Running(Expression& x) : e(x) { ++e.m_running; }
+    const qsl::SyntaxTree* borrowed;
+    explicit Running(Expression& x) : e(x), borrowed(x.m_borrowed) {
+      ++e.m_running;
+      e.m_borrowed = nullptr;
+    }
     ~Running() {
+      e.m_borrowed = borrowed;
       if (--e.m_running == 0) e.m_retired.clear();
     }
   } running(*this);
@@ -365,6 +371,20 @@ Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, Ca
   return Run([&](const qsl::SyntaxTree& tree) {
     return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
   });
+}
+
+Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
+                               CallHook objectReferences) {
+  if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
+  // A hook may evaluate another tree on this Expression; each call puts
+  // back the tree it found.
+  struct Borrowing {
+    Expression& e;
+    const qsl::SyntaxTree* saved;
+    Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
+    ~Borrowing() { e.m_borrowed = saved; }
+  } borrowing(*this, tree);
+  return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
 }
 
 Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {

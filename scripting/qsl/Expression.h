@@ -78,8 +78,9 @@ public:
   // holds a syntax error fails when it is evaluated. A null tree fails with
   // platform::ArgumentNullException.
   void SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree);
-  // The statement text; quoted in error messages.
-  const std::string& Code() const { return m_tree->Text(); }
+  // The statement text; quoted in error messages. During EvaluateTree, the
+  // text of the tree being evaluated.
+  const std::string& Code() const { return (m_borrowed ? m_borrowed : m_tree.get())->Text(); }
   // The parsed statement.
   const std::shared_ptr<const qsl::SyntaxTree>& Tree() const { return m_tree; }
 
@@ -113,6 +114,11 @@ public:
   qsl::Value Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences);
   // The same with hooks that receive the names with their hashes.
   qsl::Value EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences);
+  // EvaluateNamed of another tree, as if it had been set, without setting
+  // it: the caller keeps the tree alive for the call (the interpreter's
+  // units keep the trees of their statements).
+  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
+                          CallHook objectReferences);
 
   // Calls the function named `name`:
   //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;
@@ -175,6 +181,8 @@ private:
   qsl::Value Run(F&& walk);
 
   std::shared_ptr<const qsl::SyntaxTree> m_tree;
+  // The tree of the EvaluateTree call in progress, or null.
+  const qsl::SyntaxTree* m_borrowed = nullptr;
   // Evaluations of this Expression in progress (a hook may evaluate another
   // statement on it), and the trees SetExpr or SetTree replaced meanwhile.
   int m_running = 0;

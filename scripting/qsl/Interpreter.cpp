@@ -314,6 +314,7 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     const std::vector<Value> values = args.EvaluateAll();
     return ObjectReferenceCall(name, values);
   };
+  const QSLCode::RunGuard running(unit);
   for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
     const std::string& statement = unit.CompiledCode[index];
     if (generation != m_functionGeneration) {
@@ -321,12 +322,19 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
       generation = m_functionGeneration;
     }
     Expression& e = *handle;
-    // The unit keeps the parsed statements of its earlier runs.
-    if (const auto* kept = unit.KeptTree(index)) e.SetTree(*kept);
-    else e.SetTree(unit.StatementTree(index));
+    // The unit keeps the parsed statements of its earlier runs, and keeps
+    // them alive while it runs, so they are evaluated in place.
+    std::shared_ptr<const qsl::SyntaxTree> first;
+    const qsl::SyntaxTree* tree = nullptr;
+    if (const auto* kept = unit.KeptTree(index)) {
+      tree = kept->get();
+    } else {
+      first = unit.StatementTree(index);
+      tree = first.get();
+    }
     if (Logging || e.Logging) e.Logging = Logging;
     try {
-      last = e.EvaluateNamed(parameters, functions, objects);
+      last = e.EvaluateTree(*tree, parameters, functions, objects);
     } catch (const platform::Exception& failure) {
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
     } catch (const std::exception& failure) {
