@@ -6,13 +6,14 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "casedata/base/ListCore.h"
 #include "casedata/base/Record.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TypeInfo.h"
 
@@ -78,17 +79,20 @@ public:
   }
   // Moving keeps the entries; the source is left empty.
   SerializableDictionary(SerializableDictionary&& other) noexcept
-      : m_entries(std::move(other.m_entries)), m_index(std::move(other.m_index)) {
+      : m_entries(std::move(other.m_entries)), m_index(std::move(other.m_index)), m_used(other.m_used) {
     other.m_entries.clear();
     other.m_index.clear();
+    other.m_used = 0;
     ++other.m_version;
   }
   SerializableDictionary& operator=(SerializableDictionary&& other) noexcept {
     if (this != &other) {
       m_entries = std::move(other.m_entries);
       m_index = std::move(other.m_index);
+      m_used = other.m_used;
       other.m_entries.clear();
       other.m_index.clear();
+      other.m_used = 0;
       ++other.m_version;
       ++m_version;
     }
@@ -100,14 +104,14 @@ public:
   // platform::ArgumentException; a null key with ArgumentNullException("key").
   void Add(TKey key, TValue value) {
     CheckKey(key);
-    if (m_index.count(KeyRef{&key})) throw platform::ArgumentException("An item with the same key has already been added.", std::nullopt);
+    if (FindKey(key) != kNone) throw platform::ArgumentException("An item with the same key has already been added.", std::nullopt);
     Append(std::move(key), std::move(value));
   }
   // Adds the entry when the key is absent; false (and nothing changes) when
   // it is present.
   bool TryAdd(TKey key, TValue value) {
     CheckKey(key);
-    if (m_index.count(KeyRef{&key})) return false;
+    if (FindKey(key) != kNone) return false;
     Append(std::move(key), std::move(value));
     return true;
   }
@@ -115,9 +119,8 @@ public:
   // the entry at the end.
   void SetItem(TKey key, TValue value) {
     CheckKey(key);
-    auto found = m_index.find(KeyRef{&key});
-    if (found != m_index.end()) {
-      found->second->second = std::move(value);
+    if (const std::size_t found = FindKey(key); found != kNone) {
+      m_index[found].entry->second = std::move(value);
       ++m_version;
       return;
     }
@@ -126,16 +129,17 @@ public:
   // Removes the entry of the key; false when there is none.
   bool Remove(const TKey& key) {
     CheckKey(key);
-    auto found = m_index.find(KeyRef{&key});
-    if (found == m_index.end()) return false;
-    auto entry = found->second;
-    m_index.erase(found);
+    const std::size_t found = FindKey(key);
+    if (found == kNone) return false;
+    auto entry = m_index[found].entry;
+    EraseSlot(found);
     m_entries.erase(entry);
     ++m_version;
     return true;
   }
   void Clear() {
     m_index.clear();
+    m_used = 0;
     m_entries.clear();
     ++m_version;
   }
@@ -149,8 +153,8 @@ public:
   // The value of the key, or null when it is absent (a null key is absent).
   const TValue* Find(const TKey& key) const {
     if (KeyTraits::IsNull(key)) return nullptr;
-    auto found = m_index.find(KeyRef{&key});
-    return found == m_index.end() ? nullptr : &found->second->second;
+    const std::size_t found = FindKey(key);
+    return found == kNone ? nullptr : &m_index[found].entry->second;
   }
   TValue* Find(const TKey& key) {
     return const_cast<TValue*>(static_cast<const SerializableDictionary&>(*this).Find(key));
@@ -160,8 +164,14 @@ public:
   // that knows the hash of a name saves hashing and copying it.
   template <class Probe>
   TValue* FindHashed(const Probe& key, std::size_t hash) {
-    auto found = m_index.find(HashedProbe<Probe>{&key, hash});
-    return found == m_index.end() ? nullptr : &found->second->second;
+    const std::size_t found = FindSlot(hash, [&key](const TKey& stored) {
+      if constexpr (std::is_convertible_v<const Probe&, std::string_view> &&
+                    std::is_convertible_v<const TKey&, std::string_view>)
+        return platform::EqualBytes(key, stored);
+      else
+        return key == stored;
+    });
+    return found == kNone ? nullptr : &m_index[found].entry->second;
   }
   template <class Probe>
   const TValue* FindHashed(const Probe& key, std::size_t hash) const {
@@ -181,6 +191,10 @@ public:
     return Find(key) != nullptr;
   }
   int Count() const { return casedata_detail::CheckedCount(m_entries.size()); }
+  // A number that every change of the entries (adding, removing, setting,
+  // clearing, assigning) raises, so that a caller can tell that nothing
+  // changed since it last looked.
+  std::uint64_t Version() const { return m_version; }
   bool empty() const { return m_entries.empty(); }
   // The keys / values in enumeration order.
   std::vector<TKey> Keys() const {
@@ -247,46 +261,68 @@ public:
   const_iterator end() const { return const_iterator(this, m_entries.end()); }
 
 private:
-  // Index keys point at the key stored in the entry's list node (nodes
-  // never move), so each key is stored once.
-  struct KeyRef {
-    const TKey* key;
-  };
-  // A probe of FindHashed: the key to compare with and its hash.
-  template <class Probe>
-  struct HashedProbe {
-    const Probe* key;
-    std::size_t hash;
-  };
-  struct KeyRefHash {
-    using is_transparent = void;
-    std::size_t operator()(const KeyRef& k) const { return KeyTraits::Hash(*k.key); }
-    template <class Probe>
-    std::size_t operator()(const HashedProbe<Probe>& p) const {
-      return p.hash;
-    }
-  };
-  struct KeyRefEqual {
-    using is_transparent = void;
-    bool operator()(const KeyRef& a, const KeyRef& b) const { return KeyTraits::Equal(*a.key, *b.key); }
-    template <class Probe>
-    bool operator()(const HashedProbe<Probe>& a, const KeyRef& b) const {
-      return *a.key == *b.key;
-    }
-    template <class Probe>
-    bool operator()(const KeyRef& a, const HashedProbe<Probe>& b) const {
-      return *a.key == *b.key;
-    }
-  };
   using EntryList = std::list<value_type>;
+
+  // The index: open addressing with linear probing over a power-of-two
+  // table at most half full. A slot holds the hash of its key and its
+  // entry's list node (nodes never move, so each key is stored once);
+  // removal shifts the following slots back, so there are no tombstones.
+  struct IndexSlot {
+    std::size_t hash = 0;
+    typename EntryList::iterator entry{};
+    bool used = false;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   static void CheckKey(const TKey& key) {
     if (KeyTraits::IsNull(key)) throw platform::ArgumentNullException("key");
   }
+  template <class Eq>
+  std::size_t FindSlot(std::size_t hash, Eq&& equal) const {
+    if (m_used == 0) return kNone;
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const IndexSlot& slot = m_index[i];
+      if (!slot.used) return kNone;
+      if (slot.hash == hash && equal(slot.entry->first)) return i;
+    }
+  }
+  std::size_t FindKey(const TKey& key) const {
+    return FindSlot(KeyTraits::Hash(key), [&key](const TKey& stored) { return KeyTraits::Equal(key, stored); });
+  }
+  void PlaceSlot(std::size_t hash, typename EntryList::iterator entry) {
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_index[i].used) i = (i + 1) & mask;
+    m_index[i] = IndexSlot{hash, entry, true};
+  }
+  void EraseSlot(std::size_t hole) {
+    const std::size_t mask = m_index.size() - 1;
+    m_index[hole].used = false;
+    --m_used;
+    // Move back every following slot of the run whose home is not between
+    // the hole and it, so that probing finds every key without gaps.
+    for (std::size_t i = (hole + 1) & mask; m_index[i].used; i = (i + 1) & mask) {
+      const std::size_t home = m_index[i].hash & mask;
+      const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+      if (stays) continue;
+      m_index[hole] = m_index[i];
+      m_index[i].used = false;
+      hole = i;
+    }
+  }
   void Append(TKey key, TValue value) {
+    const std::size_t hash = KeyTraits::Hash(key);
+    // The index grows first, so that a failing allocation changes nothing.
+    if ((m_used + 1) * 2 > m_index.size()) {
+      std::vector<IndexSlot> grown(m_index.empty() ? 8 : m_index.size() * 2);
+      std::swap(grown, m_index);
+      for (const IndexSlot& slot : grown)
+        if (slot.used) PlaceSlot(slot.hash, slot.entry);
+    }
     m_entries.emplace_back(std::move(key), std::move(value));
-    auto last = std::prev(m_entries.end());
-    m_index.emplace(KeyRef{&last->first}, last);
+    PlaceSlot(hash, std::prev(m_entries.end()));
+    ++m_used;
     ++m_version;
   }
   void CopyFrom(const SerializableDictionary& other) {
@@ -294,7 +330,8 @@ private:
   }
 
   EntryList m_entries;
-  std::unordered_map<KeyRef, typename EntryList::iterator, KeyRefHash, KeyRefEqual> m_index;
+  std::vector<IndexSlot> m_index;
+  std::size_t m_used = 0;  // the slots in use: the number of entries
   std::uint64_t m_version = 0;
 };
 

@@ -3,6 +3,8 @@
 // ASCII letter case and the blank-character sets of the text forms.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,33 @@ constexpr std::string_view TrimBlanks(std::string_view s, BlankSet set) {
   while (!s.empty() && IsBlank(s.front(), set)) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back(), set)) s.remove_suffix(1);
   return s;
+}
+
+// Byte-wise equality of two texts, as ==, with the short texts that names
+// are compared in at most two overlapping words instead of a library call.
+inline bool EqualBytes(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  if (n >= 8) {
+    std::uint64_t x0, y0, x1, y1;
+    std::memcpy(&x0, a.data(), 8);
+    std::memcpy(&y0, b.data(), 8);
+    std::memcpy(&x1, a.data() + n - 8, 8);
+    std::memcpy(&y1, b.data() + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, a.data(), 4);
+    std::memcpy(&y0, b.data(), 4);
+    std::memcpy(&x1, a.data() + n - 4, 4);
+    std::memcpy(&y1, b.data() + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // "A" to "Z" as "a" to "z"; every other byte unchanged (UTF-8 sequences

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/Nesting.h"
@@ -172,7 +173,7 @@ private:
     Nesting::Scope scope(level);
     const CallArguments none(this, nullptr, 0, level);
     if (name.objectReference && m_objects) return m_objects(name.text, none);
-    if (const int f = m_owner.FindFunction(name); f != Expression::kNoFunction) return m_owner.CallFunction(f, name.text, none);
+    if (const auto* f = m_owner.FindSlot(name)) return m_owner.CallFunction(f, name.text, none);
     if (m_namedParameters) return m_namedParameters(name);
     if (m_parameters) return m_parameters(name.text);
     Raise(ScriptError::UnresolvedVariable, name.text);
@@ -182,9 +183,9 @@ private:
     Nesting::Scope scope(level);
     const NameEntry& name = m_tree.NameAt(n.a);
     const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
-    if (m_case) return m_owner.CallFunction(m_owner.FindFunction(name), name.text, args);
+    if (m_case) return m_owner.CallFunction(m_owner.FindSlot(name), name.text, args);
     if (name.objectReference && m_objects) return m_objects(name.text, args);
-    if (const int f = m_owner.FindFunction(name); f != Expression::kNoFunction) return m_owner.CallFunction(f, name.text, args);
+    if (const auto* f = m_owner.FindSlot(name)) return m_owner.CallFunction(f, name.text, args);
     if (m_namedFunctions) return m_namedFunctions(name, args);
     if (m_functions) return m_functions(name.text, args);
     Raise(ScriptError::UnresolvedFunction, name.text);
@@ -225,18 +226,27 @@ Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Ow
 // ---- QSLFunction ------------------------------------------------------------
 
 QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
-    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}})) {}
+    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}, nullptr, nullptr})) {}
 
 QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function)});
+  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function), nullptr, nullptr});
+  return f;
+}
+
+QSLFunction QSLFunction::FromPlain(std::string id, int parameter, PlainCallback function, void* context) {
+  QSLFunction f;
+  f.ID = std::move(id);
+  f.Parameter = parameter;
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, context});
   return f;
 }
 
 Value QSLFunction::Call(const CallArguments& args) const {
   const Target& t = *m_target;
+  if (t.plain) return args.WithValues([&t](std::span<const Value> values) { return t.plain(t.context, values); });
   if (t.callback) return args.WithValues([&t](std::span<const Value> values) { return t.callback(values); });
   return t.invoker(args);
 }
@@ -266,10 +276,16 @@ void Expression::SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree) {
 template <class F>
 Value Expression::Run(F&& walk) {
   if (!m_tree->Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, m_tree->Error());
+  // Inside an EvaluateTree call, this walk's texts are its own tree's.
   struct Running {
     Expression& e;
-    explicit Running(Expression& x) : e(x) { ++e.m_running; }
+    const qsl::SyntaxTree* borrowed;
+    explicit Running(Expression& x) : e(x), borrowed(x.m_borrowed) {
+      ++e.m_running;
+      e.m_borrowed = nullptr;
+    }
     ~Running() {
+      e.m_borrowed = borrowed;
       if (--e.m_running == 0) e.m_retired.clear();
     }
   } running(*this);
@@ -278,31 +294,36 @@ Value Expression::Run(F&& walk) {
 
 bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != kNoFunction; }
 
-int Expression::Lookup(std::string_view id, std::size_t hash) const {
-  if (m_slots.empty()) return kNoFunction;
+const Expression::Slot* Expression::Lookup(std::string_view id, std::size_t hash) const {
+  if (m_slots.empty()) return nullptr;
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = m_slots[i];
-    if (slot.index < 0) return kNoFunction;
-    if (slot.hash == hash && m_functions[static_cast<std::size_t>(slot.index)].ID == id)
-      return slot.duplicate ? kAmbiguousFunction : slot.index;
+    if (!slot.function) return nullptr;
+    if (slot.hash == hash && platform::EqualBytes(slot.function->ID, id)) return &slot;
   }
 }
 
-int Expression::FindFunction(std::string_view id) const { return Lookup(id, std::hash<std::string_view>()(id)); }
+int Expression::FindFunction(std::string_view id) const {
+  const Slot* slot = Lookup(id, std::hash<std::string_view>()(id));
+  return !slot ? kNoFunction : slot->duplicate ? kAmbiguousFunction : slot->index;
+}
 
-int Expression::FindFunction(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
+int Expression::FindFunction(const qsl::NameEntry& name) const {
+  const Slot* slot = FindSlot(name);
+  return !slot ? kNoFunction : slot->duplicate ? kAmbiguousFunction : slot->index;
+}
 
 void Expression::Insert(std::size_t hash, int index) {
   const std::size_t mask = m_slots.size() - 1;
-  const std::string& id = m_functions[static_cast<std::size_t>(index)].ID;
+  const QSLFunction& function = m_functions[static_cast<std::size_t>(index)];
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = m_slots[i];
-    if (slot.index < 0) {
-      slot = Slot{hash, index, false};
+    if (!slot.function) {
+      slot = Slot{hash, &function, index, false};
       return;
     }
-    if (slot.hash == hash && m_functions[static_cast<std::size_t>(slot.index)].ID == id) {
+    if (slot.hash == hash && slot.function->ID == function.ID) {
       slot.duplicate = true;
       return;
     }
@@ -317,7 +338,7 @@ void Expression::AppendFunction(QSLFunction function) {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
-      if (slot.index < 0) continue;
+      if (!slot.function) continue;
       Insert(slot.hash, slot.index);
       if (slot.duplicate) Insert(slot.hash, slot.index);
     }
@@ -352,16 +373,30 @@ Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, Ca
   });
 }
 
-Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {
-  return CallFunction(FindFunction(name), name, args);
+Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
+                               CallHook objectReferences) {
+  if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
+  // A hook may evaluate another tree on this Expression; each call puts
+  // back the tree it found.
+  struct Borrowing {
+    Expression& e;
+    const qsl::SyntaxTree* saved;
+    Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
+    ~Borrowing() { e.m_borrowed = saved; }
+  } borrowing(*this, tree);
+  return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
 }
 
-Value Expression::CallFunction(int index, std::string_view name, const CallArguments& args) {
+Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {
+  return CallFunction(Lookup(name, std::hash<std::string_view>()(name)), name, args);
+}
+
+Value Expression::CallFunction(const Slot* slot, std::string_view name, const CallArguments& args) {
   using qsl::detail::Raise;
   using qsl::detail::ScriptError;
-  if (index == kNoFunction) Raise(ScriptError::UnknownCommand, name, Code());
-  if (index == kAmbiguousFunction) Raise(ScriptError::AmbiguousCommand, name, Code());
-  const QSLFunction& f = m_functions[static_cast<std::size_t>(index)];
+  if (!slot) Raise(ScriptError::UnknownCommand, name, Code());
+  if (slot->duplicate) Raise(ScriptError::AmbiguousCommand, name, Code());
+  const QSLFunction& f = *slot->function;
   if (f.Parameter >= 0 && static_cast<std::size_t>(f.Parameter) != args.Count())
     Raise(ScriptError::WrongCount, name, Code(), f.Parameter, args.Count());
   // The list is a deque: a function that adds functions while it runs

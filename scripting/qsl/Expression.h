@@ -64,6 +64,12 @@ public:
   Expression();
   // The same, then SetExpr(text).
   explicit Expression(std::string_view text);
+  // Not copied: the name table points into the function list, whose
+  // functions a move leaves in place.
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
+  Expression(Expression&&) = default;
+  Expression& operator=(Expression&&) = default;
 
   // Sets the statement text. Its syntax errors surface when it is evaluated.
   void SetExpr(std::string_view text);
@@ -72,8 +78,9 @@ public:
   // holds a syntax error fails when it is evaluated. A null tree fails with
   // platform::ArgumentNullException.
   void SetTree(const std::shared_ptr<const qsl::SyntaxTree>& tree);
-  // The statement text; quoted in error messages.
-  const std::string& Code() const { return m_tree->Text(); }
+  // The statement text; quoted in error messages. During EvaluateTree, the
+  // text of the tree being evaluated.
+  const std::string& Code() const { return (m_borrowed ? m_borrowed : m_tree.get())->Text(); }
   // The parsed statement.
   const std::shared_ptr<const qsl::SyntaxTree>& Tree() const { return m_tree; }
 
@@ -107,6 +114,11 @@ public:
   qsl::Value Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences);
   // The same with hooks that receive the names with their hashes.
   qsl::Value EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences);
+  // EvaluateNamed of another tree, as if it had been set, without setting
+  // it: the caller keeps the tree alive for the call (the interpreter's
+  // units keep the trees of their statements).
+  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
+                          CallHook objectReferences);
 
   // Calls the function named `name`:
   //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;
@@ -145,17 +157,23 @@ private:
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
 
-  // Calls function `index` (found for `name`) after the count check.
-  qsl::Value CallFunction(int index, std::string_view name, const qsl::CallArguments& args);
-
   // The functions by name: open addressing over a power-of-two table, the
-  // hash of a name being std::hash of its text (as NameEntry::hash).
+  // hash of a name being std::hash of its text (as NameEntry::hash). A slot
+  // points at its function (the list is a deque, so the functions stay in
+  // place while functions are appended).
   struct Slot {
     std::size_t hash = 0;
-    int index = kNoFunction;  // the first function of the name; kNoFunction for an empty slot
+    const QSLFunction* function = nullptr;  // the first function of the name; null for an empty slot
+    int index = kNoFunction;
     bool duplicate = false;
   };
-  int Lookup(std::string_view id, std::size_t hash) const;
+  // The slot of the name, or null when no function has it.
+  const Slot* Lookup(std::string_view id, std::size_t hash) const;
+  const Slot* FindSlot(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
+
+  // Calls the function of the slot (found for `name`; null for none) after
+  // the count check.
+  qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
   void Insert(std::size_t hash, int index);
 
   // Runs a tree walk; keeps trees replaced during it alive until it ends.
@@ -163,6 +181,8 @@ private:
   qsl::Value Run(F&& walk);
 
   std::shared_ptr<const qsl::SyntaxTree> m_tree;
+  // The tree of the EvaluateTree call in progress, or null.
+  const qsl::SyntaxTree* m_borrowed = nullptr;
   // Evaluations of this Expression in progress (a hook may evaluate another
   // statement on it), and the trees SetExpr or SetTree replaced meanwhile.
   int m_running = 0;

@@ -61,6 +61,10 @@ void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCal
   AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
 }
 
+void Interpreter::AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback) {
+  AddFunction(QSLFunction::FromPlain(std::move(id), parameter, callback, this));
+}
+
 bool Interpreter::ExtFunctionExisting(std::string_view id) const {
   for (const QSLFunction& f : m_hostFunctions)
     if (f.ID == id) return true;
@@ -167,8 +171,16 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
-    // Nothing to bind and no table that could hold stale parameters.
-    if (!parameters.empty() || !unit->qsl_functions.empty()) BindParameters(parameters);
+    // Nothing to bind and no table that could hold stale parameters (or
+    // the table has not changed since a run found none in it).
+    if (!parameters.empty() ||
+        (!unit->qsl_functions.empty() && unit->m_noStaleParameters.version != unit->qsl_functions.Version())) {
+      BindParameters(parameters);
+      // Only an absent "$0" is sure to stay absent while the version holds
+      // (a value can be replaced in its slot without a new version).
+      if (parameters.empty() && !HasParameterZero(unit->qsl_functions))
+        unit->m_noStaleParameters.version = unit->qsl_functions.Version();
+    }
     LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
@@ -219,6 +231,11 @@ const ParameterKey& ParameterName(std::size_t i) {
   return other;
 }
 }  // namespace
+
+bool Interpreter::HasParameterZero(const QSLCode::FunctionTable& table) {
+  const ParameterKey& key = ParameterName(0);
+  return table.FindHashed(key.name, key.hash) != nullptr;
+}
 
 void Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLStack::StackEntry& entry = Stack.CurrentEntry();
@@ -297,6 +314,7 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     const std::vector<Value> values = args.EvaluateAll();
     return ObjectReferenceCall(name, values);
   };
+  const QSLCode::RunGuard running(unit);
   for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
     const std::string& statement = unit.CompiledCode[index];
     if (generation != m_functionGeneration) {
@@ -304,12 +322,19 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
       generation = m_functionGeneration;
     }
     Expression& e = *handle;
-    // The unit keeps the parsed statements of its earlier runs.
-    if (const auto* kept = unit.KeptTree(index)) e.SetTree(*kept);
-    else e.SetTree(unit.StatementTree(index));
+    // The unit keeps the parsed statements of its earlier runs, and keeps
+    // them alive while it runs, so they are evaluated in place.
+    std::shared_ptr<const qsl::SyntaxTree> first;
+    const qsl::SyntaxTree* tree = nullptr;
+    if (const auto* kept = unit.KeptTree(index)) {
+      tree = kept->get();
+    } else {
+      first = unit.StatementTree(index);
+      tree = first.get();
+    }
     if (Logging || e.Logging) e.Logging = Logging;
     try {
-      last = e.EvaluateNamed(parameters, functions, objects);
+      last = e.EvaluateTree(*tree, parameters, functions, objects);
     } catch (const platform::Exception& failure) {
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
     } catch (const std::exception& failure) {

@@ -359,6 +359,8 @@ private:
   qsl::Value RunCallStatement(const std::string& name);
   // Binds "$0" ... at the current level and clears stale ones.
   void BindParameters(std::span<const qsl::Value> parameters);
+  // True when the table holds a "$0".
+  static bool HasParameterZero(const QSLCode::FunctionTable& table);
   // A variable holding the value as literal text. Kinds without a literal
   // form fail as ObjectToQSL does.
   static Ptr<RuntimeFunction> MakeVariable(const qsl::Value& value);
@@ -378,9 +380,11 @@ private:
   // The function that "Call", "If" and the arrays run by name: the
   // innermost of that name, aliases not followed.
   qsl::Value CallByName(std::string_view name);
+  qsl::Value CallByName(std::string_view name, std::size_t hash);
   void RegisterBuiltins();
   void RegisterObjectBuiltins();
   void AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback);
+  void AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback);
   std::chrono::steady_clock::time_point Now() const;
 
   std::string m_id;

@@ -30,13 +30,19 @@ bool HasLiteralForm(const Value& v) {
 }
 }  // namespace
 
-Value Interpreter::CallByName(std::string_view name) {
-  const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name));
+Value Interpreter::CallByName(std::string_view name) { return CallByName(name, std::hash<std::string_view>()(name)); }
+
+Value Interpreter::CallByName(std::string_view name, std::size_t hash) {
+  const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, hash);
   if (!function || !*function) Fail(platform::Concat("Calling [", name, "] failed"));
   // Held: the run may replace the function.
   const Ptr<QSLCode> code = (*function)->Code;
   return RunAtNewLevel(code, {}, nullptr);
 }
+
+namespace {
+Interpreter& Self(void* context) { return *static_cast<Interpreter*>(context); }
+}  // namespace
 
 void Interpreter::RegisterBuiltins() {
   using Args = std::span<const Value>;
@@ -68,16 +74,19 @@ void Interpreter::RegisterBuiltins() {
     return Value();
   });
   AddBuiltin("Exception", 1, [](Args a) -> Value { Fail(qsl::ToText(a[0])); });
-  AddBuiltin("Call", 1, [this](Args a) {
+  // The builtins that scripts call most are plain functions, and the
+  // names they receive as texts are looked up by the texts' kept hashes.
+  AddPlainBuiltin("Call", 1, [](void* self, Args a) {
     if (!a[0].IsText()) return Value();
-    return CallByName(a[0].AsText());
+    return Self(self).CallByName(a[0].AsText(), a[0].TextHash());
   });
-  AddBuiltin("If", -1, [this](Args a) {
+  AddPlainBuiltin("If", -1, [](void* self, Args a) {
     if (a.empty()) Fail("If: the condition is missing");
     const bool condition = qsl::detail::ExpectBool(a[0], "If", "condition");
     const std::size_t branch = condition ? 1 : 2;
     if (a.size() <= branch) return Value();
-    return CallByName(ExpectText(a[branch], "If", condition ? "then branch" : "else branch"));
+    const std::string_view name = ExpectText(a[branch], "If", condition ? "then branch" : "else branch");
+    return Self(self).CallByName(name, a[branch].TextHash());
   });
   AddBuiltin("For", 4, [this](Args a) {
     const std::string variable(ExpectText(a[0], "For", "variable name"));
@@ -93,26 +102,29 @@ void Interpreter::RegisterBuiltins() {
     }
     return Value();
   });
-  AddBuiltin("Var", 2, [this](Args a) {
-    Stack.AddQSLFunction(std::string(ExpectText(a[0], "Var", "variable name")), MakeVariable(a[1]));
+  AddPlainBuiltin("Var", 2, [](void* self, Args a) {
+    Self(self).Stack.AddQSLFunction(std::string(ExpectText(a[0], "Var", "variable name")), MakeVariable(a[1]));
     return a[1];
   });
-  AddBuiltin("VarExisting", 1, [this](Args a) {
-    return Value(Stack.GetQSLFunction(ExpectText(a[0], "VarExisting", "variable name")) != nullptr);
+  AddPlainBuiltin("VarExisting", 1, [](void* self, Args a) {
+    const std::string_view name = ExpectText(a[0], "VarExisting", "variable name");
+    const Ptr<RuntimeFunction>* f = Self(self).Stack.FindFunctionSlot(name, a[0].TextHash());
+    return Value(f && *f);
   });
-  AddBuiltin("VarIfNotExisting", 2, [this](Args a) {
-    const std::string name(ExpectText(a[0], "VarIfNotExisting", "variable name"));
-    if (Stack.CurrentEntry().qsl_functions().Find(name)) return Value();
-    Stack.AddQSLFunction(name, MakeVariable(a[1]));
+  AddPlainBuiltin("VarIfNotExisting", 2, [](void* self, Args a) {
+    const std::string_view name = ExpectText(a[0], "VarIfNotExisting", "variable name");
+    QSLStack& stack = Self(self).Stack;
+    if (stack.CurrentEntry().qsl_functions().FindHashed(name, a[0].TextHash())) return Value();
+    stack.AddQSLFunction(std::string(name), MakeVariable(a[1]));
     return a[1];
   });
-  AddBuiltin("SetVar", 2, [this](Args a) {
-    const std::string name(ExpectText(a[0], "SetVar", "variable name"));
+  AddPlainBuiltin("SetVar", 2, [](void* self, Args a) {
+    const std::string_view name = ExpectText(a[0], "SetVar", "variable name");
     // The value's kind is checked before the name, as making a new
     // variable would.
     if (!HasLiteralForm(a[1])) (void)ObjectToQSL(a[1]);
-    Ptr<RuntimeFunction>* slot = Stack.FindFunctionSlot(name, std::hash<std::string_view>()(name), true);
-    if (!slot) Fail("The QSL function [" + name + "] does not exist in this context");
+    Ptr<RuntimeFunction>* slot = Self(self).Stack.FindFunctionSlot(name, a[0].TextHash(), true);
+    if (!slot) Fail(platform::Concat("The QSL function [", name, "] does not exist in this context"));
     AssignVariable(*slot, a[1]);
     return a[1];
   });

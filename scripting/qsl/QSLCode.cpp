@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Ascii.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
@@ -53,8 +54,8 @@ Ptr<QSLCode> QSLCode::Copy() const {
   copy->m_single = m_single;
   copy->m_textPending = m_textPending;
   copy->m_variable = m_variable;
-  copy->m_trees = m_trees;
-  copy->m_treesWanted = m_treesWanted;
+  copy->m_kept.trees = m_kept.trees;
+  copy->m_kept.wanted = m_kept.wanted;
   return copy;
 }
 
@@ -63,21 +64,25 @@ Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
 }
 
 const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::KeptTree(std::size_t index) const {
-  if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == CompiledCode[index]) return &m_trees[index];
+  const auto& trees = m_kept.trees;
+  if (index < trees.size() && trees[index] && platform::EqualBytes(trees[index]->Text(), CompiledCode[index]))
+    return &trees[index];
   return nullptr;
 }
 
 std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index) const {
   const std::string& text = CompiledCode[index];
-  if (index < m_trees.size() && m_trees[index] && m_trees[index]->Text() == text) return m_trees[index];
+  auto& trees = m_kept.trees;
+  if (index < trees.size() && trees[index] && trees[index]->Text() == text) return trees[index];
   auto tree = qsl::StatementCache::Instance().Get(text);
   // The first run asks once per statement; only a unit that asks again for
   // a statement keeps the trees.
-  if (!m_treesWanted) {
-    if (index + 1 == CompiledCode.size()) m_treesWanted = true;
+  if (!m_kept.wanted) {
+    if (index + 1 == CompiledCode.size()) m_kept.wanted = true;
     return tree;
   }
-  if (m_trees.size() < CompiledCode.size()) m_trees.resize(CompiledCode.size());
-  m_trees[index] = tree;
+  if (trees.size() < CompiledCode.size()) trees.resize(CompiledCode.size());
+  m_kept.Retire(trees[index]);
+  trees[index] = tree;
   return tree;
 }

@@ -106,8 +106,13 @@ public:
   // interpreter.
   std::shared_ptr<const qsl::SyntaxTree> StatementTree(std::size_t index) const;
   // The tree of statement `index` when the unit keeps it and it is still
-  // the statement's; else null (StatementTree then finds it).
+  // the statement's; else null (StatementTree then finds it). A kept tree
+  // stays alive until the runs of the unit in progress have ended (see
+  // RunGuard), also when it is replaced meanwhile.
   const std::shared_ptr<const qsl::SyntaxTree>* KeptTree(std::size_t index) const;
+
+  // Counts a run of the unit in progress for its life (see KeptTree).
+  class RunGuard;
 
   // False for the units that Interpreter::Run(text) makes: such a unit has
   // no tables of its own, so nothing its run defines outlives the run. Not
@@ -116,7 +121,24 @@ public:
   void SetHasOwnTables(bool own) { m_ownTables = own; }
 
 private:
+  friend class Interpreter;
   void MakeVariableText() const;
+
+  // A version of qsl_functions that the interpreter checked, or none; a
+  // copy of the unit starts with none.
+  struct VersionMark {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t version = kNone;
+    VersionMark() = default;
+    VersionMark(const VersionMark&) {}
+    VersionMark& operator=(const VersionMark&) {
+      version = kNone;
+      return *this;
+    }
+  };
+  // The version of qsl_functions at which a run without parameters found
+  // no parameter "$0" of an earlier run left to clear.
+  VersionMark m_noStaleParameters;
 
   // Where a variable's text comes from: the literal form of LiteralValue,
   // of null, of -0.0 or of m_single (the value the variable was set to, when
@@ -133,9 +155,49 @@ private:
   VariableText m_variableText = VariableText::Literal;
   float m_single = 0;
   std::optional<qsl::Value> m_literal;
-  // StatementTree's trees, by statement; empty until the second run.
-  mutable std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_trees;
-  mutable bool m_treesWanted = false;
+  // StatementTree's trees, by statement; empty until the second run. The
+  // interpreter evaluates a kept tree in place, so while a run of the unit
+  // is in progress a tree that is replaced (its statement was changed, or
+  // the unit was assigned) is retired, not freed, until the last run ends.
+  struct KeptTrees {
+    std::vector<std::shared_ptr<const qsl::SyntaxTree>> trees;
+    bool wanted = false;
+    int running = 0;  // runs of the unit in progress
+    std::vector<std::shared_ptr<const qsl::SyntaxTree>> retired;
+    KeptTrees() = default;
+    // A copy shares the trees; moves copy too, so that a running unit
+    // never loses its trees to another.
+    KeptTrees(const KeptTrees& o) : trees(o.trees), wanted(o.wanted) {}
+    KeptTrees& operator=(const KeptTrees& o) {
+      if (this != &o) {
+        RetireAll();
+        trees = o.trees;
+        wanted = o.wanted;
+      }
+      return *this;
+    }
+    void Retire(std::shared_ptr<const qsl::SyntaxTree>& tree) {
+      if (running > 0 && tree) retired.push_back(std::move(tree));
+    }
+    void RetireAll() {
+      for (auto& tree : trees) Retire(tree);
+    }
+  };
+  mutable KeptTrees m_kept;
+
+public:
+  class RunGuard {
+  public:
+    explicit RunGuard(const QSLCode& unit) : m_kept(unit.m_kept) { ++m_kept.running; }
+    ~RunGuard() {
+      if (--m_kept.running == 0 && !m_kept.retired.empty()) m_kept.retired.clear();
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+  private:
+    KeptTrees& m_kept;
+  };
 };
 
 // A script-defined function (a block) or a variable.

@@ -24,6 +24,11 @@ public:
   QSLFunction(std::string id, int parameter, HostCallback callback);
   // A function that receives the unevaluated arguments itself.
   static QSLFunction FromInvoker(std::string id, int parameter, Invoker function);
+  // A plain function: called as a host callback is, with `context` (which
+  // must outlive every call) before the values. The builtins are of this
+  // form, so that a call reaches them without a callable object between.
+  using PlainCallback = qsl::Value (*)(void* context, std::span<const qsl::Value> args);
+  static QSLFunction FromPlain(std::string id, int parameter, PlainCallback function, void* context);
 
   // The name scripts call; compared ordinally (case-sensitive).
   std::string ID;
@@ -40,6 +45,8 @@ private:
   struct Target {
     HostCallback callback;
     Invoker invoker;
+    PlainCallback plain = nullptr;
+    void* context = nullptr;
   };
   std::shared_ptr<const Target> m_target;
 };

@@ -1,6 +1,7 @@
 #include "scripting/qsl/Value.h"
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 namespace qsl {
@@ -25,7 +26,7 @@ namespace detail {
 TextBuffer* TextBuffer::Make(std::string_view text) {
   if (text.size() > UINT32_MAX - sizeof(TextBuffer)) throw std::bad_alloc();
   void* memory = ::operator new(sizeof(TextBuffer) + text.size());
-  auto* t = new (memory) TextBuffer{{1}, static_cast<std::uint32_t>(text.size())};
+  auto* t = new (memory) TextBuffer{{1}, static_cast<std::uint32_t>(text.size()), {0}};
   if (!text.empty()) std::memcpy(const_cast<char*>(t->Data()), text.data(), text.size());
   return t;
 }
@@ -38,6 +39,12 @@ void TextBuffer::Release(TextBuffer* t) noexcept {
 }
 
 }  // namespace detail
+
+std::size_t Value::HashText() const {
+  const std::size_t h = std::hash<std::string_view>()(AsText());
+  m_text->hash.store(h, std::memory_order_relaxed);
+  return h;
+}
 
 bool Value::SameAs(const Value& o) const {
   if (m_kind != o.m_kind) return false;

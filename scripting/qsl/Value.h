@@ -27,6 +27,9 @@ namespace detail {
 struct TextBuffer {
   std::atomic<std::uint32_t> refs;
   std::uint32_t size;
+  // std::hash of the text, made on first use (0: not made yet); names that
+  // scripts pass as texts are looked up by it.
+  mutable std::atomic<std::size_t> hash;
   const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
   static TextBuffer* Make(std::string_view text);
   static void Release(TextBuffer* t) noexcept;
@@ -71,8 +74,12 @@ public:
   }
   Value& operator=(const Value& o) noexcept {
     if (this != &o) {
-      Value copy(o);
-      Swap(copy);
+      // Counted before this value's own text is dropped, which may be the
+      // same buffer.
+      if (o.m_kind == ValueKind::Text) o.m_text->refs.fetch_add(1, std::memory_order_relaxed);
+      Drop();
+      m_kind = o.m_kind;
+      CopyPayload(o);
     }
     return *this;
   }
@@ -107,6 +114,12 @@ public:
   const Decimal& AsDecimal() const { return m_decimal; }
   DateTime AsDateTime() const { return m_date; }
   std::string_view AsText() const { return {m_text->Data(), m_text->size}; }
+  // std::hash of AsText(), kept with the text so that the copies of a text
+  // (and the literal of a statement) hash it once; only for texts.
+  std::size_t TextHash() const {
+    const std::size_t h = m_text->hash.load(std::memory_order_relaxed);
+    return h != 0 ? h : HashText();
+  }
 
   // Same kind and same payload (texts byte for byte, decimals by value and
   // scale); for tests and tables, not the script's "==".
@@ -131,6 +144,7 @@ private:
   Value(Borrow, const Value& o) noexcept : m_kind(o.m_kind) { CopyPayload(o); }
   void Forget() noexcept { m_kind = ValueKind::Null; }
 
+  std::size_t HashText() const;
   void CopyPayload(const Value& o) noexcept { std::memcpy(&m_raw, &o.m_raw, sizeof(Raw)); }
   void Drop() noexcept {
     if (m_kind == ValueKind::Text) detail::TextBuffer::Release(m_text);

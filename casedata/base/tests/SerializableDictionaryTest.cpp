@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,63 @@ TEST(SerializableDictionaryTest, EnumerationKeys) {
   d.Add(TextEntries::Title, "T");
   d.Add(TextEntries::Description, "D");
   EXPECT_EQ(d.Keys(), (std::vector<TextEntries>{TextEntries::Title, TextEntries::Description}));
+}
+
+
+// Keys whose hashes collide on purpose (and run round the end of the index),
+// so that adding and removing exercise the index's probing and the closing of
+// the gaps a removal leaves.
+struct CollidingKey {
+  int v = 0;
+  bool operator==(const CollidingKey&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct DictionaryKeyTraits<CollidingKey> {
+  static std::size_t Hash(const CollidingKey& k) { return static_cast<std::size_t>(k.v % 3) * 7 + 5; }
+  static bool Equal(const CollidingKey& a, const CollidingKey& b) { return a == b; }
+  static bool IsNull(const CollidingKey&) { return false; }
+};
+
+namespace {
+
+TEST(SerializableDictionaryTest, LookUpsStayRightThroughAddsAndRemovesOfCollidingKeys) {
+  SerializableDictionary<CollidingKey, int> d;
+  std::vector<std::pair<int, int>> model;  // the entries in enumeration order
+  unsigned state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (int step = 0; step < 3000; ++step) {
+    const int key = static_cast<int>(next() % 40);
+    auto inModel = std::find_if(model.begin(), model.end(), [key](const auto& e) { return e.first == key; });
+    switch (next() % 3) {
+      case 0:
+        EXPECT_EQ(d.TryAdd(CollidingKey{key}, step), inModel == model.end());
+        if (inModel == model.end()) model.emplace_back(key, step);
+        break;
+      case 1:
+        d.SetItem(CollidingKey{key}, step);
+        if (inModel == model.end()) model.emplace_back(key, step);
+        else inModel->second = step;
+        break;
+      default:
+        EXPECT_EQ(d.Remove(CollidingKey{key}), inModel != model.end());
+        if (inModel != model.end()) model.erase(inModel);
+    }
+    ASSERT_EQ(d.Count(), static_cast<int>(model.size())) << "step " << step;
+    for (int k = 0; k < 40; ++k) {
+      auto m = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+      const int* found = d.Find(CollidingKey{k});
+      ASSERT_EQ(found != nullptr, m != model.end()) << "key " << k << " at step " << step;
+      if (found) {
+        ASSERT_EQ(*found, m->second);
+      }
+    }
+  }
+  std::vector<std::pair<int, int>> enumerated;
+  for (const auto& [k, v] : d) enumerated.emplace_back(k.v, v);
+  EXPECT_EQ(enumerated, model);
 }
 
 }  // namespace

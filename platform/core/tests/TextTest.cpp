@@ -1,3 +1,4 @@
+#include "platform/core/Ascii.h"
 #include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
@@ -67,3 +68,18 @@ TEST(TextTest, SplitKeepsEmptyParts) {
 }
 
 }  // namespace
+
+// Every length around the word sizes, equal and differing at each position
+// (first, last and every byte between), agrees with ==.
+TEST(EqualBytesTest, AgreesWithEqualityForEveryLengthAndPosition) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    const std::string a(n, 'x');
+    EXPECT_TRUE(platform::EqualBytes(a, std::string(n, 'x'))) << n;
+    EXPECT_FALSE(platform::EqualBytes(a, std::string(n + 1, 'x'))) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] = 'y';
+      EXPECT_FALSE(platform::EqualBytes(a, b)) << n << " at " << i;
+    }
+  }
+}

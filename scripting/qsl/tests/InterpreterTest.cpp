@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/tests/InterpreterTestSupport.h"
 
@@ -226,6 +227,42 @@ TEST(Builtins, StaleParametersOfAnEarlierCallAreCleared) {
   Harness h;
   EXPECT_TRUE(h.Run("Func('g', 0, {VarExisting('$1')}); String(g(1, 2), g(1))").SameAs(Value("TrueFalse")));
   EXPECT_TRUE(h.Run("Func('g', 0, {ParameterCount()}); String(g(1, 2), g(1), g())").SameAs(Value("210")));
+}
+
+// A unit evaluates the kept trees of its statements in place. A host function
+// that changes the running statement's text and runs the unit again makes the
+// unit keep a new tree; the old one lives on until the outer run has read it to
+// its end (the address sanitizer build sees a tree freed too early).
+TEST(Builtins, AStatementChangedWhileItRunsIsReadToItsEnd) {
+  Harness h;
+  const auto unit = Unit("String(Change(), 'a', 'b')");
+  int calls = 0;
+  h.in->AddFunction(QSLFunction("Change", 0, [&](std::span<const Value>) {
+    if (++calls == 3) {
+      unit->CompiledCode[0] = "String('c', 'd')";
+      EXPECT_TRUE(h.in->Run(unit).SameAs(Value("cd")));
+      qsl::StatementCache::Instance().Clear();
+    }
+    return Value("x");
+  }));
+  // The second run keeps the tree, the third evaluates the kept tree.
+  for (int run = 1; run <= 3; ++run) EXPECT_TRUE(h.Run(unit).SameAs(Value("xab"))) << run;
+  EXPECT_TRUE(h.Run(unit).SameAs(Value("cd")));
+  EXPECT_EQ(calls, 3);
+}
+
+// A run without arguments remembers that its table held no parameter; the
+// parameters of a later run with arguments are still cleared after it.
+TEST(Builtins, ParametersAreClearedAfterRunsWithoutArguments) {
+  Harness h;
+  EXPECT_TRUE(h.Run("Func('h', 0, {VarExisting('$0')}); String(h(), h(1), h(), h(2), h())")
+                  .SameAs(Value("FalseTrueFalseTrueFalse")));
+  const auto unit = Unit("ParameterCount()");
+  const Value one(1);
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(0)));
+  EXPECT_TRUE(h.in->Run(unit, std::span<const Value>(&one, 1)).SameAs(Value(1)));
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(0)));
+  EXPECT_EQ(unit->qsl_functions.Find("$0"), nullptr);
 }
 
 TEST(Builtins, CallIfAndArraysDoNotFollowAliases) {
