@@ -267,11 +267,13 @@ private:
   // table at most half full. A slot holds the hash of its key and its
   // entry's list node (nodes never move, so each key is stored once);
   // removal shifts the following slots back, so there are no tombstones.
+  // An empty slot holds the mark 0; a key whose hash is 0 is kept as 1.
   struct IndexSlot {
-    std::size_t hash = 0;
+    std::size_t mark = 0;
     typename EntryList::iterator entry{};
-    bool used = false;
+    bool used() const { return mark != 0; }
   };
+  static std::size_t MarkOf(std::size_t hash) { return hash != 0 ? hash : 1; }
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   static void CheckKey(const TKey& key) {
@@ -281,33 +283,34 @@ private:
   std::size_t FindSlot(std::size_t hash, Eq&& equal) const {
     if (m_used == 0) return kNone;
     const std::size_t mask = m_index.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::size_t mark = MarkOf(hash);
+    for (std::size_t i = mark & mask;; i = (i + 1) & mask) {
       const IndexSlot& slot = m_index[i];
-      if (!slot.used) return kNone;
-      if (slot.hash == hash && equal(slot.entry->first)) return i;
+      if (!slot.used()) return kNone;
+      if (slot.mark == mark && equal(slot.entry->first)) return i;
     }
   }
   std::size_t FindKey(const TKey& key) const {
     return FindSlot(KeyTraits::Hash(key), [&key](const TKey& stored) { return KeyTraits::Equal(key, stored); });
   }
-  void PlaceSlot(std::size_t hash, typename EntryList::iterator entry) {
+  void PlaceSlot(std::size_t mark, typename EntryList::iterator entry) {
     const std::size_t mask = m_index.size() - 1;
-    std::size_t i = hash & mask;
-    while (m_index[i].used) i = (i + 1) & mask;
-    m_index[i] = IndexSlot{hash, entry, true};
+    std::size_t i = mark & mask;
+    while (m_index[i].used()) i = (i + 1) & mask;
+    m_index[i] = IndexSlot{mark, entry};
   }
   void EraseSlot(std::size_t hole) {
     const std::size_t mask = m_index.size() - 1;
-    m_index[hole].used = false;
+    m_index[hole].mark = 0;
     --m_used;
     // Move back every following slot of the run whose home is not between
     // the hole and it, so that probing finds every key without gaps.
-    for (std::size_t i = (hole + 1) & mask; m_index[i].used; i = (i + 1) & mask) {
-      const std::size_t home = m_index[i].hash & mask;
+    for (std::size_t i = (hole + 1) & mask; m_index[i].used(); i = (i + 1) & mask) {
+      const std::size_t home = m_index[i].mark & mask;
       const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
       if (stays) continue;
       m_index[hole] = m_index[i];
-      m_index[i].used = false;
+      m_index[i].mark = 0;
       hole = i;
     }
   }
@@ -318,10 +321,10 @@ private:
       std::vector<IndexSlot> grown(m_index.empty() ? 8 : m_index.size() * 2);
       std::swap(grown, m_index);
       for (const IndexSlot& slot : grown)
-        if (slot.used) PlaceSlot(slot.hash, slot.entry);
+        if (slot.used()) PlaceSlot(slot.mark, slot.entry);
     }
     m_entries.emplace_back(std::move(key), std::move(value));
-    PlaceSlot(hash, std::prev(m_entries.end()));
+    PlaceSlot(MarkOf(hash), std::prev(m_entries.end()));
     ++m_used;
     ++m_version;
   }

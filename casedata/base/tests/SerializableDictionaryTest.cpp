@@ -134,7 +134,11 @@ struct CollidingKey {
 
 template <>
 struct DictionaryKeyTraits<CollidingKey> {
-  static std::size_t Hash(const CollidingKey& k) { return static_cast<std::size_t>(k.v % 3) * 7 + 5; }
+  // Hashes 0 and 1 included, which the index tells apart by the keys alone.
+  static std::size_t Hash(const CollidingKey& k) {
+    const int r = k.v % 5;
+    return r < 2 ? static_cast<std::size_t>(r) : static_cast<std::size_t>(r) * 7 + 5;
+  }
   static bool Equal(const CollidingKey& a, const CollidingKey& b) { return a == b; }
   static bool IsNull(const CollidingKey&) { return false; }
 };
