@@ -318,7 +318,7 @@ private:
     const std::size_t hash = KeyTraits::Hash(key);
     // The index grows first, so that a failing allocation changes nothing.
     if ((m_used + 1) * 2 > m_index.size()) {
-      std::vector<IndexSlot> grown(m_index.empty() ? 8 : m_index.size() * 2);
+      std::vector<IndexSlot> grown(m_index.empty() ? 4 : m_index.size() * 2);
       std::swap(grown, m_index);
       for (const IndexSlot& slot : grown)
         if (slot.used()) PlaceSlot(slot.mark, slot.entry);

@@ -297,41 +297,39 @@ bool Expression::HasFunction(std::string_view id) const { return FindFunction(id
 const Expression::Slot* Expression::Lookup(std::string_view id, std::size_t hash) const {
   if (m_slots.empty()) return nullptr;
   const std::size_t mask = m_slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
     const Slot& slot = m_slots[i];
     if (!slot.function) return nullptr;
-    if (slot.hash == hash && platform::EqualBytes(slot.function->ID, id)) return &slot;
+    if (Slot::SameHash(slot.key, hash) && platform::EqualBytes(slot.function->ID, id)) return &slot;
   }
 }
 
 int Expression::FindFunction(std::string_view id) const {
   const Slot* slot = Lookup(id, std::hash<std::string_view>()(id));
-  return !slot ? kNoFunction : slot->duplicate ? kAmbiguousFunction : slot->index;
+  return !slot ? kNoFunction : slot->duplicate() ? kAmbiguousFunction : 0;
 }
 
 int Expression::FindFunction(const qsl::NameEntry& name) const {
   const Slot* slot = FindSlot(name);
-  return !slot ? kNoFunction : slot->duplicate ? kAmbiguousFunction : slot->index;
+  return !slot ? kNoFunction : slot->duplicate() ? kAmbiguousFunction : 0;
 }
 
-void Expression::Insert(std::size_t hash, int index) {
+void Expression::Insert(std::size_t hash, const QSLFunction& function) {
   const std::size_t mask = m_slots.size() - 1;
-  const QSLFunction& function = m_functions[static_cast<std::size_t>(index)];
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
     Slot& slot = m_slots[i];
     if (!slot.function) {
-      slot = Slot{hash, &function, index, false};
+      slot = Slot{hash & ~std::size_t{1}, &function};
       return;
     }
-    if (slot.hash == hash && slot.function->ID == function.ID) {
-      slot.duplicate = true;
+    if (Slot::SameHash(slot.key, hash) && slot.function->ID == function.ID) {
+      slot.key |= 1;
       return;
     }
   }
 }
 
 void Expression::AppendFunction(QSLFunction function) {
-  const int index = static_cast<int>(m_functions.size());
   m_functions.push_back(std::move(function));
   // Keep the table at most half full.
   if ((m_functions.size()) * 2 > m_slots.size()) {
@@ -339,12 +337,12 @@ void Expression::AppendFunction(QSLFunction function) {
     m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
       if (!slot.function) continue;
-      Insert(slot.hash, slot.index);
-      if (slot.duplicate) Insert(slot.hash, slot.index);
+      Insert(slot.key, *slot.function);
+      if (slot.duplicate()) Insert(slot.key, *slot.function);
     }
   }
-  const std::string& id = m_functions.back().ID;
-  Insert(std::hash<std::string_view>()(id), index);
+  const QSLFunction& added = m_functions.back();
+  Insert(std::hash<std::string_view>()(added.ID), added);
 }
 
 void Expression::AddFunction(QSLFunction function) {
@@ -395,7 +393,7 @@ Value Expression::CallFunction(const Slot* slot, std::string_view name, const Ca
   using qsl::detail::Raise;
   using qsl::detail::ScriptError;
   if (!slot) Raise(ScriptError::UnknownCommand, name, Code());
-  if (slot->duplicate) Raise(ScriptError::AmbiguousCommand, name, Code());
+  if (slot->duplicate()) Raise(ScriptError::AmbiguousCommand, name, Code());
   const QSLFunction& f = *slot->function;
   if (f.Parameter >= 0 && static_cast<std::size_t>(f.Parameter) != args.Count())
     Raise(ScriptError::WrongCount, name, Code(), f.Parameter, args.Count());

@@ -146,11 +146,11 @@ public:
 private:
   friend class qsl::detail::Evaluator;
 
-  // FindFunction's answers that are no index.
+  // FindFunction's answers besides 0 (one function has the name).
   static constexpr int kNoFunction = -1;
   static constexpr int kAmbiguousFunction = -2;
 
-  // The index of the one function named `id`; kNoFunction for none,
+  // 0 when one function is named `id`; kNoFunction for none,
   // kAmbiguousFunction for several.
   int FindFunction(std::string_view id) const;
   int FindFunction(const qsl::NameEntry& name) const;
@@ -161,11 +161,16 @@ private:
   // hash of a name being std::hash of its text (as NameEntry::hash). A slot
   // points at its function (the list is a deque, so the functions stay in
   // place while functions are appended).
+  // The name's hash and whether several functions have the name share one
+  // word (the lowest bit marks duplicates; hashes are compared without it,
+  // the names always in full).
   struct Slot {
-    std::size_t hash = 0;
+    std::size_t key = 0;
     const QSLFunction* function = nullptr;  // the first function of the name; null for an empty slot
-    int index = kNoFunction;
-    bool duplicate = false;
+    bool duplicate() const { return (key & 1) != 0; }
+    static bool SameHash(std::size_t a, std::size_t b) { return ((a ^ b) & ~std::size_t{1}) == 0; }
+    // Where the probe for a hash starts: the marking bit left out.
+    static std::size_t Home(std::size_t hash, std::size_t mask) { return (hash >> 1) & mask; }
   };
   // The slot of the name, or null when no function has it.
   const Slot* Lookup(std::string_view id, std::size_t hash) const;
@@ -174,7 +179,7 @@ private:
   // Calls the function of the slot (found for `name`; null for none) after
   // the count check.
   qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
-  void Insert(std::size_t hash, int index);
+  void Insert(std::size_t hash, const QSLFunction& function);
 
   // Runs a tree walk; keeps trees replaced during it alive until it ends.
   template <class F>

@@ -163,7 +163,9 @@ private:
     std::vector<std::shared_ptr<const qsl::SyntaxTree>> trees;
     bool wanted = false;
     int running = 0;  // runs of the unit in progress
-    std::vector<std::shared_ptr<const qsl::SyntaxTree>> retired;
+    // Made only when a tree is retired (rarely: units are not changed while
+    // they run), so that a unit stays small.
+    std::unique_ptr<std::vector<std::shared_ptr<const qsl::SyntaxTree>>> retired;
     KeptTrees() = default;
     // A copy shares the trees; moves copy too, so that a running unit
     // never loses its trees to another.
@@ -177,7 +179,9 @@ private:
       return *this;
     }
     void Retire(std::shared_ptr<const qsl::SyntaxTree>& tree) {
-      if (running > 0 && tree) retired.push_back(std::move(tree));
+      if (running == 0 || !tree) return;
+      if (!retired) retired = std::make_unique<std::vector<std::shared_ptr<const qsl::SyntaxTree>>>();
+      retired->push_back(std::move(tree));
     }
     void RetireAll() {
       for (auto& tree : trees) Retire(tree);
@@ -190,7 +194,7 @@ public:
   public:
     explicit RunGuard(const QSLCode& unit) : m_kept(unit.m_kept) { ++m_kept.running; }
     ~RunGuard() {
-      if (--m_kept.running == 0 && !m_kept.retired.empty()) m_kept.retired.clear();
+      if (--m_kept.running == 0 && m_kept.retired) m_kept.retired.reset();
     }
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;

@@ -348,6 +348,29 @@ TEST(ExpressionTest, AddFunctionKeepsTheFirstWhenLogging) {
   }
 }
 
+// The name table grows as functions are added: every function stays
+// callable by its name and a name registered twice stays ambiguous.
+TEST(ExpressionTest, FunctionsStayFoundAsTheTableGrows) {
+  Expression e;
+  e.AddFunction(QSLFunction("G", 0, [](std::span<const Value>) { return Value(1); }));
+  e.AddFunction(QSLFunction("G", 0, [](std::span<const Value>) { return Value(2); }));
+  for (int i = 0; i < 60; ++i)
+    e.AddFunction(QSLFunction("F" + std::to_string(i), 0, [i](std::span<const Value>) { return Value(i); }));
+  for (int i = 0; i < 60; ++i) {
+    e.SetExpr("F" + std::to_string(i) + "()");
+    EXPECT_TRUE(Same(Value(i), e.Evaluate(nullptr, nullptr, nullptr))) << i;
+  }
+  e.SetExpr("G()");
+  try {
+    e.Evaluate(nullptr, nullptr, nullptr);
+    FAIL();
+  } catch (const QSLException& ex) {
+    EXPECT_EQ(ex.MessageText(), "Ambiguous QScript command: G is registered more than once in: G()");
+  }
+  e.SetExpr("F60()");
+  EXPECT_THROW(e.Evaluate(nullptr, nullptr, nullptr), KovantException);
+}
+
 TEST(ExpressionTest, BuiltinsAreRegisteredInOrder) {
   Expression e;
   std::vector<std::string> names;
