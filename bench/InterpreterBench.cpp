@@ -13,7 +13,9 @@
 // A last run expands a template a million times and reports the caches'
 // sizes and the growth of the resident memory, which stay flat. After the
 // table the program counts the heap allocations of one run of each piece
-// of work (and of a SetVar of a number and of a truth value).
+// of work (and of a SetVar of a number and of a truth value). The four ratios
+// are printed twice: from the table's medians, and from both sides measured
+// in alternating bursts.
 
 #include <benchmark/benchmark.h>
 
@@ -202,6 +204,27 @@ void PrintAllocations() {
   for (const auto& [name, f] : rows) std::printf("%-14s %8.2f\n", name, AllocationsPerRun(f));
 }
 
+// The four ratios again, both sides measured in alternating bursts, so
+// that a load that comes and goes on a shared machine falls on both alike
+// (the table above runs all of one side before the other).
+void PrintPaired() {
+  Ours ours;
+  Theirs theirs;
+  constexpr int kBurst = 5000, kRounds = 41, kWarm = 1000;
+  const std::pair<const char*, bench::Paired> rows[] = {
+      {"Counter", bench::MeasurePaired([&] { ours.Counter(); }, [&] { theirs.Run(theirs.counter); }, kBurst, kRounds,
+                                       kWarm)},
+      {"VariableRead",
+       bench::MeasurePaired([&] { ours.Read(); }, [&] { theirs.Run(theirs.read); }, kBurst, kRounds, kWarm)},
+      {"HostCall", bench::MeasurePaired([&] { ours.Call(); }, [&] { theirs.Run(theirs.call); }, kBurst, kRounds, kWarm)},
+      {"Template",
+       bench::MeasurePaired([&] { ours.Template(); }, [&] { theirs.Run(theirs.text); }, kBurst, kRounds, kWarm)},
+  };
+  std::printf("\nPaired, alternating bursts (median ratio of %d bursts of %d runs):\n", kRounds, kBurst);
+  std::printf("%-14s %16s %16s %8s\n", "work", "QSL runs/s", "Lua runs/s", "QSL/Lua");
+  for (const auto& [name, p] : rows) std::printf("%-14s %16.0f %16.0f %8.3f\n", name, p.firstRate, p.secondRate, p.ratio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +235,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintComparison(reporter, "Medians of the runs above:", "runs/s",
                          {"Counter", "VariableRead", "HostCall", "Template"}, 3);
+  PrintPaired();
   PrintAllocations();
   benchmark::Shutdown();
   return 0;

@@ -294,16 +294,6 @@ Value Expression::Run(F&& walk) {
 
 bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != kNoFunction; }
 
-const Expression::Slot* Expression::Lookup(std::string_view id, std::size_t hash) const {
-  if (m_slots.empty()) return nullptr;
-  const std::size_t mask = m_slots.size() - 1;
-  for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
-    const Slot& slot = m_slots[i];
-    if (!slot.function) return nullptr;
-    if (Slot::SameHash(slot.key, hash) && platform::EqualBytes(slot.function->ID, id)) return &slot;
-  }
-}
-
 int Expression::FindFunction(std::string_view id) const {
   const Slot* slot = Lookup(id, std::hash<std::string_view>()(id));
   return !slot ? kNoFunction : slot->duplicate() ? kAmbiguousFunction : 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Ascii.h"
 #include "scripting/qsl/CallArguments.h"
 #include "scripting/qsl/FunctionRef.h"
 #include "scripting/qsl/QSLFunction.h"
@@ -173,7 +174,15 @@ private:
     static std::size_t Home(std::size_t hash, std::size_t mask) { return (hash >> 1) & mask; }
   };
   // The slot of the name, or null when no function has it.
-  const Slot* Lookup(std::string_view id, std::size_t hash) const;
+  const Slot* Lookup(std::string_view id, std::size_t hash) const {
+    if (m_slots.empty()) return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
+      const Slot& slot = m_slots[i];
+      if (!slot.function) return nullptr;
+      if (Slot::SameHash(slot.key, hash) && platform::EqualBytes(slot.function->ID, id)) return &slot;
+    }
+  }
   const Slot* FindSlot(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
 
   // Calls the function of the slot (found for `name`; null for none) after

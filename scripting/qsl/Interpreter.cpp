@@ -73,9 +73,7 @@ bool Interpreter::ExtFunctionExisting(std::string_view id) const {
 
 Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
 
-Expression& Interpreter::ExpressionAt(int level) {
-  const auto index = static_cast<std::size_t>(level < 0 ? 0 : level);
-  if (index < m_expressions.size()) return *m_expressions[index];
+Expression& Interpreter::MakeExpressionsUpTo(std::size_t index) {
   while (m_expressions.size() <= index) {
     auto e = std::make_unique<Expression>();
     for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);

@@ -322,7 +322,11 @@ private:
   // level has its own, so that a nested run leaves the statement of the
   // level below in place. Built on first use, dropped when a host function
   // is added.
-  Expression& ExpressionAt(int level);
+  Expression& ExpressionAt(int level) {
+    const auto index = static_cast<std::size_t>(level < 0 ? 0 : level);
+    return index < m_expressions.size() ? *m_expressions[index] : MakeExpressionsUpTo(index);
+  }
+  Expression& MakeExpressionsUpTo(std::size_t index);
   // Run: a new level for the unit, then its statements, or (callOnly) the
   // one statement "Call('<name>')" of a text template's block.
   // The caller holds `unit` (a pointer that nothing else changes) for the

@@ -63,13 +63,6 @@ Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
   return std::make_shared<RuntimeFunction>(Parameter, Code ? Code->Copy() : nullptr);
 }
 
-const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::KeptTree(std::size_t index) const {
-  const auto& trees = m_kept.trees;
-  if (index < trees.size() && trees[index] && platform::EqualBytes(trees[index]->Text(), CompiledCode[index]))
-    return &trees[index];
-  return nullptr;
-}
-
 std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index) const {
   const std::string& text = CompiledCode[index];
   auto& trees = m_kept.trees;

@@ -8,14 +8,13 @@
 
 #include "casedata/base/Record.h"
 #include "casedata/base/SerializableDictionary.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Reflectable.h"
+#include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/Value.h"
 
 class Interpreter;
 class RuntimeFunction;
-namespace qsl {
-class SyntaxTree;
-}
 
 // One stored script: the type of every script field of the case and
 // scenario records.
@@ -109,7 +108,12 @@ public:
   // the statement's; else null (StatementTree then finds it). A kept tree
   // stays alive until the runs of the unit in progress have ended (see
   // RunGuard), also when it is replaced meanwhile.
-  const std::shared_ptr<const qsl::SyntaxTree>* KeptTree(std::size_t index) const;
+  const std::shared_ptr<const qsl::SyntaxTree>* KeptTree(std::size_t index) const {
+    const auto& trees = m_kept.trees;
+    if (index < trees.size() && trees[index] && platform::EqualBytes(trees[index]->Text(), CompiledCode[index]))
+      return &trees[index];
+    return nullptr;
+  }
 
   // Counts a run of the unit in progress for its life (see KeptTree).
   class RunGuard;
