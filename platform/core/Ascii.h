@@ -1,6 +1,7 @@
 #pragma once
 
-// ASCII letter case and the blank-character sets of the text forms.
+// ASCII letter case, the blank-character sets of the text forms, and a
+// byte-wise text equality for short names.
 
 #include <cstddef>
 #include <cstdint>

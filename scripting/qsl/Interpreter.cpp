@@ -173,10 +173,9 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     // the table has not changed since a run found none in it).
     if (!parameters.empty() ||
         (!unit->qsl_functions.empty() && unit->m_noStaleParameters.version != unit->qsl_functions.Version())) {
-      BindParameters(parameters);
       // Only an absent "$0" is sure to stay absent while the version holds
       // (a value can be replaced in its slot without a new version).
-      if (parameters.empty() && !HasParameterZero(unit->qsl_functions))
+      if (BindParameters(parameters) && parameters.empty())
         unit->m_noStaleParameters.version = unit->qsl_functions.Version();
     }
     LastUnitKeeper last(*this, unit);
@@ -230,12 +229,7 @@ const ParameterKey& ParameterName(std::size_t i) {
 }
 }  // namespace
 
-bool Interpreter::HasParameterZero(const QSLCode::FunctionTable& table) {
-  const ParameterKey& key = ParameterName(0);
-  return table.FindHashed(key.name, key.hash) != nullptr;
-}
-
-void Interpreter::BindParameters(std::span<const Value> parameters) {
+bool Interpreter::BindParameters(std::span<const Value> parameters) {
   QSLStack::StackEntry& entry = Stack.CurrentEntry();
   entry.m_parameterCount = static_cast<int>(parameters.size());
   QSLCode::FunctionTable* table = nullptr;
@@ -247,11 +241,11 @@ void Interpreter::BindParameters(std::span<const Value> parameters) {
   }
   // A unit that keeps its table still holds the parameters of an earlier
   // run that received more of them; they are no parameters of this run.
-  if (!entry.m_functions || entry.m_functions->empty()) return;
+  if (!entry.m_functions || entry.m_functions->empty()) return true;
   for (std::size_t k = parameters.size();; ++k) {
     const ParameterKey& key = ParameterName(k);
     const Ptr<RuntimeFunction>* stale = entry.m_functions->FindHashed(key.name, key.hash);
-    if (!stale || !*stale || (*stale)->Parameter != 0) break;
+    if (!stale || !*stale || (*stale)->Parameter != 0) return k > parameters.size() || !stale;
     entry.m_functions->Remove(key.name);
   }
 }

@@ -361,10 +361,10 @@ private:
   // markers are its own blocks' numbered from firstNumber on.
   void Prepare(const std::string& text, const qsl::CutResult& cut, std::int32_t firstNumber);
   qsl::Value RunCallStatement(const std::string& name);
-  // Binds "$0" ... at the current level and clears stale ones.
-  void BindParameters(std::span<const qsl::Value> parameters);
-  // True when the table holds a "$0".
-  static bool HasParameterZero(const QSLCode::FunctionTable& table);
+  // Binds "$0" ... at the current level and clears stale ones. True when
+  // the table is left without the parameter after the last one bound ("$"
+  // + the number of parameters).
+  bool BindParameters(std::span<const qsl::Value> parameters);
   // A variable holding the value as literal text. Kinds without a literal
   // form fail as ObjectToQSL does.
   static Ptr<RuntimeFunction> MakeVariable(const qsl::Value& value);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/Ascii.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/StatementCache.h"
 #include "scripting/qsl/SyntaxTree.h"
@@ -64,10 +63,9 @@ Ptr<RuntimeFunction> RuntimeFunction::Copy() const {
 }
 
 std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index) const {
-  const std::string& text = CompiledCode[index];
+  if (const auto* kept = KeptTree(index)) return *kept;
   auto& trees = m_kept.trees;
-  if (index < trees.size() && trees[index] && trees[index]->Text() == text) return trees[index];
-  auto tree = qsl::StatementCache::Instance().Get(text);
+  auto tree = qsl::StatementCache::Instance().Get(CompiledCode[index]);
   // The first run asks once per statement; only a unit that asks again for
   // a statement keeps the trees.
   if (!m_kept.wanted) {
