@@ -155,6 +155,11 @@ std::shared_ptr<AnimatorController> AnimatorController::ReadJson(std::string_vie
     doc = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
     throw FormatException(file + ": byte " + std::to_string(e.byte) + ": the text is not JSON");
+  } catch (const Json::out_of_range&) {
+    // The parser raises this for a number beyond a double's range.
+    throw FormatException(file + ": a number is out of range");
+  } catch (const Json::exception&) {
+    throw FormatException(file + ": the text is not JSON");
   }
   auto controller = std::make_shared<AnimatorController>();
   try {

@@ -123,6 +123,9 @@ TEST_F(AnimatorTest, ControllerFaultsNameTheFileAndPlace) {
   };
   const Case cases[] = {
       {"{", "nurse.json: byte 2: the text is not JSON"},
+      {"1E99999", "nurse.json: a number is out of range"},
+      {R"({"name": "N", "layers": [{"name": "L", "states": [{"name": "A", "length": -1e400}]}]})",
+       "nurse.json: a number is out of range"},
       {"[]", "nurse.json: /: an object was expected"},
       {R"({"name": "N"})", "nurse.json: /layers: missing"},
       {R"({"name": "N", "layers": [], "colour": 1})", "nurse.json: /colour: unknown key"},
