@@ -19,6 +19,7 @@
 #include "baselib/Manager.h"
 #include "baselib/TimeManager.h"
 #include "platform/core/Base64.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Gzip.h"
 #include "platform/core/Log.h"
@@ -136,18 +137,20 @@ void SetClockSpeed(float speed) {
   if (TimeManager* clock = Manager::GetManager<TimeManager>()) clock->SetClockspeed(speed);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw platform::IOException(Concat("Could not find file [", path, "]"));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw platform::IOException(Concat("Could not read file [", path, "]"));
-  return std::move(text).str();
-}
 
 }  // namespace
 
 namespace baselib {
+
+std::string ReadSaveFile(const std::string& path) {
+  std::string text;
+  if (const auto failure = platform::ReadWholeFile(path, text)) {
+    if (*failure == platform::FileReadFailure::NotFound)
+      throw platform::IOException(Concat("Could not find file [", path, "]"));
+    throw platform::IOException(Concat("Could not read file [", path, "]"));
+  }
+  return text;
+}
 
 void EnsureSaveGameTypesRegistered() {
   static std::once_flag once;
@@ -391,7 +394,7 @@ void UniqueIDManager::SaveToLocation(const GSMData& data, const std::string& pat
 // ---- Loading ------------------------------------------------------------------------
 
 Ptr<UniqueIDManager::GSMData> UniqueIDManager::LoadFromLocation(const std::string& path) {
-  std::string text = ReadWholeFile(path);
+  std::string text = baselib::ReadSaveFile(path);
   if (path.ends_with(".kxg")) {
     try {
       text = DecompressString(text);

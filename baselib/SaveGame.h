@@ -34,6 +34,11 @@ std::string SaveNameOf(std::string_view path);
 // The file name stamp "d_M_yyyy_HH_mm" of the wall clock's local time.
 std::string SaveGameTimeStamp();
 
+// The whole file at path. Raises IOException "Could not find file [<path>]"
+// when there is none, "Could not read file [<path>]" when it is a folder or
+// cannot be read.
+std::string ReadSaveFile(const std::string& path);
+
 // Raises InvalidOperationException naming the place when a text of the
 // record holds a character that an XML document cannot hold (a control
 // character other than tab, line feed and carriage return, or bytes that are
@@ -94,9 +99,7 @@ Ptr<T> UniqueIDManager::ReadDataFromString(std::string_view text) {
 
 template <class T>
 Ptr<T> UniqueIDManager::ReadDataFromXML(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw platform::IOException("Could not find file [" + file + "]");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = baselib::ReadSaveFile(file);
   // The file's own encoding (byte-order mark or declaration) decides.
   std::string storage;
   return ReadDataFromString<T>(platform::XmlBytesToUtf8(bytes, true, storage));

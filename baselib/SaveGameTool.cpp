@@ -5,6 +5,7 @@
 
 #include "baselib/SaveGame.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Text.h"
 #include "platform/core/XmlObjectSerializer.h"
 
@@ -26,9 +27,9 @@ struct FileError {
 };
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError{path + ": cannot be read"};
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (platform::ReadWholeFile(path, text)) throw FileError{path + ": cannot be read"};
+  return text;
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

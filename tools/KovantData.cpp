@@ -23,6 +23,7 @@
 
 #include "casedata/records/DataFileCheck.h"
 #include "content/archive/CaseArchiveCheck.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -89,14 +90,12 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (c.name != name) continue;
     const std::string shown = platform::Paths::ContentRelative(file);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (platform::ReadWholeFile(file, bytes)) {
       std::cerr << shown << ": the file cannot be read\n";
       return 1;
     }
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return c.run(shown, bytes.str());
+    return c.run(shown, bytes);
   }
   return Usage();
 }

@@ -19,6 +19,7 @@
 #include "casedata/base/KovantException.h"
 #include "content/archive/CasePacker.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 
 namespace {
 
@@ -42,12 +43,11 @@ int main(int argc, char** argv) {
   try {
     if (unpack) {
       const std::string in = argv[2];
-      std::ifstream file(in, std::ios::binary);
-      if (!file) {
+      platform::ByteArray bytes;
+      if (platform::ReadWholeFile(in, bytes)) {
         std::cerr << in << ": cannot be read\n";
         return 1;
       }
-      platform::ByteArray bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
       try {
         content::UnpackCaseArchive(bytes, argv[3]);
       } catch (const std::exception& e) {

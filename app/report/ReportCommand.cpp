@@ -5,6 +5,7 @@
 
 #include "game/evaluation/EvaluationText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/XmlObjectSerializer.h"
 
 namespace report {
@@ -38,10 +39,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (path.empty()) return Usage(err);
 
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  if (file) bytes << file.rdbuf();
-  if (!file) {
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes)) {
     err << "notaufnahme: " << path << ": the file cannot be read\n";
     return 1;
   }
@@ -49,7 +48,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   try {
     Evaluation::EnsureTypesRegistered();
     const auto& types = platform::TypeRegistry::Global();
-    platform::XmlObjectSerializer::ReadBytes(types, types.TypeOf<Ptr<Evaluation::Session>>(), bytes.str(), &session);
+    platform::XmlObjectSerializer::ReadBytes(types, types.TypeOf<Ptr<Evaluation::Session>>(), bytes, &session);
   } catch (const platform::Exception& e) {
     err << "notaufnahme: " << path << ": " << Reason(e) << "\n";
     return 1;

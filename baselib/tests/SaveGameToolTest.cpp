@@ -88,7 +88,10 @@ TEST_F(SaveGameToolTest, BrokenFilesGiveOneErrorLine) {
       {"a counter that is no number", "g.ksg", "<GSMData>\n  <ID_Counter>drei</ID_Counter>\n</GSMData>", "check", ":2:"},
       {"another root", "h.ksg", "<CaseData />", "pack", ":1:"},
       {"a missing file", "fehlt.ksg", "", "check", ": cannot be read"},
+      // Read through a stream iterator, a folder threw from the first read.
+      {"a folder", "ordner.ksg", "", "check", ": cannot be read"},
   };
+  fs::create_directories(Path("ordner.ksg"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Path(c.file);

@@ -7,6 +7,7 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/ZipArchive.h"
 
@@ -44,9 +45,12 @@ void SerializationHelper::ReadText(const platform::TypeInfo& t, const Str& text,
 }
 
 void SerializationHelper::ReadFile(const platform::TypeInfo& t, const std::string& path, void* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw platform::IOException(platform::Concat("Could not find file '", path, "'."));
-  platform::ByteArray bytes = ReadFully(in);
+  platform::ByteArray bytes;
+  if (const auto failure = platform::ReadWholeFile(path, bytes)) {
+    if (*failure == platform::FileReadFailure::NotFound)
+      throw platform::IOException(platform::Concat("Could not find file '", path, "'."));
+    throw platform::IOException(platform::Concat("Could not read the file '", path, "'."));
+  }
   std::string storage;
   std::string_view text = platform::XmlBytesToUtf8(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false, storage);
@@ -94,5 +98,7 @@ platform::ByteArray SerializationHelper::ReadFully(std::istream& stream) {
     if (n <= 0) break;
     out.insert(out.end(), block, block + n);
   }
+  // A failing read ends the loop too; its bytes so far are no whole stream.
+  if (stream.bad()) throw platform::IOException("Could not read the stream to its end.");
   return out;
 }

@@ -8,6 +8,7 @@
 #include "characters/ModelDefintion.h"
 #include "characters/ModelProperties.h"
 #include "characters/PathfindingController.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
@@ -30,11 +31,10 @@ namespace {
 // or test chose another), so the content does not depend on the working
 // folder.
 std::string ReadAsset(const std::string& relative) {
-  std::ifstream in(platform::Paths::Combine(platform::Paths::ContentFolder(), relative), std::ios::binary);
-  if (!in) throw std::runtime_error("The content file [" + relative + "] cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (platform::ReadWholeFile(platform::Paths::Combine(platform::Paths::ContentFolder(), relative), text))
+    throw std::runtime_error("The content file [" + relative + "] cannot be read");
+  return text;
 }
 
 const char* AgeName(AgeTypes age) {

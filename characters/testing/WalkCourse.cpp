@@ -19,6 +19,7 @@
 #include "characters/StockJobs.h"
 #include "characters/testing/MoveContent.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -40,11 +41,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFrames = 60 * 60;
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw platform::Exception(std::string("cannot be read"));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (platform::ReadWholeFile(path, text)) throw platform::Exception(std::string("cannot be read"));
+  return text;
 }
 
 std::string Seconds(int frame) {

@@ -11,6 +11,7 @@
 #include "casedata/records/StateMachineData.h"
 #include "content/archive/ZipArchiveReader.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Text.h"
 #include "platform/core/ZipArchive.h"
 
@@ -54,9 +55,13 @@ std::string content::InnermostMessage(const platform::Exception& e) {
 }
 
 Case CaseLoader::GetCaseData(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw KovantException(platform::Concat("Could not find file '", file, "'."));
-  return GetCaseData(in);
+  platform::ByteArray bytes;
+  if (const auto failure = platform::ReadWholeFile(file, bytes)) {
+    if (*failure == platform::FileReadFailure::NotFound)
+      throw KovantException(platform::Concat("Could not find file '", file, "'."));
+    throw KovantException(platform::Concat("Could not read the file '", file, "'."));
+  }
+  return GetCaseDataFromBytes(std::move(bytes));
 }
 
 Case CaseLoader::GetCaseData(std::istream& dataStream) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Text.h"
 #include "platform/core/ZipArchive.h"
 
@@ -19,9 +20,10 @@ namespace {
 constexpr std::string_view kMachineSuffix = ".kcf";
 
 platform::ByteArray ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KovantFileException("Could not read the file.", path.generic_string());
-  return platform::ByteArray(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  platform::ByteArray bytes;
+  if (platform::ReadWholeFile(path.string(), bytes))
+    throw KovantFileException("Could not read the file.", path.generic_string());
+  return bytes;
 }
 
 // The files and ".kcf" folders below `folder`, as "/"-separated relative

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/FileReplace.h"
@@ -71,14 +72,12 @@ std::unique_ptr<JsonPlayerPrefs> JsonPlayerPrefs::Load(const std::string& savePa
   std::unique_ptr<JsonPlayerPrefs> store(new JsonPlayerPrefs(savePath));
   std::error_code error;
   if (!fs::exists(savePath, error)) return store;
-  std::ifstream file(savePath, std::ios::binary);
-  std::stringstream text;
-  if (file) text << file.rdbuf();
-  if (!file || file.bad()) throw platform::IOException(std::string("Could not read the settings file ") + kFileName + ".");
+  std::string text;
+  if (platform::ReadWholeFile(savePath, text))
+    throw platform::IOException(std::string("Could not read the settings file ") + kFileName + ".");
   try {
-    store->m_playerPrefs = ParseStore(text.str());
+    store->m_playerPrefs = ParseStore(text);
   } catch (const std::exception& e) {
-    file.close();
     const std::string aside = MoveAside(savePath);
     platform::Log::Error(std::string("Could not read the settings file ") + kFileName + ": " + e.what() +
                          (aside.empty() ? std::string(" It could not be moved aside and will be replaced on the next save.")

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/L.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
@@ -15,15 +16,18 @@ void LocalizationService::Awake() { SetLanguage(m_language); }
 void LocalizationService::SetLanguage(std::string language) {
   m_language = std::move(language);
   const std::string name = "Localization/" + m_language + ".json";
-  std::ifstream file(platform::Paths::Combine(platform::Paths::ContentFolder(), name), std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (const auto failure = platform::ReadWholeFile(platform::Paths::Combine(platform::Paths::ContentFolder(), name), text)) {
     m_texts.clear();
-    platform::Log::Error(platform::Concat("Localization: the key table [", name, "] is missing; keys stand for their texts"));
+    if (*failure == platform::FileReadFailure::NotFound)
+      platform::Log::Error(
+          platform::Concat("Localization: the key table [", name, "] is missing; keys stand for their texts"));
+    else
+      platform::Log::Error(platform::Concat("Localization: the key table [", name, "] could not be read: ",
+                                            platform::FileReadFailureText(*failure), "; keys stand for their texts"));
     return;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  LoadTable(text.str(), name);
+  LoadTable(text, name);
 }
 
 void LocalizationService::LoadTable(std::string_view json, std::string_view name) {

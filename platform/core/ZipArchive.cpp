@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Text.h"
 
 namespace platform {
@@ -66,10 +67,11 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
 
 ZipArchive ZipArchive::OpenFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOException(Concat("Could not find file '", path, "'."));
-  ByteArray bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw IOException(Concat("Could not read the file '", path, "'."));
+  ByteArray bytes;
+  if (const auto failure = ReadWholeFile(path, bytes)) {
+    if (*failure == FileReadFailure::NotFound) throw IOException(Concat("Could not find file '", path, "'."));
+    throw IOException(Concat("Could not read the file '", path, "'."));
+  }
   return OpenBytes(std::move(bytes), path);
 }
 

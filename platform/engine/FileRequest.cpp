@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/FileRead.h"
 #include "platform/engine/detail/LocalFile.h"
 #include "platform/engine/detail/World.h"
 
@@ -73,20 +74,9 @@ void FileRequest::Dispose() {
 namespace detail {
 
 std::optional<std::string> ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  namespace fs = std::filesystem;
   bytes.clear();
   if (path.empty()) return "No file path given";
-  std::error_code code;
-  const fs::file_status status = fs::status(path, code);
-  if (code || !fs::exists(status)) return "File not found";
-  if (!fs::is_regular_file(status)) return "Not a file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "Cannot read the file";
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    bytes.clear();
-    return "Cannot read the file";
-  }
+  if (const auto failure = ReadWholeFile(path, bytes)) return std::string(FileReadFailureText(*failure));
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 
@@ -40,12 +41,10 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
       out << kUsage;
       return 0;
     } else if (!a.empty() && a[0] != '-' && !haveScript) {
-      std::ifstream file{std::string(a), std::ios::binary};
-      if (!file) {
+      if (platform::ReadWholeFile(std::string(a), script)) {
         err << "qsl: cannot read " << a << "\n";
         return 1;
       }
-      script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
       haveScript = true;
     } else {
       err << kUsage;

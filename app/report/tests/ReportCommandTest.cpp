@@ -57,6 +57,8 @@ TEST(ReportCommandTest, WrongCallsAndBadFiles) {
       {{kSession, "--text"}, 2, "usage: notaufnahme report"},
       {{kSession, kSession}, 2, "usage: notaufnahme report"},
       {{"fehlt.xml"}, 1, "notaufnahme: fehlt.xml: the file cannot be read\n"},
+      // A folder read as no bytes before, and failed as a broken document.
+      {{dir.string()}, 1, "notaufnahme: " + dir.string() + ": the file cannot be read\n"},
       {{broken}, 1, "notaufnahme: " + broken + ": There is an error in XML document (3, "},
       {{other}, 1, "notaufnahme: " + other + ": There is an error in XML document (1, "},
   };

@@ -1,4 +1,5 @@
 #include "platform/core/FileReplace.h"
+#include "platform/core/FileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,9 @@ protected:
   }
   std::string Path(const std::string& name) const { return (m_folder / name).string(); }
   std::string Read(const std::string& name) const {
-    std::ifstream file(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string text;
+    EXPECT_FALSE(platform::ReadWholeFile(Path(name), text).has_value()) << name;
+    return text;
   }
 
   fs::path m_folder;
@@ -79,3 +79,36 @@ TEST_F(FileReplaceTest, AFailedRenameIsReportedAsSuchAndLeavesNoTemporaryFile) {
 }
 
 }  // namespace
+
+TEST_F(FileReplaceTest, WholeFilesAreReadOrTheFailureIsNamed) {
+  using platform::FileReadFailure;
+  // Larger than one read block, with every byte value.
+  std::string big;
+  for (int i = 0; i < 40000; ++i) big += static_cast<char>(i % 256);
+  ASSERT_FALSE(platform::ReplaceFile(Path("big.bin"), big, MissingFolders::Fail).has_value());
+  ASSERT_FALSE(platform::ReplaceFile(Path("empty.txt"), "", MissingFolders::Fail).has_value());
+  fs::create_directories(Path("ordner.ksg"));
+
+  struct Case {
+    std::string path;
+    std::optional<FileReadFailure> failure;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {Path("big.bin"), std::nullopt, big},
+      {Path("empty.txt"), std::nullopt, ""},
+      {Path("fehlt.txt"), FileReadFailure::NotFound, ""},
+      {"", FileReadFailure::NotFound, ""},
+      // A folder: a stream iterator would throw from its first read.
+      {Path("ordner.ksg"), FileReadFailure::NotAFile, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "alt";
+    std::vector<std::uint8_t> bytes = {1, 2};
+    EXPECT_EQ(platform::ReadWholeFile(c.path, text), c.failure) << c.path;
+    EXPECT_EQ(platform::ReadWholeFile(c.path, bytes), c.failure) << c.path;
+    EXPECT_EQ(text, c.text) << c.path;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text) << c.path;
+  }
+  EXPECT_EQ(platform::FileReadFailureText(FileReadFailure::NotAFile), "Not a file");
+}

@@ -71,6 +71,10 @@ TEST(CommandLine, FailuresGoToStandardErrorWithStatusOne) {
             "QSL interpreter caught an exception:\nCould not resolve [nope]. QSL functions: \n\n");
   EXPECT_EQ(RunQsl({"-e", "!!true"}).status, 1);
   EXPECT_EQ(RunQsl({"/no/such/file.qsl"}).status, 1);
+  // A folder is no script: reported, not thrown from the read.
+  const Result folder = RunQsl({::testing::TempDir()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "qsl: cannot read " + ::testing::TempDir() + "\n");
   EXPECT_EQ(RunQsl({"-x"}).status, 2);
   EXPECT_EQ(RunQsl({"-e"}).status, 2);
 }
