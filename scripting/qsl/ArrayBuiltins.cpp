@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/RaisePoint.h"
 #include "scripting/qsl/ScriptArgs.h"
 
 using qsl::Value;
@@ -20,7 +21,7 @@ namespace {
 // exhaust the memory with one call ("Range(2000000000)").
 constexpr std::int64_t kMaxElements = 1 << 20;
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 Dictionary ArrayData(const Value& array, std::string_view function) {
   return QSL_Objects::StringToDic(QSL_Objects::GetObjectData(ExpectText(array, function, "array")));

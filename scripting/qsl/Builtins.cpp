@@ -10,6 +10,7 @@
 #include "scripting/qsl/Builtins.h"
 #include "scripting/qsl/Expression.h"
 #include "scripting/qsl/Operators.h"
+#include "scripting/qsl/RaisePoint.h"
 
 using qsl::CallArguments;
 using qsl::Value;
@@ -33,7 +34,7 @@ std::string JoinTexts(std::span<const Value> values) {
   return out;
 }
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 Value RandomBuiltin(std::span<const Value> args) {
   const float first = Expression::FLOAT(args[0]);

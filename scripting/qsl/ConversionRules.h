@@ -1,8 +1,8 @@
 #pragma once
 
 // The conversion rules that the operators share with the conversions of
-// values (Conversions.cpp): the raise point of both files and the
-// conversions to the comparison types.
+// values (Conversions.cpp): their failures (raised through the raise point
+// of RaisePoint.h) and the conversions to the comparison types.
 
 #include <cmath>
 #include <cstdint>
@@ -10,13 +10,11 @@
 #include <string_view>
 
 #include "platform/core/Numbers.h"
+#include "scripting/qsl/RaisePoint.h"
 #include "scripting/qsl/Value.h"
 
 namespace qsl::detail {
 
-// Every operator or conversion failure: a QSLException with an empty script
-// text.
-[[noreturn]] void Fail(std::string message);
 // "Invalid cast from '<from>' to '<to>'."
 [[noreturn]] void FailCast(ValueKind from, const char* to);
 // "The input string '<text>' was not in a correct format."

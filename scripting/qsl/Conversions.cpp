@@ -13,7 +13,7 @@
 namespace qsl {
 namespace num = platform::num;
 
-// ---- The raise point of the operators and conversions -------------------
+// ---- The raise point of the interpreter, operators and conversions ------
 
 namespace detail {
 

@@ -14,6 +14,7 @@
 #include "scripting/qsl/Expression.h"
 #include "scripting/qsl/Nesting.h"
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/RaisePoint.h"
 #include "scripting/qsl/StatementSplitter.h"
 #include "scripting/qsl/SyntaxTree.h"
 
@@ -22,7 +23,7 @@ using qsl::ValueKind;
 
 namespace {
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 }  // namespace
 

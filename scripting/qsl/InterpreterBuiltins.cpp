@@ -7,6 +7,7 @@
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/RaisePoint.h"
 #include "scripting/qsl/ScriptArgs.h"
 
 using qsl::Value;
@@ -14,7 +15,7 @@ using qsl::detail::ExpectInt32;
 using qsl::detail::ExpectText;
 
 namespace {
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 // True for the kinds that Interpreter::ObjectToQSL writes.
 bool HasLiteralForm(const Value& v) {

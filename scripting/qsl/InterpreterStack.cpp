@@ -3,6 +3,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "scripting/qsl/Interpreter.h"
+#include "scripting/qsl/RaisePoint.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const QSLCode::FunctionTable& EmptyFunctions() {
   return empty;
 }
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 }  // namespace
 

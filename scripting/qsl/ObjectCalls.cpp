@@ -7,13 +7,14 @@
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 #include "scripting/qsl/QSL_Objects.h"
+#include "scripting/qsl/RaisePoint.h"
 #include "scripting/qsl/ScriptArgs.h"
 
 using qsl::Value;
 
 namespace {
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 // The values as literals joined by ",".
 std::string JoinLiterals(std::span<const Value> values) {

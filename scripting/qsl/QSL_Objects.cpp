@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "scripting/qsl/LruCache.h"
 #include "scripting/qsl/Operators.h"
+#include "scripting/qsl/RaisePoint.h"
 
 using qsl::Value;
 using qsl::ValueKind;
@@ -23,7 +24,7 @@ constexpr std::string_view kOwnerPrefix = "interpreter=";
 constexpr std::string_view kTypeMark = "\xC2\xA7type=";  // "§type="
 constexpr std::string_view kSection = "\xC2\xA7";         // "§"
 
-[[noreturn]] void Fail(std::string message) { throw QSLException(std::move(message), std::string()); }
+using qsl::detail::Fail;
 
 [[noreturn]] void NoReference(std::string_view text) {
   Fail(platform::Concat("This string [", text, "] does not look like a reference"));
