@@ -23,6 +23,7 @@
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/testing/FileText.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace {
@@ -230,12 +231,7 @@ public:
   }
   std::filesystem::path Path(const std::string& relative) const { return m_folder / relative; }
   std::string Folder() const { return m_folder.string(); }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Read(const std::string& relative) const { return platform::testing::FileText(Path(relative).string()); }
   void Write(const std::string& relative, const std::string& text) const {
     std::ofstream(Path(relative), std::ios::binary | std::ios::trunc) << text;
   }

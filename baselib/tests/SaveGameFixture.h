@@ -28,13 +28,11 @@
 #include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/testing/FileText.h"
 
 namespace wardscene {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+inline std::string ReadFile(const std::string& path) { return platform::testing::FileText(path); }
 
 inline void WriteFile(const std::string& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 
 #include "characters/tests/CharacterTestSupport.h"
 #include "characters/testing/WalkCourse.h"
+#include "platform/testing/FileText.h"
 
 namespace chartest {
 namespace {
@@ -15,11 +16,9 @@ class WalkCourseTest : public CharacterFixture {};
 TEST_F(WalkCourseTest, TheCourseMatchesItsGoldenFile) {
   std::ostringstream out, err;
   ASSERT_EQ(RunWalkCourse("assets", out, err), 0) << err.str();
-  std::ifstream golden("characters/tests/data/walk_course.txt", std::ios::binary);
-  ASSERT_TRUE(golden) << "characters/tests/data/walk_course.txt is missing";
-  std::ostringstream expected;
-  expected << golden.rdbuf();
-  EXPECT_EQ(out.str(), expected.str());
+  const std::string expected = platform::testing::FileText("characters/tests/data/walk_course.txt");
+  ASSERT_FALSE(expected.empty()) << "characters/tests/data/walk_course.txt is missing";
+  EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(WalkCourseTest, AMissingLevelIsOneErrorLine) {

@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/FileRead.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  EXPECT_FALSE(platform::ReadWholeFile(path, text)) << path;
+  return text;
 }
 
 const std::string kSession = "game/evaluation/tests/golden/shift.xml";
@@ -40,12 +38,11 @@ TEST(ReportCommandTest, PrintsTheReportsOfASavedSession) {
 }
 
 TEST(ReportCommandTest, WrongCallsAndBadFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / ("na-report-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string broken = (dir / "broken.xml").string();
-  std::ofstream(broken) << "<Session>\n  <Cases>\n    <Case><Name>A</Case>\n";
-  const std::string other = (dir / "other.xml").string();
-  std::ofstream(other) << "<CaseData />\n";
+  const platform::testing::TempFolder dir("report");
+  dir.Write("broken.xml", "<Session>\n  <Cases>\n    <Case><Name>A</Case>\n");
+  dir.Write("other.xml", "<CaseData />\n");
+  const std::string broken = dir.Path("broken.xml");
+  const std::string other = dir.Path("other.xml");
   struct Row {
     std::vector<std::string> args;
     int code;
@@ -58,7 +55,7 @@ TEST(ReportCommandTest, WrongCallsAndBadFiles) {
       {{kSession, kSession}, 2, "usage: notaufnahme report"},
       {{"fehlt.xml"}, 1, "notaufnahme: fehlt.xml: the file cannot be read\n"},
       // A folder read as no bytes before, and failed as a broken document.
-      {{dir.string()}, 1, "notaufnahme: " + dir.string() + ": the file cannot be read\n"},
+      {{dir.Path()}, 1, "notaufnahme: " + dir.Path() + ": the file cannot be read\n"},
       {{broken}, 1, "notaufnahme: " + broken + ": There is an error in XML document (3, "},
       {{other}, 1, "notaufnahme: " + other + ": There is an error in XML document (1, "},
   };
@@ -71,7 +68,6 @@ TEST(ReportCommandTest, WrongCallsAndBadFiles) {
     EXPECT_EQ(error.rfind(row.errorStart, 0), 0u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

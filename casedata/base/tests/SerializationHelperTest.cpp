@@ -9,6 +9,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "casedata/base/tests/CopyTestRecords.h"
+#include "platform/testing/FileText.h"
 
 using copytest::Node;
 
@@ -32,12 +33,7 @@ std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("serhelper_") + name)).string();
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string FileText(const std::string& path) { return platform::testing::FileText(path); }
 
 }  // namespace
 

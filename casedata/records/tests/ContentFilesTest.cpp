@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
+#include "platform/testing/FileText.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace {
@@ -26,12 +27,7 @@ std::filesystem::path Asset(const char* name) {
   return std::filesystem::path(platform::Paths::ContentFolder()) / name;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const std::filesystem::path& path) { return platform::testing::FileText(path.string()); }
 
 // Reads the asset as the content loader does, writes it back as the editor
 // writes data files (UTF-8, indented) and compares the bytes. With

@@ -11,6 +11,7 @@
 
 #include "casedata/records/DataFileCheck.h"
 #include "platform/core/Paths.h"
+#include "platform/testing/FileText.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 // assets folder).
 fs::path Assets() { return fs::path(platform::Paths::ContentFolder()); }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& path) { return platform::testing::FileText(path.string()); }
 
 TEST(DataFileCheckTest, EveryShippedDataFileIsValidAndCanonical) {
   const std::pair<const char*, const char*> files[] = {

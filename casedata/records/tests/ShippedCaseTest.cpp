@@ -26,6 +26,7 @@
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Paths.h"
 #include "platform/core/XmlObjectSerializer.h"
+#include "platform/testing/FileText.h"
 #include "scripting/qsl/Interpreter.h"
 
 namespace {
@@ -37,12 +38,7 @@ namespace fs = std::filesystem;
 fs::path Assets() { return fs::path(platform::Paths::ContentFolder()); }
 fs::path CaseFolder() { return Assets() / "cases" / "Pneumonie"; }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& path) { return platform::testing::FileText(path.string()); }
 
 template <class T>
 std::string Canonical(const DocValue<T>& value) {

@@ -8,12 +8,13 @@
 #include "casedata/base/KovantException.h"
 #include "content/archive/ImageEntry.h"
 #include "content/archive/tests/ArchiveFixtures.h"
+#include "platform/testing/FileText.h"
 
 using namespace fixtures;
 
 TEST(CaseArchiveCheckTest, TheFirstErrorNamesEntryInnerArchiveAndPosition) {
-  std::ifstream shipped(Assets() / "CaseFiles" / "Pneumonie.kxc", std::ios::binary);
-  const platform::ByteArray good((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  const std::string shipped = platform::testing::FileText((Assets() / "CaseFiles" / "Pneumonie.kxc").string());
+  const platform::ByteArray good(shipped.begin(), shipped.end());
   auto bad = Picture(2, 2);
   bad.resize(bad.size() - 1);
   const auto brokenXml = Bytes("<StateMachineData>\n  <Name>M</Nam>\n</StateMachineData>");

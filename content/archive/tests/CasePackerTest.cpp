@@ -1,13 +1,13 @@
 #include "content/archive/CasePacker.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "casedata/base/KovantException.h"
 #include "content/archive/tests/ArchiveFixtures.h"
+#include "platform/core/FileRead.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;
@@ -15,21 +15,17 @@ namespace fs = std::filesystem;
 namespace {
 
 platform::ByteArray ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return platform::ByteArray(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  platform::ByteArray bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(p.string(), bytes)) << p;
+  return bytes;
 }
 
 // A fresh folder for one test, removed afterwards.
 class CasePackerTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("kovant_pack_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  fs::path m_dir;
+  platform::testing::TempFolder m_folder{std::string("pack_") +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  const fs::path m_dir = m_folder.Path();
 };
 
 }  // namespace

@@ -17,19 +17,15 @@
 #include "platform/core/ZipArchive.h"
 #include "platform/engine/ContentAssets.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/tests/TempFolder.h"
+#include "platform/testing/FileText.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/testing/TestSupport.h"
 
 namespace loadertest {
 
 inline std::filesystem::path SourceAssets() { return std::filesystem::path(NA_SOURCE_ASSETS); }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string ReadBytes(const std::filesystem::path& path) { return platform::testing::FileText(path.string()); }
 
 inline constexpr const char* kVersion =
     "<Version><v1>0</v1><v2>2</v2><v3>3</v3></Version>";
@@ -112,7 +108,7 @@ protected:
     return loader;
   }
 
-  enginetest::TempFolder folder;
+  platform::testing::TempFolder folder;
 };
 
 }  // namespace loadertest

@@ -2,15 +2,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/core/JsonPlayerPrefs.h"
 #include "game/core/Progression.h"
 #include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
 
 namespace gametest {
 
@@ -19,13 +16,8 @@ namespace gametest {
 // files.
 class StoreFolder {
 public:
-  StoreFolder() {
-    static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("na-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-    platform::Paths::SetPersistentDataFolder(m_path.string());
+  StoreFolder() : m_folder(UniqueName()) {
+    platform::Paths::SetPersistentDataFolder(m_folder.Path());
     Progression::DropInstance();
     JsonPlayerPrefs::DropInstance();
   }
@@ -33,28 +25,27 @@ public:
     Progression::DropInstance();
     JsonPlayerPrefs::DropInstance();
     platform::Paths::SetPersistentDataFolder(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
   }
   StoreFolder(const StoreFolder&) = delete;
   StoreFolder& operator=(const StoreFolder&) = delete;
 
-  std::string File(const std::string& name = JsonPlayerPrefs::kFileName) const { return (m_path / name).string(); }
+  std::string File(const std::string& name = JsonPlayerPrefs::kFileName) const { return m_folder.Path(name); }
   bool Exists(const std::string& name = JsonPlayerPrefs::kFileName) const {
-    return std::filesystem::exists(m_path / name);
+    return std::filesystem::exists(File(name));
   }
-  std::string Read(const std::string& name = JsonPlayerPrefs::kFileName) const {
-    std::ifstream file(File(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name = JsonPlayerPrefs::kFileName) const { return m_folder.Read(name); }
   void Write(const std::string& text, const std::string& name = JsonPlayerPrefs::kFileName) const {
-    std::ofstream(File(name), std::ios::binary) << text;
+    m_folder.Write(name, text);
   }
 
 private:
-  std::filesystem::path m_path;
+  // One folder per store, also when a test makes several.
+  static std::string UniqueName() {
+    static std::atomic<int> counter{0};
+    return "game_" + std::to_string(counter++);
+  }
+
+  platform::testing::TempFolder m_folder;
 };
 
 }  // namespace gametest

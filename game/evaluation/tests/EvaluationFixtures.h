@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/evaluation/EvaluationRecords.h"
+#include "platform/testing/FileText.h"
 
 namespace evaltest {
 
@@ -65,11 +66,6 @@ inline Ptr<Evaluation::Session> ShiftSession() {
 }
 
 // The bytes of a file below the source tree (tests run from its root).
-inline std::string ReadSourceFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+inline std::string ReadSourceFile(const std::string& path) { return platform::testing::FileText(path); }
 
 }  // namespace evaltest

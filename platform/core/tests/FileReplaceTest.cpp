@@ -1,14 +1,12 @@
 #include "platform/core/FileReplace.h"
-#include "platform/core/FileRead.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/core/FileRead.h"
+#include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 using platform::FileReplaceFailure;
@@ -19,22 +17,10 @@ namespace {
 
 class FileReplaceTest : public ::testing::Test {
 protected:
-  FileReplaceTest() : m_folder(fs::temp_directory_path() / ("na-replace-" + std::to_string(::getpid()))) {
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-  }
-  ~FileReplaceTest() override {
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-  }
-  std::string Path(const std::string& name) const { return (m_folder / name).string(); }
-  std::string Read(const std::string& name) const {
-    std::string text;
-    EXPECT_FALSE(platform::ReadWholeFile(Path(name), text).has_value()) << name;
-    return text;
-  }
+  std::string Path(const std::string& name) const { return m_folder.Path(name); }
+  std::string Read(const std::string& name) const { return m_folder.Read(name); }
 
-  fs::path m_folder;
+  platform::testing::TempFolder m_folder{"replace"};
 };
 
 TEST_F(FileReplaceTest, FilesAreReplacedTogetherOrNotAtAll) {

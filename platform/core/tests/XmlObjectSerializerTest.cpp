@@ -15,6 +15,7 @@
 #include "platform/core/NullableList.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/tests/TestRecords.h"
+#include "platform/testing/FileText.h"
 
 using namespace platform;
 using namespace testrec;
@@ -68,10 +69,7 @@ Ptr<Crate> SampleCrate() {
 std::string Golden(const std::string& name, const std::string& actual) {
   std::string path = "platform/core/tests/golden/" + name;
   if (std::getenv("NA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << actual;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return platform::testing::FileText(path);
 }
 
 // Reads a document of declared type V and returns the failure.

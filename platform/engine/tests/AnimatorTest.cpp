@@ -11,6 +11,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/tests/EngineTestSupport.h"
+#include "platform/testing/FileText.h"
 
 using namespace platform;
 using namespace platform::engine;
@@ -49,10 +50,7 @@ const char* kNurse = R"({
 })";
 
 std::string ReadAsset(const std::string& relative) {
-  std::ifstream in(Paths::ContentFolder() + "/" + relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return platform::testing::FileText(Paths::ContentFolder() + "/" + relative);
 }
 
 class AnimatorTest : public EngineTest {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/engine/tests/EngineTestSupport.h"
-#include "platform/engine/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace platform;
 using namespace platform::engine;
 using namespace enginetest;
+using platform::testing::TempFolder;
 
 namespace {
 

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 using platform::LogCapture;
@@ -19,26 +16,16 @@ namespace {
 
 class SdkFilesTest : public ::testing::Test {
 protected:
-  SdkFilesTest() : m_folder(fs::temp_directory_path() / ("na-sdk-" + std::to_string(::getpid()))) {
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    platform::Paths::SetPersistentDataFolder(m_folder.string());
+  SdkFilesTest() {
+    platform::Paths::SetPersistentDataFolder(m_folder.Path());
     platform::sdk::ResetAppendFailures();
   }
-  ~SdkFilesTest() override {
-    platform::Paths::SetPersistentDataFolder(std::nullopt);
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-  }
-  std::string Path(const std::string& name) const { return (m_folder / name).string(); }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  ~SdkFilesTest() override { platform::Paths::SetPersistentDataFolder(std::nullopt); }
+  std::string Path(const std::string& name) const { return m_folder.Path(name); }
+  std::string Read(const std::string& name) const { return m_folder.Read(name); }
 
-  fs::path m_folder;
+  // Made before the constructor's body runs, removed after the destructor's.
+  platform::testing::TempFolder m_folder{"sdk"};
 };
 
 TEST_F(SdkFilesTest, JsonLinesAreAppendedAndAFailureIsReportedOncePerFile) {

@@ -10,13 +10,17 @@
 #include <string>
 #include <string_view>
 
-namespace enginetest {
+#include "platform/testing/FileText.h"
+
+namespace platform::testing {
 
 class TempFolder {
 public:
+  // The folder's name holds the process id and `name`, so that test
+  // programs running side by side keep apart.
   explicit TempFolder(std::string_view name)
       : m_path(std::filesystem::temp_directory_path() /
-               ("na_engine_" + std::to_string(::getpid()) + "_" + std::string(name))) {
+               ("na_" + std::string(name) + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
   }
@@ -38,8 +42,11 @@ public:
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
+  // The bytes of the file at relative; empty when it cannot be read.
+  std::string Read(std::string_view relative) const { return FileText(Path(relative)); }
+
 private:
   std::filesystem::path m_path;
 };
 
-}  // namespace enginetest
+}  // namespace platform::testing
