@@ -53,7 +53,9 @@ int Info() {
                                "GameData/develop/MedicalData_" + version + ".kmd",
                                "GameData/develop/GameData_" + version + ".kgd", "CaseList.xml"};
   for (const auto& f : files) {
-    const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f));
+    // A path the system refuses (too long, no access) counts as missing.
+    std::error_code unreadable;
+    const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f), unreadable);
     std::cout << "  " << (present ? "found    " : "missing  ") << f << "\n";
   }
   const std::vector<std::string> cases = play::ListCaseSources(content);
@@ -69,9 +71,7 @@ std::optional<int> Number(const char* text) {
   return r.value;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "report")
     return report::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   // notaufnahme walk [--content FOLDER]: the characters' walking course.
@@ -139,4 +139,18 @@ int main(int argc, char** argv) {
   if (!ordersGiven && !noOrders) options.orders = play::DefaultOrders(options.caseName);
   if (noOrders) options.orders.clear();
   return play::PlayCase(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The commands report their own failures; anything else they let through
+  // (a refused path, a full disk) ends the program with one line, not an
+  // abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "notaufnahme: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -95,7 +95,14 @@ int main(int argc, char** argv) {
       std::cerr << shown << ": the file cannot be read\n";
       return 1;
     }
-    return c.run(shown, bytes);
+    // The commands report the faults of a file themselves; anything else
+    // ends the tool with one line, not an abort.
+    try {
+      return c.run(shown, bytes);
+    } catch (const std::exception& e) {
+      std::cerr << shown << ": " << e.what() << '\n';
+      return 1;
+    }
   }
   return Usage();
 }

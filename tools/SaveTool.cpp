@@ -18,5 +18,12 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return baselib::RunSaveGameTool(args, std::cout, std::cerr);
+  // The tool reports the faults of a file itself; anything else ends it
+  // with one line, not an abort.
+  try {
+    return baselib::RunSaveGameTool(args, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "kovant-save: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -9,5 +9,12 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return qsl::RunCommandLine(args, std::cin, std::cout, std::cerr);
+  // The runner reports script failures itself; anything else ends it with
+  // one line, not an abort.
+  try {
+    return qsl::RunCommandLine(args, std::cin, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "qsl: " << e.what() << "\n";
+    return 1;
+  }
 }
