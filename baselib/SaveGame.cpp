@@ -137,7 +137,6 @@ void SetClockSpeed(float speed) {
   if (TimeManager* clock = Manager::GetManager<TimeManager>()) clock->SetClockspeed(speed);
 }
 
-
 }  // namespace
 
 namespace baselib {

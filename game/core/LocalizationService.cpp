@@ -16,8 +16,9 @@ void LocalizationService::Awake() { SetLanguage(m_language); }
 void LocalizationService::SetLanguage(std::string language) {
   m_language = std::move(language);
   const std::string name = "Localization/" + m_language + ".json";
+  const std::string path = platform::Paths::Combine(platform::Paths::ContentFolder(), name);
   std::string text;
-  if (const auto failure = platform::ReadWholeFile(platform::Paths::Combine(platform::Paths::ContentFolder(), name), text)) {
+  if (const auto failure = platform::ReadWholeFile(path, text)) {
     m_texts.clear();
     if (*failure == platform::FileReadFailure::NotFound)
       platform::Log::Error(
