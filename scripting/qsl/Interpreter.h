@@ -92,7 +92,16 @@ public:
     private:
       friend class Interpreter;
       friend class QSLStack;
-      void Reset();
+      // Back to a fresh entry; the own tables are kept for the next unit.
+      void Reset() {
+        m_unit = nullptr;
+        m_template = nullptr;
+        m_aliases = nullptr;
+        m_functions = nullptr;
+        if ((m_ownAliases && !m_ownAliases->empty()) || (m_ownFunctions && !m_ownFunctions->empty())) ClearOwnTables();
+        m_parameterCount = 0;
+      }
+      void ClearOwnTables();
       // Gives a template's entry the table of its blocks by name.
       void MakeTemplateTable();
 
@@ -135,10 +144,17 @@ public:
       if (Level == 0) ThrowEmpty();
       return *m_entries[Size() - 1];
     }
-    // Level + 1, a fresh entry pushed.
-    void Up();
+    // Level + 1, a fresh entry pushed (inline: every run pushes one).
+    void Up() {
+      if (m_entries.size() <= Size()) AddEntry();
+      ++Level;
+    }
     // Level - 1, the innermost entry removed.
-    void Down();
+    void Down() {
+      if (Level == 0) return;
+      --Level;
+      m_entries[Size()]->Reset();
+    }
 
     // The target of the alias in the innermost entry that has it; "" when
     // none has it.
@@ -180,6 +196,7 @@ public:
     Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash, bool write = false);
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
+    void AddEntry();
     std::vector<std::unique_ptr<StackEntry>> m_entries;
   };
 

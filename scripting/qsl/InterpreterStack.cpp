@@ -71,28 +71,14 @@ QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::MutableFunctions() {
   }
   return *m_functions;
 }
-void Interpreter::QSLStack::StackEntry::Reset() {
-  m_unit = nullptr;
-  m_template = nullptr;
-  m_aliases = nullptr;
-  m_functions = nullptr;
+void Interpreter::QSLStack::StackEntry::ClearOwnTables() {
   if (m_ownAliases && !m_ownAliases->empty()) m_ownAliases->Clear();
   if (m_ownFunctions && !m_ownFunctions->empty()) m_ownFunctions->Clear();
-  m_parameterCount = 0;
 }
 
 void Interpreter::QSLStack::ThrowEmpty() { Fail("The QSL stack is empty"); }
 
-void Interpreter::QSLStack::Up() {
-  if (m_entries.size() <= Size()) m_entries.push_back(std::make_unique<StackEntry>());
-  ++Level;
-}
-
-void Interpreter::QSLStack::Down() {
-  if (Level == 0) return;
-  --Level;
-  m_entries[Size()]->Reset();
-}
+void Interpreter::QSLStack::AddEntry() { m_entries.push_back(std::make_unique<StackEntry>()); }
 
 namespace {
 std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
