@@ -76,7 +76,8 @@ namespace detail {
 std::optional<std::string> ReadLocalFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (path.empty()) return "No file path given";
-  if (const auto failure = ReadWholeFile(path, bytes)) return std::string(FileReadFailureText(*failure));
+  if (const auto failure = ReadWholeFile(path, bytes, FileKinds::PlainOnly))
+    return std::string(FileReadFailureText(*failure));
   return std::nullopt;
 }
 

@@ -97,4 +97,15 @@ TEST_F(FileReplaceTest, WholeFilesAreReadOrTheFailureIsNamed) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text) << c.path;
   }
   EXPECT_EQ(platform::FileReadFailureText(FileReadFailure::NotAFile), "Not a file");
+
+  // A device or a pipe is read as a stream (what a shell hands a program),
+  // unless only plain files are asked for.
+  std::string text = "alt";
+  EXPECT_EQ(platform::ReadWholeFile("/dev/null", text), std::nullopt);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(platform::ReadWholeFile("/dev/null", text, platform::FileKinds::PlainOnly), FileReadFailure::NotAFile);
+  EXPECT_EQ(platform::ReadWholeFile(Path("big.bin"), text, platform::FileKinds::PlainOnly), std::nullopt);
+  EXPECT_EQ(text, big);
+  EXPECT_EQ(platform::ReadWholeFile(Path("ordner.ksg"), text, platform::FileKinds::PlainOnly),
+            FileReadFailure::NotAFile);
 }
