@@ -104,27 +104,30 @@ public:
   // platform::ArgumentException; a null key with ArgumentNullException("key").
   void Add(TKey key, TValue value) {
     CheckKey(key);
-    if (FindKey(key) != kNone) throw platform::ArgumentException("An item with the same key has already been added.", std::nullopt);
-    Append(std::move(key), std::move(value));
+    const std::size_t hash = KeyTraits::Hash(key);
+    if (FindKey(key, hash) != kNone) throw platform::ArgumentException("An item with the same key has already been added.", std::nullopt);
+    Append(hash, std::move(key), std::move(value));
   }
   // Adds the entry when the key is absent; false (and nothing changes) when
   // it is present.
   bool TryAdd(TKey key, TValue value) {
     CheckKey(key);
-    if (FindKey(key) != kNone) return false;
-    Append(std::move(key), std::move(value));
+    const std::size_t hash = KeyTraits::Hash(key);
+    if (FindKey(key, hash) != kNone) return false;
+    Append(hash, std::move(key), std::move(value));
     return true;
   }
   // Writes by key: replaces the value of a present key in its place, or adds
   // the entry at the end.
   void SetItem(TKey key, TValue value) {
     CheckKey(key);
-    if (const std::size_t found = FindKey(key); found != kNone) {
+    const std::size_t hash = KeyTraits::Hash(key);
+    if (const std::size_t found = FindKey(key, hash); found != kNone) {
       m_index[found].entry->second = std::move(value);
       ++m_version;
       return;
     }
-    Append(std::move(key), std::move(value));
+    Append(hash, std::move(key), std::move(value));
   }
   // Removes the entry of the key; false when there is none.
   bool Remove(const TKey& key) {
@@ -290,9 +293,10 @@ private:
       if (slot.mark == mark && equal(slot.entry->first)) return i;
     }
   }
-  std::size_t FindKey(const TKey& key) const {
-    return FindSlot(KeyTraits::Hash(key), [&key](const TKey& stored) { return KeyTraits::Equal(key, stored); });
+  std::size_t FindKey(const TKey& key, std::size_t hash) const {
+    return FindSlot(hash, [&key](const TKey& stored) { return KeyTraits::Equal(key, stored); });
   }
+  std::size_t FindKey(const TKey& key) const { return FindKey(key, KeyTraits::Hash(key)); }
   void PlaceSlot(std::size_t mark, typename EntryList::iterator entry) {
     const std::size_t mask = m_index.size() - 1;
     std::size_t i = mark & mask;
@@ -314,8 +318,8 @@ private:
       hole = i;
     }
   }
-  void Append(TKey key, TValue value) {
-    const std::size_t hash = KeyTraits::Hash(key);
+  // Adds an absent key whose hash the caller has made.
+  void Append(std::size_t hash, TKey key, TValue value) {
     // The index grows first, so that a failing allocation changes nothing.
     if ((m_used + 1) * 2 > m_index.size()) {
       std::vector<IndexSlot> grown(m_index.empty() ? 4 : m_index.size() * 2);
@@ -329,7 +333,7 @@ private:
     ++m_version;
   }
   void CopyFrom(const SerializableDictionary& other) {
-    for (const auto& e : other.m_entries) Append(e.first, e.second);
+    for (const auto& e : other.m_entries) Append(KeyTraits::Hash(e.first), e.first, e.second);
   }
 
   EntryList m_entries;

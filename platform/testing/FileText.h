@@ -8,11 +8,11 @@
 
 namespace platform::testing {
 
-// The bytes of the file at path; empty when it cannot be read (the test
-// then fails on what it compares the text with).
+// The bytes of the file at path; empty when it cannot be read (the reader
+// leaves it so, and the test then fails on what it compares the text with).
 inline std::string FileText(const std::string& path) {
   std::string text;
-  if (platform::ReadWholeFile(path, text)) text.clear();
+  (void)platform::ReadWholeFile(path, text);
   return text;
 }
 

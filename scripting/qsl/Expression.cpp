@@ -292,16 +292,8 @@ Value Expression::Run(F&& walk) {
   return walk(*m_tree);
 }
 
-bool Expression::HasFunction(std::string_view id) const { return FindFunction(id) != kNoFunction; }
-
-int Expression::FindFunction(std::string_view id) const {
-  const Slot* slot = Lookup(id, std::hash<std::string_view>()(id));
-  return !slot ? kNoFunction : slot->duplicate() ? kAmbiguousFunction : 0;
-}
-
-int Expression::FindFunction(const qsl::NameEntry& name) const {
-  const Slot* slot = FindSlot(name);
-  return !slot ? kNoFunction : slot->duplicate() ? kAmbiguousFunction : 0;
+bool Expression::HasFunction(std::string_view id) const {
+  return Lookup(id, std::hash<std::string_view>()(id)) != nullptr;
 }
 
 void Expression::Insert(std::size_t hash, const QSLFunction& function) {
@@ -336,7 +328,7 @@ void Expression::AppendFunction(QSLFunction function) {
 }
 
 void Expression::AddFunction(QSLFunction function) {
-  if (Logging && FindFunction(function.ID) != kNoFunction) {
+  if (Logging && HasFunction(function.ID)) {
     Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
     return;
   }

@@ -147,14 +147,6 @@ public:
 private:
   friend class qsl::detail::Evaluator;
 
-  // FindFunction's answers besides 0 (one function has the name).
-  static constexpr int kNoFunction = -1;
-  static constexpr int kAmbiguousFunction = -2;
-
-  // 0 when one function is named `id`; kNoFunction for none,
-  // kAmbiguousFunction for several.
-  int FindFunction(std::string_view id) const;
-  int FindFunction(const qsl::NameEntry& name) const;
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
 

@@ -65,7 +65,7 @@ public:
   // A copy of a text shares its buffer (a count is raised, nothing copied).
   Value(const Value& o) noexcept : m_kind(o.m_kind) {
     CopyPayload(o);
-    if (m_kind == ValueKind::Text) m_text->refs.fetch_add(1, std::memory_order_relaxed);
+    Retain();
   }
   // Moving leaves the source null (for every kind, not only texts).
   Value(Value&& o) noexcept : m_kind(o.m_kind) {
@@ -76,7 +76,7 @@ public:
     if (this != &o) {
       // Counted before this value's own text is dropped, which may be the
       // same buffer.
-      if (o.m_kind == ValueKind::Text) o.m_text->refs.fetch_add(1, std::memory_order_relaxed);
+      o.Retain();
       Drop();
       m_kind = o.m_kind;
       CopyPayload(o);
@@ -146,6 +146,10 @@ private:
 
   std::size_t HashText() const;
   void CopyPayload(const Value& o) noexcept { std::memcpy(&m_raw, &o.m_raw, sizeof(Raw)); }
+  // One more holder of a text's buffer; Drop lets go of it.
+  void Retain() const noexcept {
+    if (m_kind == ValueKind::Text) m_text->refs.fetch_add(1, std::memory_order_relaxed);
+  }
   void Drop() noexcept {
     if (m_kind == ValueKind::Text) detail::TextBuffer::Release(m_text);
   }
