@@ -95,6 +95,8 @@ public:
   const std::deque<QSLFunction>& Functions() const { return m_functions; }
   // True when a function of this ID is in the list.
   bool HasFunction(std::string_view id) const;
+  // The same for a name of a tree, by its kept hash.
+  bool HasFunction(const qsl::NameEntry& name) const { return FindSlot(name) != nullptr; }
 
   // Case mode: the value of the text against the case's values. A bare name
   // the case does not have is null, or with Logging set fails with

@@ -158,14 +158,14 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
                                  const std::string* callOnly) {
   if (Stack.Level == 0) {
     m_timing = m_maxTime >= 0;
-    if (m_timing) m_started = Now();
+    if (m_timing) [[unlikely]] m_started = Now();
   }
   Value value;
   {
     qsl::Nesting::Add nesting(kRunNesting);
     QSLStack::LevelScope level(Stack);
     if (!unit) Fail("The given code is null!");
-    Compile(*unit);
+    if (!unit->Compiled) [[unlikely]] Compile(*unit);
     QSLStack::StackEntry& entry = Stack.CurrentEntry();
     entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
@@ -182,14 +182,18 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
-  if (Stack.Level == 0) m_retired.clear();
-  if (Stack.Level == 0 && m_timing && m_maxTime >= 0 && Logging) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_started).count();
-    if (elapsed > m_maxTime)
-      Logging(platform::Concat("QSL Interpreter time warning: ", platform::num::FormatInt(elapsed),
-                               " Code: ", platform::TextOf(unit->Code())));
+  if (Stack.Level == 0) {
+    m_retired.clear();
+    if (m_timing && m_maxTime >= 0 && Logging) [[unlikely]] WarnIfSlow(*unit);
   }
   return value;
+}
+
+void Interpreter::WarnIfSlow(const QSLCode& unit) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - m_started).count();
+  if (elapsed > m_maxTime)
+    Logging(platform::Concat("QSL Interpreter time warning: ", platform::num::FormatInt(elapsed),
+                             " Code: ", platform::TextOf(unit.Code())));
 }
 
 Value Interpreter::RunCallStatement(const std::string& name) {
@@ -327,6 +331,25 @@ Value Interpreter::RunStatements(const QSLCode& unit) {
     }
     if (Logging || e.Logging) e.Logging = Logging;
     try {
+      // A statement that is a lone literal or a bare name of the scope
+      // (the units of variables, and the last statements of blocks) is
+      // read here as the evaluator would, nesting levels included.
+      const qsl::Node* root = tree->Ok() ? &tree->At(tree->Root()) : nullptr;
+      if (root && root->kind == qsl::NodeKind::Literal) {
+        if (qsl::Nesting::Current() + tree->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        last = tree->LiteralAt(root->a);
+        continue;
+      }
+      if (root && root->kind == qsl::NodeKind::Name) {
+        const qsl::NameEntry& name = tree->NameAt(root->a);
+        if (!name.objectReference && !e.HasFunction(name)) {
+          const int base = qsl::Nesting::Current();
+          if (base + tree->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+          const qsl::Nesting::Scope scope(base + 1);
+          last = ResolveName(name);
+          continue;
+        }
+      }
       last = e.EvaluateTree(*tree, parameters, functions, objects);
     } catch (const platform::Exception& failure) {
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
@@ -362,11 +385,11 @@ std::string Interpreter::ToString() const {
 
 // ---- resolution --------------------------------------------------------------
 
-const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
+inline const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
   // Only a compiled unit without functions of its own whose one statement's
   // tree it keeps: running it would bind no parameters, clear no stale ones
   // and give the literal.
-  if (!unit || !unit->Compiled || unit->CompiledCode.size() != 1 || !unit->qsl_functions.empty()) return nullptr;
+  if (!unit->Compiled || unit->CompiledCode.size() != 1 || !unit->qsl_functions.empty()) return nullptr;
   const auto* tree = unit->KeptTree(0);
   if (!tree || !(*tree)->Ok()) return nullptr;
   const qsl::Node& root = (*tree)->At((*tree)->Root());
@@ -379,30 +402,32 @@ const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
 
 Value Interpreter::ResolveName(const qsl::NameEntry& name) {
   const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
-  if (!found) {
+  if (!found) [[unlikely]] {
     // A variable that holds null is written as the bare name null; it reads
     // as null unless the script defines something of that name.
     if (name.text == "null") return Value();
     ThrowUnresolved(name.text);
   }
-  if ((*found)->Parameter > 0) {
-    const std::string alias = Stack.GetQSLFunctionName(name.text);
-    const RuntimeFunction& f = **found;
-    // Kept byte for byte, wording and brackets as scripts and logs know them.
-    Fail(platform::Concat("The variable [", alias.empty() ? name.text : alias, "] does only exist as function [",
-                          f.Code ? platform::TextOf(f.Code->Code()) : std::string(),
-                          "], but has the wrong amount of parameters (", platform::num::FormatInt(f.Parameter),
-                          ", required: 0 or -1)"));
-  }
-  if ((*found)->Code) {
-    if (const Value* literal = (*found)->Code->LiteralValue()) return *literal;
+  const RuntimeFunction& f = **found;
+  if (f.Parameter > 0) [[unlikely]] ThrowNoVariable(name.text, f);
+  if (f.Code) {
+    if (const Value* literal = f.Code->LiteralValue()) return *literal;
     // A variable read back from its text: its one literal statement is
     // read without a run once the unit keeps its tree.
-    if (const Value* literal = LoneLiteral((*found)->Code)) return *literal;
+    if (const Value* literal = LoneLiteral(f.Code)) return *literal;
   }
   // Held: the run may replace the function.
-  const Ptr<QSLCode> code = (*found)->Code;
+  const Ptr<QSLCode> code = f.Code;
   return RunAtNewLevel(code, {}, nullptr);
+}
+
+void Interpreter::ThrowNoVariable(std::string_view name, const RuntimeFunction& f) {
+  const std::string alias = Stack.GetQSLFunctionName(name);
+  // Kept byte for byte, wording and brackets as scripts and logs know them.
+  Fail(platform::Concat("The variable [", alias.empty() ? name : std::string_view(alias), "] does only exist as function [",
+                        f.Code ? platform::TextOf(f.Code->Code()) : std::string(),
+                        "], but has the wrong amount of parameters (", platform::num::FormatInt(f.Parameter),
+                        ", required: 0 or -1)"));
 }
 
 Value Interpreter::ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args) {

@@ -189,7 +189,16 @@ public:
   private:
     friend class Interpreter;
     [[noreturn]] static void ThrowEmpty();
-    const Str* FindAlias(std::string_view alias, std::size_t hash) const;
+    // The target of the alias in the innermost entry that has it, or null.
+    // Inline: every name a script reads asks it first.
+    const Str* FindAlias(std::string_view alias, std::size_t hash) const {
+      for (std::size_t i = Size(); i-- > 0;) {
+        const StackEntry& entry = *m_entries[i];
+        if (!entry.m_aliases || entry.m_aliases->empty()) [[likely]] continue;
+        if (const Str* target = entry.m_aliases->FindHashed(alias, hash)) return target;
+      }
+      return nullptr;
+    }
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
     // The table slot of the innermost function of that name, or null. A
     // slot to write makes the table of a template's entry first.
@@ -351,6 +360,8 @@ private:
   qsl::Value RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
+  // The time warning at the end of a top-level run of the unit.
+  void WarnIfSlow(const QSLCode& unit);
   // The cut form of a template whose blocks hold no blocks of their own, so
   // that an expansion takes one number per block and nothing else: the text
   // between the markers, the blocks (kept from one expansion to the next
@@ -398,6 +409,8 @@ private:
   // can skip the run (see ResolveName); null otherwise.
   const qsl::Value* LoneLiteral(const Ptr<QSLCode>& unit);
   [[noreturn]] void ThrowUnresolved(std::string_view name);
+  // A bare name that resolves to a function with parameters.
+  [[noreturn]] void ThrowNoVariable(std::string_view name, const RuntimeFunction& function);
   // The function that "Call", "If" and the arrays run by name: the
   // innermost of that name, aliases not followed.
   qsl::Value CallByName(std::string_view name);

@@ -84,15 +84,6 @@ namespace {
 std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
 }  // namespace
 
-const Str* Interpreter::QSLStack::FindAlias(std::string_view alias, std::size_t hash) const {
-  for (std::size_t i = Size(); i-- > 0;) {
-    const StackEntry& entry = *m_entries[i];
-    if (!entry.m_aliases || entry.m_aliases->empty()) continue;
-    if (const Str* target = entry.m_aliases->FindHashed(alias, hash)) return target;
-  }
-  return nullptr;
-}
-
 const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::string& name) const {
   return const_cast<QSLStack*>(this)->FindFunctionSlot(name, HashOf(name));
 }

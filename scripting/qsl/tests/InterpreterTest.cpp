@@ -302,6 +302,37 @@ TEST(Resolution, InnerDefinitionsWinAndAliasesResolve) {
   EXPECT_TRUE(h.Run("Var('x', 1); Func('f', 0, {SetVar('x', 5)}); f(); x").SameAs(Value(5)));
 }
 
+// A statement that is one name or one literal resolves as any name in an
+// expression does: the function list before the scope, the nesting bound
+// included.
+TEST(Resolution, StatementsOfOneNameOrLiteral) {
+  Harness h;
+  h.in->AddFunction(QSLFunction("Pulse", 0, [](std::span<const Value>) { return Value(112); }));
+  h.in->AddFunction(QSLFunction("Pair", 2, [](std::span<const Value>) { return Value(0); }));
+  struct Case {
+    const char* script;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"Var('v', 7); v", Value(7)},
+      {"'Text'", Value("Text")},
+      {"true", Value(true)},
+      {"2.5", Value(2.5)},
+      {"null", Value()},
+      {"Var('null', 3); null", Value(3)},
+      // The host function wins over the variable of its name.
+      {"Var('Pulse', 1); Pulse", Value(112)},
+      {"Func('f', 0, {Var('w', 4); w}); f", Value(4)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(h.Run(c.script).SameAs(c.expected)) << c.script;
+  // A function of the list with parameters is called, and fails on the count.
+  EXPECT_EQ(Unwrapped(RunError(*h.in, "Pair")), "Wrong number of parameter (Required: 2, Provided: 0 ) for [Pair] in [Pair]");
+  // A unit whose one statement names itself recurses until the bound.
+  const std::string message = Unwrapped(RunError(*h.in, "Func('r', 0, {r}); r"));
+  EXPECT_NE(message.find("nested too deeply"), std::string::npos) << message.substr(0, 200);
+  EXPECT_EQ(h.in->Stack.Level, 0);
+}
+
 // ---- wrapping of failures -----------------------------------------------------
 
 TEST(Wrapping, OncePerLevelWithTheStatementText) {
