@@ -154,6 +154,77 @@ Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> paramete
 
 
 
+[[gnu::always_inline]] inline Value Interpreter::RunStatement(Expression& e, const qsl::SyntaxTree& tree) {
+  if (Logging || e.Logging) [[unlikely]] e.Logging = Logging;
+  // A statement that is a lone literal or a bare name of the scope (the
+  // units of variables, and the last statements of blocks) is read here as
+  // the evaluator would, nesting levels included.
+  if (tree.Ok()) [[likely]] {
+    const qsl::Node& root = tree.At(tree.Root());
+    if (root.kind == qsl::NodeKind::Literal) {
+      if (qsl::Nesting::Current() + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+      return tree.LiteralAt(root.a);
+    }
+    if (root.kind == qsl::NodeKind::Name) {
+      const qsl::NameEntry& name = tree.NameAt(root.a);
+      if (!name.objectReference && !e.HasFunction(name)) {
+        const int base = qsl::Nesting::Current();
+        if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        const qsl::Nesting::Scope scope(base + 1);
+        return ResolveName(name);
+      }
+    }
+  }
+  auto parameters = [this](const qsl::NameEntry& name) { return ResolveName(name); };
+  auto functions = [this](const qsl::NameEntry& name, const qsl::CallArguments& args) {
+    return ResolveCall(name, args);
+  };
+  auto objects = [this](std::string_view name, const qsl::CallArguments& args) {
+    const std::vector<Value> values = args.EvaluateAll();
+    return ObjectReferenceCall(name, values);
+  };
+  return e.EvaluateTree(tree, parameters, functions, objects);
+}
+
+[[gnu::always_inline]] inline Value Interpreter::RunStatements(const QSLCode& unit) {
+  // A host function that adds a function retires the evaluators (they
+  // live on until the stack is empty), and the next statement takes a new
+  // one.
+  const int level = Stack.Level - 1;
+  Expression* handle = &ExpressionAt(level);
+  std::uint64_t generation = m_functionGeneration;
+  Value last;
+  const QSLCode::RunGuard running(unit);
+  for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
+    if (generation != m_functionGeneration) [[unlikely]] {
+      handle = &ExpressionAt(level);
+      generation = m_functionGeneration;
+    }
+    // The unit keeps the parsed statements of its earlier runs, and keeps
+    // them alive while it runs, so they are evaluated in place.
+    std::shared_ptr<const qsl::SyntaxTree> first;
+    const qsl::SyntaxTree* tree = nullptr;
+    if (const auto* kept = unit.KeptTree(index)) [[likely]] {
+      tree = kept->get();
+    } else {
+      first = unit.StatementTree(index);
+      tree = first.get();
+    }
+    // The tree's text is the statement's: failures quote it even when the
+    // run changed the unit's statements meanwhile.
+    try {
+      last = RunStatement(*handle, *tree);
+    } catch (const platform::Exception& failure) {
+      throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), tree->Text(),
+                         failure.Clone());
+    } catch (const std::exception& failure) {
+      throw QSLException(std::string("QSL interpreter caught an exception:\n") + failure.what(), tree->Text(),
+                         platform::ToInner(failure));
+    }
+  }
+  return last;
+}
+
 Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value> parameters,
                                  const std::string* callOnly) {
   if (Stack.Level == 0) {
@@ -166,7 +237,7 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     QSLStack::LevelScope level(Stack);
     if (!unit) Fail("The given code is null!");
     if (!unit->Compiled) [[unlikely]] Compile(*unit);
-    QSLStack::StackEntry& entry = Stack.CurrentEntry();
+    QSLStack::StackEntry& entry = *Stack.m_entries[Stack.Size() - 1];  // the entry just pushed
     entry.m_unit = unit.get();
     entry.m_functions = &unit->qsl_functions;
     if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
@@ -293,72 +364,6 @@ void Interpreter::AssignVariable(Ptr<RuntimeFunction>& slot, const Value& value)
     return;
   }
   slot = MakeVariable(value);
-}
-
-Value Interpreter::RunStatements(const QSLCode& unit) {
-  // A host function that adds a function retires the evaluators (they
-  // live on until the stack is empty), and the next statement takes a new
-  // one.
-  const int level = Stack.Level - 1;
-  Expression* handle = &ExpressionAt(level);
-  std::uint64_t generation = m_functionGeneration;
-  Value last;
-  auto parameters = [this](const qsl::NameEntry& name) { return ResolveName(name); };
-  auto functions = [this](const qsl::NameEntry& name, const qsl::CallArguments& args) {
-    return ResolveCall(name, args);
-  };
-  auto objects = [this](std::string_view name, const qsl::CallArguments& args) {
-    const std::vector<Value> values = args.EvaluateAll();
-    return ObjectReferenceCall(name, values);
-  };
-  const QSLCode::RunGuard running(unit);
-  for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
-    const std::string& statement = unit.CompiledCode[index];
-    if (generation != m_functionGeneration) {
-      handle = &ExpressionAt(level);
-      generation = m_functionGeneration;
-    }
-    Expression& e = *handle;
-    // The unit keeps the parsed statements of its earlier runs, and keeps
-    // them alive while it runs, so they are evaluated in place.
-    std::shared_ptr<const qsl::SyntaxTree> first;
-    const qsl::SyntaxTree* tree = nullptr;
-    if (const auto* kept = unit.KeptTree(index)) {
-      tree = kept->get();
-    } else {
-      first = unit.StatementTree(index);
-      tree = first.get();
-    }
-    if (Logging || e.Logging) e.Logging = Logging;
-    try {
-      // A statement that is a lone literal or a bare name of the scope
-      // (the units of variables, and the last statements of blocks) is
-      // read here as the evaluator would, nesting levels included.
-      const qsl::Node* root = tree->Ok() ? &tree->At(tree->Root()) : nullptr;
-      if (root && root->kind == qsl::NodeKind::Literal) {
-        if (qsl::Nesting::Current() + tree->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-        last = tree->LiteralAt(root->a);
-        continue;
-      }
-      if (root && root->kind == qsl::NodeKind::Name) {
-        const qsl::NameEntry& name = tree->NameAt(root->a);
-        if (!name.objectReference && !e.HasFunction(name)) {
-          const int base = qsl::Nesting::Current();
-          if (base + tree->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-          const qsl::Nesting::Scope scope(base + 1);
-          last = ResolveName(name);
-          continue;
-        }
-      }
-      last = e.EvaluateTree(*tree, parameters, functions, objects);
-    } catch (const platform::Exception& failure) {
-      throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), statement, failure.Clone());
-    } catch (const std::exception& failure) {
-      throw QSLException(std::string("QSL interpreter caught an exception:\n") + failure.what(), statement,
-                         platform::ToInner(failure));
-    }
-  }
-  return last;
 }
 
 Value Interpreter::RunFunction(std::string_view name, std::span<const Value> values,

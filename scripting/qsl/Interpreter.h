@@ -18,6 +18,7 @@
 
 class Expression;
 namespace qsl {
+class SyntaxTree;
 struct NameEntry;
 struct CutResult;
 }
@@ -360,6 +361,8 @@ private:
   qsl::Value RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
+  // One statement of a unit with the evaluator of its level.
+  qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree);
   // The time warning at the end of a top-level run of the unit.
   void WarnIfSlow(const QSLCode& unit);
   // The cut form of a template whose blocks hold no blocks of their own, so

@@ -352,6 +352,21 @@ TEST(Wrapping, OncePerLevelWithTheStatementText) {
   EXPECT_TRUE(h.Run("1 + 1").SameAs(Value(2)));
 }
 
+// The failure quotes the statement that ran, also when the run replaced the
+// unit's statements before it failed.
+TEST(Wrapping, AStatementThatReplacesTheStatementsOfItsUnitIsQuotedAsItRan) {
+  Harness h;
+  const auto unit = Unit("1; Boom()");
+  h.in->AddFunction(QSLFunction("Boom", 0, [&](std::span<const Value>) -> Value {
+    unit->CompiledCode = {"2", "3"};
+    throw std::runtime_error("boom");
+  }));
+  const QSLException e = Raised([&] { h.Run(unit); });
+  EXPECT_EQ(e.MessageText(), std::string(kCaught) + "boom");
+  EXPECT_EQ(e.QSLCode(), Str(" Boom()"));
+  EXPECT_TRUE(h.Run(unit).SameAs(Value(3)));
+}
+
 TEST(Wrapping, TheStackIsRestoredAfterFailuresAtAnyDepth) {
   Harness h;
   const auto unit = Unit("Func('f', 0, {If(true, {nope})}); f()");
