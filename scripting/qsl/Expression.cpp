@@ -244,7 +244,7 @@ QSLFunction QSLFunction::FromPlain(std::string id, int parameter, PlainCallback 
   return f;
 }
 
-Value QSLFunction::Call(const CallArguments& args) const {
+[[gnu::always_inline]] inline Value QSLFunction::Call(const CallArguments& args) const {
   const Target& t = *m_target;
   if (t.plain) return args.WithValues([&t](std::span<const Value> values) { return t.plain(t.context, values); });
   if (t.callback) return args.WithValues([&t](std::span<const Value> values) { return t.callback(values); });
@@ -371,7 +371,7 @@ Value Expression::EvaluateFunction(std::string_view name, const CallArguments& a
   return CallFunction(Lookup(name, std::hash<std::string_view>()(name)), name, args);
 }
 
-Value Expression::CallFunction(const Slot* slot, std::string_view name, const CallArguments& args) {
+[[gnu::always_inline]] inline Value Expression::CallFunction(const Slot* slot, std::string_view name, const CallArguments& args) {
   using qsl::detail::Raise;
   using qsl::detail::ScriptError;
   if (!slot) Raise(ScriptError::UnknownCommand, name, Code());

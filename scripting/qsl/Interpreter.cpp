@@ -334,7 +334,7 @@ void Interpreter::SetVariableValue(QSLCode& unit, const Value& value) {
     case ValueKind::Null: unit.SetVariable(value, nullptr); return;
     case ValueKind::Text:
     case ValueKind::Int32:
-    case ValueKind::Boolean: unit.SetVariable(value, &value); return;
+    case ValueKind::Boolean: unit.SetVariableOfItself(value); return;
     case ValueKind::Double: {
       // "-0.0" reads back as 0 minus 0.0.
       const Value back(value.AsDouble() == 0 ? 0.0 : value.AsDouble());
@@ -360,8 +360,12 @@ Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
 void Interpreter::AssignVariable(Ptr<RuntimeFunction>& slot, const Value& value) {
   if (slot && slot.use_count() == 1 && slot->Parameter == 0 && slot->Code && slot->Code.use_count() == 1 &&
       slot->Code->IsPlainVariable()) {
-    SetVariableValue(*slot->Code, value);
-    return;
+    switch (value.Kind()) {
+      case ValueKind::Text:
+      case ValueKind::Int32:
+      case ValueKind::Boolean: slot->Code->SetVariableOfItself(value); return;
+      default: SetVariableValue(*slot->Code, value); return;
+    }
   }
   slot = MakeVariable(value);
 }

@@ -82,7 +82,10 @@ public:
 
       // The entry's alias table (alias -> name) and function table.
       const QSLCode::AliasTable& FuncNames() const;
-      const QSLCode::FunctionTable& qsl_functions() const;
+      const QSLCode::FunctionTable& qsl_functions() const {
+        if (m_template || !m_functions) [[unlikely]] return TemplateOrEmptyFunctions();
+        return *m_functions;
+      }
       QSLCode::AliasTable& MutableAliases();
       QSLCode::FunctionTable& MutableFunctions();
       // The unit whose tables the entry uses, or null.
@@ -103,6 +106,8 @@ public:
         m_parameterCount = 0;
       }
       void ClearOwnTables();
+      // qsl_functions of an entry without a table yet, or of a template's.
+      const QSLCode::FunctionTable& TemplateOrEmptyFunctions() const;
       // Gives a template's entry the table of its blocks by name.
       void MakeTemplateTable();
 

@@ -25,7 +25,7 @@ using qsl::detail::Fail;
 const QSLCode::AliasTable& Interpreter::QSLStack::StackEntry::FuncNames() const {
   return m_aliases ? *m_aliases : EmptyAliases();
 }
-const QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::qsl_functions() const {
+const QSLCode::FunctionTable& Interpreter::QSLStack::StackEntry::TemplateOrEmptyFunctions() const {
   if (m_template) const_cast<StackEntry*>(this)->MakeTemplateTable();
   return m_functions ? *m_functions : EmptyFunctions();
 }

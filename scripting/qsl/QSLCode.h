@@ -84,6 +84,15 @@ public:
   // for, so the kind must be one that has a literal form) and LiteralValue
   // `readBack` (none for null).
   void SetVariable(const qsl::Value& value, const qsl::Value* readBack);
+  // SetVariable(value, &value) of a value that reads back as itself (a
+  // text, a 32-bit integer or a truth value); inline, as scripts set such
+  // variables at every run.
+  void SetVariableOfItself(const qsl::Value& value) {
+    m_literal = value;
+    m_variableText = VariableText::Literal;
+    m_textPending = true;
+    m_variable = true;
+  }
   // True for a unit that SetVariable made and nothing changed since: not
   // compiled, no tables of its own in use, so that the interpreter may give
   // it another value in place.
