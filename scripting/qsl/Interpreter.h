@@ -190,7 +190,14 @@ public:
     // innermost function of that name; null when there is none.
     const Ptr<RuntimeFunction>* Resolve(const std::string& name) const;
     // The same for a name given with its hash (std::hash of its text).
-    const Ptr<RuntimeFunction>* Resolve(std::string_view name, std::size_t hash) const;
+    // Inline: every name a script reads is resolved here.
+    const Ptr<RuntimeFunction>* Resolve(std::string_view name, std::size_t hash) const {
+      const Str* alias = FindAlias(name, hash);
+      const Ptr<RuntimeFunction>* f = alias && alias->has_value() && !(*alias)->empty()
+                                          ? FindFunction(**alias)
+                                          : const_cast<QSLStack*>(this)->FindFunctionSlot(name, hash);
+      return f && *f ? f : nullptr;
+    }
 
   private:
     friend class Interpreter;

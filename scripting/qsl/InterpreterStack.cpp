@@ -107,14 +107,6 @@ const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(const std::string& na
   return Resolve(std::string_view(name), HashOf(name));
 }
 
-const Ptr<RuntimeFunction>* Interpreter::QSLStack::Resolve(std::string_view name, std::size_t hash) const {
-  const Str* alias = FindAlias(name, hash);
-  const Ptr<RuntimeFunction>* f = alias && alias->has_value() && !(*alias)->empty()
-                                      ? FindFunction(**alias)
-                                      : const_cast<QSLStack*>(this)->FindFunctionSlot(name, hash);
-  return f && *f ? f : nullptr;
-}
-
 std::string Interpreter::QSLStack::GetQSLFunctionName(std::string_view alias) const {
   const Str* target = FindAlias(alias, HashOf(alias));
   return target ? target->value_or(std::string()) : std::string();
