@@ -57,12 +57,14 @@ inline bool EqualEnds(const char* a, const char* b, std::size_t n) noexcept {
 inline bool EqualBytes(std::string_view a, std::string_view b) noexcept {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
   if (n >= 8) return detail::EqualEnds<std::uint64_t>(a.data(), b.data(), n);
-  if (n >= 4) return detail::EqualEnds<std::uint32_t>(a.data(), b.data(), n);
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  return detail::EqualEnds<std::uint32_t>(a.data(), b.data(), n);
 }
 
 // "A" to "Z" as "a" to "z"; every other byte unchanged (UTF-8 sequences
