@@ -155,7 +155,10 @@ private:
   const Value& Operand(std::uint32_t index, int level, Slot& slot) const {
     const Node& n = m_tree.At(index);
     if (n.kind == NodeKind::Literal) return m_tree.LiteralAt(n.a);
-    new (&slot.value) Value(Eval(index, level));
+    // A name (the commonest operand after a literal) is resolved without
+    // the walk's dispatch.
+    if (n.kind == NodeKind::Name) new (&slot.value) Value(ResolveName(m_tree.NameAt(n.a), level));
+    else new (&slot.value) Value(Eval(index, level));
     slot.made = true;
     return slot.value;
   }
