@@ -84,6 +84,9 @@ public:
   Value Run() {
     const int base = Nesting::Current();
     if (base + m_tree.Depth() > Nesting::kLimit) Nesting::ThrowTooDeep();
+    // A statement is mostly one call: it goes there at once.
+    const Node& root = m_tree.At(m_tree.Root());
+    if (root.kind == NodeKind::Call) return ResolveCall(root, base + 1);
     return Eval(m_tree.Root(), base + 1);
   }
 
