@@ -135,8 +135,6 @@ void Interpreter::Compile(QSLCode& code) {
 
 // ---- running -----------------------------------------------------------------
 
-
-
 Value Interpreter::Run(std::string_view text) { return Run(text, {}); }
 
 Value Interpreter::Run(std::string_view text, std::span<const Value> parameters) {
@@ -152,8 +150,9 @@ Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> paramete
   return RunAtNewLevel(unit, parameters, nullptr);
 }
 
-
-
+// The statements of a run are evaluated inside RunAtNewLevel, their one
+// caller (forced inline: every script run passes here, and the calls would
+// cost about as much as the loop itself).
 [[gnu::always_inline]] inline Value Interpreter::RunStatement(Expression& e, const qsl::SyntaxTree& tree) {
   if (Logging || e.Logging) [[unlikely]] e.Logging = Logging;
   // A statement that is a lone literal or a bare name of the scope (the
