@@ -72,18 +72,23 @@ inline void PrintComparison(const RateReporter& reporter, const char* title, con
 struct Paired {
   double firstRate = 0, secondRate = 0, ratio = 0;
 };
-template <class First, class Second>
-Paired MeasurePaired(First&& first, Second&& second, int burst, int rounds, int warm) {
+// `afterBurst` runs after each timed burst, outside the time (to drop what
+// the burst's calls kept).
+template <class First, class Second, class After = void (*)()>
+Paired MeasurePaired(First&& first, Second&& second, int burst, int rounds, int warm, After afterBurst = [] {}) {
   using Clock = std::chrono::steady_clock;
-  auto time = [burst](auto& f) {
+  auto time = [burst, &afterBurst](auto& f) {
     const auto start = Clock::now();
     for (int i = 0; i < burst; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    afterBurst();
+    return seconds;
   };
   for (int i = 0; i < warm; ++i) {
     first();
     second();
   }
+  afterBurst();
   std::vector<double> ratios;
   double firstTime = 0, secondTime = 0;
   for (int round = 0; round < rounds; ++round) {

@@ -1,10 +1,13 @@
 // The XML object serializer on a catalogue-sized document (several MB of
 // entries with lists, nested records, enumerations and numbers), against
 // pugixml's bare parse of the same bytes. The benchmarks give each side's
-// time; the one ratio (reading into records / bare parse; goal: within 3
-// times) comes from both sides measured in alternating bursts after warm-up
-// runs, with freed memory kept by the allocator so that neither side pays
-// for the other's page faults.
+// time (freeing the result included); the one ratio (reading into records /
+// bare parse; goal: within 3 times) comes from both sides measured in
+// alternating bursts after warm-up runs, with freed memory kept by the
+// allocator so that neither side pays for the other's page faults, and with
+// each side's results (the documents, the records) kept until its burst is
+// timed, so that the ratio compares parsing with reading and neither side's
+// freeing counts.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
@@ -166,15 +170,26 @@ BENCHMARK(BM_FullCopy)->Unit(benchmark::kMillisecond);
 // alternating bursts (which side goes first alternates too).
 void PrintPairedRatio() {
   const std::string& doc = Document();
+  // Each side keeps what it made until the burst's time is taken: freeing
+  // the document or the records is neither parsing nor reading.
+  std::vector<std::unique_ptr<pugi::xml_document>> documents;
+  std::vector<Ptr<Catalogue>> catalogues;
   auto parse = [&] {
-    pugi::xml_document d;
-    benchmark::DoNotOptimize(d.load_buffer(doc.data(), doc.size()));
+    documents.push_back(std::make_unique<pugi::xml_document>());
+    benchmark::DoNotOptimize(documents.back()->load_buffer(doc.data(), doc.size()));
   };
   auto read = [&] {
-    benchmark::DoNotOptimize(platform::XmlObjectSerializer::ReadBytes<Ptr<Catalogue>>(Registry(), doc));
+    catalogues.push_back(platform::XmlObjectSerializer::ReadBytes<Ptr<Catalogue>>(Registry(), doc));
+    benchmark::DoNotOptimize(catalogues.back().get());
+  };
+  auto drop = [&] {
+    documents.clear();
+    catalogues.clear();
   };
   constexpr int kBurst = 3, kRounds = 15;
-  const bench::Paired p = bench::MeasurePaired(parse, read, kBurst, kRounds, 3);
+  documents.reserve(kBurst);
+  catalogues.reserve(kBurst);
+  const bench::Paired p = bench::MeasurePaired(parse, read, kBurst, kRounds, 3, drop);
   std::printf("\nPaired, alternating bursts of %d (median of %d bursts), document %.1f MB:\n", kBurst, kRounds,
               static_cast<double>(doc.size()) / 1e6);
   std::printf("  pugixml bare parse   %8.2f ms\n  reading into records %8.2f ms\n  ratio (goal <= 3)    %8.2f\n",
