@@ -143,12 +143,6 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   return Run(unit, parameters);
 }
 
-Value Interpreter::Run(const Ptr<QSLCode>& code, std::span<const Value> parameters) {
-  // Held here: a statement of the run may replace the function whose unit
-  // this is.
-  const Ptr<QSLCode> unit = code;
-  return RunAtNewLevel(unit, parameters, nullptr);
-}
 
 // The statements of a run are evaluated inside RunAtNewLevel, their one
 // caller (forced inline: every script run passes here, and the calls would

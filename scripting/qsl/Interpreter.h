@@ -259,7 +259,12 @@ public:
   // Runs the unit (compiled first when it is not) at a new level of the
   // stack with the parameters bound as "$0", "$1" ...; the value of its
   // last statement, or null when it has none.
-  qsl::Value Run(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters = {});
+  qsl::Value Run(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters = {}) {
+    // Held here: a statement of the run may replace the function whose
+    // unit this is.
+    const Ptr<QSLCode> unit = code;
+    return RunAtNewLevel(unit, parameters, nullptr);
+  }
   // Runs the text as a new unit without tables of its own, so nothing the
   // run defines outlives it.
   qsl::Value Run(std::string_view text);
