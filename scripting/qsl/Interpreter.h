@@ -195,7 +195,7 @@ public:
       const Str* alias = FindAlias(name, hash);
       const Ptr<RuntimeFunction>* f = alias && alias->has_value() && !(*alias)->empty()
                                           ? FindFunction(**alias)
-                                          : const_cast<QSLStack*>(this)->FindFunctionSlot(name, hash);
+                                          : const_cast<QSLStack*>(this)->WalkFunctions(name, hash, false);
       return f && *f ? f : nullptr;
     }
 
@@ -216,6 +216,25 @@ public:
     // The table slot of the innermost function of that name, or null. A
     // slot to write makes the table of a template's entry first.
     Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash, bool write = false);
+    // FindFunctionSlot's walk, forced inline where a script's names are
+    // resolved (Resolve); a template's entry goes to TemplateBlock.
+    [[gnu::always_inline]] Ptr<RuntimeFunction>* WalkFunctions(std::string_view name, std::size_t hash, bool write) {
+      for (std::size_t i = Size(); i-- > 0;) {
+        StackEntry& entry = *m_entries[i];
+        if (entry.m_template) [[unlikely]] {
+          // The block of that name, or (to write it) the entry's table made
+          // from the blocks, searched below.
+          if (Ptr<RuntimeFunction>* block = TemplateBlock(entry, name, write)) return block;
+          if (entry.m_template) continue;
+        }
+        if (!entry.m_functions || entry.m_functions->empty()) continue;
+        if (Ptr<RuntimeFunction>* f = entry.m_functions->FindHashed(name, hash)) return f;
+      }
+      return nullptr;
+    }
+    // The block of a template's entry; when it is to be written, the entry
+    // gets the table of its blocks instead and the answer is null.
+    Ptr<RuntimeFunction>* TemplateBlock(StackEntry& entry, std::string_view name, bool write);
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     void AddEntry();

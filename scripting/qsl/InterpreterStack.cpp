@@ -89,17 +89,14 @@ const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::strin
 }
 
 Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(std::string_view name, std::size_t hash, bool write) {
-  for (std::size_t i = Size(); i-- > 0;) {
-    StackEntry& entry = *m_entries[i];
-    if (entry.m_template) {
-      const Ptr<RuntimeFunction>* block = entry.m_template->Find(name);
-      if (!block) continue;
-      if (!write) return const_cast<Ptr<RuntimeFunction>*>(block);
-      entry.MakeTemplateTable();
-    }
-    if (!entry.m_functions || entry.m_functions->empty()) continue;
-    if (Ptr<RuntimeFunction>* f = entry.m_functions->FindHashed(name, hash)) return f;
-  }
+  return WalkFunctions(name, hash, write);
+}
+
+Ptr<RuntimeFunction>* Interpreter::QSLStack::TemplateBlock(StackEntry& entry, std::string_view name, bool write) {
+  const Ptr<RuntimeFunction>* block = entry.m_template->Find(name);
+  if (!block) return nullptr;
+  if (!write) return const_cast<Ptr<RuntimeFunction>*>(block);
+  entry.MakeTemplateTable();
   return nullptr;
 }
 
