@@ -218,22 +218,26 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   return last;
 }
 
-Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value> parameters,
+Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value> parameters,
                                  const std::string* callOnly) {
   if (Stack.Level == 0) {
     m_timing = m_maxTime >= 0;
     if (m_timing) [[unlikely]] m_started = Now();
   }
   Value value;
+  QSLStack::StackEntry* entry = nullptr;
   {
     qsl::Nesting::Add nesting(kRunNesting);
     QSLStack::LevelScope level(Stack);
-    if (!unit) Fail("The given code is null!");
+    if (!code) Fail("The given code is null!");
+    entry = Stack.m_entries[Stack.Size() - 1].get();  // the entry just pushed
+    // From here on the run reads its unit through the entry's hold only.
+    if (entry->m_hold != code) entry->m_hold = code;
+    const Ptr<QSLCode>& unit = entry->m_hold;
     if (!unit->Compiled) [[unlikely]] Compile(*unit);
-    QSLStack::StackEntry& entry = *Stack.m_entries[Stack.Size() - 1];  // the entry just pushed
-    entry.m_unit = unit.get();
-    entry.m_functions = &unit->qsl_functions;
-    if (unit->HasOwnTables()) entry.m_aliases = &unit->FuncNames;
+    entry->m_unit = unit.get();
+    entry->m_functions = &unit->qsl_functions;
+    if (unit->HasOwnTables()) entry->m_aliases = &unit->FuncNames;
     // Nothing to bind and no table that could hold stale parameters (or
     // the table has not changed since a run found none in it).
     if (!parameters.empty() ||
@@ -246,9 +250,11 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const Value
     LastUnitKeeper last(*this, unit);
     value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
   }
+  // The popped entry still holds the unit: only a later run at its level
+  // replaces it.
   if (Stack.Level == 0) {
     m_retired.clear();
-    if (m_timing && m_maxTime >= 0 && Logging) [[unlikely]] WarnIfSlow(*unit);
+    if (m_timing && m_maxTime >= 0 && Logging) [[unlikely]] WarnIfSlow(*entry->m_hold);
   }
   return value;
 }
@@ -418,9 +424,8 @@ Value Interpreter::ResolveName(const qsl::NameEntry& name) {
     // read without a run once the unit keeps its tree.
     if (const Value* literal = LoneLiteral(f.Code)) return *literal;
   }
-  // Held: the run may replace the function.
-  const Ptr<QSLCode> code = f.Code;
-  return RunAtNewLevel(code, {}, nullptr);
+  // The run holds the unit: it may replace the function.
+  return RunAtNewLevel(f.Code, {}, nullptr);
 }
 
 void Interpreter::ThrowNoVariable(std::string_view name, const RuntimeFunction& f) {

@@ -112,6 +112,11 @@ public:
       void MakeTemplateTable();
 
       QSLCode* m_unit = nullptr;  // kept alive by the run of the scope
+      // The unit of the entry's last run (RunAtNewLevel), held so that it
+      // outlives its run even when what the caller held it by is replaced
+      // meanwhile. Kept when the entry is popped, so that the next run of
+      // the same unit at this level holds it without touching its count.
+      Ptr<QSLCode> m_hold;
       TemplateBlocks* m_template = nullptr;  // a template's blocks, while no table holds them
       QSLCode::AliasTable* m_aliases = nullptr;
       QSLCode::FunctionTable* m_functions = nullptr;
@@ -279,10 +284,7 @@ public:
   // stack with the parameters bound as "$0", "$1" ...; the value of its
   // last statement, or null when it has none.
   qsl::Value Run(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters = {}) {
-    // Held here: a statement of the run may replace the function whose
-    // unit this is.
-    const Ptr<QSLCode> unit = code;
-    return RunAtNewLevel(unit, parameters, nullptr);
+    return RunAtNewLevel(code, parameters, nullptr);
   }
   // Runs the text as a new unit without tables of its own, so nothing the
   // run defines outlives it.
@@ -391,10 +393,11 @@ private:
   }
   Expression& MakeExpressionsUpTo(std::size_t index);
   // Run: a new level for the unit, then its statements, or (callOnly) the
-  // one statement "Call('<name>')" of a text template's block.
-  // The caller holds `unit` (a pointer that nothing else changes) for the
-  // whole run.
-  qsl::Value RunAtNewLevel(const Ptr<QSLCode>& unit, std::span<const qsl::Value> parameters,
+  // one statement "Call('<name>')" of a text template's block. The new
+  // level's entry holds the unit for the run (StackEntry::m_hold), so
+  // `code` may be a pointer that the run replaces: it is read only before
+  // the run starts.
+  qsl::Value RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
   qsl::Value RunStatements(const QSLCode& unit);
   // One statement of a unit with the evaluator of its level.
@@ -424,6 +427,9 @@ private:
   static std::string BlockName(std::int64_t number);
   // True while the template's blocks may serve the next expansion.
   bool TemplateStillClean(const PreparedTemplate& t) const;
+  // The references to the unit that the interpreter itself holds: the last
+  // unit run and the stack entries' held units.
+  long HeldHere(const Ptr<QSLCode>& unit) const;
   // Keeps the cut form of a template whose blocks hold no blocks and whose
   // markers are its own blocks' numbered from firstNumber on.
   void Prepare(const std::string& text, const qsl::CutResult& cut, std::int32_t firstNumber);

@@ -36,9 +36,8 @@ Value Interpreter::CallByName(std::string_view name) { return CallByName(name, s
 Value Interpreter::CallByName(std::string_view name, std::size_t hash) {
   const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, hash);
   if (!function || !*function) Fail(platform::Concat("Calling [", name, "] failed"));
-  // Held: the run may replace the function.
-  const Ptr<QSLCode> code = (*function)->Code;
-  return RunAtNewLevel(code, {}, nullptr);
+  // The run holds the unit: it may replace the function.
+  return RunAtNewLevel((*function)->Code, {}, nullptr);
 }
 
 namespace {

@@ -78,8 +78,8 @@ Value Interpreter::RunTemplateBlock(PreparedTemplate& t, std::size_t index) {
         if (!block || !*block)
           throw QSLException(platform::Concat("Calling [", name, "] failed"), std::string());
       }
-      const Ptr<QSLCode> code = (*block)->Code;
-      value = RunAtNewLevel(code, {}, nullptr);
+      // The run holds the unit: it may replace the block.
+      value = RunAtNewLevel((*block)->Code, {}, nullptr);
     } catch (const std::exception& failure) {
       // The unit now shows the statement it ran, as the full way's does.
       const std::string call = "Call('" + BlockName(number) + "')";
@@ -129,13 +129,18 @@ bool Interpreter::ExpandPrepared(PreparedTemplate& t, std::string& out) {
   return true;
 }
 
+long Interpreter::HeldHere(const Ptr<QSLCode>& unit) const {
+  long held = m_lastUnit == unit ? 1 : 0;
+  for (const auto& entry : Stack.m_entries) held += entry->m_hold == unit ? 1 : 0;
+  return held;
+}
+
 bool Interpreter::TemplateStillClean(const PreparedTemplate& t) const {
   // Kept for the next expansion only while nothing else holds its blocks
   // or their units and the blocks defined nothing of their own.
-  const auto heldHere = [this](const Ptr<QSLCode>& unit) { return 1 + (m_lastUnit == unit ? 1 : 0); };
-  if (t.blocks.escaped || t.unit.use_count() != heldHere(t.unit) || !t.unit->qsl_functions.empty()) return false;
+  if (t.blocks.escaped || t.unit.use_count() != 1 + HeldHere(t.unit) || !t.unit->qsl_functions.empty()) return false;
   for (const Ptr<RuntimeFunction>& f : t.blocks.blocks) {
-    if (f.use_count() != 1 || f->Parameter != -1 || !f->Code || f->Code.use_count() != heldHere(f->Code) ||
+    if (f.use_count() != 1 || f->Parameter != -1 || !f->Code || f->Code.use_count() != 1 + HeldHere(f->Code) ||
         !f->Code->qsl_functions.empty() || !f->Code->FuncNames.empty())
       return false;
   }

@@ -352,6 +352,30 @@ TEST(Wrapping, OncePerLevelWithTheStatementText) {
   EXPECT_TRUE(h.Run("1 + 1").SameAs(Value(2)));
 }
 
+// A running unit stays alive to its end when the run drops the last
+// pointer to it: the caller's, a block's or a variable's.
+TEST(Running, AUnitOutlivesThePointerItsRunDrops) {
+  Harness h;
+  auto unit = Unit("Drop(); Var('after', 2); after * 21");
+  std::weak_ptr<QSLCode> watched = unit;
+  h.in->AddFunction(QSLFunction("Drop", 0, [&](std::span<const Value>) {
+    unit.reset();
+    return Value();
+  }));
+  EXPECT_TRUE(h.in->Run(unit).SameAs(Value(42)));
+  EXPECT_EQ(unit, nullptr);
+  // The block replaces itself, then goes on with its own statements.
+  EXPECT_TRUE(h.Run("Func('f', 0, {SetVar('QSL_Function_0', 1); Var('y', 5); y + 1}); f()").SameAs(Value(6)));
+  // A variable read by running its text replaces itself.
+  const auto reader = Unit("v");
+  reader->qsl_functions.Add("v", std::make_shared<RuntimeFunction>(0, Unit("SetVar('v', 9); 'old'")));
+  EXPECT_TRUE(h.Run(reader).SameAs(Value("old")));
+  EXPECT_TRUE(h.Run(reader).SameAs(Value(9)));
+  // Held by the interpreter at most until another unit runs at its level.
+  EXPECT_TRUE(h.Run("1").SameAs(Value(1)));
+  EXPECT_TRUE(watched.expired());
+}
+
 // The failure quotes the statement that ran, also when the run replaced the
 // unit's statements before it failed.
 TEST(Wrapping, AStatementThatReplacesTheStatementsOfItsUnitIsQuotedAsItRan) {
