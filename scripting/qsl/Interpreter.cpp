@@ -179,14 +179,13 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   return e.EvaluateTree(tree, parameters, functions, objects);
 }
 
-[[gnu::always_inline]] inline Value Interpreter::RunStatements(const QSLCode& unit) {
+[[gnu::always_inline]] inline void Interpreter::RunStatements(const QSLCode& unit, Value& last) {
   // A host function that adds a function retires the evaluators (they
   // live on until the stack is empty), and the next statement takes a new
   // one.
   const int level = Stack.Level - 1;
   Expression* handle = &ExpressionAt(level);
   std::uint64_t generation = m_functionGeneration;
-  Value last;
   const QSLCode::RunGuard running(unit);
   for (std::size_t index = 0; index < unit.CompiledCode.size(); ++index) {
     if (generation != m_functionGeneration) [[unlikely]] {
@@ -215,7 +214,6 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
                          platform::ToInner(failure));
     }
   }
-  return last;
 }
 
 Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value> parameters,
@@ -248,7 +246,8 @@ Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value
         unit->m_noStaleParameters.version = unit->qsl_functions.Version();
     }
     LastUnitKeeper last(*this, unit);
-    value = callOnly ? RunCallStatement(*callOnly) : RunStatements(*unit);
+    if (callOnly) value = RunCallStatement(*callOnly);
+    else RunStatements(*unit, value);
   }
   // The popped entry still holds the unit: only a later run at its level
   // replaces it.

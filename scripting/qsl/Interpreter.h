@@ -399,7 +399,8 @@ private:
   // the run starts.
   qsl::Value RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const qsl::Value> parameters,
                            const std::string* callOnly);
-  qsl::Value RunStatements(const QSLCode& unit);
+  // The unit's statements; `last` receives the value of each in turn.
+  void RunStatements(const QSLCode& unit, qsl::Value& last);
   // One statement of a unit with the evaluator of its level.
   qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree);
   // The time warning at the end of a top-level run of the unit.
