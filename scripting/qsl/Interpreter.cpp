@@ -154,18 +154,14 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   // the evaluator would, nesting levels included.
   if (tree.Ok()) [[likely]] {
     const qsl::Node& root = tree.At(tree.Root());
-    if (root.kind == qsl::NodeKind::Literal) {
-      if (qsl::Nesting::Current() + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-      return tree.LiteralAt(root.a);
-    }
-    if (root.kind == qsl::NodeKind::Name) {
-      const qsl::NameEntry& name = tree.NameAt(root.a);
-      if (!name.objectReference && !e.HasFunction(name)) {
-        const int base = qsl::Nesting::Current();
-        if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-        const qsl::Nesting::Scope scope(base + 1);
-        return ResolveName(name);
-      }
+    const bool literal = root.kind == qsl::NodeKind::Literal;
+    const qsl::NameEntry* name = root.kind == qsl::NodeKind::Name ? &tree.NameAt(root.a) : nullptr;
+    if (literal || (name && !name->objectReference && !e.HasFunction(*name))) {
+      const int base = qsl::Nesting::Current();
+      if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+      if (literal) return tree.LiteralAt(root.a);
+      const qsl::Nesting::Scope scope(base + 1);
+      return ResolveName(*name);
     }
   }
   auto parameters = [this](const qsl::NameEntry& name) { return ResolveName(name); };
@@ -324,7 +320,9 @@ bool Interpreter::BindParameters(std::span<const Value> parameters) {
   }
 }
 
-void Interpreter::SetVariableValue(QSLCode& unit, const Value& value) {
+// Inline in this file's two callers: SetVar gives a variable a new value at
+// every run of a script.
+[[gnu::always_inline]] inline void Interpreter::SetVariableValue(QSLCode& unit, const Value& value) {
   // The value the literal reads back as. A null is left to the name
   // resolution (a script may define something named null); a single reads
   // back as the double of its text.
@@ -358,12 +356,8 @@ Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
 void Interpreter::AssignVariable(Ptr<RuntimeFunction>& slot, const Value& value) {
   if (slot && slot.use_count() == 1 && slot->Parameter == 0 && slot->Code && slot->Code.use_count() == 1 &&
       slot->Code->IsPlainVariable()) {
-    switch (value.Kind()) {
-      case ValueKind::Text:
-      case ValueKind::Int32:
-      case ValueKind::Boolean: slot->Code->SetVariableOfItself(value); return;
-      default: SetVariableValue(*slot->Code, value); return;
-    }
+    SetVariableValue(*slot->Code, value);
+    return;
   }
   slot = MakeVariable(value);
 }
