@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -37,28 +38,25 @@ public:
   template <class F>
   decltype(auto) WithValues(F&& f) const {
     constexpr std::size_t kInline = 8;
-    if (m_count <= kInline) {
-      // Only the values in use are made, and all of them are dropped again,
-      // also when an argument fails. A literal argument is read in place
-      // from the tree (which outlives the call), without counting a text.
+    if (m_count <= kInline) [[likely]] {
+      // Only the values in use are made. A literal argument is read in
+      // place from the tree (which outlives the call), without counting a
+      // text, and is not destroyed; the evaluated ones are dropped again,
+      // also when a later argument fails.
       struct Values {
         alignas(Value) unsigned char storage[kInline * sizeof(Value)];
-        std::size_t made = 0;
-        unsigned borrowed = 0;  // bit i: value i is a literal read in place
+        unsigned evaluated = 0;  // bit i: value i was evaluated
         Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(storage)) + i; }
         ~Values() {
-          for (std::size_t i = 0; i < made; ++i) {
-            if (borrowed & (1u << i)) At(i)->Forget();
-            At(i)->~Value();
-          }
+          for (unsigned left = evaluated; left != 0; left &= left - 1) At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
         }
       } values;
-      for (; values.made < m_count; ++values.made) {
-        if (const Value* literal = Literal(values.made)) {
-          new (values.At(values.made)) Value(Value::Borrow{}, *literal);
-          values.borrowed |= 1u << values.made;
+      for (std::size_t i = 0; i < m_count; ++i) {
+        if (const Value* literal = Literal(i)) {
+          new (values.At(i)) Value(Value::Borrow{}, *literal);
         } else {
-          new (values.At(values.made)) Value(Evaluate(values.made));
+          new (values.At(i)) Value(Evaluate(i));
+          values.evaluated |= 1u << i;
         }
       }
       return std::forward<F>(f)(std::span<const Value>(values.At(0), m_count));

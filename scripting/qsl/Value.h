@@ -139,10 +139,9 @@ private:
   friend class CallArguments;
   // A copy that shares a text's buffer without counting it, for arguments
   // read in place from a tree that outlives the call; such a copy is given
-  // up with Forget instead of being dropped.
+  // left without being destroyed.
   struct Borrow {};
   Value(Borrow, const Value& o) noexcept : m_kind(o.m_kind) { CopyPayload(o); }
-  void Forget() noexcept { m_kind = ValueKind::Null; }
 
   std::size_t HashText() const;
   void CopyPayload(const Value& o) noexcept { std::memcpy(&m_raw, &o.m_raw, sizeof(Raw)); }
