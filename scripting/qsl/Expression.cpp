@@ -64,22 +64,12 @@ enum class ScriptError {
 // and functions), so the walk itself pays nothing for the bound.
 class Evaluator {
 public:
-  Evaluator(Expression& owner, const SyntaxTree& tree, const ICaseValues* caseValues,
-            Expression::ParameterHook parameters, Expression::CallHook functions, Expression::CallHook objects)
-      : m_owner(owner),
-        m_tree(tree),
-        m_case(caseValues),
-        m_parameters(parameters),
-        m_functions(functions),
-        m_objects(objects) {}
-  Evaluator(Expression& owner, const SyntaxTree& tree, Expression::NameHook parameters,
-            Expression::NamedCallHook functions, Expression::CallHook objects)
-      : m_owner(owner),
-        m_tree(tree),
-        m_case(nullptr),
-        m_objects(objects),
-        m_namedParameters(parameters),
-        m_namedFunctions(functions) {}
+  // Case mode: the case's values, no hooks.
+  Evaluator(Expression& owner, const SyntaxTree& tree, const ICaseValues* caseValues)
+      : m_owner(owner), m_tree(tree), m_case(caseValues), m_hooks(&kNoHooks) {}
+  // Interpreter mode: the hooks of the set, which outlives the evaluation.
+  Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks)
+      : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks) {}
 
   Value Run() {
     const int base = Nesting::Current();
@@ -177,11 +167,13 @@ private:
       return out;
     }
     Nesting::Scope scope(level);
-    const CallArguments none(this, nullptr, 0, level);
-    if (name.objectReference && m_objects) return m_objects(name.text, none);
-    if (const auto* f = m_owner.FindSlot(name)) return m_owner.CallFunction(f, name.text, none);
-    if (m_namedParameters) return m_namedParameters(name);
-    if (m_parameters) return m_parameters(name.text);
+    const Expression::Hooks& hooks = *m_hooks;
+    if (name.objectReference && hooks.objectReferences) [[unlikely]]
+      return hooks.objectReferences(name.text, CallArguments(this, nullptr, 0, level));
+    if (const auto* f = m_owner.FindSlot(name)) [[unlikely]]
+      return m_owner.CallFunction(f, name.text, CallArguments(this, nullptr, 0, level));
+    if (hooks.namedParameters) [[likely]] return hooks.namedParameters(name);
+    if (hooks.parameters) return hooks.parameters(name.text);
     Raise(ScriptError::UnresolvedVariable, name.text);
   }
 
@@ -190,21 +182,20 @@ private:
     const NameEntry& name = m_tree.NameAt(n.a);
     const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
     if (m_case) return m_owner.CallFunction(m_owner.FindSlot(name), name.text, args);
-    if (name.objectReference && m_objects) return m_objects(name.text, args);
+    const Expression::Hooks& hooks = *m_hooks;
+    if (name.objectReference && hooks.objectReferences) return hooks.objectReferences(name.text, args);
     if (const auto* f = m_owner.FindSlot(name)) return m_owner.CallFunction(f, name.text, args);
-    if (m_namedFunctions) return m_namedFunctions(name, args);
-    if (m_functions) return m_functions(name.text, args);
+    if (hooks.namedFunctions) return hooks.namedFunctions(name, args);
+    if (hooks.functions) return hooks.functions(name.text, args);
     Raise(ScriptError::UnresolvedFunction, name.text);
   }
+
+  static inline const Expression::Hooks kNoHooks{};
 
   Expression& m_owner;
   const SyntaxTree& m_tree;
   const ICaseValues* m_case;
-  Expression::ParameterHook m_parameters;
-  Expression::CallHook m_functions;
-  Expression::CallHook m_objects;
-  Expression::NameHook m_namedParameters;
-  Expression::NamedCallHook m_namedFunctions;
+  const Expression::Hooks* m_hooks;  // never null
 };
 
 }  // namespace qsl::detail
@@ -342,25 +333,28 @@ void Expression::AddFunction(QSLFunction function) {
 }
 
 Value Expression::Evaluate(const qsl::ICaseValues& caseValues) {
-  return Run([&](const qsl::SyntaxTree& tree) {
-    return qsl::detail::Evaluator(*this, tree, &caseValues, nullptr, nullptr, nullptr).Run();
-  });
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, &caseValues).Run(); });
 }
 
 Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences) {
-  return Run([&](const qsl::SyntaxTree& tree) {
-    return qsl::detail::Evaluator(*this, tree, nullptr, parameters, functions, objectReferences).Run();
-  });
+  Hooks hooks;
+  hooks.parameters = parameters;
+  hooks.functions = functions;
+  hooks.objectReferences = objectReferences;
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks).Run(); });
 }
 
 Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences) {
-  return Run([&](const qsl::SyntaxTree& tree) {
-    return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
-  });
+  const Hooks hooks{parameters, functions, objectReferences, nullptr, nullptr};
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks).Run(); });
 }
 
 Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
                                CallHook objectReferences) {
+  return EvaluateTree(tree, Hooks{parameters, functions, objectReferences, nullptr, nullptr});
+}
+
+Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks) {
   if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
   // A hook may evaluate another tree on this Expression; each call puts
   // back the tree it found.
@@ -370,7 +364,7 @@ Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters,
     Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
     ~Borrowing() { e.m_borrowed = saved; }
   } borrowing(*this, tree);
-  return qsl::detail::Evaluator(*this, tree, parameters, functions, objectReferences).Run();
+  return qsl::detail::Evaluator(*this, tree, hooks).Run();
 }
 
 Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {

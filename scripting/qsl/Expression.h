@@ -122,6 +122,18 @@ public:
   // units keep the trees of their statements).
   qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
                           CallHook objectReferences);
+  // The hooks of interpreter mode in one set, so that a caller that
+  // evaluates many statements makes them once; a hook may be empty, and
+  // where both forms of a hook are set the named one is used.
+  struct Hooks {
+    NameHook namedParameters;
+    NamedCallHook namedFunctions;
+    CallHook objectReferences;
+    ParameterHook parameters;
+    CallHook functions;
+  };
+  // EvaluateTree with the hooks of the set, which outlives the call.
+  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks);
 
   // Calls the function named `name`:
   //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;

@@ -30,6 +30,9 @@ using qsl::detail::Fail;
 // ---- construction and host functions ----------------------------------------
 
 Interpreter::Interpreter(std::string id, LogCallback logging) : Logging(std::move(logging)), m_id(std::move(id)) {
+  m_hooks.namedParameters = m_nameHook;
+  m_hooks.namedFunctions = m_callHook;
+  m_hooks.objectReferences = m_objectHook;
   RegisterBuiltins();
 }
 
@@ -161,18 +164,21 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
       if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
       if (literal) return tree.LiteralAt(root.a);
       const qsl::Nesting::Scope scope(base + 1);
-      return ResolveName(*name);
+      return ReadName(*name);
     }
   }
-  auto parameters = [this](const qsl::NameEntry& name) { return ResolveName(name); };
-  auto functions = [this](const qsl::NameEntry& name, const qsl::CallArguments& args) {
-    return ResolveCall(name, args);
-  };
-  auto objects = [this](std::string_view name, const qsl::CallArguments& args) {
-    const std::vector<Value> values = args.EvaluateAll();
-    return ObjectReferenceCall(name, values);
-  };
-  return e.EvaluateTree(tree, parameters, functions, objects);
+  return e.EvaluateTree(tree, m_hooks);
+}
+
+Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const { return self->ReadName(name); }
+
+Value Interpreter::CallHookTarget::operator()(const qsl::NameEntry& name, const qsl::CallArguments& args) const {
+  return self->ResolveCall(name, args);
+}
+
+Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl::CallArguments& args) const {
+  const std::vector<Value> values = args.EvaluateAll();
+  return self->ObjectReferenceCall(name, values);
 }
 
 [[gnu::always_inline]] inline void Interpreter::RunStatements(const QSLCode& unit, Value& last) {
@@ -401,7 +407,11 @@ inline const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
   return &(*tree)->LiteralAt(root.a);
 }
 
-Value Interpreter::ResolveName(const qsl::NameEntry& name) {
+Value Interpreter::ResolveName(const qsl::NameEntry& name) { return ReadName(name); }
+
+// ResolveName, forced inline into the evaluator's name hook, where every name
+// that an expression reads passes.
+[[gnu::always_inline]] inline Value Interpreter::ReadName(const qsl::NameEntry& name) {
   const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
   if (!found) [[unlikely]] {
     // A variable that holds null is written as the bare name null; it reads

@@ -11,12 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scripting/qsl/Expression.h"
 #include "scripting/qsl/QSLCode.h"
 #include "scripting/qsl/QSLFunction.h"
 #include "scripting/qsl/QSLMemberFunction.h"
 #include "scripting/qsl/Value.h"
 
-class Expression;
 namespace qsl {
 class SyntaxTree;
 struct NameEntry;
@@ -450,6 +450,7 @@ private:
   static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
   // Resolution of the names that the Expression leaves to the interpreter.
   qsl::Value ResolveName(const qsl::NameEntry& name);
+  qsl::Value ReadName(const qsl::NameEntry& name);
   qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
   // The value of a unit whose one statement is a literal, when reading it
   // can skip the run (see ResolveName); null otherwise.
@@ -493,4 +494,22 @@ private:
     std::unordered_set<std::size_t> seen;
   };
   std::unique_ptr<TemplateStore> m_templates;
+  // The statement evaluators' hooks, made once: they call back into this
+  // interpreter (which does not move).
+  struct NameHookTarget {
+    Interpreter* self;
+    qsl::Value operator()(const qsl::NameEntry& name) const;
+  };
+  struct CallHookTarget {
+    Interpreter* self;
+    qsl::Value operator()(const qsl::NameEntry& name, const qsl::CallArguments& args) const;
+  };
+  struct ObjectHookTarget {
+    Interpreter* self;
+    qsl::Value operator()(std::string_view name, const qsl::CallArguments& args) const;
+  };
+  NameHookTarget m_nameHook{this};
+  CallHookTarget m_callHook{this};
+  ObjectHookTarget m_objectHook{this};
+  Expression::Hooks m_hooks;
 };
