@@ -55,7 +55,7 @@ public:
         if (const Value* literal = Literal(i)) {
           new (values.At(i)) Value(Value::Borrow{}, *literal);
         } else {
-          new (values.At(i)) Value(Evaluate(i));
+          new (values.At(i)) Value(EvaluateAt(i));
           values.evaluated |= 1u << i;
         }
       }
@@ -71,6 +71,8 @@ private:
   friend class detail::Evaluator;
   // The argument at `index` when it is a literal of the tree, else null.
   const Value* Literal(std::size_t index) const;
+  // Evaluate of an index below Count().
+  Value EvaluateAt(std::size_t index) const;
   CallArguments(const detail::Evaluator* evaluator, const std::uint32_t* args, std::uint32_t count, int level)
       : m_evaluator(evaluator), m_args(args), m_count(count), m_level(level) {}
 

@@ -204,8 +204,10 @@ namespace qsl {
 
 Value CallArguments::Evaluate(std::size_t index) const {
   if (index >= m_count) throw platform::ArgumentOutOfRangeException("index");
-  return m_evaluator->Eval(m_args[index], m_level + 1);
+  return EvaluateAt(index);
 }
+
+Value CallArguments::EvaluateAt(std::size_t index) const { return m_evaluator->Eval(m_args[index], m_level + 1); }
 
 std::vector<Value> CallArguments::EvaluateAll() const {
   std::vector<Value> values;
