@@ -164,7 +164,7 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
       if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
       if (literal) return tree.LiteralAt(root.a);
       const qsl::Nesting::Scope scope(base + 1);
-      return ReadName(*name);
+      return m_nameHook(*name);
     }
   }
   return e.EvaluateTree(tree, m_hooks);
@@ -407,10 +407,8 @@ inline const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
   return &(*tree)->LiteralAt(root.a);
 }
 
-Value Interpreter::ResolveName(const qsl::NameEntry& name) { return ReadName(name); }
-
-// ResolveName, forced inline into the evaluator's name hook, where every name
-// that an expression reads passes.
+// The value of a bare name, forced inline into the evaluator's name hook,
+// where every name that a statement reads passes.
 [[gnu::always_inline]] inline Value Interpreter::ReadName(const qsl::NameEntry& name) {
   const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
   if (!found) [[unlikely]] {

@@ -449,7 +449,6 @@ private:
   // nobody can tell), else a new variable replaces it.
   static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
   // Resolution of the names that the Expression leaves to the interpreter.
-  qsl::Value ResolveName(const qsl::NameEntry& name);
   qsl::Value ReadName(const qsl::NameEntry& name);
   qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
   // The value of a unit whose one statement is a literal, when reading it
