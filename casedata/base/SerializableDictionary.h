@@ -83,7 +83,7 @@ public:
     other.m_entries.clear();
     other.m_index.clear();
     other.m_used = 0;
-    ++other.m_version;
+    other.m_version = casedata_detail::NextChangeNumber();
   }
   SerializableDictionary& operator=(SerializableDictionary&& other) noexcept {
     if (this != &other) {
@@ -93,8 +93,8 @@ public:
       other.m_entries.clear();
       other.m_index.clear();
       other.m_used = 0;
-      ++other.m_version;
-      ++m_version;
+      other.m_version = casedata_detail::NextChangeNumber();
+      m_version = casedata_detail::NextChangeNumber();
     }
     return *this;
   }
@@ -124,7 +124,7 @@ public:
     const std::size_t hash = KeyTraits::Hash(key);
     if (const std::size_t found = FindKey(key, hash); found != kNone) {
       m_index[found].entry->second = std::move(value);
-      ++m_version;
+      m_version = casedata_detail::NextChangeNumber();
       return;
     }
     Append(hash, std::move(key), std::move(value));
@@ -137,14 +137,14 @@ public:
     auto entry = m_index[found].entry;
     EraseSlot(found);
     m_entries.erase(entry);
-    ++m_version;
+    m_version = casedata_detail::NextChangeNumber();
     return true;
   }
   void Clear() {
     m_index.clear();
     m_used = 0;
     m_entries.clear();
-    ++m_version;
+    m_version = casedata_detail::NextChangeNumber();
   }
 
   // Reads by key; an absent key fails with platform::KeyNotFoundException.
@@ -195,8 +195,9 @@ public:
   }
   int Count() const { return casedata_detail::CheckedCount(m_entries.size()); }
   // A number that every change of the entries (adding, removing, setting,
-  // clearing, assigning) raises, so that a caller can tell that nothing
-  // changed since it last looked.
+  // clearing, assigning) replaces, so that a caller can tell that nothing
+  // changed since it last looked. Unique in the process and never 0: equal
+  // numbers mean the same dictionary in the same state.
   std::uint64_t Version() const { return m_version; }
   bool empty() const { return m_entries.empty(); }
   // The keys / values in enumeration order.
@@ -330,7 +331,7 @@ private:
     m_entries.emplace_back(std::move(key), std::move(value));
     PlaceSlot(MarkOf(hash), std::prev(m_entries.end()));
     ++m_used;
-    ++m_version;
+    m_version = casedata_detail::NextChangeNumber();
   }
   void CopyFrom(const SerializableDictionary& other) {
     for (const auto& e : other.m_entries) Append(KeyTraits::Hash(e.first), e.first, e.second);
@@ -339,7 +340,7 @@ private:
   EntryList m_entries;
   std::vector<IndexSlot> m_index;
   std::size_t m_used = 0;  // the slots in use: the number of entries
-  std::uint64_t m_version = 0;
+  std::uint64_t m_version = casedata_detail::NextChangeNumber();
 };
 
 // The registry writes a SerializableDictionary as "item" elements holding

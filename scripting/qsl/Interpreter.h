@@ -196,11 +196,9 @@ public:
     const Ptr<RuntimeFunction>* Resolve(const std::string& name) const;
     // The same for a name given with its hash (std::hash of its text).
     // Inline: every name a script reads is resolved here.
-    const Ptr<RuntimeFunction>* Resolve(std::string_view name, std::size_t hash) const {
-      const Str* alias = FindAlias(name, hash);
-      const Ptr<RuntimeFunction>* f = alias && alias->has_value() && !(*alias)->empty()
-                                          ? FindFunction(**alias)
-                                          : const_cast<QSLStack*>(this)->WalkFunctions(name, hash, false);
+    [[gnu::always_inline]] const Ptr<RuntimeFunction>* Resolve(std::string_view name, std::size_t hash) const {
+      Ptr<RuntimeFunction>* f;
+      if (!Recall(name, hash, f)) [[unlikely]] f = const_cast<QSLStack*>(this)->Search(name, hash);
       return f && *f ? f : nullptr;
     }
 
@@ -218,9 +216,77 @@ public:
       return nullptr;
     }
     const Ptr<RuntimeFunction>* FindFunction(const std::string& name) const;
+    // Resolve's search when nothing is remembered for the name: the alias,
+    // or the walk of the functions, remembered when the name has no alias.
+    Ptr<RuntimeFunction>* Search(std::string_view name, std::size_t hash);
+
+    // Where names were found, so that a name searched again in the same
+    // scopes is not searched again (every script reads its variables and
+    // runs its blocks by name at every run). An entry holds a name, the
+    // slot the walk of the functions found for it (or none), the level count
+    // and the change numbers of both tables of every level. A change number
+    // names one table in one state (SerializableDictionary::Version), so
+    // equal numbers mean the same tables, unchanged: the same walk would
+    // find the same slot, and no alias of the name has appeared. The slot's
+    // value itself is read when it is used. Names with an alias, scopes
+    // with a template's blocks and deeper stacks are not remembered.
+    // Two entries per set of names: the one remembered last comes first.
+    static constexpr std::size_t kMemoSets = 16;
+    static constexpr std::size_t kMemoLevels = 6;
+    static constexpr std::size_t kMemoName = 22;
+    struct Memo {
+      std::size_t hash = 0;
+      int level = -1;  // the level count; -1 for an empty entry
+      std::uint8_t size = 0;
+      char name[kMemoName];
+      Ptr<RuntimeFunction>* slot = nullptr;
+      // Per level from the innermost: the aliases' and the functions'
+      // change numbers (0 for a level without that table).
+      std::uint64_t versions[2 * kMemoLevels];
+      bool Is(std::string_view key, std::size_t keyHash, int levels) const {
+        return hash == keyHash && level == levels && platform::EqualBytes(std::string_view(name, size), key);
+      }
+    };
+    static std::size_t MemoSet(std::size_t hash, int level) {
+      return (hash + static_cast<std::size_t>(level)) & (kMemoSets - 1);
+    }
+    template <class Table>
+    static std::uint64_t VersionOf(const Table* table) {
+      return table ? table->Version() : 0;
+    }
+    // The slot remembered for the name in the scopes as they are; false
+    // when nothing is remembered or the scopes changed. Inline: every name
+    // a script reads asks it first (the second entry of a set out of line).
+    bool Recall(std::string_view name, std::size_t hash, Ptr<RuntimeFunction>*& slot) const {
+      const Memo* set = m_memo[MemoSet(hash, Level)];
+      if (!set[0].Is(name, hash, Level)) [[unlikely]] return RecallSecond(set[1], name, hash, slot);
+      return StillHolds(set[0], slot);
+    }
+    bool RecallSecond(const Memo& m, std::string_view name, std::size_t hash, Ptr<RuntimeFunction>*& slot) const;
+    // The remembered slot when the tables of every level are still those the
+    // entry names.
+    bool StillHolds(const Memo& m, Ptr<RuntimeFunction>*& slot) const {
+      const std::uint64_t* version = m.versions;
+      for (std::size_t i = Size(); i-- > 0; version += 2) {
+        const StackEntry& entry = *m_entries[i];
+        if (entry.m_template || VersionOf(entry.m_aliases) != version[0] || VersionOf(entry.m_functions) != version[1])
+          return false;
+      }
+      slot = m.slot;
+      return true;
+    }
+    // The walk of the functions for a name without an alias, remembered
+    // when the scopes allow it.
+    Ptr<RuntimeFunction>* WalkAndRemember(std::string_view name, std::size_t hash, bool write);
     // The table slot of the innermost function of that name, or null. A
     // slot to write makes the table of a template's entry first.
-    Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash, bool write = false);
+    Ptr<RuntimeFunction>* FindFunctionSlot(std::string_view name, std::size_t hash, bool write = false) {
+      Ptr<RuntimeFunction>* slot;
+      if (Recall(name, hash, slot)) [[likely]] return slot;
+      return WalkForSlot(name, hash, write);
+    }
+    // FindFunctionSlot when nothing is remembered for the name.
+    Ptr<RuntimeFunction>* WalkForSlot(std::string_view name, std::size_t hash, bool write);
     // FindFunctionSlot's walk, forced inline where a script's names are
     // resolved (Resolve); a template's entry goes to TemplateBlock.
     [[gnu::always_inline]] Ptr<RuntimeFunction>* WalkFunctions(std::string_view name, std::size_t hash, bool write) {
@@ -244,6 +310,7 @@ public:
     // Entries stay allocated when popped, so that a run reuses them.
     void AddEntry();
     std::vector<std::unique_ptr<StackEntry>> m_entries;
+    Memo m_memo[kMemoSets][2];
   };
 
   // Sets the defaults and registers the builtins: "Func", "CheckParameter",

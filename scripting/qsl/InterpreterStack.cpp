@@ -1,6 +1,8 @@
 // The interpreter's scope stack: one entry per running unit, with the
 // look-ups that walk it from the innermost entry outwards.
 
+#include <algorithm>
+
 #include "casedata/base/KovantException.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/RaisePoint.h"
@@ -88,8 +90,48 @@ const Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunction(const std::strin
   return const_cast<QSLStack*>(this)->FindFunctionSlot(name, HashOf(name));
 }
 
-Ptr<RuntimeFunction>* Interpreter::QSLStack::FindFunctionSlot(std::string_view name, std::size_t hash, bool write) {
-  return WalkFunctions(name, hash, write);
+Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkForSlot(std::string_view name, std::size_t hash, bool write) {
+  // A name with an alias is walked, not remembered: Resolve would follow
+  // the alias instead.
+  if (FindAlias(name, hash)) return WalkFunctions(name, hash, write);
+  return WalkAndRemember(name, hash, write);
+}
+
+Ptr<RuntimeFunction>* Interpreter::QSLStack::Search(std::string_view name, std::size_t hash) {
+  if (const Str* alias = FindAlias(name, hash)) {
+    if (alias->has_value() && !(*alias)->empty()) return const_cast<Ptr<RuntimeFunction>*>(FindFunction(**alias));
+    return WalkFunctions(name, hash, false);
+  }
+  return WalkAndRemember(name, hash, false);
+}
+
+bool Interpreter::QSLStack::RecallSecond(const Memo& m, std::string_view name, std::size_t hash,
+                                         Ptr<RuntimeFunction>*& slot) const {
+  return m.Is(name, hash, Level) && StillHolds(m, slot);
+}
+
+Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkAndRemember(std::string_view name, std::size_t hash, bool write) {
+  Ptr<RuntimeFunction>* slot = WalkFunctions(name, hash, write);
+  if (Level == 0 || Size() > kMemoLevels || name.size() > kMemoName) return slot;
+  for (std::size_t i = 0; i < Size(); ++i)
+    if (m_entries[i]->m_template) return slot;
+  // The name takes the first entry of its set; what was there moves to the
+  // second, unless it is the name's own (the scopes changed since).
+  Memo* set = m_memo[MemoSet(hash, Level)];
+  if (!set[0].Is(name, hash, Level)) set[1] = set[0];
+  Memo& m = set[0];
+  std::uint64_t* version = m.versions;
+  for (std::size_t i = Size(); i-- > 0; version += 2) {
+    const StackEntry& entry = *m_entries[i];
+    version[0] = VersionOf(entry.m_aliases);
+    version[1] = VersionOf(entry.m_functions);
+  }
+  m.hash = hash;
+  m.level = Level;
+  m.size = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), m.name);
+  m.slot = slot;
+  return slot;
 }
 
 Ptr<RuntimeFunction>* Interpreter::QSLStack::TemplateBlock(StackEntry& entry, std::string_view name, bool write) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,44 @@ TEST(SerializableDictionaryTest, ChangingEndsEnumerations) {
   // Reading does not count as a change.
   SerializableDictionary<std::string, int> d{{"a", 1}};
   for (const auto& e : d) EXPECT_TRUE(d.ContainsKey(e.first));
+}
+
+TEST(SerializableDictionaryTest, AVersionNamesOneDictionaryInOneState) {
+  using D = SerializableDictionary<std::string, int>;
+  std::vector<std::uint64_t> seen;
+  auto note = [&seen](const D& d) { seen.push_back(d.Version()); };
+  D d;
+  note(d);
+  d.Add("a", 1), note(d);
+  d.SetItem("a", 2), note(d);
+  d.SetItem("b", 3), note(d);
+  d.Remove("a"), note(d);
+  d.Clear(), note(d);
+  D copy = d;
+  note(copy);
+  D moved = std::move(copy);
+  note(moved);
+  note(copy);  // NOLINT(bugprone-use-after-move): the emptied source changed too
+  // Dictionaries made one after another (often at the same address) never
+  // share a version either.
+  for (int i = 0; i < 100; ++i) {
+    auto fresh = std::make_unique<D>();
+    note(*fresh);
+    fresh->Add("a", i);
+    note(*fresh);
+  }
+  // Failing and reading change nothing.
+  d.Add("b", 1);
+  const std::uint64_t before = d.Version();
+  EXPECT_THROW(d.Add("b", 2), platform::ArgumentException);
+  EXPECT_FALSE(d.TryAdd("b", 2));
+  EXPECT_FALSE(d.Remove("none"));
+  (void)d.Find("b");
+  EXPECT_EQ(d.Version(), before);
+
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 0u), 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(SerializableDictionaryTest, CopiesAreIndependentAndMovesEmptyTheSource) {
