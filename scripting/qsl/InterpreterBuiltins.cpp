@@ -31,14 +31,16 @@ bool HasLiteralForm(const Value& v) {
 }
 }  // namespace
 
-Value Interpreter::CallByName(std::string_view name) { return CallByName(name, std::hash<std::string_view>()(name)); }
-
-Value Interpreter::CallByName(std::string_view name, std::size_t hash) {
+// Inline in this file's builtins ("Call", "If"): scripts run their blocks
+// through them at every run.
+[[gnu::always_inline]] inline Value Interpreter::CallByName(std::string_view name, std::size_t hash) {
   const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, hash);
   if (!function || !*function) Fail(platform::Concat("Calling [", name, "] failed"));
   // The run holds the unit: it may replace the function.
   return RunAtNewLevel((*function)->Code, {}, nullptr);
 }
+
+Value Interpreter::CallByName(std::string_view name) { return CallByName(name, std::hash<std::string_view>()(name)); }
 
 namespace {
 Interpreter& Self(void* context) { return *static_cast<Interpreter*>(context); }
