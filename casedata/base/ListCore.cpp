@@ -1,7 +1,5 @@
 #include "casedata/base/ListCore.h"
 
-#include <atomic>
-
 namespace casedata_detail {
 
 void ThrowCollectionModified() {
@@ -21,12 +19,6 @@ void ThrowCopyOutOfRange() {
   throw platform::ArgumentOutOfRangeException(
       "arrayIndex",
       "Destination array was not long enough. Check the destination index, length, and the array's lower bounds.");
-}
-
-std::uint64_t TakeChangeNumberBlock() {
-  // Block 0 is never handed out, so that 0 stays free for "no collection".
-  static std::atomic<std::uint64_t> blocks{1};
-  return blocks.fetch_add(1, std::memory_order_relaxed) * kChangeNumberBlock;
 }
 
 int CheckedCount(std::size_t size) {

@@ -27,21 +27,6 @@ namespace casedata_detail {
 // Raised by CopyTo for a negative start or a destination that is too short.
 [[noreturn]] void ThrowCopyOutOfRange();
 
-// Change numbers that are unique in the process (never 0): every thread
-// takes them in blocks, so that a number names one collection in one state,
-// also across collections that one memory address held in turn.
-std::uint64_t TakeChangeNumberBlock();
-inline constexpr std::uint64_t kChangeNumberBlock = 1u << 16;
-inline std::uint64_t NextChangeNumber() noexcept {
-  thread_local std::uint64_t next = 0;
-  thread_local std::uint64_t end = 0;
-  if (next == end) [[unlikely]] {
-    next = TakeChangeNumberBlock();
-    end = next + kChangeNumberBlock;
-  }
-  return next++;
-}
-
 // Counts as a 32-bit list size (the case records count items as int); a
 // list that outgrows it fails instead of reporting a wrapped count.
 int CheckedCount(std::size_t size);

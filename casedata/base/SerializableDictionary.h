@@ -14,6 +14,7 @@
 #include "casedata/base/ListCore.h"
 #include "casedata/base/Record.h"
 #include "platform/core/Ascii.h"
+#include "platform/core/ChangeNumber.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TypeInfo.h"
 
@@ -83,7 +84,7 @@ public:
     other.m_entries.clear();
     other.m_index.clear();
     other.m_used = 0;
-    other.m_version = casedata_detail::NextChangeNumber();
+    other.m_version = platform::NextChangeNumber();
   }
   SerializableDictionary& operator=(SerializableDictionary&& other) noexcept {
     if (this != &other) {
@@ -93,8 +94,8 @@ public:
       other.m_entries.clear();
       other.m_index.clear();
       other.m_used = 0;
-      other.m_version = casedata_detail::NextChangeNumber();
-      m_version = casedata_detail::NextChangeNumber();
+      other.m_version = platform::NextChangeNumber();
+      m_version = platform::NextChangeNumber();
     }
     return *this;
   }
@@ -124,7 +125,7 @@ public:
     const std::size_t hash = KeyTraits::Hash(key);
     if (const std::size_t found = FindKey(key, hash); found != kNone) {
       m_index[found].entry->second = std::move(value);
-      m_version = casedata_detail::NextChangeNumber();
+      m_version = platform::NextChangeNumber();
       return;
     }
     Append(hash, std::move(key), std::move(value));
@@ -137,14 +138,14 @@ public:
     auto entry = m_index[found].entry;
     EraseSlot(found);
     m_entries.erase(entry);
-    m_version = casedata_detail::NextChangeNumber();
+    m_version = platform::NextChangeNumber();
     return true;
   }
   void Clear() {
     m_index.clear();
     m_used = 0;
     m_entries.clear();
-    m_version = casedata_detail::NextChangeNumber();
+    m_version = platform::NextChangeNumber();
   }
 
   // Reads by key; an absent key fails with platform::KeyNotFoundException.
@@ -331,7 +332,7 @@ private:
     m_entries.emplace_back(std::move(key), std::move(value));
     PlaceSlot(MarkOf(hash), std::prev(m_entries.end()));
     ++m_used;
-    m_version = casedata_detail::NextChangeNumber();
+    m_version = platform::NextChangeNumber();
   }
   void CopyFrom(const SerializableDictionary& other) {
     for (const auto& e : other.m_entries) Append(KeyTraits::Hash(e.first), e.first, e.second);
@@ -340,7 +341,7 @@ private:
   EntryList m_entries;
   std::vector<IndexSlot> m_index;
   std::size_t m_used = 0;  // the slots in use: the number of entries
-  std::uint64_t m_version = casedata_detail::NextChangeNumber();
+  std::uint64_t m_version = platform::NextChangeNumber();
 };
 
 // The registry writes a SerializableDictionary as "item" elements holding

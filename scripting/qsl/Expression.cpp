@@ -6,6 +6,7 @@
 
 #include "casedata/base/KovantException.h"
 #include "platform/core/Ascii.h"
+#include "platform/core/ChangeNumber.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/Nesting.h"
@@ -67,9 +68,10 @@ public:
   // Case mode: the case's values, no hooks.
   Evaluator(Expression& owner, const SyntaxTree& tree, const ICaseValues* caseValues)
       : m_owner(owner), m_tree(tree), m_case(caseValues), m_hooks(&kNoHooks) {}
-  // Interpreter mode: the hooks of the set, which outlives the evaluation.
-  Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks)
-      : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks) {}
+  // Interpreter mode: the hooks of the set, which outlives the evaluation,
+  // and the names bound to the function list at its layout (or null).
+  Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks, const std::int32_t* bound)
+      : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks), m_bound(bound), m_layout(owner.m_layout) {}
 
   Value Run() {
     const int base = Nesting::Current();
@@ -84,7 +86,7 @@ public:
     const Node& n = m_tree.At(index);
     switch (n.kind) {
       case NodeKind::Literal: return m_tree.LiteralAt(n.a);
-      case NodeKind::Name: return ResolveName(m_tree.NameAt(n.a), level);
+      case NodeKind::Name: return ResolveName(n.a, level);
       case NodeKind::Call: return ResolveCall(n, level);
       case NodeKind::Negate: return Negate(Eval(n.a, level + 1));
       case NodeKind::Not: return !ToBoolean(Eval(n.a, level + 1));
@@ -150,13 +152,14 @@ private:
     if (n.kind == NodeKind::Literal) return m_tree.LiteralAt(n.a);
     // A name (the commonest operand after a literal) is resolved without
     // the walk's dispatch.
-    if (n.kind == NodeKind::Name) new (&slot.value) Value(ResolveName(m_tree.NameAt(n.a), level));
+    if (n.kind == NodeKind::Name) new (&slot.value) Value(ResolveName(n.a, level));
     else new (&slot.value) Value(Eval(index, level));
     slot.made = true;
     return slot.value;
   }
 
-  Value ResolveName(const NameEntry& name, int level) const {
+  Value ResolveName(std::uint32_t index, int level) const {
+    const NameEntry& name = m_tree.NameAt(index);
     if (m_case) {
       // A patient value: a plain look-up that starts no evaluation.
       Value out;
@@ -170,7 +173,7 @@ private:
     const Expression::Hooks& hooks = *m_hooks;
     if (name.objectReference && hooks.objectReferences) [[unlikely]]
       return hooks.objectReferences(name.text, CallArguments(this, nullptr, 0, level));
-    if (const auto* f = m_owner.FindSlot(name)) [[unlikely]]
+    if (const auto* f = SlotOf(index)) [[unlikely]]
       return m_owner.CallFunction(f, name.text, CallArguments(this, nullptr, 0, level));
     if (hooks.namedParameters) [[likely]] return hooks.namedParameters(name);
     if (hooks.parameters) return hooks.parameters(name.text);
@@ -184,7 +187,7 @@ private:
     if (m_case) return m_owner.CallFunction(m_owner.FindSlot(name), name.text, args);
     const Expression::Hooks& hooks = *m_hooks;
     if (name.objectReference && hooks.objectReferences) return hooks.objectReferences(name.text, args);
-    if (const auto* f = m_owner.FindSlot(name)) return m_owner.CallFunction(f, name.text, args);
+    if (const auto* f = SlotOf(n.a)) return m_owner.CallFunction(f, name.text, args);
     if (hooks.namedFunctions) return hooks.namedFunctions(name, args);
     if (hooks.functions) return hooks.functions(name.text, args);
     Raise(ScriptError::UnresolvedFunction, name.text);
@@ -192,10 +195,23 @@ private:
 
   static inline const Expression::Hooks kNoHooks{};
 
+  // The function list's slot for name `index` of the tree, or null. The
+  // bound slots serve while the list is as they were bound to: a host
+  // function may add a function to the list during the evaluation.
+  const Expression::Slot* SlotOf(std::uint32_t index) const {
+    if (m_bound && m_owner.m_layout == m_layout) [[likely]] {
+      const std::int32_t slot = m_bound[index];
+      return slot < 0 ? nullptr : &m_owner.m_slots[static_cast<std::size_t>(slot)];
+    }
+    return m_owner.FindSlot(m_tree.NameAt(index));
+  }
+
   Expression& m_owner;
   const SyntaxTree& m_tree;
   const ICaseValues* m_case;
   const Expression::Hooks* m_hooks;  // never null
+  const std::int32_t* m_bound = nullptr;
+  std::uint64_t m_layout = 0;  // the list's layout that m_bound was made for
 };
 
 }  // namespace qsl::detail
@@ -324,6 +340,7 @@ void Expression::AppendFunction(QSLFunction function) {
   }
   const QSLFunction& added = m_functions.back();
   Insert(std::hash<std::string_view>()(added.ID), added);
+  m_layout = platform::NextChangeNumber();
 }
 
 void Expression::AddFunction(QSLFunction function) {
@@ -343,12 +360,12 @@ Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHoo
   hooks.parameters = parameters;
   hooks.functions = functions;
   hooks.objectReferences = objectReferences;
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr).Run(); });
 }
 
 Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences) {
   const Hooks hooks{parameters, functions, objectReferences, nullptr, nullptr};
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr).Run(); });
 }
 
 Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
@@ -356,7 +373,7 @@ Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters,
   return EvaluateTree(tree, Hooks{parameters, functions, objectReferences, nullptr, nullptr});
 }
 
-Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks) {
+Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound) {
   if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
   // A hook may evaluate another tree on this Expression; each call puts
   // back the tree it found.
@@ -366,7 +383,14 @@ Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks) 
     Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
     ~Borrowing() { e.m_borrowed = saved; }
   } borrowing(*this, tree);
-  return qsl::detail::Evaluator(*this, tree, hooks).Run();
+  return qsl::detail::Evaluator(*this, tree, hooks, bound).Run();
+}
+
+void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {
+  for (std::size_t i = 0; i < tree.NameCount(); ++i) {
+    const Slot* slot = FindSlot(tree.NameAt(static_cast<std::uint32_t>(i)));
+    slots[i] = slot ? static_cast<std::int32_t>(slot - m_slots.data()) : -1;
+  }
 }
 
 Value Expression::EvaluateFunction(std::string_view name, const CallArguments& args) {

@@ -133,7 +133,19 @@ public:
     CallHook functions;
   };
   // EvaluateTree with the hooks of the set, which outlives the call.
-  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks);
+  // `bound` may hold what BindNames wrote for the tree at this Layout(), so
+  // that the names need not be looked up in the function list; null looks
+  // them up.
+  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound = nullptr);
+
+  // A number that names the state of the function list: every added
+  // function replaces it. Lists that an interpreter builds from the same
+  // functions in the same order share it, as their slots are alike.
+  std::uint64_t Layout() const { return m_layout; }
+  // For every name of the tree (by its index), where the function list
+  // holds a function of that name now, or -1: what the evaluation of the
+  // tree would find, valid while Layout() stays the same.
+  void BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const;
 
   // Calls the function named `name`:
   //  - none: QSLException "Unknow QScript command: " + name + " in: " + code;
@@ -160,6 +172,7 @@ public:
 
 private:
   friend class qsl::detail::Evaluator;
+  friend class Interpreter;
 
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
@@ -209,4 +222,5 @@ private:
   std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_retired;
   std::deque<QSLFunction> m_functions;
   std::vector<Slot> m_slots;
+  std::uint64_t m_layout = 0;
 };

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "casedata/base/KovantException.h"
+#include "platform/core/ChangeNumber.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "scripting/qsl/BlockCutter.h"
@@ -58,7 +59,7 @@ void Interpreter::AddFunction(QSLFunction function) {
   m_hostFunctions.push_back(std::move(function));
   for (auto& e : m_expressions) m_retired.push_back(std::move(e));
   m_expressions.clear();
-  ++m_functionGeneration;
+  m_functionGeneration = platform::NextChangeNumber();
 }
 
 void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback) {
@@ -81,6 +82,10 @@ Expression& Interpreter::MakeExpressionsUpTo(std::size_t index) {
   while (m_expressions.size() <= index) {
     auto e = std::make_unique<Expression>();
     for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);
+    // The lists of all levels hold the same functions in the same order,
+    // so their slots are alike: the statements of a unit bind their names
+    // once for every level.
+    e->m_layout = m_functionGeneration;
     m_expressions.push_back(std::move(e));
   }
   return *m_expressions[index];
@@ -150,7 +155,8 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
 // The statements of a run are evaluated inside RunAtNewLevel, their one
 // caller (forced inline: every script run passes here, and the calls would
 // cost about as much as the loop itself).
-[[gnu::always_inline]] inline Value Interpreter::RunStatement(Expression& e, const qsl::SyntaxTree& tree) {
+[[gnu::always_inline]] inline Value Interpreter::RunStatement(Expression& e, const qsl::SyntaxTree& tree,
+                                                              const std::int32_t* bound) {
   if (Logging || e.Logging) [[unlikely]] e.Logging = Logging;
   // A statement that is a lone literal or a bare name of the scope (the
   // units of variables, and the last statements of blocks) is read here as
@@ -159,7 +165,7 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
     const qsl::Node& root = tree.At(tree.Root());
     const bool literal = root.kind == qsl::NodeKind::Literal;
     const qsl::NameEntry* name = root.kind == qsl::NodeKind::Name ? &tree.NameAt(root.a) : nullptr;
-    if (literal || (name && !name->objectReference && !e.HasFunction(*name))) {
+    if (literal || (name && !name->objectReference && (bound ? bound[root.a] < 0 : !e.HasFunction(*name)))) {
       const int base = qsl::Nesting::Current();
       if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
       if (literal) return tree.LiteralAt(root.a);
@@ -167,7 +173,7 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
       return m_nameHook(*name);
     }
   }
-  return e.EvaluateTree(tree, m_hooks);
+  return e.EvaluateTree(tree, m_hooks, bound);
 }
 
 Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const { return self->ReadName(name); }
@@ -198,8 +204,10 @@ Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl
     // them alive while it runs, so they are evaluated in place.
     std::shared_ptr<const qsl::SyntaxTree> first;
     const qsl::SyntaxTree* tree = nullptr;
+    const std::int32_t* bound = nullptr;
     if (const auto* kept = unit.KeptTree(index)) [[likely]] {
       tree = kept->get();
+      bound = unit.BoundNames(index, *tree, *handle);
     } else {
       first = unit.StatementTree(index);
       tree = first.get();
@@ -207,7 +215,7 @@ Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl
     // The tree's text is the statement's: failures quote it even when the
     // run changed the unit's statements meanwhile.
     try {
-      last = RunStatement(*handle, *tree);
+      last = RunStatement(*handle, *tree, bound);
     } catch (const platform::Exception& failure) {
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), tree->Text(),
                          failure.Clone());

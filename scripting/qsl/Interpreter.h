@@ -468,8 +468,9 @@ private:
                            const std::string* callOnly);
   // The unit's statements; `last` receives the value of each in turn.
   void RunStatements(const QSLCode& unit, qsl::Value& last);
-  // One statement of a unit with the evaluator of its level.
-  qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree);
+  // One statement of a unit with the evaluator of its level and the names
+  // bound to its function list (null for none; see QSLCode::BoundNames).
+  qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree, const std::int32_t* bound);
   // The time warning at the end of a top-level run of the unit.
   void WarnIfSlow(const QSLCode& unit);
   // The cut form of a template whose blocks hold no blocks of their own, so
@@ -551,7 +552,9 @@ private:
   // Evaluators dropped while a run may still use them; freed when the
   // stack is empty again.
   std::vector<std::unique_ptr<Expression>> m_retired;
-  std::uint64_t m_functionGeneration = 0;  // raised by every added function
+  // A new change number at every added function: the layout of the
+  // function lists of the levels (Expression::Layout).
+  std::uint64_t m_functionGeneration = 0;
   // The cut form of the templates expanded before, by text, and the hashes
   // of the templates expanded once; made on first use (many interpreters
   // expand no template).

@@ -75,5 +75,17 @@ std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index)
   if (trees.size() < CompiledCode.size()) trees.resize(CompiledCode.size());
   m_kept.Retire(trees[index]);
   trees[index] = tree;
+  if (index < m_kept.bindings.size()) m_kept.bindings[index].layout = 0;
   return tree;
+}
+
+const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
+  if (m_kept.running != 1) return nullptr;
+  auto& bindings = m_kept.bindings;
+  if (bindings.size() <= index) bindings.resize(m_kept.trees.size() > index ? m_kept.trees.size() : index + 1);
+  KeptTrees::Binding& b = bindings[index];
+  b.slots.resize(tree.NameCount());
+  e.BindNames(tree, b.slots.data());
+  b.layout = e.Layout();
+  return b.slots.data();
 }

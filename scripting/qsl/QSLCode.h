@@ -10,6 +10,7 @@
 #include "casedata/base/SerializableDictionary.h"
 #include "platform/core/Ascii.h"
 #include "platform/core/Reflectable.h"
+#include "scripting/qsl/Expression.h"
 #include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/Value.h"
 
@@ -124,6 +125,18 @@ public:
     return nullptr;
   }
 
+  // Where the function list `e` holds the functions that the names of the
+  // kept tree of statement `index` call (Expression::BindNames), kept with
+  // the tree for the list's layout; null when they are not kept. Only the
+  // one run of the unit in progress binds again: a nested run of it leaves
+  // the bindings as they are, as an outer run may be evaluating them.
+  const std::int32_t* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
+    const auto& bindings = m_kept.bindings;
+    if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]]
+      return bindings[index].slots.data();
+    return Bind(index, tree, e);
+  }
+
   // Counts a run of the unit in progress for its life (see KeptTree).
   class RunGuard;
 
@@ -136,6 +149,7 @@ public:
 private:
   friend class Interpreter;
   void MakeVariableText() const;
+  const std::int32_t* Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const;
 
   // A version of qsl_functions that the interpreter checked, or none; a
   // copy of the unit starts with none.
@@ -174,6 +188,14 @@ private:
   // the unit was assigned) is retired, not freed, until the last run ends.
   struct KeptTrees {
     std::vector<std::shared_ptr<const qsl::SyntaxTree>> trees;
+    // By statement, the names of its tree bound to a function list (see
+    // BoundNames); a layout of 0 binds nothing. Not copied: a copy binds
+    // its trees again.
+    struct Binding {
+      std::uint64_t layout = 0;
+      std::vector<std::int32_t> slots;
+    };
+    std::vector<Binding> bindings;
     bool wanted = false;
     int running = 0;  // runs of the unit in progress
     // Made only when a tree is retired (rarely: units are not changed while
@@ -188,8 +210,15 @@ private:
         RetireAll();
         trees = o.trees;
         wanted = o.wanted;
+        Unbind();
       }
       return *this;
+    }
+    // Forgets the bindings; while a run is in progress they stay allocated,
+    // as it may be evaluating one of them.
+    void Unbind() {
+      if (running == 0) bindings.clear();
+      for (Binding& b : bindings) b.layout = 0;
     }
     void Retire(std::shared_ptr<const qsl::SyntaxTree>& tree) {
       if (running == 0 || !tree) return;

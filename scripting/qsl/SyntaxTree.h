@@ -66,6 +66,7 @@ public:
   // The depth of the tree: 1 for a lone literal or name.
   int Depth() const { return m_depth; }
   std::size_t NodeCount() const { return m_nodes.size(); }
+  std::size_t NameCount() const { return m_names.size(); }
   // Roughly the heap bytes the tree holds, for the cache's bound.
   std::size_t Footprint() const;
 

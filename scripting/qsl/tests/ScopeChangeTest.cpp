@@ -1,7 +1,7 @@
 // A name that a unit reads again at its next run resolves as it would the
-// first time, whatever changed in its scopes in between: the interpreter
-// may remember where it found a name only as long as the scopes it searched
-// are the same tables, unchanged.
+// first time, whatever changed in its scopes or in the functions of the
+// interpreter in between: the interpreter may remember where it found a
+// name only as long as what it searched is unchanged.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,43 @@ TEST(ScopeChanges, UnitsRunInTurnAtTheSameLevelEachReadTheirOwnVariable) {
   // A unit without tables of its own leaves nothing behind for the next.
   EXPECT_EQ(Text(h.Run("Var('y', 3); y")), "3");
   EXPECT_EQ(Unwrapped(RunError(*h.in, "y")).rfind("Could not resolve [y]", 0), 0u);
+}
+
+// A function of the host list wins over the scope's names; one added
+// between two runs of a unit (or during a statement) wins from then on.
+TEST(ListChanges, AHostFunctionAddedBetweenRunsWinsOverTheScopesName) {
+  Harness h;
+  const auto unit = Unit("VarIfNotExisting('v', 1); Func('f', 0, {2}); Call({v + f()})");
+  EXPECT_EQ(Text(h.Run(unit)), "3");
+  // "Func" fails on the second run (the alias is there): only the block is
+  // run again from here on.
+  const auto again = Unit("Call({v + f()})");
+  again->qsl_functions = unit->qsl_functions;
+  again->FuncNames = unit->FuncNames;
+  EXPECT_EQ(Text(h.Run(again)), "3");
+  EXPECT_EQ(Text(h.Run(again)), "3");
+  h.in->AddFunction(QSLFunction("v", 0, [](std::span<const qsl::Value>) { return qsl::Value(40); }));
+  EXPECT_EQ(Text(h.Run(again)), "42");
+  h.in->AddFunction(QSLFunction("f", 0, [](std::span<const qsl::Value>) { return qsl::Value(60); }));
+  EXPECT_EQ(Text(h.Run(again)), "100");
+}
+
+TEST(ListChanges, AFunctionAddedToTheEvaluatorDuringAStatementIsFoundByTheRestOfIt) {
+  Harness h;
+  h.in->AddFunction(QSLFunction::FromInvoker("Grow", 0, [](const qsl::CallArguments& args) {
+    Expression& e = *args.Owner();
+    if (!e.HasFunction("w")) e.AddFunction(QSLFunction("w", 0, [](std::span<const qsl::Value>) { return qsl::Value(7); }));
+    return qsl::Value(0);
+  }));
+  // The unit's statements are kept (and their names bound) from the second
+  // run on; at the third, the left operand gives the evaluator "w" before
+  // the right one reads it.
+  const auto unit = Unit("VarIfNotExisting('w', 1); VarIfNotExisting('n', 0); SetVar('n', n + 1); "
+                         "(n > 2 && Grow() == 0 ? 0 : 0) + w");
+  EXPECT_EQ(Text(h.Run(unit)), "1");
+  EXPECT_EQ(Text(h.Run(unit)), "1");
+  EXPECT_EQ(Text(h.Run(unit)), "7");
+  EXPECT_EQ(Text(h.Run(unit)), "7");
 }
 
 }  // namespace
