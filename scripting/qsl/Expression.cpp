@@ -78,7 +78,7 @@ public:
     if (base + m_tree.Depth() > Nesting::kLimit) Nesting::ThrowTooDeep();
     // A statement is mostly one call: it goes there at once.
     const Node& root = m_tree.At(m_tree.Root());
-    if (root.kind == NodeKind::Call) return ResolveCall(root, base + 1);
+    if (root.kind == NodeKind::Call) return Call(root, base + 1);
     return Eval(m_tree.Root(), base + 1);
   }
 
@@ -180,7 +180,10 @@ private:
     Raise(ScriptError::UnresolvedVariable, name.text);
   }
 
-  Value ResolveCall(const Node& n, int level) const {
+  Value ResolveCall(const Node& n, int level) const { return Call(n, level); }
+  // ResolveCall, forced inline where a statement's root is a call (most
+  // statements are one).
+  [[gnu::always_inline]] Value Call(const Node& n, int level) const {
     Nesting::Scope scope(level);
     const NameEntry& name = m_tree.NameAt(n.a);
     const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);

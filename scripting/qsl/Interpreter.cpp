@@ -176,7 +176,9 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   return e.EvaluateTree(tree, m_hooks, bound);
 }
 
-Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const { return self->ReadName(name); }
+Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const {
+  return self->ReadName(name);
+}
 
 Value Interpreter::CallHookTarget::operator()(const qsl::NameEntry& name, const qsl::CallArguments& args) const {
   return self->ResolveCall(name, args);
