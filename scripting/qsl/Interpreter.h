@@ -228,9 +228,10 @@ public:
     // names one table in one state (SerializableDictionary::Version), so
     // equal numbers mean the same tables, unchanged: the same walk would
     // find the same slot, and no alias of the name has appeared. The slot's
-    // value itself is read when it is used. Names with an alias, scopes
-    // with a template's blocks and deeper stacks are not remembered.
-    // Two entries per set of names: the one remembered last comes first.
+    // value itself is read when it is used. Names with an alias, names of
+    // more than kMemoName bytes, scopes with a template's blocks and stacks
+    // of more than kMemoLevels levels are not remembered. Two entries per
+    // set of names: the one remembered last comes first.
     static constexpr std::size_t kMemoSets = 16;
     static constexpr std::size_t kMemoLevels = 6;
     static constexpr std::size_t kMemoName = 22;
@@ -287,8 +288,9 @@ public:
     }
     // FindFunctionSlot when nothing is remembered for the name.
     Ptr<RuntimeFunction>* WalkForSlot(std::string_view name, std::size_t hash, bool write);
-    // FindFunctionSlot's walk, forced inline where a script's names are
-    // resolved (Resolve); a template's entry goes to TemplateBlock.
+    // The walk of the functions from the innermost entry, forced inline
+    // into the searches that nothing remembered (Search, WalkForSlot,
+    // WalkAndRemember); a template's entry goes to TemplateBlock.
     [[gnu::always_inline]] Ptr<RuntimeFunction>* WalkFunctions(std::string_view name, std::size_t hash, bool write) {
       for (std::size_t i = Size(); i-- > 0;) {
         StackEntry& entry = *m_entries[i];
@@ -520,7 +522,7 @@ private:
   qsl::Value ReadName(const qsl::NameEntry& name);
   qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
   // The value of a unit whose one statement is a literal, when reading it
-  // can skip the run (see ResolveName); null otherwise.
+  // can skip the run (see ReadName); null otherwise.
   const qsl::Value* LoneLiteral(const Ptr<QSLCode>& unit);
   [[noreturn]] void ThrowUnresolved(std::string_view name);
   // A bare name that resolves to a function with parameters.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "scripting/qsl/tests/InterpreterTestSupport.h"
 
@@ -21,8 +22,12 @@ Ptr<RuntimeFunction> Variable(const std::string& text) { return std::make_shared
 // further in: each run resolves "x" at two levels, both as a name read and
 // as the slot SetVar writes, and its block by name.
 struct Counting {
+  explicit Counting(std::string variable)
+      : x(std::move(variable)),
+        unit(Unit("VarIfNotExisting('" + x + "', 1); SetVar('" + x + "', " + x + " + 1); Call({" + x + "})")) {}
   Harness h;
-  Ptr<QSLCode> unit = Unit("VarIfNotExisting('x', 1); SetVar('x', x + 1); Call({x})");
+  std::string x;
+  Ptr<QSLCode> unit;
 
   std::string Run() { return Text(h.Run(unit)); }
   // The name of the unit's one block.
@@ -43,34 +48,51 @@ TEST(ScopeChanges, ANameReadAgainAfterItsScopesChangedResolvesAnew) {
   };
   const Case cases[] = {
       {"nothing changed", [](Counting&) {}, "3"},
-      {"the variable removed (the run defines it again)", [](Counting& c) { c.unit->qsl_functions.Remove("x"); }, "2"},
-      {"the variable replaced in its table",
-       [](Counting& c) { c.unit->qsl_functions.SetItem("x", Variable("7")); }, "8"},
+      {"the variable removed (the run defines it again)", [](Counting& c) { c.unit->qsl_functions.Remove(c.x); }, "2"},
+      {"the variable replaced in its table", [](Counting& c) { c.unit->qsl_functions.SetItem(c.x, Variable("7")); },
+       "8"},
       {"the variable replaced in its slot, the table unchanged",
-       [](Counting& c) { *c.unit->qsl_functions.Find("x") = Variable("7"); }, "8"},
+       [](Counting& c) { *c.unit->qsl_functions.Find(c.x) = Variable("7"); }, "8"},
       {"the block defines a variable of that name",
-       [](Counting& c) { c.Block().qsl_functions.Add("x", Variable("5")); }, "5"},
+       [](Counting& c) { c.Block().qsl_functions.Add(c.x, Variable("5")); }, "5"},
       // The alias targets exist from the start ("y" 9, "z" 4): only the
       // aliases change.
       {"the unit gets an alias of the name (SetVar writes x, the reads follow the alias)",
-       [](Counting& c) { c.unit->FuncNames.Add("x", Str("y")); }, "9"},
-      {"the block gets an alias of the name", [](Counting& c) { c.Block().FuncNames.Add("x", Str("z")); }, "4"},
+       [](Counting& c) { c.unit->FuncNames.Add(c.x, Str("y")); }, "9"},
+      {"the block gets an alias of the name", [](Counting& c) { c.Block().FuncNames.Add(c.x, Str("z")); }, "4"},
       {"the block replaced in its table",
-       [](Counting& c) { c.unit->qsl_functions.SetItem(c.BlockName(), std::make_shared<RuntimeFunction>(-1, Unit("x * 10"))); },
+       [](Counting& c) {
+         c.unit->qsl_functions.SetItem(c.BlockName(), std::make_shared<RuntimeFunction>(-1, Unit(c.x + " * 10")));
+       },
        "30"},
       {"the block replaced in its slot, the table unchanged",
-       [](Counting& c) { *c.unit->qsl_functions.Find(c.BlockName()) = std::make_shared<RuntimeFunction>(-1, Unit("x * 100")); },
+       [](Counting& c) {
+         *c.unit->qsl_functions.Find(c.BlockName()) = std::make_shared<RuntimeFunction>(-1, Unit(c.x + " * 100"));
+       },
        "300"},
   };
-  for (const Case& c : cases) {
-    Counting counting;
-    counting.unit->qsl_functions.Add("y", Variable("9"));
-    counting.unit->qsl_functions.Add("z", Variable("4"));
-    ASSERT_EQ(counting.Run(), "2") << c.what;
-    c.change(counting);
-    EXPECT_EQ(counting.Run(), c.expected) << c.what;
-    EXPECT_EQ(counting.h.in->Stack.Level, 0) << c.what;
+  // A short name, and one too long for the interpreter to remember.
+  for (const char* variable : {"x", "die_herzfrequenz_des_patienten_vor_der_gabe"}) {
+    for (const Case& c : cases) {
+      Counting counting(variable);
+      counting.unit->qsl_functions.Add("y", Variable("9"));
+      counting.unit->qsl_functions.Add("z", Variable("4"));
+      ASSERT_EQ(counting.Run(), "2") << c.what << ", " << variable;
+      c.change(counting);
+      EXPECT_EQ(counting.Run(), c.expected) << c.what << ", " << variable;
+      EXPECT_EQ(counting.h.in->Stack.Level, 0) << c.what << ", " << variable;
+    }
   }
+}
+
+TEST(ScopeChanges, ANameReadDeeperThanTheRememberedLevelsResolvesAnew) {
+  Harness h;
+  // Eight levels: the unit and seven blocks inside each other.
+  const auto unit = Unit("VarIfNotExisting('x', 1); Call({Call({Call({Call({Call({Call({Call({x})})})})})})})");
+  EXPECT_EQ(Text(h.Run(unit)), "1");
+  EXPECT_EQ(Text(h.Run(unit)), "1");
+  unit->qsl_functions.SetItem("x", Variable("6"));
+  EXPECT_EQ(Text(h.Run(unit)), "6");
 }
 
 TEST(ScopeChanges, UnitsRunInTurnAtTheSameLevelEachReadTheirOwnVariable) {
