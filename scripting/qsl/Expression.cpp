@@ -73,12 +73,14 @@ public:
   Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks, const std::int32_t* bound)
       : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks), m_bound(bound), m_layout(owner.m_layout) {}
 
+  // The value of the tree. A statement is mostly one call: it goes there
+  // at once; a script's statement (inlineCall) goes there inline.
+  template <bool inlineCall = false>
   Value Run() {
     const int base = Nesting::Current();
     if (base + m_tree.Depth() > Nesting::kLimit) Nesting::ThrowTooDeep();
-    // A statement is mostly one call: it goes there at once.
     const Node& root = m_tree.At(m_tree.Root());
-    if (root.kind == NodeKind::Call) return Call(root, base + 1);
+    if (root.kind == NodeKind::Call) return inlineCall ? Call(root, base + 1) : ResolveCall(root, base + 1);
     return Eval(m_tree.Root(), base + 1);
   }
 
@@ -181,7 +183,7 @@ private:
   }
 
   Value ResolveCall(const Node& n, int level) const { return Call(n, level); }
-  // ResolveCall, forced inline where a statement's root is a call (most
+  // ResolveCall, forced inline where a script's statement is a call (most
   // statements are one).
   [[gnu::always_inline]] Value Call(const Node& n, int level) const {
     Nesting::Scope scope(level);
@@ -386,7 +388,7 @@ Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, 
     Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
     ~Borrowing() { e.m_borrowed = saved; }
   } borrowing(*this, tree);
-  return qsl::detail::Evaluator(*this, tree, hooks, bound).Run();
+  return qsl::detail::Evaluator(*this, tree, hooks, bound).Run<true>();
 }
 
 void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {

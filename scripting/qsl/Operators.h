@@ -173,7 +173,7 @@ inline Value RealArithmetic(BinaryOp op, F x, F y, const Value& a, const Value& 
 
 // Arithmetic ("+" "-" "*" "/" "%") with the common pairs of 32-bit integer,
 // single and double decided inline; the same results as Apply.
-inline Value ApplyArithmetic(BinaryOp op, const Value& a, const Value& b) {
+[[gnu::always_inline]] inline Value ApplyArithmetic(BinaryOp op, const Value& a, const Value& b) {
   const ValueKind ka = a.Kind(), kb = b.Kind();
   const bool ia = ka == ValueKind::Int32, ib = kb == ValueKind::Int32;
   const bool sa = ka == ValueKind::Single, sb = kb == ValueKind::Single;
@@ -204,7 +204,7 @@ inline bool ToBoolean(const Value& v) {
   return v.Kind() == ValueKind::Boolean ? v.AsBool() : detail::ToBooleanGeneral(v);
 }
 
-inline bool Compare(BinaryOp op, const Value& a, const Value& b) {
+[[gnu::always_inline]] inline bool Compare(BinaryOp op, const Value& a, const Value& b) {
   const ValueKind ka = a.Kind(), kb = b.Kind();
   if (ka == ValueKind::Int32 && kb == ValueKind::Int32) return detail::Decide(op, detail::ThreeWay(a.AsInt32(), b.AsInt32()));
   if (ka == ValueKind::Single && (kb == ValueKind::Single || kb == ValueKind::Double)) {
