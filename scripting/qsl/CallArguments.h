@@ -38,6 +38,8 @@ public:
   template <class F>
   decltype(auto) WithValues(F&& f) const {
     constexpr std::size_t kInline = 8;
+    // Literals only: handed on as the tree stores them.
+    if (m_literals) return std::forward<F>(f)(std::span<const Value>(m_literals, m_count));
     if (m_count <= kInline) [[likely]] {
       // Only the values in use are made. A literal argument is read in
       // place from the tree (which outlives the call), without counting a
@@ -73,11 +75,14 @@ private:
   const Value* Literal(std::size_t index) const;
   // Evaluate of an index below Count().
   Value EvaluateAt(std::size_t index) const;
-  CallArguments(const detail::Evaluator* evaluator, const std::uint32_t* args, std::uint32_t count, int level)
-      : m_evaluator(evaluator), m_args(args), m_count(count), m_level(level) {}
+  CallArguments(const detail::Evaluator* evaluator, const std::uint32_t* args, std::uint32_t count, int level,
+                const Value* literals = nullptr)
+      : m_evaluator(evaluator), m_args(args), m_literals(literals), m_count(count), m_level(level) {}
 
   const detail::Evaluator* m_evaluator = nullptr;
   const std::uint32_t* m_args = nullptr;
+  // The arguments' values when they are consecutive literals of the tree.
+  const Value* m_literals = nullptr;
   std::uint32_t m_count = 0;
   int m_level = 0;  // nesting level of the call node
 };

@@ -188,7 +188,9 @@ private:
   [[gnu::always_inline]] Value Call(const Node& n, int level) const {
     Nesting::Scope scope(level);
     const NameEntry& name = m_tree.NameAt(n.a);
-    const CallArguments args(this, m_tree.Arguments(n.b), n.c, level);
+    const std::uint32_t* arguments = m_tree.Arguments(n.b);
+    const CallArguments args(this, arguments, n.c, level,
+                             n.literalArguments ? &m_tree.LiteralAt(m_tree.At(arguments[0]).a) : nullptr);
     if (m_case) return m_owner.CallFunction(m_owner.FindSlot(name), name.text, args);
     const Expression::Hooks& hooks = *m_hooks;
     if (name.objectReference && hooks.objectReferences) return hooks.objectReferences(name.text, args);

@@ -215,6 +215,11 @@ private:
         n.a = name;
         n.b = static_cast<std::uint32_t>(m_tree.m_args.size());
         n.c = static_cast<std::uint32_t>(args.size());
+        n.literalArguments = !args.empty();
+        for (std::size_t i = 0; i < args.size() && n.literalArguments; ++i) {
+          const Node& arg = m_tree.m_nodes[args[i]];
+          n.literalArguments = arg.kind == NodeKind::Literal && arg.a == m_tree.m_nodes[args[0]].a + i;
+        }
         m_tree.m_args.insert(m_tree.m_args.end(), args.begin(), args.end());
         return Add(n, 1 + depth);
       }

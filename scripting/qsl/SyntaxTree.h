@@ -29,6 +29,9 @@ enum class NodeKind : std::uint8_t {
 struct Node {
   NodeKind kind = NodeKind::Literal;
   BinaryOp op = BinaryOp::Add;
+  // Call: every argument is a literal, and the literals follow each other
+  // (a call hands them on as they are stored).
+  bool literalArguments = false;
   std::uint32_t a = 0, b = 0, c = 0;
 };
 

@@ -106,6 +106,42 @@ TEST(ParserTest, DeepNestingFailsWithAnError) {
   EXPECT_EQ(t->Depth(), SyntaxTree::kMaxDepth);
 }
 
+TEST(ParserTest, ACallWhoseArgumentsAreLiteralsOnlyIsMarked) {
+  struct Case {
+    const char* text;
+    bool marked;  // the root call's literalArguments
+  };
+  const Case cases[] = {
+      {"f('a', 2, 3.5, true)", true},
+      {"f(1, null)", false},  // null is a name (a script may define it)
+      {"f(1)", true},
+      {"f()", false},
+      {"f(1, x)", false},
+      {"f(x, 1)", false},
+      {"f(1 + 1, 2)", false},
+      {"f(-1, 2)", false},
+      {"f(1, g(2), 3)", false},  // g's literal sits between f's
+      {"f(g(1), 2)", false},
+  };
+  for (const Case& c : cases) {
+    const auto tree = SyntaxTree::Parse(c.text);
+    ASSERT_TRUE(tree->Ok()) << c.text;
+    const Node& root = tree->At(tree->Root());
+    ASSERT_EQ(root.kind, NodeKind::Call) << c.text;
+    EXPECT_EQ(root.literalArguments, c.marked) << c.text;
+    // A marked call's literals are its arguments, in order.
+    for (std::uint32_t i = 0; c.marked && i < root.c; ++i)
+      EXPECT_EQ(&tree->LiteralAt(tree->At(tree->Arguments(root.b)[i]).a),
+                &tree->LiteralAt(tree->At(tree->Arguments(root.b)[0]).a) + i)
+          << c.text;
+  }
+  // A nested call of literals is marked on its own.
+  const auto nested = SyntaxTree::Parse("f(x, g(1, 2))");
+  ASSERT_TRUE(nested->Ok());
+  const Node& g = nested->At(nested->Arguments(nested->At(nested->Root()).b)[1]);
+  EXPECT_TRUE(g.literalArguments);
+}
+
 TEST(ParserTest, TreeRecordsNamesAndDepth) {
   auto t = SyntaxTree::Parse("@x(a) + a * b");
   ASSERT_TRUE(t->Ok());
