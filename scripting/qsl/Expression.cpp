@@ -76,7 +76,7 @@ public:
   // The value of the tree. A statement is mostly one call: it goes there
   // at once; a script's statement (inlineCall) goes there inline.
   template <bool inlineCall = false>
-  Value Run() {
+  [[gnu::always_inline]] Value Run() {
     const int base = Nesting::Current();
     if (base + m_tree.Depth() > Nesting::kLimit) Nesting::ThrowTooDeep();
     const Node& root = m_tree.At(m_tree.Root());
