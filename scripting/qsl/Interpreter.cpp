@@ -170,13 +170,13 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
       if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
       if (literal) return tree.LiteralAt(root.a);
       const qsl::Nesting::Scope scope(base + 1);
-      return m_nameHook(*name);
+      return m_hooks.namedParameters(*name);
     }
   }
   return e.EvaluateTree(tree, m_hooks, bound);
 }
 
-Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const {
+[[gnu::always_inline]] inline Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const {
   return self->ReadName(name);
 }
 
