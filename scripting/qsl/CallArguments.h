@@ -50,7 +50,8 @@ public:
         unsigned evaluated = 0;  // bit i: value i was evaluated
         Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(storage)) + i; }
         ~Values() {
-          for (unsigned left = evaluated; left != 0; left &= left - 1) At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
+          for (unsigned left = evaluated; left != 0; left &= left - 1)
+            At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
         }
       } values;
       for (std::size_t i = 0; i < m_count; ++i) {

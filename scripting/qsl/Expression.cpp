@@ -375,11 +375,6 @@ Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, Ca
   return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr).Run(); });
 }
 
-Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
-                               CallHook objectReferences) {
-  return EvaluateTree(tree, Hooks{parameters, functions, objectReferences, nullptr, nullptr});
-}
-
 Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound) {
   if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
   // A hook may evaluate another tree on this Expression; each call puts

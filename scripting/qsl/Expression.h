@@ -117,11 +117,6 @@ public:
   qsl::Value Evaluate(ParameterHook parameters, CallHook functions, CallHook objectReferences);
   // The same with hooks that receive the names with their hashes.
   qsl::Value EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences);
-  // EvaluateNamed of another tree, as if it had been set, without setting
-  // it: the caller keeps the tree alive for the call (the interpreter's
-  // units keep the trees of their statements).
-  qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, NameHook parameters, NamedCallHook functions,
-                          CallHook objectReferences);
   // The hooks of interpreter mode in one set, so that a caller that
   // evaluates many statements makes them once; a hook may be empty, and
   // where both forms of a hook are set the named one is used.
@@ -132,8 +127,10 @@ public:
     ParameterHook parameters;
     CallHook functions;
   };
-  // EvaluateTree with the hooks of the set, which outlives the call.
-  // `bound` may hold what BindNames wrote for the tree at this Layout(), so
+  // Evaluates another tree with the hooks of the set (which outlives the
+  // call), as if it had been set, without setting it: the caller keeps the
+  // tree alive for the call (the interpreter's units keep the trees of
+  // their statements). `bound` may hold what BindNames wrote for the tree at this Layout(), so
   // that the names need not be looked up in the function list; null looks
   // them up.
   qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound = nullptr);

@@ -82,7 +82,8 @@ std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index)
 const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
   if (m_kept.running != 1) return nullptr;
   auto& bindings = m_kept.bindings;
-  if (bindings.size() <= index) bindings.resize(m_kept.trees.size() > index ? m_kept.trees.size() : index + 1);
+  // Bound only for kept trees: the index is below their count.
+  if (bindings.size() < m_kept.trees.size()) bindings.resize(m_kept.trees.size());
   KeptTrees::Binding& b = bindings[index];
   b.slots.resize(tree.NameCount());
   e.BindNames(tree, b.slots.data());
