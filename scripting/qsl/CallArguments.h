@@ -37,36 +37,45 @@ public:
   // to f; up to eight values stay on the stack.
   template <class F>
   decltype(auto) WithValues(F&& f) const {
-    constexpr std::size_t kInline = 8;
     // Literals only: handed on as the tree stores them.
     if (m_literals) return std::forward<F>(f)(std::span<const Value>(m_literals, m_count));
-    if (m_count <= kInline) [[likely]] {
-      // Only the values in use are made. A literal argument is read in
-      // place from the tree (which outlives the call), without counting a
-      // text, and is not destroyed; the evaluated ones are dropped again,
-      // also when a later argument fails.
-      struct Values {
-        alignas(Value) unsigned char storage[kInline * sizeof(Value)];
-        unsigned evaluated = 0;  // bit i: value i was evaluated
-        Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(storage)) + i; }
-        ~Values() {
-          for (unsigned left = evaluated; left != 0; left &= left - 1)
-            At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
-        }
-      } values;
+    if (m_count <= Values::kInline) [[likely]] {
+      Values values;
       for (std::size_t i = 0; i < m_count; ++i) {
-        if (const Value* literal = Literal(i)) {
-          new (values.At(i)) Value(Value::Borrow{}, *literal);
-        } else {
-          new (values.At(i)) Value(EvaluateAt(i));
-          values.evaluated |= 1u << i;
-        }
+        if (const Value* literal = Literal(i)) values.Borrow(i, *literal);
+        else values.Evaluated(i, EvaluateAt(i));
       }
-      return std::forward<F>(f)(std::span<const Value>(values.At(0), m_count));
+      return std::forward<F>(f)(values.First(m_count));
     }
     const std::vector<Value> values = EvaluateAll();
     return std::forward<F>(f)(std::span<const Value>(values));
   }
+  // Up to kInline argument values on the stack, made only where in use. A
+  // literal argument is read in place from the tree (which outlives the
+  // call), without counting a text, and is not destroyed; the evaluated
+  // ones are dropped again, also when a later argument fails.
+  class Values {
+  public:
+    static constexpr std::size_t kInline = 8;
+    Values() = default;
+    Values(const Values&) = delete;
+    Values& operator=(const Values&) = delete;
+    ~Values() {
+      for (unsigned left = m_evaluated; left != 0; left &= left - 1)
+        At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
+    }
+    void Borrow(std::size_t i, const Value& literal) { new (At(i)) Value(Value::Borrow{}, literal); }
+    void Evaluated(std::size_t i, Value&& value) {
+      new (At(i)) Value(std::move(value));
+      m_evaluated |= 1u << i;
+    }
+    std::span<const Value> First(std::size_t count) { return {At(0), count}; }
+
+  private:
+    Value* At(std::size_t i) { return std::launder(reinterpret_cast<Value*>(m_storage)) + i; }
+    alignas(Value) unsigned char m_storage[kInline * sizeof(Value)];
+    unsigned m_evaluated = 0;  // bit i: value i was evaluated
+  };
   // The Expression that evaluates the call; null for CallArguments().
   Expression* Owner() const;
 

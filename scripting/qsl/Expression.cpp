@@ -69,9 +69,11 @@ public:
   Evaluator(Expression& owner, const SyntaxTree& tree, const ICaseValues* caseValues)
       : m_owner(owner), m_tree(tree), m_case(caseValues), m_hooks(&kNoHooks) {}
   // Interpreter mode: the hooks of the set, which outlives the evaluation,
-  // and the names bound to the function list at its layout (or null).
-  Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks, const std::int32_t* bound)
-      : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks), m_bound(bound), m_layout(owner.m_layout) {}
+  // and the names bound to the function list at its layout `layout` (or
+  // null).
+  Evaluator(Expression& owner, const SyntaxTree& tree, const Expression::Hooks& hooks, const std::int32_t* bound,
+            std::uint64_t layout)
+      : m_owner(owner), m_tree(tree), m_case(nullptr), m_hooks(&hooks), m_bound(bound), m_layout(layout) {}
 
   // The value of the tree. A statement is mostly one call: it goes there
   // at once; a script's statement (inlineCall) goes there inline.
@@ -367,25 +369,23 @@ Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHoo
   hooks.parameters = parameters;
   hooks.functions = functions;
   hooks.objectReferences = objectReferences;
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run(); });
 }
 
 Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences) {
   const Hooks hooks{parameters, functions, objectReferences, nullptr, nullptr};
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run(); });
 }
 
 Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound) {
   if (!tree.Ok()) qsl::detail::Raise(qsl::detail::ScriptError::Syntax, tree.Error());
-  // A hook may evaluate another tree on this Expression; each call puts
-  // back the tree it found.
-  struct Borrowing {
-    Expression& e;
-    const qsl::SyntaxTree* saved;
-    Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
-    ~Borrowing() { e.m_borrowed = saved; }
-  } borrowing(*this, tree);
-  return qsl::detail::Evaluator(*this, tree, hooks, bound).Run<true>();
+  const Borrowing borrowing(*this, tree);
+  return qsl::detail::Evaluator(*this, tree, hooks, bound, m_layout).Run<true>();
+}
+
+Value Expression::EvaluateArgument(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound,
+                                   std::uint64_t layout, std::uint32_t node, int level) {
+  return qsl::detail::Evaluator(*this, tree, hooks, bound, layout).Eval(node, level);
 }
 
 void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {

@@ -12,6 +12,7 @@
 #include "platform/core/Ascii.h"
 #include "scripting/qsl/CallArguments.h"
 #include "scripting/qsl/FunctionRef.h"
+#include "scripting/qsl/Nesting.h"
 #include "scripting/qsl/QSLFunction.h"
 #include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/Value.h"
@@ -135,6 +136,54 @@ public:
   // them up.
   qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound = nullptr);
 
+  // The function of the list that the root of the tree calls, when the
+  // statement is such a call that EvaluateTree would hand the evaluated
+  // arguments to that function: the root is a call of no object reference,
+  // `bound` (BindNames at this Layout()) binds its name to one function of
+  // the list, which takes values and as many as the call has (at most
+  // CallArguments::Values::kInline). Null otherwise.
+  const QSLFunction* DirectCall(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
+    if (!tree.Ok()) return nullptr;
+    const qsl::Node& root = tree.At(tree.Root());
+    if (root.kind != qsl::NodeKind::Call || root.c > qsl::CallArguments::Values::kInline) return nullptr;
+    const std::int32_t index = bound[root.a];
+    if (index < 0) return nullptr;
+    const Slot& slot = m_slots[static_cast<std::size_t>(index)];
+    const QSLFunction& f = *slot.function;
+    if (slot.duplicate() || tree.NameAt(root.a).objectReference || !f.TakesValues() ||
+        (f.Parameter >= 0 && static_cast<std::uint32_t>(f.Parameter) != root.c))
+      return nullptr;
+    return &f;
+  }
+  // The function that the root call of the tree is bound to (the root is a
+  // call whose name `bound` binds).
+  const QSLFunction& BoundFunction(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
+    return *m_slots[static_cast<std::size_t>(bound[tree.At(tree.Root()).a])].function;
+  }
+  // EvaluateTree(tree, hooks, bound) of a tree whose root call DirectCall
+  // gave `f`, without the walk: the same nesting levels, the arguments
+  // evaluated from left to right (literals read in place), then `f` called
+  // with their values. Inline, so that the statement loop of a script calls
+  // the function itself.
+  [[gnu::always_inline]] qsl::Value CallDirect(const qsl::SyntaxTree& tree, const Hooks& hooks,
+                                               const std::int32_t* bound, const QSLFunction& f) {
+    const int base = qsl::Nesting::Current();
+    if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+    const Borrowing borrowing(*this, tree);
+    const std::uint64_t layout = m_layout;
+    const qsl::Nesting::Scope scope(base + 1);
+    const qsl::Node& root = tree.At(tree.Root());
+    const std::uint32_t* arguments = tree.Arguments(root.b);
+    if (root.literalArguments) return f.CallValues({&tree.LiteralAt(tree.At(arguments[0]).a), root.c});
+    qsl::CallArguments::Values values;
+    for (std::uint32_t i = 0; i < root.c; ++i) {
+      const qsl::Node& argument = tree.At(arguments[i]);
+      if (argument.kind == qsl::NodeKind::Literal) values.Borrow(i, tree.LiteralAt(argument.a));
+      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, arguments[i], base + 2));
+    }
+    return f.CallValues(values.First(root.c));
+  }
+
   // A number that names the state of the function list: every added
   // function replaces it. Lists that an interpreter builds from the same
   // functions in the same order share it, as their slots are alike.
@@ -205,6 +254,23 @@ private:
   // the count check.
   qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
   void Insert(std::size_t hash, const QSLFunction& function);
+
+  // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
+  // tree's text; a hook may evaluate another tree on this Expression, so
+  // each call puts back the tree it found.
+  struct Borrowing {
+    Expression& e;
+    const qsl::SyntaxTree* saved;
+    Borrowing(Expression& x, const qsl::SyntaxTree& t) : e(x), saved(x.m_borrowed) { e.m_borrowed = &t; }
+    ~Borrowing() { e.m_borrowed = saved; }
+    Borrowing(const Borrowing&) = delete;
+    Borrowing& operator=(const Borrowing&) = delete;
+  };
+  // Node `node` of the tree evaluated at nesting level `level` as an
+  // argument of a call that EvaluateTree(tree, hooks, bound) made, the
+  // bindings being valid while the list keeps `layout`.
+  qsl::Value EvaluateArgument(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound,
+                              std::uint64_t layout, std::uint32_t node, int level);
 
   // Runs a tree walk; keeps trees replaced during it alive until it ends.
   template <class F>

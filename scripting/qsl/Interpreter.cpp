@@ -172,6 +172,9 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
       const qsl::Nesting::Scope scope(base + 1);
       return m_hooks.namedParameters(*name);
     }
+    // Most statements are one call of a builtin or host function: it is
+    // made here, as the evaluator would make it.
+    if (bound && bound[-1]) [[likely]] return e.CallDirect(tree, m_hooks, bound, e.BoundFunction(tree, bound));
   }
   return e.EvaluateTree(tree, m_hooks, bound);
 }

@@ -85,8 +85,12 @@ const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree
   // Bound only for kept trees: the index is below their count.
   if (bindings.size() < m_kept.trees.size()) bindings.resize(m_kept.trees.size());
   KeptTrees::Binding& b = bindings[index];
-  b.slots.resize(tree.NameCount());
-  e.BindNames(tree, b.slots.data());
+  // The first element tells whether the statement is a direct call; the
+  // names' slots follow.
+  b.slots.resize(tree.NameCount() + 1);
+  std::int32_t* slots = b.slots.data() + 1;
+  e.BindNames(tree, slots);
+  b.slots[0] = e.DirectCall(tree, slots) ? 1 : 0;
   b.layout = e.Layout();
-  return b.slots.data();
+  return slots;
 }

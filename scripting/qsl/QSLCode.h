@@ -129,11 +129,13 @@ public:
   // kept tree of statement `index` call (Expression::BindNames), kept with
   // the tree for the list's layout; null when they are not kept. Only the
   // one run of the unit in progress binds again: a nested run of it leaves
-  // the bindings as they are, as an outer run may be evaluating them.
+  // the bindings as they are, as an outer run may be evaluating them. The
+  // element before the first name's is 1 when the list calls the
+  // statement's root directly (Expression::DirectCall), else 0.
   const std::int32_t* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
     const auto& bindings = m_kept.bindings;
     if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]]
-      return bindings[index].slots.data();
+      return bindings[index].slots.data() + 1;
     return Bind(index, tree, e);
   }
 
@@ -189,8 +191,8 @@ private:
   struct KeptTrees {
     std::vector<std::shared_ptr<const qsl::SyntaxTree>> trees;
     // By statement, the names of its tree bound to a function list (see
-    // BoundNames); a layout of 0 binds nothing. Not copied: a copy binds
-    // its trees again.
+    // BoundNames, the direct-call mark first); a layout of 0 binds nothing.
+    // Not copied: a copy binds its trees again.
     struct Binding {
       std::uint64_t layout = 0;
       std::vector<std::int32_t> slots;

@@ -37,6 +37,16 @@ public:
 
   // Calls the function (the callback or the invoker).
   qsl::Value Call(const qsl::CallArguments& args) const;
+  // True for a function that receives the evaluated values (a host callback
+  // or a plain function), which a caller holding them may hand to
+  // CallValues; false for one that evaluates its arguments itself.
+  bool TakesValues() const { return m_target->plain || m_target->callback; }
+  // Calls a function that TakesValues with the values.
+  qsl::Value CallValues(std::span<const qsl::Value> values) const {
+    const Target& t = *m_target;
+    if (t.plain) return t.plain(t.context, values);
+    return t.callback(values);
+  }
 
 private:
   QSLFunction() = default;
