@@ -54,6 +54,7 @@ Ptr<QSLCode> QSLCode::Copy() const {
   copy->m_textPending = m_textPending;
   copy->m_variable = m_variable;
   copy->m_kept.trees = m_kept.trees;
+  copy->m_kept.checked = m_kept.checked;
   copy->m_kept.wanted = m_kept.wanted;
   return copy;
 }
@@ -72,11 +73,22 @@ std::shared_ptr<const qsl::SyntaxTree> QSLCode::StatementTree(std::size_t index)
     if (index + 1 == CompiledCode.size()) m_kept.wanted = true;
     return tree;
   }
-  if (trees.size() < CompiledCode.size()) trees.resize(CompiledCode.size());
+  if (trees.size() < CompiledCode.size()) {
+    trees.resize(CompiledCode.size());
+    m_kept.checked.resize(CompiledCode.size());
+  }
   m_kept.Retire(trees[index]);
   trees[index] = tree;
+  m_kept.checked[index] = CompiledCode.Change();
   if (index < m_kept.bindings.size()) m_kept.bindings[index].layout = 0;
   return tree;
+}
+
+const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::CheckKept(std::size_t index) const {
+  const auto& trees = m_kept.trees;
+  if (index >= CompiledCode.size() || !platform::EqualBytes(trees[index]->Text(), CompiledCode[index])) return nullptr;
+  m_kept.checked[index] = CompiledCode.Change();
+  return &trees[index];
 }
 
 const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {

@@ -11,6 +11,7 @@
 #include "platform/core/Ascii.h"
 #include "platform/core/Reflectable.h"
 #include "scripting/qsl/Expression.h"
+#include "scripting/qsl/StatementList.h"
 #include "scripting/qsl/SyntaxTree.h"
 #include "scripting/qsl/Value.h"
 
@@ -56,8 +57,8 @@ public:
   AliasTable FuncNames;
   // Set once CompiledCode holds the statements.
   bool Compiled = false;
-  // The statements, in order.
-  std::vector<std::string> CompiledCode;
+  // The statements, in order (a list of texts that counts its changes).
+  qsl::StatementList CompiledCode;
 
   // The source text; null for none. A variable's text is made here when
   // first asked for (see SetVariable).
@@ -120,9 +121,10 @@ public:
   // RunGuard), also when it is replaced meanwhile.
   const std::shared_ptr<const qsl::SyntaxTree>* KeptTree(std::size_t index) const {
     const auto& trees = m_kept.trees;
-    if (index < trees.size() && trees[index] && platform::EqualBytes(trees[index]->Text(), CompiledCode[index]))
-      return &trees[index];
-    return nullptr;
+    if (index >= trees.size() || !trees[index]) return nullptr;
+    // A tree checked against the statements as they are now is theirs.
+    if (m_kept.checked[index] == CompiledCode.Change()) [[likely]] return &trees[index];
+    return CheckKept(index);
   }
 
   // Where the function list `e` holds the functions that the names of the
@@ -151,6 +153,9 @@ public:
 private:
   friend class Interpreter;
   void MakeVariableText() const;
+  // KeptTree when the statements changed since the tree was checked: the
+  // tree when its text is still the statement's (checked again), else null.
+  const std::shared_ptr<const qsl::SyntaxTree>* CheckKept(std::size_t index) const;
   const std::int32_t* Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const;
 
   // A version of qsl_functions that the interpreter checked, or none; a
@@ -190,6 +195,9 @@ private:
   // the unit was assigned) is retired, not freed, until the last run ends.
   struct KeptTrees {
     std::vector<std::shared_ptr<const qsl::SyntaxTree>> trees;
+    // By tree, the change number of CompiledCode at which the tree was
+    // found to be its statement's (as many as trees).
+    std::vector<std::uint64_t> checked;
     // By statement, the names of its tree bound to a function list (see
     // BoundNames, the direct-call mark first); a layout of 0 binds nothing.
     // Not copied: a copy binds its trees again.
@@ -206,11 +214,12 @@ private:
     KeptTrees() = default;
     // A copy shares the trees; moves copy too, so that a running unit
     // never loses its trees to another.
-    KeptTrees(const KeptTrees& o) : trees(o.trees), wanted(o.wanted) {}
+    KeptTrees(const KeptTrees& o) : trees(o.trees), checked(o.checked), wanted(o.wanted) {}
     KeptTrees& operator=(const KeptTrees& o) {
       if (this != &o) {
         RetireAll();
         trees = o.trees;
+        checked = o.checked;
         wanted = o.wanted;
         Unbind();
       }
