@@ -369,12 +369,16 @@ Value Expression::Evaluate(ParameterHook parameters, CallHook functions, CallHoo
   hooks.parameters = parameters;
   hooks.functions = functions;
   hooks.objectReferences = objectReferences;
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) {
+    return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run();
+  });
 }
 
 Value Expression::EvaluateNamed(NameHook parameters, NamedCallHook functions, CallHook objectReferences) {
   const Hooks hooks{parameters, functions, objectReferences, nullptr, nullptr};
-  return Run([&](const qsl::SyntaxTree& tree) { return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run(); });
+  return Run([&](const qsl::SyntaxTree& tree) {
+    return qsl::detail::Evaluator(*this, tree, hooks, nullptr, m_layout).Run();
+  });
 }
 
 Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound) {

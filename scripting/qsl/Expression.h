@@ -141,7 +141,8 @@ public:
   // arguments to that function: the root is a call of no object reference,
   // `bound` (BindNames at this Layout()) binds its name to one function of
   // the list, which takes values and as many as the call has (at most
-  // CallArguments::Values::kInline). Null otherwise.
+  // CallArguments::Values::kInline). Null otherwise. `bound` must be what
+  // BindNames wrote for this tree.
   const QSLFunction* DirectCall(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
     if (!tree.Ok()) return nullptr;
     const qsl::Node& root = tree.At(tree.Root());
@@ -155,35 +156,6 @@ public:
       return nullptr;
     return &f;
   }
-  // The function that the root call of the tree is bound to (the root is a
-  // call whose name `bound` binds).
-  const QSLFunction& BoundFunction(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
-    return *m_slots[static_cast<std::size_t>(bound[tree.At(tree.Root()).a])].function;
-  }
-  // EvaluateTree(tree, hooks, bound) of a tree whose root call DirectCall
-  // gave `f`, without the walk: the same nesting levels, the arguments
-  // evaluated from left to right (literals read in place), then `f` called
-  // with their values. Inline, so that the statement loop of a script calls
-  // the function itself.
-  [[gnu::always_inline]] qsl::Value CallDirect(const qsl::SyntaxTree& tree, const Hooks& hooks,
-                                               const std::int32_t* bound, const QSLFunction& f) {
-    const int base = qsl::Nesting::Current();
-    if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-    const Borrowing borrowing(*this, tree);
-    const std::uint64_t layout = m_layout;
-    const qsl::Nesting::Scope scope(base + 1);
-    const qsl::Node& root = tree.At(tree.Root());
-    const std::uint32_t* arguments = tree.Arguments(root.b);
-    if (root.literalArguments) return f.CallValues({&tree.LiteralAt(tree.At(arguments[0]).a), root.c});
-    qsl::CallArguments::Values values;
-    for (std::uint32_t i = 0; i < root.c; ++i) {
-      const qsl::Node& argument = tree.At(arguments[i]);
-      if (argument.kind == qsl::NodeKind::Literal) values.Borrow(i, tree.LiteralAt(argument.a));
-      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, arguments[i], base + 2));
-    }
-    return f.CallValues(values.First(root.c));
-  }
-
   // A number that names the state of the function list: every added
   // function replaces it. Lists that an interpreter builds from the same
   // functions in the same order share it, as their slots are alike.
@@ -254,6 +226,35 @@ private:
   // the count check.
   qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
   void Insert(std::size_t hash, const QSLFunction& function);
+
+  // The function that the root call of the tree is bound to (the root is a
+  // call whose name `bound` binds).
+  const QSLFunction& BoundFunction(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
+    return *m_slots[static_cast<std::size_t>(bound[tree.At(tree.Root()).a])].function;
+  }
+  // EvaluateTree(tree, hooks, bound) of a tree whose root call DirectCall
+  // gave `f`, without the walk: the same nesting levels, the arguments
+  // evaluated from left to right (literals read in place), then `f` called
+  // with their values. Inline, so that the statement loop of a script calls
+  // the function itself.
+  [[gnu::always_inline]] qsl::Value CallDirect(const qsl::SyntaxTree& tree, const Hooks& hooks,
+                                               const std::int32_t* bound, const QSLFunction& f) {
+    const int base = qsl::Nesting::Current();
+    if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+    const Borrowing borrowing(*this, tree);
+    const std::uint64_t layout = m_layout;
+    const qsl::Nesting::Scope scope(base + 1);
+    const qsl::Node& root = tree.At(tree.Root());
+    const std::uint32_t* arguments = tree.Arguments(root.b);
+    if (root.literalArguments) return f.CallValues({&tree.LiteralAt(tree.At(arguments[0]).a), root.c});
+    qsl::CallArguments::Values values;
+    for (std::uint32_t i = 0; i < root.c; ++i) {
+      const qsl::Node& argument = tree.At(arguments[i]);
+      if (argument.kind == qsl::NodeKind::Literal) values.Borrow(i, tree.LiteralAt(argument.a));
+      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, arguments[i], base + 2));
+    }
+    return f.CallValues(values.First(root.c));
+  }
 
   // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
   // tree's text; a hook may evaluate another tree on this Expression, so
