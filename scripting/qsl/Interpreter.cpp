@@ -160,23 +160,39 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   if (Logging || e.Logging) [[unlikely]] e.Logging = Logging;
   // A statement that is a lone literal or a bare name of the scope (the
   // units of variables, and the last statements of blocks) is read here as
-  // the evaluator would, nesting levels included.
+  // the evaluator would, nesting levels included. Most statements are one
+  // call of a builtin or host function: it is made here, as the evaluator
+  // would make it. A bound statement's shape was found when it was bound.
+  if (bound) [[likely]] {
+    switch (static_cast<QSLCode::Shape>(bound[-1])) {
+      case QSLCode::Shape::DirectCall: return e.CallDirect(tree, m_hooks, bound, e.BoundFunction(tree, bound));
+      case QSLCode::Shape::Literal: {
+        if (qsl::Nesting::Current() + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        return tree.LiteralAt(tree.At(tree.Root()).a);
+      }
+      case QSLCode::Shape::ScopeName: {
+        const int base = qsl::Nesting::Current();
+        if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        const qsl::Nesting::Scope scope(base + 1);
+        return m_hooks.namedParameters(tree.NameAt(tree.At(tree.Root()).a));
+      }
+      case QSLCode::Shape::Other: break;
+    }
+    return e.EvaluateTree(tree, m_hooks, bound);
+  }
   if (tree.Ok()) [[likely]] {
     const qsl::Node& root = tree.At(tree.Root());
     const bool literal = root.kind == qsl::NodeKind::Literal;
     const qsl::NameEntry* name = root.kind == qsl::NodeKind::Name ? &tree.NameAt(root.a) : nullptr;
-    if (literal || (name && !name->objectReference && (bound ? bound[root.a] < 0 : !e.HasFunction(*name)))) {
+    if (literal || (name && !name->objectReference && !e.HasFunction(*name))) {
       const int base = qsl::Nesting::Current();
       if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
       if (literal) return tree.LiteralAt(root.a);
       const qsl::Nesting::Scope scope(base + 1);
       return m_hooks.namedParameters(*name);
     }
-    // Most statements are one call of a builtin or host function: it is
-    // made here, as the evaluator would make it.
-    if (bound && bound[-1]) [[likely]] return e.CallDirect(tree, m_hooks, bound, e.BoundFunction(tree, bound));
   }
-  return e.EvaluateTree(tree, m_hooks, bound);
+  return e.EvaluateTree(tree, m_hooks, nullptr);
 }
 
 [[gnu::always_inline]] inline Value Interpreter::NameHookTarget::operator()(const qsl::NameEntry& name) const {

@@ -91,18 +91,27 @@ const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::CheckKept(std::size_t ind
   return &trees[index];
 }
 
+QSLCode::Shape QSLCode::ShapeOf(const qsl::SyntaxTree& tree, const std::int32_t* slots, const Expression& e) {
+  if (!tree.Ok()) return Shape::Other;
+  if (e.DirectCall(tree, slots)) return Shape::DirectCall;
+  const qsl::Node& root = tree.At(tree.Root());
+  if (root.kind == qsl::NodeKind::Literal) return Shape::Literal;
+  if (root.kind == qsl::NodeKind::Name && !tree.NameAt(root.a).objectReference && slots[root.a] < 0)
+    return Shape::ScopeName;
+  return Shape::Other;
+}
+
 const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
   if (m_kept.running != 1) return nullptr;
   auto& bindings = m_kept.bindings;
   // Bound only for kept trees: the index is below their count.
   if (bindings.size() < m_kept.trees.size()) bindings.resize(m_kept.trees.size());
   KeptTrees::Binding& b = bindings[index];
-  // The first element tells whether the statement is a direct call; the
-  // names' slots follow.
+  // The statement's shape first, the names' slots after it.
   b.slots.resize(tree.NameCount() + 1);
   std::int32_t* slots = b.slots.data() + 1;
   e.BindNames(tree, slots);
-  b.slots[0] = e.DirectCall(tree, slots) ? 1 : 0;
+  b.slots[0] = static_cast<std::int32_t>(ShapeOf(tree, slots, e));
   b.layout = e.Layout();
   return slots;
 }

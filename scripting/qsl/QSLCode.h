@@ -132,14 +132,21 @@ public:
   // the tree for the list's layout; null when they are not kept. Only the
   // one run of the unit in progress binds again: a nested run of it leaves
   // the bindings as they are, as an outer run may be evaluating them. The
-  // element before the first name's is 1 when the list calls the
-  // statement's root directly (Expression::DirectCall), else 0.
+  // element before the first name's is the statement's Shape.
   const std::int32_t* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
     const auto& bindings = m_kept.bindings;
     if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]]
       return bindings[index].slots.data() + 1;
     return Bind(index, tree, e);
   }
+
+  // What a bound statement is, for the function list it was bound to.
+  enum class Shape : std::int32_t {
+    Other,       // evaluated as a tree
+    DirectCall,  // a call the list makes directly (Expression::DirectCall)
+    Literal,     // a lone literal
+    ScopeName,   // a bare name that no function of the list has: the scope's
+  };
 
   // Counts a run of the unit in progress for its life (see KeptTree).
   class RunGuard;
@@ -157,6 +164,7 @@ private:
   // tree when its text is still the statement's (checked again), else null.
   const std::shared_ptr<const qsl::SyntaxTree>* CheckKept(std::size_t index) const;
   const std::int32_t* Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const;
+  static Shape ShapeOf(const qsl::SyntaxTree& tree, const std::int32_t* slots, const Expression& e);
 
   // A version of qsl_functions that the interpreter checked, or none; a
   // copy of the unit starts with none.
@@ -199,7 +207,7 @@ private:
     // found to be its statement's (as many as trees).
     std::vector<std::uint64_t> checked;
     // By statement, the names of its tree bound to a function list (see
-    // BoundNames, the direct-call mark first); a layout of 0 binds nothing.
+    // BoundNames, the statement's Shape first); a layout of 0 binds nothing.
     // Not copied: a copy binds its trees again.
     struct Binding {
       std::uint64_t layout = 0;

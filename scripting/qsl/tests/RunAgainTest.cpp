@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Join(1, 2, 3, 4, 5, 6, 7, 8, 9)", "1|2|3|4|5|6|7|8|9"},
         Case{"If(1 == 1, {'yes'}, {'no'})", "yes"},
         Case{"LB()", "\n"},
+        // Statements of one literal or one name of the scope.
+        Case{"1; 'text'", "text"},
+        Case{"VarIfNotExisting('v', 4); v", "4"},
+        Case{"null", ""},
+        Case{"missing", kWrap +
+                            "Could not resolve [missing]. QSL functions: \n @ missing <- Could not resolve "
+                            "[missing]. QSL functions: \n"},
         // The count is checked before anything is evaluated.
         Case{"Twice(1, Bad())", kWrap +
                                     "Wrong number of parameter (Required: 1, Provided: 2 ) for [Twice] in "
