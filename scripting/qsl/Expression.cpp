@@ -162,24 +162,37 @@ private:
     return slot.value;
   }
 
+  // A bare name: the interpreter's names are read through the name hook
+  // here; the other ways are out of line, so that this way stays short.
   Value ResolveName(std::uint32_t index, int level) const {
+    if (m_case) [[unlikely]] return CaseValue(index);
     const NameEntry& name = m_tree.NameAt(index);
-    if (m_case) {
-      // A patient value: a plain look-up that starts no evaluation.
-      Value out;
-      if (!m_case->TryGetValue(name.text, out)) {
-        if (m_owner.Logging) Raise(ScriptError::UnknownParameter, name.text);
-        out = Value();
-      }
-      return out;
+    const Expression::Hooks& hooks = *m_hooks;
+    if ((name.objectReference && hooks.objectReferences) || !hooks.namedParameters) [[unlikely]]
+      return ResolveOtherName(index, level);
+    if (SlotOf(index)) [[unlikely]] return ResolveOtherName(index, level);
+    Nesting::Scope scope(level);
+    return hooks.namedParameters(name);
+  }
+  // Case mode: a patient value, a plain look-up that starts no evaluation.
+  [[gnu::noinline]] Value CaseValue(std::uint32_t index) const {
+    const NameEntry& name = m_tree.NameAt(index);
+    Value out;
+    if (!m_case->TryGetValue(name.text, out)) {
+      if (m_owner.Logging) Raise(ScriptError::UnknownParameter, name.text);
+      out = Value();
     }
+    return out;
+  }
+  // A bare name in interpreter mode, in the order of Expression::Evaluate.
+  [[gnu::noinline]] Value ResolveOtherName(std::uint32_t index, int level) const {
+    const NameEntry& name = m_tree.NameAt(index);
     Nesting::Scope scope(level);
     const Expression::Hooks& hooks = *m_hooks;
-    if (name.objectReference && hooks.objectReferences) [[unlikely]]
+    if (name.objectReference && hooks.objectReferences)
       return hooks.objectReferences(name.text, CallArguments(this, nullptr, 0, level));
-    if (const auto* f = SlotOf(index)) [[unlikely]]
-      return m_owner.CallFunction(f, name.text, CallArguments(this, nullptr, 0, level));
-    if (hooks.namedParameters) [[likely]] return hooks.namedParameters(name);
+    if (const auto* f = SlotOf(index)) return m_owner.CallFunction(f, name.text, CallArguments(this, nullptr, 0, level));
+    if (hooks.namedParameters) return hooks.namedParameters(name);
     if (hooks.parameters) return hooks.parameters(name.text);
     Raise(ScriptError::UnresolvedVariable, name.text);
   }

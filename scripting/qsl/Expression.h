@@ -248,12 +248,14 @@ private:
     const std::uint32_t* arguments = tree.Arguments(root.b);
     if (root.literalArguments) return f.CallValues({&tree.LiteralAt(tree.At(arguments[0]).a), root.c});
     qsl::CallArguments::Values values;
-    for (std::uint32_t i = 0; i < root.c; ++i) {
-      const qsl::Node& argument = tree.At(arguments[i]);
+    const std::uint32_t count = root.c;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t node = arguments[i];
+      const qsl::Node& argument = tree.At(node);
       if (argument.kind == qsl::NodeKind::Literal) values.Borrow(i, tree.LiteralAt(argument.a));
-      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, arguments[i], base + 2));
+      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, node, base + 2));
     }
-    return f.CallValues(values.First(root.c));
+    return f.CallValues(values.First(count));
   }
 
   // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
