@@ -361,11 +361,12 @@ bool Interpreter::BindParameters(std::span<const Value> parameters) {
   // The value the literal reads back as. A null is left to the name
   // resolution (a script may define something named null); a single reads
   // back as the double of its text.
+  if (ReadsBackAsItself(value)) {
+    unit.SetVariableOfItself(value);
+    return;
+  }
   switch (value.Kind()) {
     case ValueKind::Null: unit.SetVariable(value, nullptr); return;
-    case ValueKind::Text:
-    case ValueKind::Int32:
-    case ValueKind::Boolean: unit.SetVariableOfItself(value); return;
     case ValueKind::Double: {
       // "-0.0" reads back as 0 minus 0.0.
       const Value back(value.AsDouble() == 0 ? 0.0 : value.AsDouble());
@@ -388,9 +389,8 @@ Ptr<RuntimeFunction> Interpreter::MakeVariable(const Value& value) {
   return std::make_shared<RuntimeFunction>(0, std::move(code));
 }
 
-void Interpreter::AssignVariable(Ptr<RuntimeFunction>& slot, const Value& value) {
-  if (slot && slot.use_count() == 1 && slot->Parameter == 0 && slot->Code && slot->Code.use_count() == 1 &&
-      slot->Code->IsPlainVariable()) {
+void Interpreter::AssignOtherVariable(Ptr<RuntimeFunction>& slot, const Value& value) {
+  if (TakesValueInPlace(slot)) {
     SetVariableValue(*slot->Code, value);
     return;
   }

@@ -516,8 +516,27 @@ private:
   static void SetVariableValue(QSLCode& unit, const qsl::Value& value);
   // Gives the slot a variable of the value: the variable already there
   // takes the value in place when nothing else holds it or its unit (so
-  // nobody can tell), else a new variable replaces it.
-  static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
+  // nobody can tell), else a new variable replaces it. Inline for a value
+  // that reads back as itself, which scripts set at every run.
+  static void AssignVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value) {
+    if (ReadsBackAsItself(value) && TakesValueInPlace(slot)) [[likely]] {
+      slot->Code->SetVariableOfItself(value);
+      return;
+    }
+    AssignOtherVariable(slot, value);
+  }
+  static void AssignOtherVariable(Ptr<RuntimeFunction>& slot, const qsl::Value& value);
+  // True for the kinds whose literal form reads back as the same value: a
+  // text, a 32-bit integer, a truth value.
+  static bool ReadsBackAsItself(const qsl::Value& value) {
+    const qsl::ValueKind kind = value.Kind();
+    return kind == qsl::ValueKind::Text || kind == qsl::ValueKind::Int32 || kind == qsl::ValueKind::Boolean;
+  }
+  // True when the slot's variable may take a new value in place.
+  static bool TakesValueInPlace(const Ptr<RuntimeFunction>& slot) {
+    return slot && slot.use_count() == 1 && slot->Parameter == 0 && slot->Code && slot->Code.use_count() == 1 &&
+           slot->Code->IsPlainVariable();
+  }
   // Resolution of the names that the Expression leaves to the interpreter.
   qsl::Value ReadName(const qsl::NameEntry& name);
   qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
