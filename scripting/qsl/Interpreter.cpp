@@ -226,12 +226,14 @@ Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl
     std::shared_ptr<const qsl::SyntaxTree> first;
     const qsl::SyntaxTree* tree = nullptr;
     const std::int32_t* bound = nullptr;
-    if (const auto* kept = unit.KeptTree(index)) [[likely]] {
-      tree = kept->get();
-      bound = unit.BoundNames(index, *tree, *handle);
-    } else {
-      first = unit.StatementTree(index);
-      tree = first.get();
+    if (!unit.KeptAndBound(index, *handle, tree, bound)) [[unlikely]] {
+      if (const auto* kept = unit.KeptTree(index)) {
+        tree = kept->get();
+        bound = unit.BoundNames(index, *tree, *handle);
+      } else {
+        first = unit.StatementTree(index);
+        tree = first.get();
+      }
     }
     // The tree's text is the statement's: failures quote it even when the
     // run changed the unit's statements meanwhile.

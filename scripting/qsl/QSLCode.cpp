@@ -113,5 +113,7 @@ const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree
   e.BindNames(tree, slots);
   b.slots[0] = static_cast<std::int32_t>(ShapeOf(tree, slots, e));
   b.layout = e.Layout();
+  b.change = CompiledCode.Change();
+  b.tree = &tree;
   return slots;
 }

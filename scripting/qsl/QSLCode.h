@@ -134,10 +134,26 @@ public:
   // the bindings as they are, as an outer run may be evaluating them. The
   // element before the first name's is the statement's Shape.
   const std::int32_t* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
-    const auto& bindings = m_kept.bindings;
-    if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]]
+    auto& bindings = m_kept.bindings;
+    if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]] {
+      // The tree was found to be the statement's now (KeptTree).
+      bindings[index].change = CompiledCode.Change();
       return bindings[index].slots.data() + 1;
+    }
     return Bind(index, tree, e);
+  }
+  // KeptTree and BoundNames in one look, when neither the statements nor
+  // the function list of `e` changed since the two last held: true, with
+  // the tree and its bound names. False otherwise; they then find them.
+  bool KeptAndBound(std::size_t index, const Expression& e, const qsl::SyntaxTree*& tree,
+                    const std::int32_t*& bound) const {
+    const auto& bindings = m_kept.bindings;
+    if (index >= bindings.size()) return false;
+    const KeptTrees::Binding& b = bindings[index];
+    if (b.layout != e.Layout() || b.change != CompiledCode.Change()) return false;
+    tree = b.tree;
+    bound = b.slots.data() + 1;
+    return true;
   }
 
   // What a bound statement is, for the function list it was bound to.
@@ -208,9 +224,14 @@ private:
     std::vector<std::uint64_t> checked;
     // By statement, the names of its tree bound to a function list (see
     // BoundNames, the statement's Shape first); a layout of 0 binds nothing.
-    // Not copied: a copy binds its trees again.
+    // A binding of a layout is of the tree kept now: replacing the tree
+    // unbinds it. Not copied: a copy binds its trees again.
     struct Binding {
       std::uint64_t layout = 0;
+      // The change number of CompiledCode at which the statement's kept
+      // tree, `tree`, was last found to be the statement's.
+      std::uint64_t change = 0;
+      const qsl::SyntaxTree* tree = nullptr;
       std::vector<std::int32_t> slots;
     };
     std::vector<Binding> bindings;
