@@ -103,29 +103,17 @@ public:
         return ToBoolean(Eval(n.b, level + 1));
       case NodeKind::Conditional:
         return ToBoolean(Eval(n.a, level + 1)) ? Eval(n.b, level + 1) : Eval(n.c, level + 1);
-      case NodeKind::Binary: {
-        // Literal operands are read in place; others are evaluated into
-        // slots, left before right.
-        Slot l, r;
-        const Value& left = Operand(n.a, level + 1, l);
-        const Value& right = Operand(n.b, level + 1, r);
-        switch (n.op) {
-          case BinaryOp::Equal:
-          case BinaryOp::NotEqual:
-          case BinaryOp::Less:
-          case BinaryOp::LessEqual:
-          case BinaryOp::Greater:
-          case BinaryOp::GreaterEqual: return Compare(n.op, left, right);
-          case BinaryOp::Add:
-          case BinaryOp::Subtract:
-          case BinaryOp::Multiply:
-          case BinaryOp::Divide:
-          case BinaryOp::Remainder: return ApplyArithmetic(n.op, left, right);
-          default: return Apply(n.op, left, right);
-        }
-      }
+      case NodeKind::Binary: return Binary(n, level);
     }
     return Value();
+  }
+
+  // Eval of a node, with a binary operation (the commonest argument of a
+  // call that is no literal) taken without the dispatch.
+  Value EvalArgument(std::uint32_t index, int level) const {
+    const Node& n = m_tree.At(index);
+    if (n.kind == NodeKind::Binary) return Binary(n, level);
+    return Eval(index, level);
   }
 
   Expression& Owner() const { return m_owner; }
@@ -150,6 +138,28 @@ private:
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
   };
+
+  [[gnu::always_inline]] Value Binary(const Node& n, int level) const {
+    // Literal operands are read in place; others are evaluated into slots,
+    // left before right.
+    Slot l, r;
+    const Value& left = Operand(n.a, level + 1, l);
+    const Value& right = Operand(n.b, level + 1, r);
+    switch (n.op) {
+      case BinaryOp::Equal:
+      case BinaryOp::NotEqual:
+      case BinaryOp::Less:
+      case BinaryOp::LessEqual:
+      case BinaryOp::Greater:
+      case BinaryOp::GreaterEqual: return Compare(n.op, left, right);
+      case BinaryOp::Add:
+      case BinaryOp::Subtract:
+      case BinaryOp::Multiply:
+      case BinaryOp::Divide:
+      case BinaryOp::Remainder: return ApplyArithmetic(n.op, left, right);
+      default: return Apply(n.op, left, right);
+    }
+  }
 
   const Value& Operand(std::uint32_t index, int level, Slot& slot) const {
     const Node& n = m_tree.At(index);
@@ -402,7 +412,7 @@ Value Expression::EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, 
 
 Value Expression::EvaluateArgument(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound,
                                    std::uint64_t layout, std::uint32_t node, int level) {
-  return qsl::detail::Evaluator(*this, tree, hooks, bound, layout).Eval(node, level);
+  return qsl::detail::Evaluator(*this, tree, hooks, bound, layout).EvalArgument(node, level);
 }
 
 void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {
