@@ -110,7 +110,7 @@ public:
 
   // Eval of a node, with a binary operation (the commonest argument of a
   // call that is no literal) taken without the dispatch.
-  Value EvalArgument(std::uint32_t index, int level) const {
+  [[gnu::always_inline]] Value EvalArgument(std::uint32_t index, int level) const {
     const Node& n = m_tree.At(index);
     if (n.kind == NodeKind::Binary) return Binary(n, level);
     return Eval(index, level);
