@@ -270,8 +270,11 @@ public:
       const std::uint64_t* version = m.versions;
       for (std::size_t i = Size(); i-- > 0; version += 2) {
         const StackEntry& entry = *m_entries[i];
-        if (entry.m_template || VersionOf(entry.m_aliases) != version[0] || VersionOf(entry.m_functions) != version[1])
-          return false;
+        // One test for the three: no template, both numbers the same.
+        const std::uint64_t differs = reinterpret_cast<std::uintptr_t>(entry.m_template) |
+                                      (VersionOf(entry.m_aliases) ^ version[0]) |
+                                      (VersionOf(entry.m_functions) ^ version[1]);
+        if (differs != 0) return false;
       }
       slot = m.slot;
       return true;
