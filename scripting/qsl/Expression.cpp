@@ -292,10 +292,8 @@ QSLFunction QSLFunction::FromPlain(std::string id, int parameter, PlainCallback 
 }
 
 [[gnu::always_inline]] inline Value QSLFunction::Call(const CallArguments& args) const {
-  const Target& t = *m_target;
-  if (t.plain) return args.WithValues([&t](std::span<const Value> values) { return t.plain(t.context, values); });
-  if (t.callback) return args.WithValues([&t](std::span<const Value> values) { return t.callback(values); });
-  return t.invoker(args);
+  if (TakesValues()) return args.WithValues([this](std::span<const Value> values) { return CallValues(values); });
+  return m_target->invoker(args);
 }
 
 // ---- Expression -------------------------------------------------------------

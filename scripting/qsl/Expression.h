@@ -131,18 +131,17 @@ public:
   // Evaluates another tree with the hooks of the set (which outlives the
   // call), as if it had been set, without setting it: the caller keeps the
   // tree alive for the call (the interpreter's units keep the trees of
-  // their statements). `bound` may hold what BindNames wrote for the tree at this Layout(), so
-  // that the names need not be looked up in the function list; null looks
-  // them up.
+  // their statements). `bound` may hold what BindNames wrote for the tree
+  // at this Layout(), so that the names need not be looked up in the
+  // function list; null looks them up.
   qsl::Value EvaluateTree(const qsl::SyntaxTree& tree, const Hooks& hooks, const std::int32_t* bound = nullptr);
 
   // The function of the list that the root of the tree calls, when the
   // statement is such a call that EvaluateTree would hand the evaluated
   // arguments to that function: the root is a call of no object reference,
-  // `bound` (BindNames at this Layout()) binds its name to one function of
-  // the list, which takes values and as many as the call has (at most
-  // CallArguments::Values::kInline). Null otherwise. `bound` must be what
-  // BindNames wrote for this tree.
+  // `bound` (what BindNames wrote for this tree at this Layout()) binds its
+  // name to one function of the list, which takes values and as many as the
+  // call has (at most CallArguments::Values::kInline). Null otherwise.
   const QSLFunction* DirectCall(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
     if (!tree.Ok()) return nullptr;
     const qsl::Node& root = tree.At(tree.Root());

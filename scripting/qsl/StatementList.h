@@ -41,7 +41,10 @@ public:
   // A move leaves the source empty; both take new numbers.
   StatementList(StatementList&& o) noexcept : m_items(std::move(o.m_items)) { o.Changed(); }
   StatementList& operator=(const StatementList& o) {
-    if (this != &o) Assign(o.m_items);
+    if (this != &o) {
+      m_items = o.m_items;
+      Changed();
+    }
     return *this;
   }
   StatementList& operator=(StatementList&& o) noexcept {
@@ -147,10 +150,6 @@ public:
   friend bool operator==(const StatementList& a, const std::vector<std::string>& b) { return a.m_items == b; }
 
 private:
-  void Assign(const std::vector<std::string>& items) {
-    m_items = items;
-    Changed();
-  }
   void Changed() { m_change = platform::NextChangeNumber(); }
 
   std::vector<std::string> m_items;
