@@ -413,6 +413,21 @@ Value Expression::EvaluateArgument(const qsl::SyntaxTree& tree, const Hooks& hoo
   return qsl::detail::Evaluator(*this, tree, hooks, bound, layout).EvalArgument(node, level);
 }
 
+Expression::DirectPlan Expression::PlanDirectCall(const qsl::SyntaxTree& tree, const QSLFunction& f) const {
+  const qsl::Node& root = tree.At(tree.Root());
+  DirectPlan p;
+  p.owner = this;
+  p.plain = f.Plain();
+  p.context = f.PlainContext();
+  p.arguments = tree.Arguments(root.b);
+  p.count = root.c;
+  p.name = root.a;
+  if (root.literalArguments) p.literals = &tree.LiteralAt(tree.At(p.arguments[0]).a);
+  for (std::uint32_t i = 0; i < p.count; ++i)
+    if (tree.At(p.arguments[i]).kind == qsl::NodeKind::Literal) p.literalMask |= 1U << i;
+  return p;
+}
+
 void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {
   for (std::size_t i = 0; i < tree.NameCount(); ++i) {
     const Slot* slot = FindSlot(tree.NameAt(static_cast<std::uint32_t>(i)));

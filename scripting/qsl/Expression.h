@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,24 @@ public:
       return nullptr;
     return &f;
   }
+  // What CallDirect needs of a tree whose root call DirectCall binds: read
+  // from the tree once, when the statement is bound, so that a run finds it
+  // in one place instead of walking from the tree's root to its arguments.
+  // Valid while the tree is kept and the list keeps its Layout(); `plain`
+  // and `context` only for the list `owner` (a builtin of the list itself
+  // may have the list as its context).
+  struct DirectPlan {
+    const Expression* owner = nullptr;
+    QSLFunction::PlainCallback plain = nullptr;  // the bound function's, when it is plain
+    void* context = nullptr;
+    const std::uint32_t* arguments = nullptr;    // the call's argument nodes
+    const qsl::Value* literals = nullptr;        // all arguments: consecutive literals from here on; else null
+    std::uint32_t count = 0;                     // the call's argument count
+    std::uint32_t literalMask = 0;               // bit i: argument i is a literal
+    std::uint32_t name = 0;                      // the index of the call's name in the tree
+  };
+  // The plan of a tree whose root call DirectCall gave `f`, found in this list.
+  DirectPlan PlanDirectCall(const qsl::SyntaxTree& tree, const QSLFunction& f) const;
   // A number that names the state of the function list: every added
   // function replaces it. Lists that an interpreter builds from the same
   // functions in the same order share it, as their slots are alike.
@@ -226,35 +245,26 @@ private:
   qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
   void Insert(std::size_t hash, const QSLFunction& function);
 
-  // The function that the root call of the tree is bound to (the root is a
-  // call whose name `bound` binds).
-  const QSLFunction& BoundFunction(const qsl::SyntaxTree& tree, const std::int32_t* bound) const {
-    return *m_slots[static_cast<std::size_t>(bound[tree.At(tree.Root()).a])].function;
-  }
-  // EvaluateTree(tree, hooks, bound) of a tree whose root call DirectCall
-  // gave `f`, without the walk: the same nesting levels, the arguments
-  // evaluated from left to right (literals read in place), then `f` called
-  // with their values. Inline, so that the statement loop of a script calls
-  // the function itself.
+  // EvaluateTree(tree, hooks, bound) of a tree of depth `depth` whose root
+  // call is planned in `p`, without the walk: the same nesting levels, the
+  // arguments evaluated from left to right (literals read in place), then
+  // the bound function called with their values. Inline, so that the
+  // statement loop of a script calls the function itself.
   [[gnu::always_inline]] qsl::Value CallDirect(const qsl::SyntaxTree& tree, const Hooks& hooks,
-                                               const std::int32_t* bound, const QSLFunction& f) {
+                                               const std::int32_t* bound, int depth, const DirectPlan& p) {
     const int base = qsl::Nesting::Current();
-    if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+    if (base + depth > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
     const Borrowing borrowing(*this, tree);
-    const std::uint64_t layout = m_layout;
     const qsl::Nesting::Scope scope(base + 1);
-    const qsl::Node& root = tree.At(tree.Root());
-    const std::uint32_t* arguments = tree.Arguments(root.b);
-    if (root.literalArguments) return f.CallValues({&tree.LiteralAt(tree.At(arguments[0]).a), root.c});
+    if (p.literals) return CallPlanned(p, bound, {p.literals, p.count});
+    const std::uint64_t layout = m_layout;
     qsl::CallArguments::Values values;
-    const std::uint32_t count = root.c;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint32_t node = arguments[i];
-      const qsl::Node& argument = tree.At(node);
-      if (argument.kind == qsl::NodeKind::Literal) values.Borrow(i, tree.LiteralAt(argument.a));
+    for (std::uint32_t i = 0; i < p.count; ++i) {
+      const std::uint32_t node = p.arguments[i];
+      if ((p.literalMask >> i) & 1U) values.Borrow(i, tree.LiteralAt(tree.At(node).a));
       else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, node, base + 2));
     }
-    return f.CallValues(values.First(count));
+    return CallPlanned(p, bound, values.First(p.count));
   }
 
   // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
@@ -268,6 +278,13 @@ private:
     Borrowing(const Borrowing&) = delete;
     Borrowing& operator=(const Borrowing&) = delete;
   };
+  // The planned call with the values: the plain function itself when this
+  // is the list it was planned in, else the function this list binds.
+  [[gnu::always_inline]] qsl::Value CallPlanned(const DirectPlan& p, const std::int32_t* bound,
+                                                std::span<const qsl::Value> values) const {
+    if (p.owner == this && p.plain) [[likely]] return p.plain(p.context, values);
+    return m_slots[static_cast<std::size_t>(bound[p.name])].function->CallValues(values);
+  }
   // Node `node` of the tree evaluated at nesting level `level` as an
   // argument of a call that EvaluateTree(tree, hooks, bound) made, the
   // bindings being valid while the list keeps `layout`.

@@ -156,7 +156,7 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
 // caller (forced inline: every script run passes here, and the calls would
 // cost about as much as the loop itself).
 [[gnu::always_inline]] inline Value Interpreter::RunStatement(Expression& e, const qsl::SyntaxTree& tree,
-                                                              const std::int32_t* bound) {
+                                                              const QSLCode::BoundStatement* bound) {
   if (Logging || e.Logging) [[unlikely]] e.Logging = Logging;
   // A statement that is a lone literal or a bare name of the scope (the
   // units of variables, and the last statements of blocks) is read here as
@@ -164,21 +164,21 @@ Value Interpreter::Run(std::string_view text, std::span<const Value> parameters)
   // call of a builtin or host function: it is made here, as the evaluator
   // would make it. A bound statement's shape was found when it was bound.
   if (bound) [[likely]] {
-    switch (static_cast<QSLCode::Shape>(bound[-1])) {
-      case QSLCode::Shape::DirectCall: return e.CallDirect(tree, m_hooks, bound, e.BoundFunction(tree, bound));
+    switch (bound->shape) {
+      case QSLCode::Shape::DirectCall: return e.CallDirect(tree, m_hooks, bound->slots, bound->depth, bound->call);
       case QSLCode::Shape::Literal: {
-        if (qsl::Nesting::Current() + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-        return tree.LiteralAt(tree.At(tree.Root()).a);
+        if (qsl::Nesting::Current() + bound->depth > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        return *bound->literal;
       }
       case QSLCode::Shape::ScopeName: {
         const int base = qsl::Nesting::Current();
-        if (base + tree.Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
+        if (base + bound->depth > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
         const qsl::Nesting::Scope scope(base + 1);
-        return m_hooks.namedParameters(tree.NameAt(tree.At(tree.Root()).a));
+        return m_hooks.namedParameters(*bound->name);
       }
       case QSLCode::Shape::Other: break;
     }
-    return e.EvaluateTree(tree, m_hooks, bound);
+    return e.EvaluateTree(tree, m_hooks, bound->slots);
   }
   if (tree.Ok()) [[likely]] {
     const qsl::Node& root = tree.At(tree.Root());
@@ -224,9 +224,9 @@ Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl
     // The unit keeps the parsed statements of its earlier runs, and keeps
     // them alive while it runs, so they are evaluated in place.
     std::shared_ptr<const qsl::SyntaxTree> first;
-    const qsl::SyntaxTree* tree = nullptr;
-    const std::int32_t* bound = nullptr;
-    if (!unit.KeptAndBound(index, *handle, tree, bound)) [[unlikely]] {
+    const QSLCode::BoundStatement* bound = unit.KeptAndBound(index, *handle);
+    const qsl::SyntaxTree* tree = bound ? bound->tree : nullptr;
+    if (!bound) [[unlikely]] {
       if (const auto* kept = unit.KeptTree(index)) {
         tree = kept->get();
         bound = unit.BoundNames(index, *tree, *handle);

@@ -473,9 +473,9 @@ private:
                            const std::string* callOnly);
   // The unit's statements; `last` receives the value of each in turn.
   void RunStatements(const QSLCode& unit, qsl::Value& last);
-  // One statement of a unit with the evaluator of its level and the names
-  // bound to its function list (null for none; see QSLCode::BoundNames).
-  qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree, const std::int32_t* bound);
+  // One statement of a unit with the evaluator of its level, as bound to
+  // its function list (null for not bound; see QSLCode::BoundNames).
+  qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree, const QSLCode::BoundStatement* bound);
   // The time warning at the end of a top-level run of the unit.
   void WarnIfSlow(const QSLCode& unit);
   // The cut form of a template whose blocks hold no blocks of their own, so

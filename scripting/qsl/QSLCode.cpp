@@ -91,29 +91,39 @@ const std::shared_ptr<const qsl::SyntaxTree>* QSLCode::CheckKept(std::size_t ind
   return &trees[index];
 }
 
-QSLCode::Shape QSLCode::ShapeOf(const qsl::SyntaxTree& tree, const std::int32_t* slots, const Expression& e) {
-  if (!tree.Ok()) return Shape::Other;
-  if (e.DirectCall(tree, slots)) return Shape::DirectCall;
+void QSLCode::Plan(BoundStatement& s, const qsl::SyntaxTree& tree, const Expression& e) {
+  s.shape = Shape::Other;
+  s.depth = tree.Depth();
+  if (!tree.Ok()) return;
+  if (const QSLFunction* f = e.DirectCall(tree, s.slots)) {
+    s.shape = Shape::DirectCall;
+    s.call = e.PlanDirectCall(tree, *f);
+    return;
+  }
   const qsl::Node& root = tree.At(tree.Root());
-  if (root.kind == qsl::NodeKind::Literal) return Shape::Literal;
-  if (root.kind == qsl::NodeKind::Name && !tree.NameAt(root.a).objectReference && slots[root.a] < 0)
-    return Shape::ScopeName;
-  return Shape::Other;
+  if (root.kind == qsl::NodeKind::Literal) {
+    s.shape = Shape::Literal;
+    s.literal = &tree.LiteralAt(root.a);
+  } else if (root.kind == qsl::NodeKind::Name && !tree.NameAt(root.a).objectReference && s.slots[root.a] < 0) {
+    s.shape = Shape::ScopeName;
+    s.name = &tree.NameAt(root.a);
+  }
 }
 
-const std::int32_t* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
+const QSLCode::BoundStatement* QSLCode::Bind(std::size_t index, const qsl::SyntaxTree& tree,
+                                             const Expression& e) const {
   if (m_kept.running != 1) return nullptr;
   auto& bindings = m_kept.bindings;
   // Bound only for kept trees: the index is below their count.
   if (bindings.size() < m_kept.trees.size()) bindings.resize(m_kept.trees.size());
   KeptTrees::Binding& b = bindings[index];
-  // The statement's shape first, the names' slots after it.
-  b.slots.resize(tree.NameCount() + 1);
-  std::int32_t* slots = b.slots.data() + 1;
-  e.BindNames(tree, slots);
-  b.slots[0] = static_cast<std::int32_t>(ShapeOf(tree, slots, e));
+  b.slots.resize(tree.NameCount());
+  e.BindNames(tree, b.slots.data());
+  b.statement = BoundStatement();
+  b.statement.tree = &tree;
+  b.statement.slots = b.slots.data();
+  Plan(b.statement, tree, e);
   b.layout = e.Layout();
   b.change = CompiledCode.Change();
-  b.tree = &tree;
-  return slots;
+  return &b.statement;
 }

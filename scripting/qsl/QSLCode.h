@@ -127,35 +127,6 @@ public:
     return CheckKept(index);
   }
 
-  // Where the function list `e` holds the functions that the names of the
-  // kept tree of statement `index` call (Expression::BindNames), kept with
-  // the tree for the list's layout; null when they are not kept. Only the
-  // one run of the unit in progress binds again: a nested run of it leaves
-  // the bindings as they are, as an outer run may be evaluating them. The
-  // element before the first name's is the statement's Shape.
-  const std::int32_t* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
-    auto& bindings = m_kept.bindings;
-    if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]] {
-      // The tree was found to be the statement's now (KeptTree).
-      bindings[index].change = CompiledCode.Change();
-      return bindings[index].slots.data() + 1;
-    }
-    return Bind(index, tree, e);
-  }
-  // KeptTree and BoundNames in one look, when neither the statements nor
-  // the function list of `e` changed since the two last held: true, with
-  // the tree and its bound names. False otherwise; they then find them.
-  bool KeptAndBound(std::size_t index, const Expression& e, const qsl::SyntaxTree*& tree,
-                    const std::int32_t*& bound) const {
-    const auto& bindings = m_kept.bindings;
-    if (index >= bindings.size()) return false;
-    const KeptTrees::Binding& b = bindings[index];
-    if (b.layout != e.Layout() || b.change != CompiledCode.Change()) return false;
-    tree = b.tree;
-    bound = b.slots.data() + 1;
-    return true;
-  }
-
   // What a bound statement is, for the function list it was bound to.
   enum class Shape : std::int32_t {
     Other,       // evaluated as a tree
@@ -163,6 +134,44 @@ public:
     Literal,     // a lone literal
     ScopeName,   // a bare name that no function of the list has: the scope's
   };
+  // A kept statement bound to a function list: its tree, where the list
+  // holds the functions that its names call (by name index; -1 for none),
+  // and what the statement loop reads to run it, found when it was bound
+  // so that a run takes it from one place.
+  struct BoundStatement {
+    const qsl::SyntaxTree* tree = nullptr;
+    const std::int32_t* slots = nullptr;
+    Shape shape = Shape::Other;
+    int depth = 0;                          // the tree's
+    const qsl::Value* literal = nullptr;    // Literal: the value
+    const qsl::NameEntry* name = nullptr;   // ScopeName: the name
+    Expression::DirectPlan call;            // DirectCall
+  };
+
+  // Statement `index` as its kept tree is bound to the function list `e`
+  // (Expression::BindNames), kept with the tree for the list's layout; null
+  // when it is not kept. Only the one run of the unit in progress binds
+  // again: a nested run of it leaves the bindings as they are, as an outer
+  // run may be evaluating them.
+  const BoundStatement* BoundNames(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const {
+    auto& bindings = m_kept.bindings;
+    if (index < bindings.size() && bindings[index].layout == e.Layout()) [[likely]] {
+      // The tree was found to be the statement's now (KeptTree).
+      bindings[index].change = CompiledCode.Change();
+      return &bindings[index].statement;
+    }
+    return Bind(index, tree, e);
+  }
+  // KeptTree and BoundNames in one look, when neither the statements nor
+  // the function list of `e` changed since the two last held: the bound
+  // statement. Null otherwise; they then find it.
+  const BoundStatement* KeptAndBound(std::size_t index, const Expression& e) const {
+    const auto& bindings = m_kept.bindings;
+    if (index >= bindings.size()) return nullptr;
+    const KeptTrees::Binding& b = bindings[index];
+    if (b.layout != e.Layout() || b.change != CompiledCode.Change()) return nullptr;
+    return &b.statement;
+  }
 
   // Counts a run of the unit in progress for its life (see KeptTree).
   class RunGuard;
@@ -179,8 +188,8 @@ private:
   // KeptTree when the statements changed since the tree was checked: the
   // tree when its text is still the statement's (checked again), else null.
   const std::shared_ptr<const qsl::SyntaxTree>* CheckKept(std::size_t index) const;
-  const std::int32_t* Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const;
-  static Shape ShapeOf(const qsl::SyntaxTree& tree, const std::int32_t* slots, const Expression& e);
+  const BoundStatement* Bind(std::size_t index, const qsl::SyntaxTree& tree, const Expression& e) const;
+  static void Plan(BoundStatement& s, const qsl::SyntaxTree& tree, const Expression& e);
 
   // A version of qsl_functions that the interpreter checked, or none; a
   // copy of the unit starts with none.
@@ -222,16 +231,17 @@ private:
     // By tree, the change number of CompiledCode at which the tree was
     // found to be its statement's (as many as trees).
     std::vector<std::uint64_t> checked;
-    // By statement, the names of its tree bound to a function list (see
-    // BoundNames, the statement's Shape first); a layout of 0 binds nothing.
-    // A binding of a layout is of the tree kept now: replacing the tree
-    // unbinds it. Not copied: a copy binds its trees again.
+    // By statement, its tree bound to a function list (see BoundNames); a
+    // layout of 0 binds nothing. A binding of a layout is of the tree kept
+    // now: replacing the tree unbinds it. Not copied: a copy binds its trees
+    // again.
     struct Binding {
       std::uint64_t layout = 0;
       // The change number of CompiledCode at which the statement's kept
-      // tree, `tree`, was last found to be the statement's.
+      // tree, `statement.tree`, was last found to be the statement's.
       std::uint64_t change = 0;
-      const qsl::SyntaxTree* tree = nullptr;
+      BoundStatement statement;
+      // What statement.slots points at (a move of the binding keeps it).
       std::vector<std::int32_t> slots;
     };
     std::vector<Binding> bindings;

@@ -48,6 +48,10 @@ public:
     return t.callback(values);
   }
 
+  // A plain function's callback and context; null for other functions.
+  PlainCallback Plain() const { return m_target->plain; }
+  void* PlainContext() const { return m_target->context; }
+
 private:
   QSLFunction() = default;
   // The callback or the invoker, shared by the copies (every evaluator
