@@ -256,7 +256,11 @@ private:
     if (base + depth > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
     const Borrowing borrowing(*this, tree);
     const qsl::Nesting::Scope scope(base + 1);
-    if (p.literals) return CallPlanned(p, bound, {p.literals, p.count});
+    // The function is taken before the arguments run: an argument may add
+    // functions to this list, which lays its slots out anew.
+    const QSLFunction* f =
+        p.owner == this && p.plain ? nullptr : m_slots[static_cast<std::size_t>(bound[p.name])].function;
+    if (p.literals) return CallPlanned(p, f, {p.literals, p.count});
     const std::uint64_t layout = m_layout;
     qsl::CallArguments::Values values;
     for (std::uint32_t i = 0; i < p.count; ++i) {
@@ -264,7 +268,7 @@ private:
       if ((p.literalMask >> i) & 1U) values.Borrow(i, tree.LiteralAt(tree.At(node).a));
       else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, node, base + 2));
     }
-    return CallPlanned(p, bound, values.First(p.count));
+    return CallPlanned(p, f, values.First(p.count));
   }
 
   // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
@@ -278,12 +282,12 @@ private:
     Borrowing(const Borrowing&) = delete;
     Borrowing& operator=(const Borrowing&) = delete;
   };
-  // The planned call with the values: the plain function itself when this
-  // is the list it was planned in, else the function this list binds.
-  [[gnu::always_inline]] qsl::Value CallPlanned(const DirectPlan& p, const std::int32_t* bound,
-                                                std::span<const qsl::Value> values) const {
-    if (p.owner == this && p.plain) [[likely]] return p.plain(p.context, values);
-    return m_slots[static_cast<std::size_t>(bound[p.name])].function->CallValues(values);
+  // The planned call with the values: the function `f` that this list
+  // binds, or (null) the plain function of the plan.
+  [[gnu::always_inline]] static qsl::Value CallPlanned(const DirectPlan& p, const QSLFunction* f,
+                                                       std::span<const qsl::Value> values) {
+    if (!f) [[likely]] return p.plain(p.context, values);
+    return f->CallValues(values);
   }
   // Node `node` of the tree evaluated at nesting level `level` as an
   // argument of a call that EvaluateTree(tree, hooks, bound) made, the

@@ -110,4 +110,23 @@ TEST(RunAgainChanges, AnArgumentThatAddsAFunctionIsSeenByTheArgumentsAfterIt) {
   EXPECT_EQ(Outcome(*in, unit), "7|0|7");
 }
 
+// An argument that gives the evaluator so many functions that its list is
+// laid out anew: the call made after the arguments is still the one the
+// statement named, a host function as well as a builtin.
+TEST(RunAgainChanges, AnArgumentThatGrowsTheListLeavesTheCallItsFunction) {
+  const auto in = Host();
+  int calls = 0;
+  in->AddFunction(QSLFunction::FromInvoker("GrowAtThird", 0, [&calls](const qsl::CallArguments& args) {
+    if (++calls == 3 || calls == 7)
+      for (int i = 0; i < 64; ++i)
+        args.Owner()->AddFunction(QSLFunction("g" + std::to_string(calls) + "_" + std::to_string(i), 0,
+                                              [](std::span<const Value>) { return Value(0); }));
+    return Value(2);
+  }));
+  const auto host = Unit("Join(GrowAtThird(), 'x')");
+  const auto builtin = Unit("If(GrowAtThird() == 2, {'yes'}, {'no'})");
+  for (int run = 1; run <= 4; ++run) EXPECT_EQ(Outcome(*in, host), "2|x") << "run " << run;
+  for (int run = 1; run <= 4; ++run) EXPECT_EQ(Outcome(*in, builtin), "yes") << "run " << run;
+}
+
 }  // namespace
