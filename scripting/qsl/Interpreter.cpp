@@ -423,38 +423,38 @@ std::string Interpreter::ToString() const {
 
 // ---- resolution --------------------------------------------------------------
 
-inline const Value* Interpreter::LoneLiteral(const Ptr<QSLCode>& unit) {
+inline const Value* Interpreter::LoneLiteral(const QSLCode& unit, const Ptr<QSLCode>& hold) {
   // Only a compiled unit without functions of its own whose one statement's
   // tree it keeps: running it would bind no parameters, clear no stale ones
   // and give the literal.
-  if (!unit->Compiled || unit->CompiledCode.size() != 1 || !unit->qsl_functions.empty()) return nullptr;
-  const auto* tree = unit->KeptTree(0);
+  if (!unit.Compiled || unit.CompiledCode.size() != 1 || !unit.qsl_functions.empty()) return nullptr;
+  const auto* tree = unit.KeptTree(0);
   if (!tree || !(*tree)->Ok()) return nullptr;
   const qsl::Node& root = (*tree)->At((*tree)->Root());
   if (root.kind != qsl::NodeKind::Literal) return nullptr;
   // What the run would check: its own nesting levels and the tree's.
   if (qsl::Nesting::Current() + kRunNesting + (*tree)->Depth() > qsl::Nesting::kLimit) qsl::Nesting::ThrowTooDeep();
-  LastUnitKeeper last(*this, unit);
+  LastUnitKeeper last(*this, hold);
   return &(*tree)->LiteralAt(root.a);
 }
 
 // The value of a bare name, forced inline into the evaluator's name hook,
 // where every name that a statement reads passes.
 [[gnu::always_inline]] inline Value Interpreter::ReadName(const qsl::NameEntry& name) {
-  const Ptr<RuntimeFunction>* found = Stack.Resolve(name.text, name.hash);
-  if (!found) [[unlikely]] {
+  const QSLStack::Found found = Stack.ResolveFound(name.text, name.hash);
+  if (!found.function) [[unlikely]] {
     // A variable that holds null is written as the bare name null; it reads
     // as null unless the script defines something of that name.
     if (name.text == "null") return Value();
     ThrowUnresolved(name.text);
   }
-  const RuntimeFunction& f = **found;
+  const RuntimeFunction& f = *found.function;
   if (f.Parameter > 0) [[unlikely]] ThrowNoVariable(name.text, f);
-  if (f.Code) {
-    if (const Value* literal = f.Code->LiteralValue()) return *literal;
+  if (const QSLCode* code = found.code) {
+    if (const Value* literal = code->LiteralValue()) return *literal;
     // A variable read back from its text: its one literal statement is
     // read without a run once the unit keeps its tree.
-    if (const Value* literal = LoneLiteral(f.Code)) return *literal;
+    if (const Value* literal = LoneLiteral(*code, f.Code)) return *literal;
   }
   // The run holds the unit: it may replace the function.
   return RunAtNewLevel(f.Code, {}, nullptr);

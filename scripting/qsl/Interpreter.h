@@ -201,6 +201,28 @@ public:
       if (!Recall(name, hash, f)) [[unlikely]] f = const_cast<QSLStack*>(this)->Search(name, hash);
       return f && *f ? f : nullptr;
     }
+    // What a name resolves to: the function in its slot and the function's
+    // unit; both null when there is none (two words: returned in registers).
+    struct Found {
+      const RuntimeFunction* function = nullptr;
+      const QSLCode* code = nullptr;
+    };
+    // Resolve, with the function and its unit. A remembered name gives the
+    // two that its entry kept when it gave them last, once the slot is seen
+    // to hold them still, so that a reader reaches the unit without waiting
+    // for the slot first. Inline: every name a script reads is resolved here.
+    [[gnu::always_inline]] Found ResolveFound(std::string_view name, std::size_t hash) const {
+      if (const Memo* m = RecallMemo(name, hash)) [[likely]]
+        return m->Held();
+      return FoundIn(const_cast<QSLStack*>(this)->Search(name, hash));
+    }
+    // FindFunctionSlot (aliases not followed), with the function and its
+    // unit as ResolveFound gives them.
+    [[gnu::always_inline]] Found FindFunctionFound(std::string_view name, std::size_t hash) {
+      if (const Memo* m = RecallMemo(name, hash)) [[likely]]
+        return m->Held();
+      return FoundIn(WalkForSlot(name, hash, false));
+    }
 
   private:
     friend class Interpreter;
@@ -241,13 +263,32 @@ public:
       std::uint8_t size = 0;
       char name[kMemoName];
       Ptr<RuntimeFunction>* slot = nullptr;
+      // The function in the slot and its unit when the entry gave them
+      // last (see Held).
+      mutable const RuntimeFunction* function = nullptr;
+      mutable const QSLCode* code = nullptr;
       // Per level from the innermost: the aliases' and the functions'
       // change numbers (0 for a level without that table).
       std::uint64_t versions[2 * kMemoLevels];
       bool Is(std::string_view key, std::size_t keyHash, int levels) const {
         return hash == keyHash && level == levels && platform::EqualBytes(std::string_view(name, size), key);
       }
+      // The slot with what it holds now. The function and unit kept are
+      // taken when the slot still holds them (they are compared, not read
+      // through the slot), else they are read again and kept.
+      Found Held() const {
+        const RuntimeFunction* f = function;
+        const QSLCode* unit = code;
+        if (!slot || slot->get() != f || (f && f->Code.get() != unit)) [[unlikely]]
+          return Refresh();
+        return {f, unit};
+      }
+      Found Refresh() const;
     };
+    static Found FoundIn(const Ptr<RuntimeFunction>* slot) {
+      if (!slot || !*slot) return {};
+      return {slot->get(), (*slot)->Code.get()};
+    }
     static std::size_t MemoSet(std::size_t hash, int level) {
       return (hash + static_cast<std::size_t>(level)) & (kMemoSets - 1);
     }
@@ -259,14 +300,20 @@ public:
     // when nothing is remembered or the scopes changed. Inline: every name
     // a script reads asks it first (the second entry of a set out of line).
     bool Recall(std::string_view name, std::size_t hash, Ptr<RuntimeFunction>*& slot) const {
-      const Memo* set = m_memo[MemoSet(hash, Level)];
-      if (!set[0].Is(name, hash, Level)) [[unlikely]] return RecallSecond(set[1], name, hash, slot);
-      return StillHolds(set[0], slot);
+      const Memo* m = RecallMemo(name, hash);
+      if (!m) [[unlikely]] return false;
+      slot = m->slot;
+      return true;
     }
-    bool RecallSecond(const Memo& m, std::string_view name, std::size_t hash, Ptr<RuntimeFunction>*& slot) const;
-    // The remembered slot when the tables of every level are still those the
-    // entry names.
-    bool StillHolds(const Memo& m, Ptr<RuntimeFunction>*& slot) const {
+    // The entry that remembers the name in the scopes as they are, or null.
+    const Memo* RecallMemo(std::string_view name, std::size_t hash) const {
+      const Memo* set = m_memo[MemoSet(hash, Level)];
+      if (!set[0].Is(name, hash, Level)) [[unlikely]] return RecallSecond(set[1], name, hash);
+      return StillHolds(set[0]) ? &set[0] : nullptr;
+    }
+    const Memo* RecallSecond(const Memo& m, std::string_view name, std::size_t hash) const;
+    // True when the tables of every level are still those the entry names.
+    bool StillHolds(const Memo& m) const {
       const std::uint64_t* version = m.versions;
       for (std::size_t i = Size(); i-- > 0; version += 2) {
         const StackEntry& entry = *m_entries[i];
@@ -276,7 +323,6 @@ public:
                                       (VersionOf(entry.m_functions) ^ version[1]);
         if (differs != 0) return false;
       }
-      slot = m.slot;
       return true;
     }
     // The walk of the functions for a name without an alias, remembered
@@ -545,7 +591,7 @@ private:
   qsl::Value ResolveCall(const qsl::NameEntry& name, const qsl::CallArguments& args);
   // The value of a unit whose one statement is a literal, when reading it
   // can skip the run (see ReadName); null otherwise.
-  const qsl::Value* LoneLiteral(const Ptr<QSLCode>& unit);
+  const qsl::Value* LoneLiteral(const QSLCode& unit, const Ptr<QSLCode>& hold);
   [[noreturn]] void ThrowUnresolved(std::string_view name);
   // A bare name that resolves to a function with parameters.
   [[noreturn]] void ThrowNoVariable(std::string_view name, const RuntimeFunction& function);

@@ -34,10 +34,10 @@ bool HasLiteralForm(const Value& v) {
 // Inline in this file's builtins ("Call", "If"): scripts run their blocks
 // through them at every run.
 [[gnu::always_inline]] inline Value Interpreter::CallByName(std::string_view name, std::size_t hash) {
-  const Ptr<RuntimeFunction>* function = Stack.FindFunctionSlot(name, hash);
-  if (!function || !*function) Fail(platform::Concat("Calling [", name, "] failed"));
+  const QSLStack::Found found = Stack.FindFunctionFound(name, hash);
+  if (!found.function) Fail(platform::Concat("Calling [", name, "] failed"));
   // The run holds the unit: it may replace the function.
-  return RunAtNewLevel((*function)->Code, {}, nullptr);
+  return RunAtNewLevel(found.function->Code, {}, nullptr);
 }
 
 Value Interpreter::CallByName(std::string_view name) { return CallByName(name, std::hash<std::string_view>()(name)); }

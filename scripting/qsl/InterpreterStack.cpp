@@ -105,9 +105,16 @@ Ptr<RuntimeFunction>* Interpreter::QSLStack::Search(std::string_view name, std::
   return WalkAndRemember(name, hash, false);
 }
 
-bool Interpreter::QSLStack::RecallSecond(const Memo& m, std::string_view name, std::size_t hash,
-                                         Ptr<RuntimeFunction>*& slot) const {
-  return m.Is(name, hash, Level) && StillHolds(m, slot);
+const Interpreter::QSLStack::Memo* Interpreter::QSLStack::RecallSecond(const Memo& m, std::string_view name,
+                                                                     std::size_t hash) const {
+  return m.Is(name, hash, Level) && StillHolds(m) ? &m : nullptr;
+}
+
+Interpreter::QSLStack::Found Interpreter::QSLStack::Memo::Refresh() const {
+  const Found found = FoundIn(slot);
+  function = found.function;
+  code = found.code;
+  return found;
 }
 
 Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkAndRemember(std::string_view name, std::size_t hash, bool write) {
@@ -131,6 +138,9 @@ Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkAndRemember(std::string_view na
   m.size = static_cast<std::uint8_t>(name.size());
   std::copy(name.begin(), name.end(), m.name);
   m.slot = slot;
+  m.function = nullptr;
+  m.code = nullptr;
+  (void)m.Refresh();
   return slot;
 }
 
