@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scripting/qsl/tests/InterpreterTestSupport.h"
 
@@ -127,6 +128,32 @@ TEST(RunAgainChanges, AnArgumentThatGrowsTheListLeavesTheCallItsFunction) {
   const auto builtin = Unit("If(GrowAtThird() == 2, {'yes'}, {'no'})");
   for (int run = 1; run <= 4; ++run) EXPECT_EQ(Outcome(*in, host), "2|x") << "run " << run;
   for (int run = 1; run <= 4; ++run) EXPECT_EQ(Outcome(*in, builtin), "yes") << "run " << run;
+}
+
+// A remembered name gives what its slot holds at the read: another
+// function put into the slot, or another unit given to the function in it,
+// is read as such, though neither changes the scope's tables. The functions
+// and units replaced are held on, so that a read of them would give their
+// old value rather than fail.
+TEST(RunAgainChanges, AReadSeesTheFunctionAndUnitInTheSlotNow) {
+  const auto in = Host();
+  Interpreter* self = in.get();
+  Ptr<RuntimeFunction> held;
+  std::vector<Ptr<QSLCode>> replaced;
+  // While the function is held, SetVar puts a new variable into its slot.
+  in->AddFunction(QSLFunction("Hold", 0, [self, &held](std::span<const Value>) {
+    held = self->Stack.GetQSLFunction("a");
+    return Value("h");
+  }));
+  in->AddFunction(QSLFunction("Recode", 0, [self, &replaced](std::span<const Value>) {
+    const Ptr<RuntimeFunction> f = self->Stack.GetQSLFunction("a");
+    replaced.push_back(f->Code);
+    f->Code = Unit("8");
+    return Value("r");
+  }));
+  const auto unit =
+      Unit("VarIfNotExisting('a', 1); SetVar('a', 1); Join(a, a, Hold(), SetVar('a', 2), a, Recode(), a, Call('a'))");
+  for (int run = 1; run <= 4; ++run) EXPECT_EQ(Outcome(*in, unit), "1|1|h|2|2|r|8|8") << "run " << run;
 }
 
 }  // namespace
