@@ -69,6 +69,12 @@ public:
       new (At(i)) Value(std::move(value));
       m_evaluated |= 1u << i;
     }
+    // Value i made by `make` in its place (no temporary to move from).
+    template <class Make>
+    void Emplace(std::size_t i, Make&& make) {
+      new (At(i)) Value(make());
+      m_evaluated |= 1u << i;
+    }
     std::span<const Value> First(std::size_t count) { return {At(0), count}; }
 
   private:

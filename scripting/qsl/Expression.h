@@ -266,7 +266,7 @@ private:
     for (std::uint32_t i = 0; i < p.count; ++i) {
       const std::uint32_t node = p.arguments[i];
       if ((p.literalMask >> i) & 1U) values.Borrow(i, tree.LiteralAt(tree.At(node).a));
-      else values.Evaluated(i, EvaluateArgument(tree, hooks, bound, layout, node, base + 2));
+      else values.Emplace(i, [&] { return EvaluateArgument(tree, hooks, bound, layout, node, base + 2); });
     }
     return CallPlanned(p, f, values.First(p.count));
   }

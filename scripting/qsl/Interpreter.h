@@ -306,7 +306,7 @@ public:
       return true;
     }
     // The entry that remembers the name in the scopes as they are, or null.
-    const Memo* RecallMemo(std::string_view name, std::size_t hash) const {
+    [[gnu::always_inline]] const Memo* RecallMemo(std::string_view name, std::size_t hash) const {
       const Memo* set = m_memo[MemoSet(hash, Level)];
       if (!set[0].Is(name, hash, Level)) [[unlikely]] return RecallSecond(set[1], name, hash);
       return StillHolds(set[0]) ? &set[0] : nullptr;
