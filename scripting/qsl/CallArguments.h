@@ -43,7 +43,7 @@ public:
       Values values;
       for (std::size_t i = 0; i < m_count; ++i) {
         if (const Value* literal = Literal(i)) values.Borrow(i, *literal);
-        else values.Evaluated(i, EvaluateAt(i));
+        else values.Emplace(i, [&] { return EvaluateAt(i); });
       }
       return std::forward<F>(f)(values.First(m_count));
     }
@@ -65,11 +65,8 @@ public:
         At(static_cast<std::size_t>(std::countr_zero(left)))->~Value();
     }
     void Borrow(std::size_t i, const Value& literal) { new (At(i)) Value(Value::Borrow{}, literal); }
-    void Evaluated(std::size_t i, Value&& value) {
-      new (At(i)) Value(std::move(value));
-      m_evaluated |= 1u << i;
-    }
-    // Value i made by `make` in its place (no temporary to move from).
+    // Value i, evaluated: made by `make` in its place (no temporary to move
+    // from).
     template <class Make>
     void Emplace(std::size_t i, Make&& make) {
       new (At(i)) Value(make());

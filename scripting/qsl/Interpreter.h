@@ -273,9 +273,9 @@ public:
       bool Is(std::string_view key, std::size_t keyHash, int levels) const {
         return hash == keyHash && level == levels && platform::EqualBytes(std::string_view(name, size), key);
       }
-      // The slot with what it holds now. The function and unit kept are
-      // taken when the slot still holds them (they are compared, not read
-      // through the slot), else they are read again and kept.
+      // The function in the slot now and its unit: the two kept, when the
+      // slot still holds them (they are compared, not read through the
+      // slot), else the two read from the slot, which are kept then.
       Found Held() const {
         const RuntimeFunction* f = function;
         const QSLCode* unit = code;
