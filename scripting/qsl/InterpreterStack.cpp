@@ -138,8 +138,6 @@ Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkAndRemember(std::string_view na
   m.size = static_cast<std::uint8_t>(name.size());
   std::copy(name.begin(), name.end(), m.name);
   m.slot = slot;
-  m.function = nullptr;
-  m.code = nullptr;
   (void)m.Refresh();
   return slot;
 }
