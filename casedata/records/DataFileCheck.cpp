@@ -10,6 +10,7 @@
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/ScenarioData.h"
 #include "casedata/records/StateMachineData.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/core/XmlObjectSerializer.h"
@@ -114,9 +115,7 @@ DataFileReport ReportOfReadError(const platform::Exception& error) {
 }
 
 std::string FormatDataFileError(std::string_view file, const DataFileReport& report) {
-  std::string text(file);
-  if (report.line > 0) text += ":" + std::to_string(report.line) + ":" + std::to_string(report.column);
-  return text + ": " + report.message;
+  return platform::FormatAuthorError(file, report.line, report.column, report.message);
 }
 
 }  // namespace casedata

@@ -3,6 +3,7 @@
 #include "casedata/records/ImageInfo.h"
 #include "content/archive/CaseLoader.h"
 #include "content/archive/ImageEntry.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/core/XmlObjectSerializer.h"
@@ -41,8 +42,7 @@ std::string FormatArchiveError(std::string_view file, const ArchiveReport& repor
   std::string text(file);
   if (!report.entry.empty()) text += "!" + report.entry;
   if (!report.innerEntry.empty()) text += "!" + report.innerEntry;
-  if (report.line > 0) text += ":" + std::to_string(report.line) + ":" + std::to_string(report.column);
-  return text + ": " + report.message;
+  return platform::FormatAuthorError(text, report.line, report.column, report.message);
 }
 
 }  // namespace content
