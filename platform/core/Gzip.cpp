@@ -52,7 +52,9 @@ std::string GzipDecompressExact(std::string_view gzip, std::size_t expectedSize)
     if (rc == Z_BUF_ERROR) throw FormatException("The compressed data is longer than its stated length.");
     throw FormatException("The compressed data is corrupt.");
   }
-  if (produced != expectedSize) throw FormatException("The compressed data is shorter than its stated length.");
+  // The spare byte filled means the stream ended one byte beyond the length.
+  if (produced > expectedSize) throw FormatException("The compressed data is longer than its stated length.");
+  if (produced < expectedSize) throw FormatException("The compressed data is shorter than its stated length.");
   if (left != 0) throw FormatException("Data follows the end of the compressed stream.");
   out.resize(produced);
   return out;

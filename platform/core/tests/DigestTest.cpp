@@ -61,19 +61,28 @@ TEST(DigestTest, GzipInflatesOnlyToTheExactStatedSize) {
     const char* name;
     std::string gzip;
     std::size_t size;
+    const char* error;  // the message names what is wrong
   };
   const Case cases[] = {
-      {"shorter than stated", gzip, text.size() + 1},
-      {"longer than stated", gzip, text.size() - 1},
-      {"nothing allowed", gzip, 0},
-      {"truncated", gzip.substr(0, gzip.size() - 1), text.size()},
-      {"wrong checksum", crc, text.size()},
-      {"trailing bytes", gzip + '\0', text.size()},
-      {"not gzip", text, text.size()},
-      {"empty", "", 0},
+      {"shorter than stated", gzip, text.size() + 1, "The compressed data is shorter than its stated length."},
+      // One byte over fills the spare byte and ends the stream; more stops
+      // the inflate before the end.
+      {"one byte longer than stated", gzip, text.size() - 1, "The compressed data is longer than its stated length."},
+      {"far longer than stated", gzip, text.size() / 2, "The compressed data is longer than its stated length."},
+      {"nothing allowed", gzip, 0, "The compressed data is longer than its stated length."},
+      {"truncated", gzip.substr(0, gzip.size() - 1), text.size(), "The compressed data is truncated."},
+      {"wrong checksum", crc, text.size(), "The compressed data is corrupt."},
+      {"trailing bytes", gzip + '\0', text.size(), "Data follows the end of the compressed stream."},
+      {"not gzip", text, text.size(), "The compressed data is corrupt."},
+      {"empty", "", 0, "The compressed data is truncated."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(platform::GzipDecompressExact(c.gzip, c.size), platform::FormatException);
+    try {
+      platform::GzipDecompressExact(c.gzip, c.size);
+      ADD_FAILURE() << "inflated";
+    } catch (const platform::FormatException& e) {
+      EXPECT_EQ(e.MessageText(), c.error);
+    }
   }
 }
