@@ -1,17 +1,22 @@
 #include "baselib/SaveGameTool.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "baselib/SaveGame.h"
+#include "platform/core/Base64.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileRead.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Text.h"
 #include "platform/core/XmlObjectSerializer.h"
 
 namespace baselib {
 
 namespace {
+
+constexpr std::string_view kXmlSave = ".ksg";
+constexpr std::string_view kPackedSave = ".kxg";
 
 int Usage(std::ostream& err) {
   err << "usage: kovant-save show FILE\n"
@@ -26,23 +31,63 @@ struct FileError {
   std::string text;
 };
 
+// What the bytes of a file look like, before they are read as a save.
+enum class Form {
+  Xml,     // XML text (after an optional byte-order mark and blanks)
+  Packed,  // one strict Base64 text, the packed form
+  Zip,     // a zip archive, such as a case archive
+  Other,
+};
+
+Form FormOf(std::string_view bytes) {
+  if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06")) return Form::Zip;
+  std::string_view text = bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && text[first] == '<') return Form::Xml;
+  if (!bytes.empty() && platform::Base64DecodeStrict(bytes)) return Form::Packed;
+  return Form::Other;
+}
+
+// Refuses a file that is no save game of the form its name gives (".ksg"
+// XML text, ".kxg" the packed form), before it is read as one: the XML
+// reader's complaint about a zip archive or a packed text would not say
+// what is wrong. A ".kxg" that is neither XML nor a zip archive is left to
+// the unpacking, whose message says how its text is broken.
+void RequireSaveGame(const std::string& path, std::string_view bytes) {
+  const Form form = FormOf(bytes);
+  if (form == Form::Zip)
+    throw FileError{path + ": not a save game (a zip archive; kovant-data check reads case archives)"};
+  if (path.ends_with(kXmlSave)) {
+    if (form == Form::Packed)
+      throw FileError{path + ": not an XML save game (the packed form; a packed save game ends in .kxg)"};
+    if (form == Form::Other) throw FileError{path + ": not a save game (no XML text)"};
+  } else if (path.ends_with(kPackedSave)) {
+    if (form == Form::Xml)
+      throw FileError{path + ": not a packed save game (XML text; an XML save game ends in .ksg)"};
+  } else {
+    throw FileError{path + ": not a save game (a save game ends in .ksg or .kxg)"};
+  }
+}
+
 std::string ReadFile(const std::string& path) {
   std::string text;
   if (platform::ReadWholeFile(path, text)) throw FileError{path + ": cannot be read"};
   return text;
 }
 
+// The new text goes beside the file under a temporary name and is renamed
+// into place, so a write that fails midway leaves a previous file as it was.
 void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw FileError{path + ": cannot be written"};
+  if (const auto failure = platform::ReplaceFile(path, text, platform::MissingFolders::Fail))
+    throw FileError{path + ": cannot be written (" + failure->reason + ")"};
 }
 
 // The XML text of a save file, decoded as the game decodes it.
 std::string XmlTextOf(const std::string& path) {
   std::string text = ReadFile(path);
-  if (!path.ends_with(".kxg")) return text;
+  RequireSaveGame(path, text);
+  if (!path.ends_with(kPackedSave)) return text;
   try {
     return UniqueIDManager::DecompressString(text);
   } catch (const platform::Exception& e) {
@@ -63,6 +108,17 @@ void CheckText(const std::string& path, const std::string& text) {
   }
 }
 
+// The argument of a conversion that does not end as the command needs:
+// named in one line (the call has the right shape, so no usage).
+std::optional<std::string> WrongEnd(const std::string& command, const std::string& in, const std::string& out) {
+  const bool pack = command == "pack";
+  const std::string_view from = pack ? kXmlSave : kPackedSave;
+  const std::string_view to = pack ? kPackedSave : kXmlSave;
+  if (!in.ends_with(from)) return platform::Concat(in, ": the input of ", command, " must end in ", from);
+  if (!out.ends_with(to)) return platform::Concat(out, ": the output of ", command, " must end in ", to);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunSaveGameTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -71,8 +127,12 @@ int RunSaveGameTool(const std::vector<std::string>& args, std::ostream& out, std
   const bool single = command == "show" || command == "check";
   const bool convert = command == "pack" || command == "unpack";
   if (!(single && args.size() == 2) && !(convert && args.size() == 3)) return Usage(err);
-  if (command == "pack" && !(args[1].ends_with(".ksg") && args[2].ends_with(".kxg"))) return Usage(err);
-  if (command == "unpack" && !(args[1].ends_with(".kxg") && args[2].ends_with(".ksg"))) return Usage(err);
+  if (convert) {
+    if (const auto wrong = WrongEnd(command, args[1], args[2])) {
+      err << *wrong << '\n';
+      return 2;
+    }
+  }
   try {
     const std::string text = XmlTextOf(args[1]);
     if (command == "show") {

@@ -8,7 +8,9 @@
 //   kovant-save pack FILE.ksg OUT.kxg    the compressed form of a save
 //   kovant-save unpack FILE.kxg OUT.ksg  its XML form
 //
-// A broken file gives one error line and exit 1; a wrong call exits 2.
+// pack and unpack replace OUT only once it is written whole. A broken file,
+// or one that is no save game, gives one error line and exit 1; a wrong
+// call exits 2 (one line naming a file of the wrong kind, else the usage).
 
 #include <iostream>
 #include <string>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "baselib/tests/SaveGameFixture.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Gzip.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -24,8 +28,6 @@ using wardscene::WriteFile;
 class SaveGameToolTest : public basetest::BaseLibTest {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kovant-save-tool-XXXXXX";
-    m_dir = mkdtemp(pattern);
     UniqueIDManager::GSMData data;
     data.ID_Counter = 3;
     auto record = std::make_shared<SaveGameData>();
@@ -37,19 +39,39 @@ protected:
     WriteFile(Path("visite.ksg"), m_text);
     WriteFile(Path("visite.kxg"), UniqueIDManager::CompressString(m_text));
   }
-  void TearDown() override {
-    fs::remove_all(m_dir);
-    basetest::BaseLibTest::TearDown();
-  }
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string Path(const std::string& name) const { return m_temp.Path(name); }
   int Run(std::vector<std::string> args) {
     m_out.str("");
     m_err.str("");
     return baselib::RunSaveGameTool(args, m_out, m_err);
   }
 
-  std::string m_dir, m_text;
+  platform::testing::TempFolder m_temp{"kovant-save-tool"};
+  std::string m_text;
   std::ostringstream m_out, m_err;
+};
+
+// While it lives, a write that would make a file longer than the limit
+// fails (as on a full disk) instead of ending the process.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit m_old{};
+  void (*m_handler)(int) = nullptr;
 };
 
 TEST_F(SaveGameToolTest, ShowCheckPackAndUnpackBothForms) {
@@ -104,7 +126,7 @@ TEST_F(SaveGameToolTest, BrokenFilesGiveOneErrorLine) {
     EXPECT_EQ(err.rfind(path + c.error, 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(m_out.str(), "");
-    EXPECT_FALSE(fs::exists(Path("out.kxg")) || fs::exists(Path("out.ksg")));
+    for (const char* left : {"out.kxg", "out.ksg", "out.kxg.tmp", "out.ksg.tmp"}) EXPECT_FALSE(fs::exists(Path(left))) << left;
   }
 }
 
@@ -114,14 +136,112 @@ TEST_F(SaveGameToolTest, WrongCallsShowTheUsage) {
       {"show"},
       {"zeige", Path("visite.ksg")},
       {"check", Path("visite.ksg"), "mehr"},
-      {"pack", Path("visite.kxg"), Path("out.ksg")},
       {"unpack", Path("visite.kxg")},
+      {"pack", Path("visite.ksg"), Path("out.kxg"), Path("mehr.kxg")},
   };
   for (const auto& call : calls) {
     SCOPED_TRACE(call.empty() ? "nothing" : call[0]);
     EXPECT_EQ(Run(call), 2);
     EXPECT_EQ(m_err.str().rfind("usage: kovant-save", 0), 0u);
   }
+}
+
+TEST_F(SaveGameToolTest, AFileOfTheWrongKindIsNamedInOneLine) {
+  struct Case {
+    std::vector<std::string> call;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"pack", Path("visite.kxg"), Path("out.kxg")}, Path("visite.kxg") + ": the input of pack must end in .ksg"},
+      {{"pack", Path("visite.ksg"), Path("out.ksg")}, Path("out.ksg") + ": the output of pack must end in .kxg"},
+      {{"unpack", Path("visite.ksg"), Path("out.ksg")}, Path("visite.ksg") + ": the input of unpack must end in .kxg"},
+      {{"unpack", Path("visite.kxg"), Path("out.xml")}, Path("out.xml") + ": the output of unpack must end in .ksg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Run(c.call), 2);
+    EXPECT_EQ(m_err.str(), c.line + "\n");
+    EXPECT_FALSE(fs::exists(c.call[2]));
+  }
+}
+
+TEST_F(SaveGameToolTest, AFileThatIsNoSaveGameSaysSo) {
+  const std::string archive = ReadFile("assets/CaseFiles/Pneumonie.kxc");
+  ASSERT_FALSE(archive.empty()) << "assets/CaseFiles/Pneumonie.kxc is missing";
+  const std::string packed = UniqueIDManager::CompressString(m_text);
+  struct Case {
+    const char* file;
+    std::string content;
+    const char* command;
+    const char* error;  // the line after "<path>"
+  };
+  const Case cases[] = {
+      {"Pneumonie.kxc", archive, "check", ": not a save game (a zip archive; kovant-data check reads case archives)"},
+      {"fall.ksg", archive, "show", ": not a save game (a zip archive; kovant-data check reads case archives)"},
+      {"fall.kxg", archive, "unpack", ": not a save game (a zip archive; kovant-data check reads case archives)"},
+      {"gepackt.ksg", packed, "check", ": not an XML save game (the packed form; a packed save game ends in .kxg)"},
+      {"offen.kxg", m_text, "check", ": not a packed save game (XML text; an XML save game ends in .ksg)"},
+      {"binär.ksg", std::string("\x1F\x8B\x08\x00\x00", 5), "pack", ": not a save game (no XML text)"},
+      {"leer.ksg", "", "check", ": not a save game (no XML text)"},
+      {"visite.xml", m_text, "check", ": not a save game (a save game ends in .ksg or .kxg)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Path(c.file);
+    WriteFile(path, c.content);
+    std::vector<std::string> args = {c.command, path};
+    if (std::string(c.command) == "pack") args.push_back(Path("out.kxg"));
+    if (std::string(c.command) == "unpack") args.push_back(Path("out.ksg"));
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_EQ(m_err.str(), path + c.error + "\n");
+    EXPECT_EQ(m_out.str(), "");
+    EXPECT_FALSE(fs::exists(Path("out.kxg")) || fs::exists(Path("out.ksg")));
+  }
+  // A byte-order mark before the XML text still makes a save.
+  WriteFile(Path("bom.ksg"), "\xEF\xBB\xBF" + m_text);
+  EXPECT_EQ(Run({"check", Path("bom.ksg")}), 0) << m_err.str();
+}
+
+TEST_F(SaveGameToolTest, AFailedWriteKeepsTheOlderOutput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> call;
+    bool temporaryInTheWay;  // else the write is cut short midway
+  };
+  const Case cases[] = {
+      {"pack cut short", {"pack", Path("visite.ksg"), Path("alt.kxg")}, false},
+      {"unpack cut short", {"unpack", Path("visite.kxg"), Path("alt.ksg")}, false},
+      {"pack without room for its temporary file", {"pack", Path("visite.ksg"), Path("alt.kxg")}, true},
+      {"unpack without room for its temporary file", {"unpack", Path("visite.kxg"), Path("alt.ksg")}, true},
+  };
+  const std::string older = "der alte Stand";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& output = c.call[2];
+    const std::string temporary = output + ".tmp";
+    fs::remove_all(temporary);
+    WriteFile(output, older);
+    int code = 0;
+    if (c.temporaryInTheWay) {
+      fs::create_directories(temporary);
+      code = Run(c.call);
+    } else {
+      const FileSizeLimit limit(older.size() + 2);
+      code = Run(c.call);
+    }
+    EXPECT_EQ(code, 1);
+    const std::string err = m_err.str();
+    EXPECT_EQ(err.rfind(output + ": cannot be written (", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(ReadFile(output), older);
+    if (!c.temporaryInTheWay) {
+      EXPECT_FALSE(fs::exists(temporary));
+    }
+  }
+  // Without the fault the same call replaces the file.
+  fs::remove_all(Path("alt.kxg.tmp"));
+  EXPECT_EQ(Run({"pack", Path("visite.ksg"), Path("alt.kxg")}), 0) << m_err.str();
+  EXPECT_EQ(UniqueIDManager::DecompressString(ReadFile(Path("alt.kxg"))), m_text);
 }
 
 }  // namespace
