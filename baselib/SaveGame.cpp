@@ -133,6 +133,24 @@ struct SavingGuard {
   }
 };
 
+// A name as a log line shows it: control characters (a NUL among them)
+// as "\xNN", so the line stays one readable line.
+std::string Printable(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out.push_back(c);
+      continue;
+    }
+    out += "\\x";
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0xF]);
+  }
+  return out;
+}
+
 void SetClockSpeed(float speed) {
   if (TimeManager* clock = Manager::GetManager<TimeManager>()) clock->SetClockspeed(speed);
 }
@@ -162,6 +180,11 @@ void EnsureSaveGameTypesRegistered() {
 std::string SaveNameOf(std::string_view path) {
   const std::string name = fs::path(std::string(path)).stem().string();
   return name.substr(0, name.find('_'));
+}
+
+bool IsPlainSaveName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 std::string SaveGameTimeStamp() {
@@ -282,6 +305,11 @@ std::string UniqueIDManager::SaveHierarchy(const UniqueID* component) const {
 
 std::string UniqueIDManager::SaveGame(const std::string& name) {
   Saving = true;
+  if (!baselib::IsPlainSaveName(name)) {
+    Saving = false;
+    platform::Log::Error(Concat("SaveGame: the name [", Printable(name), "] is not a plain file name; nothing is saved"));
+    return {};
+  }
   const std::string folder = SaveFolder();
   if (folder.empty()) {
     Saving = false;

@@ -31,6 +31,13 @@ void EnsureSaveGameTypesRegistered();
 // its first "_".
 std::string SaveNameOf(std::string_view path);
 
+// Whether a save name can begin a file name in the save folder: not empty,
+// not "." or "..", and without "/", "\\" or a NUL. A save name comes from
+// outside (the player's input, a scenario), so a name that could reach a
+// file outside the save folder, or that the system would cut short, is
+// refused before any path is built from it.
+bool IsPlainSaveName(std::string_view name);
+
 // The file name stamp "d_M_yyyy_HH_mm" of the wall clock's local time.
 std::string SaveGameTimeStamp();
 

@@ -20,6 +20,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Platform.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -47,13 +48,10 @@ class SaveGameTest : public basetest::BaseLibTest {
 protected:
   void SetUp() override {
     Register();
-    char pattern[] = "/tmp/kovant-savegame-XXXXXX";
-    m_root = mkdtemp(pattern);
     platform::Paths::SetApplicationDataFolder(m_root);
   }
   void TearDown() override {
     platform::Paths::ResetOverrides();
-    fs::remove_all(m_root);
     basetest::BaseLibTest::TearDown();
   }
 public:
@@ -78,7 +76,8 @@ protected:
     ASSERT_FALSE(handle.IsRunning());
   }
 
-  std::string m_root;
+  platform::testing::TempFolder m_temp{"savegame"};
+  std::string m_root = m_temp.Path();
 };
 
 TEST_F(SaveGameTest, SavedSceneComesBackInBothForms) {
@@ -279,6 +278,44 @@ TEST_F(SaveGameTest, AnEmptySaveFolderIsRefused) {
   EXPECT_EQ(Registry().SaveGame("leer"), "");
   EXPECT_FALSE(Registry().Saving);
   EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "the save folder is empty"));
+}
+
+TEST_F(SaveGameTest, ANameThatIsNoPlainFileNameIsRefused) {
+  BuildAuthored();
+  platform::ScopedWallClock clock(LocalTime(2021, 3, 5, 14, 7));
+  struct Case {
+    std::string name;
+    std::string shown;  // as the error line shows it
+  };
+  const Case cases[] = {
+      {"", ""},
+      {".", "."},
+      {"..", ".."},
+      {"../draußen", "../draußen"},
+      {"../../KOVANT2/fremd", "../../KOVANT2/fremd"},
+      {"Station/Bett", "Station/Bett"},
+      {"/absolut", "/absolut"},
+      {"Station\\Bett", "Station\\Bett"},
+      {std::string("Bett\0.ksg", 9), "Bett\\x00.ksg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    LogCapture log;
+    EXPECT_EQ(Registry().SaveGame(c.name), "");
+    EXPECT_FALSE(Registry().Saving);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"SaveGame: the name [" + c.shown + "] is not a plain file name; nothing is saved"});
+    Engine::Step(0.02);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(m_root))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  // Dots, blanks and umlauts inside a name are plain.
+  for (const char* name : {"Visite am Morgen", "Übergabe.2", "...Nacht"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Registry().SaveGame(name);
+    EXPECT_EQ(path, Folder() + "/" + name + "_5_3_2021_14_07.ksg");
+    EXPECT_TRUE(fs::exists(path));
+  }
 }
 
 TEST_F(SaveGameTest, CompressedTextRoundTripsBehindItsLength) {
