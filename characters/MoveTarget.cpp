@@ -97,10 +97,12 @@ void MoveTarget::OnTargetReached(GameObject* mover, const std::shared_ptr<IKovan
 
 void MoveTarget::Block() {
   GameObject* blocker = UniqueIDManager::Instance()->Instantiate(kBlockerTemplate);
-  blocker->GetTransform()->SetParent(GetTransform(), false);
+  // Checked before the blocker is parented: one that cannot occupy the
+  // place stays where it was made instead of hanging under the target.
   if (blocker->GetComponent<::Move>() == nullptr) {
     throw platform::InvalidOperationException("Could not find a free MoveTargetBlocker!");
   }
+  blocker->GetTransform()->SetParent(GetTransform(), false);
   SetOccupant(blocker);
 }
 

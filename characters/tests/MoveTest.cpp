@@ -11,6 +11,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/TemplateCatalogue.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
 
@@ -203,6 +204,33 @@ TEST_F(MoveTest, BlockersOccupantsAndRefusals) {
   Frames(1);
   EXPECT_TRUE(seat->Free());
   EXPECT_EQ(GameObject::Find(blocker), nullptr) << "the blocker is destroyed";
+}
+
+// Content whose blocker template lacks the Move that occupies a place.
+class BrokenBlockerTest : public CharacterFixture {
+protected:
+  void SetUp() override {
+    CharacterFixture::SetUp();
+    platform::engine::TemplateCatalogue::Register(MoveTarget::kBlockerTemplate,
+                                                  [](GameObject& root) { root.SetTag("MoveTargetBlocker"); });
+  }
+};
+
+TEST_F(BrokenBlockerTest, AFailedBlockLeavesTheBlockerWhereItWasMade) {
+  MoveTarget* seat = MakePlace("Seat", {5.0f, 0.0f, 5.0f});
+  Frames(1);
+  try {
+    seat->Block();
+    ADD_FAILURE() << "no exception";
+  } catch (const platform::InvalidOperationException& e) {
+    EXPECT_EQ(e.MessageText(), "Could not find a free MoveTargetBlocker!");
+  }
+  GameObject* blocker = GameObject::FindWithTag("MoveTargetBlocker");
+  ASSERT_NE(blocker, nullptr) << "the blocker was made";
+  EXPECT_EQ(blocker->GetTransform()->Parent(), nullptr);
+  EXPECT_EQ(seat->GetTransform()->ChildCount(), 0u);
+  EXPECT_TRUE(seat->Free());
+  EXPECT_FALSE(seat->Blocked());
 }
 
 TEST_F(MoveTest, LockingALockedTargetThrowsAndObjectsWithoutLockerAreNotLinked) {
