@@ -1,5 +1,8 @@
 #pragma once
 
+// The reflection saver: a class's Save-marked members stored as typed
+// saved-state nodes and read back.
+
 #include <functional>
 #include <string>
 #include <typeindex>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A listener of the event bus, known by its target and method, that goes dead
+// with its target.
+
 #include <array>
 #include <cstring>
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The root class of the events on the bus, with a listener's request to be
+// removed after the dispatch.
+
 #include <memory>
 
 #include "baselib/BaseTypes.h"

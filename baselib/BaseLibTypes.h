@@ -1,9 +1,10 @@
 #pragma once
 
+// Registration of the base library's types with the type registry.
+
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
-// Registration of the base library's types with the type registry.
 namespace baselib {
 
 // The namespace the base library's classes carry in stored type names.

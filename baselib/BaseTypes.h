@@ -1,5 +1,8 @@
 #pragma once
 
+// Ptr and Str for the base library, and the class names of C++ types as logs
+// and generated ids show them.
+
 #include <string>
 #include <typeinfo>
 

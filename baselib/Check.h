@@ -1,5 +1,8 @@
 #pragma once
 
+// An assertion that logs its message and answers false instead of failing,
+// with an optional rescue.
+
 #include <concepts>
 #include <cstddef>
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// One periodic timer of the game clock: counts game seconds down and calls
+// its callback.
+
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Connector<T,U>: one end of a saved one-to-one, two-way link whose ends
+// always name each other.
+
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A scene component that runs routines for objects that are not components,
+// and a routine that keeps its last value.
+
 #include <any>
 #include <memory>
 #include <utility>

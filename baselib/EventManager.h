@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's event bus: listeners per event class, called in registration
+// order on each raise.
+
 #include <memory>
 #include <string>
 #include <typeindex>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Helpers on scene objects, components and transforms: find, add or copy
+// components, set coordinates, broadcast.
+
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// ISavable: a plain object shared between components and saved once, by
+// reference.
+
 #include "baselib/BaseTypes.h"
 
 class XmlData;

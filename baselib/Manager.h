@@ -1,5 +1,8 @@
 #pragma once
 
+// The base of the game's service singletons: at most one per class, found or
+// created under the manager root.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Saving and restoring plain objects held by reference: ISavable objects
+// member by member, others as XML text.
+
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Debug texts of lists, queues and dictionaries, for log lines.
+
 #include <cstdint>
 #include <deque>
 #include <map>

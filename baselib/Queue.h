@@ -1,5 +1,8 @@
 #pragma once
 
+// Lets std::deque members be lists for the type registry, so the reflection
+// saver stores them as queues.
+
 #include <cstddef>
 #include <deque>
 #include <utility>

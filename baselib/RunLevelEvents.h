@@ -1,5 +1,8 @@
 #pragma once
 
+// The events raised when the run level changes, and the names of the run
+// levels.
+
 #include "baselib/BWKEventArgs.h"
 #include "baselib/GameStates.h"
 

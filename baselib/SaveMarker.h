@@ -1,5 +1,8 @@
 #pragma once
 
+// The Save marker of registered members, and the marked members of a class
+// with those of its bases.
+
 #include <vector>
 
 #include "platform/core/TypeRegistry.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// An insertion-ordered dictionary with absent values allowed, which writes
+// and reads itself as XML.
+
 #include <cstddef>
 #include <string>
 #include <unordered_map>

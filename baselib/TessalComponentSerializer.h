@@ -1,5 +1,8 @@
 #pragma once
 
+// Saved-state nodes for the engine's vectors, transforms and animators, and
+// their restoring.
+
 #include "baselib/BaseTypes.h"
 #include "baselib/XmlData.h"
 #include "platform/engine/Vector3.h"

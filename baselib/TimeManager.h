@@ -1,5 +1,8 @@
 #pragma once
 
+// The game clock: game seconds at a settable speed, still while paused,
+// driving the ClockTimers.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Tracked<T>: a weak reference to an engine object that still recognises the
+// object while it is being destroyed.
+
 #include <memory>
 
 #include "platform/engine/Handle.h"

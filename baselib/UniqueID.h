@@ -1,5 +1,8 @@
 #pragma once
 
+// The base of scene components kept in the save game: a unique ID, Save and
+// Load, routines with a result and locks.
+
 #include <memory>
 #include <string>
 #include <vector>

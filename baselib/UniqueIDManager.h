@@ -1,5 +1,8 @@
 #pragma once
 
+// The identity registry of persistent components (ids, objects made at run
+// time, look-ups, run level) and its load error.
+
 #include <cstdint>
 #include <functional>
 #include <map>

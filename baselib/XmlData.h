@@ -1,5 +1,8 @@
 #pragma once
 
+// XmlData: one node of the saved-state tree (an optional text and ordered
+// children by key) and its XML form.
+
 #include <cstdint>
 #include <functional>
 #include <string>

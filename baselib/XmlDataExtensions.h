@@ -1,5 +1,8 @@
 #pragma once
 
+// Storing references to shared plain objects in saved-state nodes through the
+// identity registry's reference table.
+
 #include <memory>
 #include <string>
 

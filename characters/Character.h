@@ -1,5 +1,8 @@
 #pragma once
 
+// Character: the root component of every person in the game, joining its
+// model, animator, agent and mover.
+
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The character framework's random source and the angle between two
+// directions.
+
 #include "platform/core/Random.h"
 #include "platform/engine/Vector3.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 
+// Registration of the character framework's types with the type registry.
+
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
-// Registration of the character framework's types with the type registry.
 namespace characters {
 
 // The namespace the framework's classes carry in stored type names.

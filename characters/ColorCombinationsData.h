@@ -1,5 +1,8 @@
 #pragma once
 
+// The colour asset of the models: stored colours, matching cloth colour pairs
+// and hair colours by age.
+
 #include <string_view>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// What a mover asks of whatever makes its object walk, with the arrival test
+// and end callback of a walk.
+
 #include <functional>
 
 #include "platform/engine/Vector2.h"

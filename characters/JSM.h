@@ -1,5 +1,8 @@
 #pragma once
 
+// JSM: a job state machine of named states, each answering the next
+// sub-action and where to go after it.
+
 #include <functional>
 #include <map>
 #include <memory>

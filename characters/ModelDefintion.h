@@ -1,5 +1,8 @@
 #pragma once
 
+// ModelDefintion: a model's content key, gender, age and build, as catalogues
+// and models carry it.
+
 #include <string>
 
 #include "baselib/UniqueID.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The catalogue of patient models and the record of the models made from it.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// ModelProperties: the component every character model carries (speed by age,
+// skin, head, portrait).
+
 #include <memory>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// ModelPropertiesBase: a model's look, which renderers wear cloth, hair and
+// skin, and its agent size and speed.
+
 #include <memory>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The saved appearance of a character model: its appearance indices and skin
+// colour.
+
 #include "baselib/BaseTypes.h"
 #include "platform/core/Reflectable.h"
 #include "platform/engine/Color.h"

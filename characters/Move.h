@@ -1,5 +1,8 @@
 #pragma once
 
+// Move: the mover of every character, walking it to locked move targets or
+// bare points and reporting arrival.
+
 #include <memory>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// NPC: a character that runs one action at a time and asks itself for new
+// work when it has none.
+
 #include <memory>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The work of non-player characters: NPCAction and its states and priorities,
+// the pause action and Job.
+
 #include <memory>
 #include <string>
 #include <vector>

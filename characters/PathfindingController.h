@@ -1,5 +1,8 @@
 #pragma once
 
+// PathfindingController: makes a character walk along the navigation mesh,
+// driven by its animation.
+
 #include <any>
 #include <functional>
 #include <optional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// PatientProperties: the model properties of patients, with the portrait
+// camera and picture in use.
+
 #include <memory>
 
 #include "characters/ModelProperties.h"

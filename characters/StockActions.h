@@ -1,5 +1,8 @@
 #pragma once
 
+// The stock actions of non-player characters: waiting, walking, turning,
+// sitting, animating, sounds, leaving.
+
 #include <memory>
 #include <string>
 

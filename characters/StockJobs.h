@@ -1,5 +1,8 @@
 #pragma once
 
+// The stock jobs of non-player characters: chains, using a move target,
+// idling, and actions from a provider.
+
 #include <deque>
 #include <functional>
 #include <initializer_list>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A constructed value of a registered type, scoped, that the reflection saver
+// reads members into.
+
 #include <cstddef>
 #include <memory>
 

@@ -1,10 +1,11 @@
 #pragma once
 
+// Registration of the record base's types with the type registry.
+
 #include "casedata/base/Group.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
-// Registration of the record base's types with the type registry.
 namespace casedata_base {
 
 // The namespace of the case data model's classes.

@@ -1,5 +1,8 @@
 #pragma once
 
+// Records that know their owner, and the list of children that keeps each
+// child's parent in step.
+
 #include <cstdint>
 #include <span>
 #include <type_traits>

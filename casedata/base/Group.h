@@ -1,5 +1,8 @@
 #pragma once
 
+// Group<T>: a named group of entries, as the drug requirements of states and
+// transitions use them.
+
 #include <memory>
 #include <utility>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The case archive reader as the record base sees it: entries found by name
+// and read as byte streams.
+
 #include <istream>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// IIdentifier: the interface of every record that has an id.
+
 #include "casedata/base/Record.h"
 
 // Interface of every record that has an id. Ids are compared ordinally

@@ -1,5 +1,8 @@
 #pragma once
 
+// Identifier: the base record of named records, a change-notified id and
+// display name.
+
 #include <string>
 
 #include "casedata/base/IIdentifier.h"

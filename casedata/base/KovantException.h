@@ -1,5 +1,8 @@
 #pragma once
 
+// The error family of the case data model and the scripting language, and the
+// text of an error chain.
+
 #include <functional>
 #include <memory>
 #include <string>

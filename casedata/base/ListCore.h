@@ -1,5 +1,8 @@
 #pragma once
 
+// Bounds-checked positions and change-checked iterators shared by the case
+// records' lists and dictionaries.
+
 #include <algorithm>
 #include <compare>
 #include <cstddef>

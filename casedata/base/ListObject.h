@@ -1,5 +1,8 @@
 #pragma once
 
+// ListObject: a value of any type as the untyped list operations take and
+// give it, named by the type registry.
+
 #include <any>
 #include <memory>
 #include <optional>

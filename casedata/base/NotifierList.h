@@ -1,5 +1,8 @@
 #pragma once
 
+// NotifierList<T>: the ordered, change-reporting list behind nearly every
+// collection of the case records.
+
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>

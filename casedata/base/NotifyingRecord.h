@@ -1,5 +1,8 @@
 #pragma once
 
+// NotifyingRecord: the base of change-notified records, with the one-call
+// setter that reports a real change.
+
 #include <string_view>
 #include <type_traits>
 #include <utility>

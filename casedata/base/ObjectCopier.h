@@ -1,5 +1,8 @@
 #pragma once
 
+// Deep copies of records: through their XML form, or of every object and
+// registered member reachable.
+
 #include "casedata/base/SerializationHelper.h"
 #include "platform/core/DeepCopy.h"
 #include "platform/core/TypeRegistry.h"

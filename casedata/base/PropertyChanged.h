@@ -1,5 +1,8 @@
 #pragma once
 
+// Change notification: the handler and token types, the notifying interface
+// and one object's subscriber list.
+
 #include <atomic>
 #include <cstdint>
 #include <functional>

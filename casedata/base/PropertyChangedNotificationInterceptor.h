@@ -1,5 +1,8 @@
 #pragma once
 
+// The program-wide switch that decides whether the case records' change
+// notifications go anywhere.
+
 #include <atomic>
 #include <functional>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// RecordEquality<T>: when the case records count two values as equal, in
+// setters and inside lists.
+
 #include <memory>
 #include <optional>
 #include <type_traits>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The case records' dictionary: unique non-null keys kept in the order added,
+// read and written as XML items.
+
 #include <cstdint>
 #include <functional>
 #include <iterator>

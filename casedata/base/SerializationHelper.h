@@ -1,5 +1,8 @@
 #pragma once
 
+// Records to XML text and files and back, image entries of case archives and
+// whole-stream reading.
+
 #include <istream>
 #include <memory>
 #include <string>

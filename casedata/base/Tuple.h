@@ -1,5 +1,8 @@
 #pragma once
 
+// Tuple<T1,T2>: an immutable pair held like a record, such as a category and
+// text of an action result.
+
 #include <memory>
 #include <utility>
 

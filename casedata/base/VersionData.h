@@ -1,5 +1,8 @@
 #pragma once
 
+// VersionData: a data format's version of three numbers ("0.2.3"), compared
+// by value, with hash and equality for tables.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

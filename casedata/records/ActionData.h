@@ -1,5 +1,8 @@
 #pragma once
 
+// The actions on a patient: ActionData, the base of every examination,
+// consult, treatment and order, and its two plain kinds.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The kinds, states, performers and grades of actions, and the interfaces of
+// case-file and searchable entries.
+
 #include <vector>
 
 #include "casedata/base/IIdentifier.h"

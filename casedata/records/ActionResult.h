@@ -1,5 +1,8 @@
 #pragma once
 
+// What an action shows and scores when performed in a state, with the points
+// of a result or question.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Case: a loaded case, its data, list entry and state machines, as every
+// patient receives a copy of it.
+
 #include <vector>
 
 #include "casedata/base/Record.h"

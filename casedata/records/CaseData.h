@@ -1,5 +1,8 @@
 #pragma once
 
+// CaseData: one authored case as "case.dat" stores it (patient, sub machines,
+// ids, triggers, images).
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,12 +1,13 @@
 #pragma once
 
+// Registration of the case records (catalogue, game data, actions, patient
+// values, objectives, ...) with the type registry.
+
 #include <string>
 
 #include "platform/core/Reflectable.h"
 #include "platform/core/TypeRegistry.h"
 
-// Registration of the case records (catalogue, game data, actions, patient
-// values, objectives, ...) with the type registry.
 namespace casedata {
 
 // The namespace of the scenario records (level objectives).

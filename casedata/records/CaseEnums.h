@@ -1,5 +1,8 @@
 #pragma once
 
+// The enumerations of cases and states: difficulty, consciousness, skin
+// colour and help-text keys.
+
 #include "platform/core/TypeRegistry.h"
 
 // The enumerations of the case records and the state records (stored by

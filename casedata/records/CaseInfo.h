@@ -1,5 +1,8 @@
 #pragma once
 
+// The catalogue entry of a case or scenario (InfoData) and its case form, the
+// content of "case.info".
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Registration of the case, patient, stay, state machine and scenario records
+// with the type registry.
+
 #include "platform/core/TypeRegistry.h"
 
 // Registration of the case, patient, stay, state machine and scenario

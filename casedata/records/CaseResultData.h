@@ -1,5 +1,8 @@
 #pragma once
 
+// The result sheet of a finished case and the star rating of each of its
+// categories.
+
 #include <vector>
 
 #include "casedata/base/Record.h"

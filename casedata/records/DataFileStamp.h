@@ -1,5 +1,8 @@
 #pragma once
 
+// DataFileStamp: the data version, export date and source folder stamped on
+// every exported data file.
+
 #include "casedata/base/Record.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/DateTime.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// DataValue<T>: a value holder whose write hook sees the new value first; and
+// the empty CriticalValues record.
+
 #include <functional>
 #include <utility>
 

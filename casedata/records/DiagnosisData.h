@@ -1,5 +1,7 @@
 #pragma once
 
+// Diagnoses, as catalogue and case-file entries, and symptoms.
+
 #include <vector>
 
 #include "casedata/base/NotifyingRecord.h"

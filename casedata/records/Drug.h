@@ -1,5 +1,8 @@
 #pragma once
 
+// Drugs of the catalogue, drug treatments, and the drug requirements of
+// states and transitions.
+
 #include <string>
 
 #include "casedata/base/IIdentifier.h"

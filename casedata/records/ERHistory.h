@@ -1,5 +1,8 @@
 #pragma once
 
+// ERHistory: the record of a patient's stay in the department, which the case
+// engine reads and sets triggers in.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// GameData: the game data file, with the id-to-name table, catalogue, names,
+// quests, triggers and objectives.
+
 #include <string>
 #include <vector>
 

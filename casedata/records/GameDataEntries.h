@@ -1,5 +1,8 @@
 #pragma once
 
+// Entries of the game data: patient genders and names, trivia questions, case
+// help entries and two text records.
+
 #include <string>
 #include <vector>
 

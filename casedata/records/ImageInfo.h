@@ -1,5 +1,8 @@
 #pragma once
 
+// The images of a case archive: the descriptor of one image and the records
+// that hold images.
+
 #include <string>
 #include <vector>
 

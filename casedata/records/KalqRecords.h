@@ -1,5 +1,8 @@
 #pragma once
 
+// The expression records of transitions and states: conditions over the
+// patient's values and entry scripts.
+
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The lab catalogue: single lab values and the profiles that order several at
+// once.
+
 #include <vector>
 
 #include "casedata/base/Identifier.h"

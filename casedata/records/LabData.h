@@ -1,5 +1,8 @@
 #pragma once
 
+// The patient's values: text values and numeric ones with unit, norm range,
+// clamp range and decimals.
+
 #include <string>
 
 #include "casedata/base/NotifyingRecord.h"

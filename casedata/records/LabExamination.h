@@ -1,5 +1,8 @@
 #pragma once
 
+// LabExamination: one lab order with the single values and profiles the
+// player picked.
+
 #include <vector>
 
 #include "casedata/base/Record.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// LevelObjective: the ways a scenario is won or lost (budget, points, time,
+// an authored script).
+
 #include <string>
 
 #include "casedata/base/Identifier.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// MedicalData: the medical catalogue that every case shares (diagnoses,
+// actions, drugs, lab values, defaults).
+
 #include <optional>
 #include <string>
 #include <vector>

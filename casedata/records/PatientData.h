@@ -1,5 +1,8 @@
 #pragma once
 
+// PatientData: the patient of a case, its values and stay record; with random
+// patient ranges and case-file entries.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Anamnesis questions with their answers, and the case-file record of one
+// anamnesis conversation.
+
 #include <string>
 #include <vector>
 

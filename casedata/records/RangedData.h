@@ -1,5 +1,8 @@
 #pragma once
 
+// RangedData: the numeric ranges of patient values, and drawing and rounding
+// numbers within them.
+
 #include <string>
 
 #include "casedata/base/NotifyingRecord.h"

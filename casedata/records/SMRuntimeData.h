@@ -1,5 +1,8 @@
 #pragma once
 
+// The run-time state of one state machine that the case engine keeps and
+// saves, with its state-change history.
+
 #include <string>
 #include <vector>
 

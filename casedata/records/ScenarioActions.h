@@ -1,5 +1,8 @@
 #pragma once
 
+// The scenario actions (SA_): spawning patients, messages, quests, scripts,
+// ending the scenario and more.
+
 #include <string>
 #include <vector>
 

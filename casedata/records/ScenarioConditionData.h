@@ -1,5 +1,8 @@
 #pragma once
 
+// The two bases of a scenario's condition/action tree and the tree's node,
+// each making its own script.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The scenario conditions (SC_): countdowns, states of one patient or of
+// many, authored scripts.
+
 #include <optional>
 #include <string>
 #include <vector>

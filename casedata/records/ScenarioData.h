@@ -1,5 +1,8 @@
 #pragma once
 
+// ScenarioData: one playable level, its spawned cases, scripts, objectives
+// and condition/action tree.
+
 #include <string>
 #include <vector>
 

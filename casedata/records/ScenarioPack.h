@@ -1,5 +1,8 @@
 #pragma once
 
+// Packs of scenarios for the player's progression, and the pack list as the
+// content holds it.
+
 #include <string_view>
 #include <vector>
 

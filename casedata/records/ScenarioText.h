@@ -1,5 +1,8 @@
 #pragma once
 
+// Small text helpers for the scenario records' display texts and scripts:
+// flags and joined lists.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// ScenarioTree: how the scenario run consumes the condition/action tree on
+// every tick.
+
 #include <functional>
 #include <vector>
 

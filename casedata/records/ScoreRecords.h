@@ -1,5 +1,8 @@
 #pragma once
 
+// Scoring and messages: graded steps, extra points, resuscitation settings
+// and the messages of states.
+
 #include <string>
 
 #include "casedata/base/NotifyingRecord.h"

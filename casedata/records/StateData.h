@@ -1,5 +1,8 @@
 #pragma once
 
+// StateData: one state of a patient's condition, with what actions yield in
+// it and what entering it does.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// StateMachineData: one authored state machine of a patient's condition, with
+// its states and images.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Cleaning names down to ASCII, as image ids need them.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// TransitionData: one transition of a state machine, with everything that
+// must happen for it to fire.
+
 #include <string>
 #include <vector>
 

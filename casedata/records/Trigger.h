@@ -1,5 +1,8 @@
 #pragma once
 
+// Triggers, the named flags of game data, states and play, and a transition's
+// requirement on one.
+
 #include "casedata/base/IIdentifier.h"
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"

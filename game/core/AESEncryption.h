@@ -1,5 +1,8 @@
 #pragma once
 
+// AES texts carried as Base64, with the caller's key on every call, and the
+// error the cipher raises.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The game's own logger: the log channels, the HTML log file, case lines and
+// the played session's evaluation.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The name of an enumeration value from its table of names, or its number
+// when outside the table.
+
 #include <array>
 #include <cstddef>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game clock's current second for code that must not create a clock.
+
 #include <cstdint>
 #include <optional>
 

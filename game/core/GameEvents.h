@@ -1,5 +1,8 @@
 #pragma once
 
+// The catalogue of the game's bus events (patients, actions, quests, menus,
+// messages) and their registration.
+
 #include <cstdint>
 #include <functional>
 #include <limits>

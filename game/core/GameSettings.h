@@ -1,5 +1,8 @@
 #pragma once
 
+// GameSettings: the folders, switches and machine names the game core reads
+// of the run's configuration.
+
 #include <string>
 
 // What the game core reads of the run's configuration and of the content

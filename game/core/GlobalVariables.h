@@ -1,5 +1,8 @@
 #pragma once
 
+// GlobalVariables: the context of one game run, with the global script
+// interpreter and shared services.
+
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Graph steps on the event bus: tasks that raise game events and conditions
+// that wait for them.
+
 #include <cstdint>
 #include <memory>
 #include <span>

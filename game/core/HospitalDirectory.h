@@ -1,5 +1,8 @@
 #pragma once
 
+// The rooms, beds and patient registry as the bed chooser sees them, and
+// where their views are registered.
+
 #include <string>
 #include <string_view>
 #include <vector>

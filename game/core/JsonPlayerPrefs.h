@@ -1,5 +1,8 @@
 #pragma once
 
+// JsonPlayerPrefs: the game's store of persistent settings and progress, kept
+// as JSON in "SafeFile.json".
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,11 +1,12 @@
 #pragma once
 
+// The JSON text forms the game's key-value store writes.
+
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-// The JSON text forms the game's key-value store writes.
 namespace json_text {
 
 using Json = nlohmann::ordered_json;

@@ -1,5 +1,7 @@
 #pragma once
 
+// L: the shortcut to the text of a localization key in the current language.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The start-up reports to the SDKs: the app launch to the social network,
+// build facts to crash reports.
+
 #include "platform/engine/Routine.h"
 #include "platform/engine/ScriptBehaviour.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Tests over sequences that the game's classes share.
+
 #include <functional>
 #include <iterator>
 #include <type_traits>

@@ -1,5 +1,8 @@
 #pragma once
 
+// LocalizationService: the texts of the localization keys in the current
+// language, from the content folder.
+
 #include <map>
 #include <set>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// LogListener: an older-style listener that writes its text to the engine log
+// once and is dropped.
+
 #include <string>
 
 #include "baselib/OldEvents.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// MessageData: one message for the player, with its buttons, priority and the
+// button that was pressed.
+
 #include <cstdint>
 
 #include "platform/core/Text.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// MonoSingleton<T>: the base of scene components that exist once, found
+// through a weak slot per class.
+
 #include <string>
 #include <typeinfo>
 

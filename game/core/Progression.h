@@ -1,5 +1,8 @@
 #pragma once
 
+// Progression: the player's progress through the scenario packs, kept across
+// runs of the app.
+
 #include <memory>
 
 #include "game/core/ProgressionData.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The stored form of the player's progression: best results per scenario, per
+// registered pack.
+
 #include <vector>
 
 #include "casedata/base/Record.h"

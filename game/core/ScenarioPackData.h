@@ -1,5 +1,8 @@
 #pragma once
 
+// Scenario packs as the game's data objects, authored as content or made from
+// the pack list.
+
 #include <vector>
 
 #include "casedata/base/Record.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// SerializableVector3: a 3D vector as three public floats for the
+// serializers.
+
 #include "platform/engine/Vector3.h"
 
 // A 3D vector as a plain record of three public floats, for the serializers.

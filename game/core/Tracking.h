@@ -1,5 +1,8 @@
 #pragma once
 
+// Tracking: the one gateway for the game's analytics reports, each built with
+// its keys in order.
+
 #include <cstdint>
 #include <string>
 

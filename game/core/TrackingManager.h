@@ -1,5 +1,8 @@
 #pragma once
 
+// TrackingManager: the analytics manager that listens on the bus and switches
+// the second analytics SDK on.
+
 #include "baselib/Manager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The evaluation records of a scenario run (session, patients, events) and
+// their date and CSV forms.
+
 #include <cstdint>
 #include <string>
 #include <vector>

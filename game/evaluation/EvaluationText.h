@@ -1,5 +1,8 @@
 #pragma once
 
+// EvaluationText: the text and semicolon-separated reports of an evaluation
+// session.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Animator: plays a controller's states layer by layer, follows its
+// transitions and moves the character by root motion.
+
 #include <map>
 #include <memory>
 #include <set>

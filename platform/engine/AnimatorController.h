@@ -1,5 +1,8 @@
 #pragma once
 
+// AnimatorController: the states, transitions, conditions and parameters that
+// animators play, made in code or read from JSON.
+
 #include <memory>
 #include <string>
 #include <string_view>

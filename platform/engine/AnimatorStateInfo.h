@@ -1,5 +1,8 @@
 #pragma once
 
+// AnimatorStateInfo: which state an animator layer plays and how far into it
+// it is.
+
 #include <string_view>
 
 namespace platform::engine {

@@ -1,5 +1,8 @@
 #pragma once
 
+// AsyncOperation: the base of work that completes later on the main thread
+// and that routines can wait for.
+
 #include <functional>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// AudioMixer: an audio mixer asset with its snapshots, recording the
+// transitions asked of it.
+
 #include <memory>
 #include <string>
 #include <string_view>

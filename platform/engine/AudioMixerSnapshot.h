@@ -1,5 +1,7 @@
 #pragma once
 
+// AudioMixerSnapshot: a stored mixer state that the mixer can blend to.
+
 #include <memory>
 #include <string>
 

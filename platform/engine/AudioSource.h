@@ -1,5 +1,8 @@
 #pragma once
 
+// AudioSource: a sound emitter on a scene object, counting the plays asked of
+// it.
+
 #include "platform/engine/Behaviour.h"
 
 namespace platform::engine {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Avatar: a model's skeleton as an animator knows it, with the humanoid bones
+// and where each matching target sits.
+
 #include <array>
 #include <map>
 #include <string>

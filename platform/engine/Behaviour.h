@@ -1,5 +1,7 @@
 #pragma once
 
+// Behaviour: a component that can be switched on and off.
+
 #include "platform/engine/Component.h"
 
 namespace platform::engine {

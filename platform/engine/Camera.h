@@ -1,5 +1,7 @@
 #pragma once
 
+// Camera: a camera with its target texture, counting the renders asked of it.
+
 #include <memory>
 
 #include "platform/engine/Behaviour.h"

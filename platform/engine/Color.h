@@ -1,5 +1,7 @@
 #pragma once
 
+// Color: a colour with red, green, blue and alpha from 0 to 1.
+
 #include <string>
 
 namespace platform::engine {

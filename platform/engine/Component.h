@@ -1,5 +1,8 @@
 #pragma once
 
+// Component: the base of everything attached to a scene object, living and
+// dying with its object.
+
 #include <any>
 #include <functional>
 #include <string>

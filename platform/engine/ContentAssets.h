@@ -1,5 +1,8 @@
 #pragma once
 
+// ContentAssets: downloadable content served from a local folder through its
+// index, with asset locations.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

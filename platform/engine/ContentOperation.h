@@ -1,5 +1,8 @@
 #pragma once
 
+// ContentOperation<T>: a load from downloadable content, completed at a frame
+// boundary, and how it ended.
+
 #include <optional>
 #include <string>
 #include <utility>

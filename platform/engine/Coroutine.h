@@ -1,5 +1,8 @@
 #pragma once
 
+// Coroutine: the handle of a started routine, to stop it, ask whether it
+// runs, or wait for its end.
+
 #include <memory>
 
 namespace platform::engine {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Engine: the frame driver and the engine's process-wide controls.
+
 #include <cstddef>
 #include <functional>
 
@@ -15,7 +17,8 @@ namespace platform::engine {
 //     FixedUpdate of every started component, then the routines waiting for
 //     a fixed step;
 //  4. Start of every component that is enabled and has not started yet;
-//  5. Update of every started component, in creation order;
+//  5. Update of every started component, in creation order, then the
+//     running tweens advance (Tween);
 //  6. the routines whose wait is over (next frame, seconds, predicates,
 //     nested routines, operations);
 //  7. the navigation phase: agents move along their paths (filled in by the
@@ -67,8 +70,9 @@ public:
   static PhaseHandler SetPhaseHandler(Phase phase, PhaseHandler handler);
 
   // Puts the engine back to its start: every object, routine, scene, scene
-  // builder and template is dropped without lifecycle callbacks (C++
-  // destructors and routine locals are destroyed), queued main-thread jobs
+  // builder, template, tween and signal listener is dropped without
+  // lifecycle or completion callbacks (C++ destructors and routine locals
+  // are destroyed), queued main-thread jobs
   // are dropped after the shared worker pool has finished its jobs, the
   // clocks, time scale and frame count start again, and the real clock,
   // platform overrides, screen settings and downloadable-content state

@@ -1,5 +1,7 @@
 #pragma once
 
+// EventSystem: the marker of the object that dispatches user-interface input.
+
 #include "platform/engine/Behaviour.h"
 
 namespace platform::engine {

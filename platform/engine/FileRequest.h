@@ -1,5 +1,7 @@
 #pragma once
 
+// FileRequest: a request for one local file, read at the next frame boundary.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

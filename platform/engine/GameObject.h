@@ -1,5 +1,8 @@
 #pragma once
 
+// GameObject: a scene object with its name, tag, layer, active flags,
+// transform and components.
+
 #include <any>
 #include <functional>
 #include <memory>

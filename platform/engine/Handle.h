@@ -1,5 +1,8 @@
 #pragma once
 
+// Handle<T>: a weak reference to an engine object that reads as null once the
+// object is destroyed.
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>

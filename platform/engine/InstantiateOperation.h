@@ -1,5 +1,8 @@
 #pragma once
 
+// InstantiateOperation: an asynchronous instantiation that completes with the
+// new root object.
+
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// LayerMask: the names of the 32 object layers, the engine's own and the
+// game's, and masks made from names.
+
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// MainThreadQueue: jobs posted from any thread and run by the frame driver at
+// the start of a frame.
+
 #include <cstddef>
 #include <functional>
 

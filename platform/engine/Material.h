@@ -1,5 +1,7 @@
 #pragma once
 
+// Material: a shader's named properties with this material's values for them.
+
 #include <map>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Object: the base of scene objects and components, with instance ids and the
+// liveness that handles observe.
+
 #include <functional>
 #include <memory>
 #include <string>

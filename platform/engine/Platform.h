@@ -1,5 +1,8 @@
 #pragma once
 
+// Platform: questions about the platform the game runs on, which tests can
+// answer either way.
+
 #include <optional>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Quaternion: a rotation as a unit quaternion, with Euler angles, look
+// rotations and interpolation.
+
 #include <string>
 
 #include "platform/engine/Vector3.h"

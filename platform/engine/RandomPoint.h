@@ -1,5 +1,7 @@
 #pragma once
 
+// A random point inside the unit ball, reproducible from a seeded source.
+
 #include "platform/core/Random.h"
 #include "platform/engine/Vector3.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// RealClock: real time in seconds, unaffected by the time scale, and a
+// hand-driven clock for tests.
+
 #include <functional>
 #include <memory>
 

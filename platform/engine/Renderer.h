@@ -1,5 +1,8 @@
 #pragma once
 
+// Renderer: draws its object's mesh with one material per sub-mesh, keeping
+// materials and shadow settings.
+
 #include <memory>
 #include <vector>
 

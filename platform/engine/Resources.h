@@ -1,5 +1,7 @@
 #pragma once
 
+// Resources: the engine's asset housekeeping (the sweep of unused assets).
+
 #include <memory>
 
 #include "platform/engine/ContentOperation.h"

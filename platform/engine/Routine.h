@@ -1,5 +1,8 @@
 #pragma once
 
+// Routine: a routine that runs across frames, written as a C++20 coroutine
+// that yields waits.
+
 #include <coroutine>
 #include <cstddef>
 #include <exception>

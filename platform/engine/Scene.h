@@ -1,5 +1,8 @@
 #pragma once
 
+// Scene: a loaded scene as a small value that reads as invalid once the scene
+// is unloaded.
+
 #include <string>
 #include <vector>
 

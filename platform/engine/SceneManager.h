@@ -1,5 +1,8 @@
 #pragma once
 
+// SceneManager: scenes built by registered builders, loaded and unloaded at
+// frame boundaries.
+
 #include <functional>
 #include <memory>
 #include <string>

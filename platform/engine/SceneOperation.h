@@ -1,5 +1,8 @@
 #pragma once
 
+// SceneOperation: a scene load or unload that completes at the next frame
+// boundary.
+
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/Scene.h"
 

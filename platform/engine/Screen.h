@@ -1,5 +1,8 @@
 #pragma once
 
+// The screen and quality settings: the screen mode and graphics level asked
+// for, answered as the current ones.
+
 #include <string>
 #include <vector>
 

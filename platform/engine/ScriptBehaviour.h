@@ -1,5 +1,8 @@
 #pragma once
 
+// ScriptBehaviour: the base of the game's own components, with lifecycle
+// callbacks and routines.
+
 #include <cstddef>
 
 #include "platform/engine/Behaviour.h"

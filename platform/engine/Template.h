@@ -1,5 +1,8 @@
 #pragma once
 
+// Template: a registered object template that fills a fresh root object with
+// components and children.
+
 #include <functional>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// TemplateCatalogue: the one catalogue of object templates, by resource path
+// or content key.
+
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// TemplateRequest: an asynchronous template look-up that completes at the
+// next frame boundary.
+
 #include <memory>
 
 #include "platform/engine/AsyncOperation.h"

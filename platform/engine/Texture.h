@@ -1,5 +1,8 @@
 #pragma once
 
+// Textures: 2D textures filled from pixel bytes and render targets, with
+// their pixel formats.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

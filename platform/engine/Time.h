@@ -1,5 +1,8 @@
 #pragma once
 
+// Time: the engine's scaled, unscaled and real time values for the current
+// frame.
+
 #include <cstdint>
 
 namespace platform::engine {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Transform: a scene object's place in the hierarchy and in space, local and
+// world.
+
 #include <cstddef>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Vector2: a point or direction on the ground plane.
+
 #include <cmath>
 
 namespace platform::engine {

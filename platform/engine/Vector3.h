@@ -1,5 +1,7 @@
 #pragma once
 
+// Vector3: a point or direction in 3D space, with the engine's axes.
+
 #include <string>
 
 namespace platform::engine {

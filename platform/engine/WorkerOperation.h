@@ -1,5 +1,8 @@
 #pragma once
 
+// WorkerOperation<T>: the result of a job run on a worker thread, completed
+// on the main thread.
+
 #include <exception>
 #include <optional>
 #include <utility>

@@ -1,5 +1,7 @@
 #pragma once
 
+// WorkerPool: worker threads for work that must not hold up the frame.
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

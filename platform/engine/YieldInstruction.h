@@ -1,5 +1,8 @@
 #pragma once
 
+// The waits a routine can yield: frames, fixed steps, engine or real seconds,
+// predicates, other work.
+
 #include <any>
 #include <functional>
 #include <memory>

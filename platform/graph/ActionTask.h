@@ -1,5 +1,8 @@
 #pragma once
 
+// ActionTask: a graph step that does something and then ends, with the
+// statuses it passes through.
+
 #include <functional>
 
 #include "platform/graph/Task.h"

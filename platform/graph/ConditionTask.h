@@ -1,5 +1,8 @@
 #pragma once
 
+// ConditionTask: a graph step that answers whether something holds, from its
+// state or from an event.
+
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Task: the base of the steps that node graphs run.
+
 #include <string>
 
 namespace platform::graph {

@@ -1,5 +1,8 @@
 #pragma once
 
+// NavGeometry: the triangles a navigation mesh is built from, each with its
+// area or marked not walkable.
+
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// NavMesh: the running scene's navigation mesh and its queries, and a flat
+// mesh for logic tests.
+
 #include <memory>
 #include <optional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// NavMeshAgent: a character's walker on the current navigation mesh.
+
 #include <cstdint>
 #include <memory>
 

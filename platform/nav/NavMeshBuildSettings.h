@@ -1,5 +1,7 @@
 #pragma once
 
+// NavMeshBuildSettings: how a navigation mesh is built from its geometry.
+
 namespace platform::nav {
 
 // How a navigation mesh is built from its geometry. Lengths in metres.

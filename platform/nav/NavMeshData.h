@@ -1,5 +1,8 @@
 #pragma once
 
+// NavMeshData: one built navigation mesh with its polygons, query and tile
+// cache.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

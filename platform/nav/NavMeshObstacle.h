@@ -1,5 +1,8 @@
 #pragma once
 
+// NavMeshObstacle: something agents walk around, which can carve its shape
+// out of the mesh.
+
 #include <cstdint>
 #include <memory>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// NavMeshPath: a path over the navigation mesh with its status and corners,
+// and a sampled nearest point.
+
 #include <vector>
 
 #include "platform/engine/Vector3.h"

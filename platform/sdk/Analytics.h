@@ -1,5 +1,8 @@
 #pragma once
 
+// Analytics: the engine's analytics service, with the values and data of an
+// event.
+
 #include <cstdint>
 #include <string>
 #include <utility>

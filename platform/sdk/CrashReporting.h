@@ -1,5 +1,8 @@
 #pragma once
 
+// CrashReporting: the engine's crash reporting, with the user metadata that
+// reports carry.
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Appending text and JSON lines to files, as the SDKs write their records.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// MetrivonSdk: the second analytics SDK, a component that reports once its
+// object is active.
+
 #include "platform/engine/ScriptBehaviour.h"
 
 namespace platform::sdk {

@@ -1,5 +1,8 @@
 #pragma once
 
+// SocialSdk: the social network's SDK, its initialisation, app activation and
+// event-logging switches.
+
 #include <functional>
 
 namespace platform::sdk {

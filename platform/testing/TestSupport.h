@@ -1,5 +1,8 @@
 #pragma once
 
+// The reset hooks that put process-wide state back to its start before each
+// test, and the test seed.
+
 #include <functional>
 
 namespace platform::testing {

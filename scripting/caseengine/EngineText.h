@@ -1,9 +1,10 @@
 #pragma once
 
+// Small helpers of the case engine's log and debug texts.
+
 #include <cstdint>
 #include <string>
 
-// Small helpers of the case engine's log and debug texts.
 namespace casedata_engine {
 
 // Booleans as the engine writes them: "True", "False".

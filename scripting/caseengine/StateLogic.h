@@ -1,5 +1,8 @@
 #pragma once
 
+// StateLogic: a patient's case engine, with its main, sub and parallel
+// machines stepped once per game second.
+
 #include <functional>
 #include <memory>
 #include <optional>

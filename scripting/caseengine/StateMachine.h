@@ -1,5 +1,8 @@
 #pragma once
 
+// StateMachine: runs one authored state machine of one patient, with the
+// events and messages it raises.
+
 #include <deque>
 #include <functional>
 #include <memory>

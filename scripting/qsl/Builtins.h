@@ -1,10 +1,11 @@
 #pragma once
 
+// The arithmetic of the random builtins, apart from the generator, so that
+// edge draws can be tested directly.
+
 #include <cstddef>
 #include <span>
 
-// The arithmetic of the random builtins, apart from the generator, so that
-// edge draws can be tested directly.
 namespace qsl {
 
 // first + (second - first) × r in single precision, r taken as a single.

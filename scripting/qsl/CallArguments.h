@@ -1,5 +1,7 @@
 #pragma once
 
+// CallArguments: a call's argument expressions as written, not yet evaluated.
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>

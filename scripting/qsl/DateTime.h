@@ -1,5 +1,8 @@
 #pragma once
 
+// DateTime: the date and time of day of a script value, in ticks, with its
+// invariant text forms.
+
 #include <cstdint>
 #include <optional>
 #include <string>

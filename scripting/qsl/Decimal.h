@@ -1,5 +1,8 @@
 #pragma once
 
+// Decimal: the exact decimal numbers of script values, with their arithmetic
+// and text forms.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Expression: one statement or condition of the expression language, and the
+// patient values a case offers it.
+
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// FunctionRef: a non-owning, non-allocating reference to a callable, for
+// callbacks used during one call.
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>

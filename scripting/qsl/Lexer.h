@@ -1,5 +1,8 @@
 #pragma once
 
+// The lexer of statement texts: tokens, their kinds, and the syntax error of
+// a text that is no expression.
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

@@ -1,5 +1,8 @@
 #pragma once
 
+// LruCache<V>: a least-recently-used map from texts to values, bounded by
+// entries and bytes.
+
 #include <cstddef>
 #include <cstdint>
 #include <list>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Nesting: the bound on how deeply evaluations nest on one thread.
+
 namespace qsl {
 
 namespace detail {

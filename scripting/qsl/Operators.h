@@ -1,5 +1,8 @@
 #pragma once
 
+// The language's evaluation rules: conversions to boolean, text and numbers,
+// arithmetic and comparisons.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// QSLCode: one stored script and its compiled form, and RuntimeFunction, a
+// script's function or variable.
+
 #include <memory>
 #include <cstdint>
 #include <optional>

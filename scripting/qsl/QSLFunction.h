@@ -1,5 +1,8 @@
 #pragma once
 
+// QSLFunction: one function that scripts can call, a builtin or a host
+// function.
+
 #include <functional>
 #include <memory>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// QSLMemberFunction: one member function of a script object type.
+
 #include <functional>
 #include <span>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The codecs of script objects: object references, typed values and the
+// encoded dictionaries of arrays.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

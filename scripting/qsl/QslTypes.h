@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/core/TypeRegistry.h"
-
 // Registration of the scripting library's stored records with the type
 // registry: QSLCode, RuntimeFunction and Task.
+
+#include "platform/core/TypeRegistry.h"
+
 namespace qsl {
 
 // The namespace of the scripting library's stored classes.

@@ -1,13 +1,14 @@
 #pragma once
 
+// Argument checks of the interpreter's builtins. Each failure is a
+// QSLException (empty script text) naming the builtin and the argument.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "scripting/qsl/Value.h"
 
-// Argument checks of the interpreter's builtins. Each failure is a
-// QSLException (empty script text) naming the builtin and the argument.
 namespace qsl::detail {
 
 // Raises the failure of an argument of the wrong kind: "<function>: the

@@ -1,5 +1,8 @@
 #pragma once
 
+// StatementCache: the process-wide cache of parsed statements, keyed by their
+// text.
+
 #include <cstddef>
 #include <cstdint>
 #include <list>

@@ -1,5 +1,8 @@
 #pragma once
 
+// StatementList: the statements of a compiled unit, with a change number for
+// the trees parsed from them.
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

@@ -1,5 +1,8 @@
 #pragma once
 
+// SyntaxTree: the parsed, shared form of one statement text, with its nodes
+// and names.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

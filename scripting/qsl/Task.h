@@ -1,5 +1,8 @@
 #pragma once
 
+// Task: a timed script task with start, update and end scripts, stepped once
+// per game second.
+
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
 #include "scripting/qsl/QSLCode.h"

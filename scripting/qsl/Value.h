@@ -1,5 +1,8 @@
 #pragma once
 
+// Value: one script value (null, boolean, integer, real, decimal, text,
+// date), with its kinds.
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A reset hook for the record tests: change notification switched back off
+// before every test.
+
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "platform/testing/TestSupport.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Test helpers for the records: a recorder of one record's change notices.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Test support of the game core: a reset to a fresh start, a game clock at a
+// given second, a data folder.
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>

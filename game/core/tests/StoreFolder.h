@@ -1,5 +1,8 @@
 #pragma once
 
+// StoreFolder: a fresh persistent data folder for one test, with the store
+// and progression forgotten.
+
 #include <atomic>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Builders of evaluation sessions, patients and events for the tests, with
+// fixed local times.
+
 #include <fstream>
 #include <memory>
 #include <sstream>

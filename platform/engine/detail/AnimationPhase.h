@@ -1,5 +1,7 @@
 #pragma once
 
+// The frame's animation phase, which steps every enabled animator.
+
 namespace platform::engine::detail {
 
 // The frame's animation phase: steps every enabled animator on an active

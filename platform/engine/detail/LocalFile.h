@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading a whole local file into bytes, with error texts, and its text
+// without a byte-order mark.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// RoutineScheduler: resumes the routines of all script components, pass by
+// pass, in the order they started.
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>

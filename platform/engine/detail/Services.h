@@ -1,5 +1,7 @@
 #pragma once
 
+// The reset of the engine's process-wide services to their start.
+
 namespace platform::engine::detail {
 
 // Puts the engine's process-wide services (platform answers, screen and

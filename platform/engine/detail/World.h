@@ -1,5 +1,8 @@
 #pragma once
 
+// World: the whole state of one engine run (objects, components, routines,
+// time, scenes, templates).
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The registry of live agents and obstacles, and the navigation phase of each
+// frame.
+
 #include <vector>
 
 namespace platform::nav {

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the tile cache of a navigation mesh needs besides the mesh: layer
+// store, allocator and area step.
+
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourTileCache.h>
 #include <recastnavigation/DetourTileCacheBuilder.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Test helpers for the interpreter: a harness that collects its log, units,
+// and the errors runs raise.
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Test helpers for expressions: patient values, evaluation and its errors,
+// and value comparison.
+
 #include <gtest/gtest.h>
 
 #include <map>
