@@ -1,5 +1,8 @@
 #pragma once
 
+// The block cutter, the first stage of compiling a script: named blocks cut
+// out of the text.
+
 #include <string>
 #include <string_view>
 #include <vector>

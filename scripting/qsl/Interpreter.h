@@ -1,5 +1,8 @@
 #pragma once
 
+// Interpreter: compiles and runs scripts against a stack of scopes, with
+// builtins and host functions.
+
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The statement splitter, the second stage of compiling a script: a text cut
+// into its statements.
+
 #include <string>
 #include <string_view>
 #include <vector>
