@@ -23,7 +23,7 @@
 #include "app/play/PlayContent.h"
 #include "app/report/ReportCommand.h"
 #include "casedata/base/VersionData.h"
-#include "characters/testing/WalkCourse.h"
+#include "characters/WalkCourse.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
@@ -81,7 +81,7 @@ int Main(int argc, char** argv) {
       std::cerr << "usage: notaufnahme walk [--content FOLDER]\n";
       return 2;
     }
-    return chartest::RunWalkCourse(platform::Paths::ContentFolder(), std::cout, std::cerr);
+    return characters::RunWalkCourse(platform::Paths::ContentFolder(), std::cout, std::cerr);
   }
   std::string command = "info";
   play::PlayOptions options;

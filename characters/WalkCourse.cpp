@@ -1,4 +1,4 @@
-#include "characters/testing/WalkCourse.h"
+#include "characters/WalkCourse.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +29,12 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
 
-namespace chartest {
+namespace characters {
 
 namespace {
+
+using chartest::kWalkerKey;
+using chartest::WalkerNPC;
 
 using platform::engine::GameObject;
 using platform::engine::Quaternion;
@@ -118,16 +121,24 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
   platform::LogCapture quiet;
   characters::Random().Seed(20261227ull);
   UniqueIDManager::Instance();
-  RegisterMoveContent();
+  chartest::RegisterMoveContent();
   GameObject::Create("Clock")->AddComponent<TimeManager>();
 
   std::map<std::string, MoveTarget*> places;
   std::vector<MoveTarget*> order;
+  std::vector<MoveTarget*> blocked;
   int frame = 0;
   auto print = [&](const std::string& text) { out << Seconds(frame) << text << "\n"; };
   try {
     for (const auto& t : level.at("targets")) {
       const std::string name = t.at("name").get<std::string>();
+      // Absent means free; anything but true or false is a fault of the file.
+      const auto mark = t.find("blocked");
+      if (mark != t.end() && !mark->is_boolean()) {
+        err << targetsFile << ": target \"" << name << "\": \"blocked\" is not true or false\n";
+        return 1;
+      }
+      const bool isBlocked = mark != t.end() && mark->get<bool>();
       GameObject* go = GameObject::Create(name);
       go->GetTransform()->SetPosition({t.at("x").get<float>(), 0.0f, t.at("z").get<float>()});
       const auto& facing = t.at("facing");
@@ -146,6 +157,7 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
           return std::make_shared<NopAction>();
         };
       }
+      if (isBlocked) blocked.push_back(target);
       places[name] = target;
       order.push_back(target);
     }
@@ -160,7 +172,7 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
     }
   }
   platform::engine::Engine::Step(kFrame);
-  places["Treatment 2"]->Block();
+  for (MoveTarget* target : blocked) target->Block();
 
   struct Person {
     const char* name;
@@ -242,4 +254,4 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
   return 0;
 }
 
-}  // namespace chartest
+}  // namespace characters
