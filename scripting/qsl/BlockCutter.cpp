@@ -1,5 +1,7 @@
 #include "scripting/qsl/BlockCutter.h"
 
+#include <algorithm>
+
 #include "casedata/base/KovantException.h"
 
 namespace qsl {
@@ -8,8 +10,22 @@ namespace {
 enum class Mode { None, Literal, LineComment, BlockComment };
 }  // namespace
 
-CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber) {
+std::size_t CutPlaces::SourceOffset(std::size_t cutOffset) const {
+  // The last step at or before the offset; none (no steps): the texts are
+  // the same.
+  auto after = std::upper_bound(steps.begin(), steps.end(), cutOffset,
+                                [](std::size_t offset, const auto& step) { return offset < step.first; });
+  if (after == steps.begin()) return cutOffset;
+  --after;
+  return after->second + (cutOffset - after->first);
+}
+
+CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber, CutPlaces* places) {
   CutResult result;
+  if (places) {
+    places->steps.assign(1, {0, 0});
+    places->bodies.clear();
+  }
   if (text.find('{') == std::string_view::npos) {
     result.text.assign(text);
     return result;
@@ -22,6 +38,11 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
   std::string name;
   char previous = '\0';  // the character read before, in no mode
   const std::size_t n = text.size();
+  // The texts go on in step from here: the next cut character is the source
+  // character after `i`.
+  const auto step = [&](std::size_t i) {
+    if (places) places->steps.emplace_back(out.size(), i + 1);
+  };
   for (std::size_t i = 0; i < n; ++i) {
     // Runs of ordinary characters are copied at once.
     if (depth >= 0) {
@@ -61,6 +82,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
           body.clear();
           depth = -1;
           previous = '\0';
+          step(i);
           continue;
         }
         --depth;
@@ -83,6 +105,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
           out += name;
           out.push_back('\'');
           depth = 0;
+          if (places) places->bodies.push_back(i + 1);
         } else {
           out.push_back(c);
         }
@@ -95,6 +118,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
             ++i;
           } else {
             out += "\\\\";
+            step(i);
           }
         } else {
           out.push_back(c);
@@ -108,6 +132,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
         if (c == '\n') {
           mode = Mode::None;
           previous = '\0';
+          step(i);
         }
         break;
       case Mode::BlockComment:
@@ -116,6 +141,7 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
         if (c == '/' && text[i - 1] == '*') {
           mode = Mode::None;
           previous = '\0';
+          step(i);
         }
         break;
     }

@@ -3,8 +3,10 @@
 // The block cutter, the first stage of compiling a script: named blocks cut
 // out of the text.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scripting/qsl/FunctionRef.h"
@@ -23,6 +25,25 @@ struct CutBlock {
 struct CutResult {
   std::string text;
   std::vector<CutBlock> blocks;
+};
+
+// Where a cut text came from in the text that was cut, so that a message
+// can name the line of a statement. A block's body is the source's own text
+// (the cutter copies it unchanged), so its places follow from where it
+// begins.
+struct CutPlaces {
+  // (offset in the cut text, offset in the source) at the start and after
+  // every place where the two texts stop running in step: a dropped
+  // comment, a block (its name stands where the "{" stood), a backslash
+  // doubled inside a literal. Between two steps both advance together.
+  std::vector<std::pair<std::size_t, std::size_t>> steps;
+  // The source offset at which each block's body begins, in block order.
+  std::vector<std::size_t> bodies;
+
+  // The source offset of an offset in the cut text. An offset inside a
+  // block's name counts on from its "{"; only the name's opening quote, the
+  // "{" itself, is a place a statement can begin at.
+  std::size_t SourceOffset(std::size_t cutOffset) const;
 };
 
 // The block cutter, the first stage of compiling a script and of expanding
@@ -49,6 +70,9 @@ struct CutResult {
 // and blocks are handled when the body is compiled. A block that is never
 // closed is dropped with the rest of the text; its name stays in the text
 // and names no function.
-CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber);
+//
+// With `places`, also says where the cut text and each block came from in
+// `text` (filled from empty).
+CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber, CutPlaces* places = nullptr);
 
 }  // namespace qsl

@@ -240,13 +240,26 @@ Value Interpreter::ObjectHookTarget::operator()(std::string_view name, const qsl
     try {
       last = RunStatement(*handle, *tree, bound);
     } catch (const platform::Exception& failure) {
+      NoteFailure(index, tree->Text(), failure);
       throw QSLException("QSL interpreter caught an exception:\n" + failure.MessageText(), tree->Text(),
                          failure.Clone());
     } catch (const std::exception& failure) {
+      NoteFailure(index, tree->Text(), failure);
       throw QSLException(std::string("QSL interpreter caught an exception:\n") + failure.what(), tree->Text(),
                          platform::ToInner(failure));
     }
   }
+}
+
+void Interpreter::NoteFailure(std::size_t index, const std::string& text, const std::exception& failure) {
+  // The level inside wraps what it recorded in a QSLException that quotes
+  // the statement; anything else is a failure of its own.
+  const auto* wrapped = dynamic_cast<const QSLException*>(&failure);
+  const bool outwards = !m_failed.empty() && m_failedLevel == Stack.Level + 1 && wrapped && wrapped->QSLCode() &&
+                        *wrapped->QSLCode() == m_failed.back().text;
+  if (!outwards) m_failed.clear();
+  m_failed.push_back({Stack.m_entries[Stack.Size() - 1]->m_hold, index, text});
+  m_failedLevel = Stack.Level;
 }
 
 Value Interpreter::RunAtNewLevel(const Ptr<QSLCode>& code, std::span<const Value> parameters,

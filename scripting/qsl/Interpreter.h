@@ -4,7 +4,9 @@
 // builtins and host functions.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -475,6 +477,23 @@ public:
   // instead of leaving.
   std::string ParseString(const Str& text, bool catchFailures);
 
+  // ---- where a run failed ------------------------------------------------------
+
+  // One statement that a failure left: the unit that ran it, its index in
+  // the unit's CompiledCode and its text (as the failure quotes it).
+  struct FailedStatement {
+    Ptr<QSLCode> unit;
+    std::size_t index = 0;
+    std::string text;
+  };
+  // The statements that the latest failure left on its way out, one per
+  // unit, the innermost first: the statement of a block, then the statement
+  // that ran the block, and so on outwards. A failure that a host function
+  // replaced by another starts the list anew at the statement that ran the
+  // host function. Kept until the next failure; read it after a failed run
+  // to tell where the script stopped.
+  const std::vector<FailedStatement>& FailedStatements() const { return m_failed; }
+
 private:
   friend class QSLCode;
 
@@ -522,6 +541,10 @@ private:
                            const std::string* callOnly);
   // The unit's statements; `last` receives the value of each in turn.
   void RunStatements(const QSLCode& unit, qsl::Value& last);
+  // Adds the statement of the running unit that `failure` leaves to
+  // FailedStatements (the list starts anew unless `failure` is what the
+  // level inside made of the failure it recorded last).
+  void NoteFailure(std::size_t index, const std::string& text, const std::exception& failure);
   // One statement of a unit with the evaluator of its level, as bound to
   // its function list (null for not bound; see QSLCode::BoundNames).
   qsl::Value RunStatement(Expression& e, const qsl::SyntaxTree& tree, const QSLCode::BoundStatement* bound);
@@ -628,6 +651,9 @@ private:
   // A new change number at every added function: the layout of the
   // function lists of the levels (Expression::Layout).
   std::uint64_t m_functionGeneration = 0;
+  // FailedStatements, and the stack level of its last statement.
+  std::vector<FailedStatement> m_failed;
+  int m_failedLevel = 0;
   // The cut form of the templates expanded before, by text, and the hashes
   // of the templates expanded once; made on first use (many interpreters
   // expand no template).

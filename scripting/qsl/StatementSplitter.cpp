@@ -11,9 +11,28 @@ enum class Mode { None, Literal, LineComment, BlockComment };
 bool IsDropped(char c) { return c == '\n' || c == '\t' || c == '\r'; }
 }  // namespace
 
-std::vector<std::string> SplitStatements(std::string_view text, char separator) {
+std::vector<std::string> SplitStatements(std::string_view text, char separator, std::vector<std::size_t>* starts) {
   std::vector<std::string> statements;
   std::string current;
+  // Where the current statement begins (with starts only): its first
+  // character, and its first character other than a blank.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t first = kNone;
+  std::size_t shown = kNone;
+  const auto copied = [&](std::size_t from, std::size_t to) {
+    if (!starts || shown != kNone) return;
+    if (first == kNone) first = from;
+    const std::size_t k = text.find_first_not_of(' ', from);
+    if (k < to) shown = k;
+  };
+  const auto push = [&] {
+    if (starts) {
+      starts->push_back(shown != kNone ? shown : first);
+      first = shown = kNone;
+    }
+    statements.push_back(std::move(current));
+  };
+  if (starts) starts->clear();
   Mode mode = Mode::None;
   char previous = '\0';
   const std::size_t n = text.size();
@@ -27,6 +46,7 @@ std::vector<std::string> SplitStatements(std::string_view text, char separator) 
                                                   i);
       const std::size_t stop = next == std::string_view::npos ? n : next;
       if (stop > i) {
+        copied(i, stop);
         current.append(text.substr(i, stop - i));
         if (mode == Mode::None) previous = text[stop - 1];
         i = stop;
@@ -45,11 +65,13 @@ std::vector<std::string> SplitStatements(std::string_view text, char separator) 
         if (c == '\'') {
           if (previous == '\\') throw QSLException("\\' is only allowed in strings", std::string());
           mode = Mode::Literal;
+          copied(i, i + 1);
           current.push_back(c);
         } else if (c == separator) {
-          if (!current.empty()) statements.push_back(std::move(current));
+          if (!current.empty()) push();
           current.clear();
         } else if (!IsDropped(c)) {
+          copied(i, i + 1);
           current.push_back(c);
         }
         previous = c;
@@ -71,7 +93,7 @@ std::vector<std::string> SplitStatements(std::string_view text, char separator) 
         break;
     }
   }
-  if (!current.empty()) statements.push_back(std::move(current));
+  if (!current.empty()) push();
   return statements;
 }
 

@@ -3,6 +3,7 @@
 // The statement splitter, the second stage of compiling a script: a text cut
 // into its statements.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,12 @@ namespace qsl {
 //  - comments: as in the block cutter, dropped.
 // What remains after the last separator is a statement when not empty (a
 // remainder of blanks only is one too).
-std::vector<std::string> SplitStatements(std::string_view text, char separator = ';');
+//
+// With `starts`, also gives for each statement the offset in `text` of its
+// first character other than a blank (of its first character when it holds
+// blanks only), so that a message can name the line it begins on.
+std::vector<std::string> SplitStatements(std::string_view text, char separator = ';',
+                                         std::vector<std::size_t>* starts = nullptr);
 
 // Removes every line feed, tab and carriage return (also inside literals).
 void RemoveLineBreaksAndTabs(std::string& statement);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
 #include "scripting/qsl/CommandLine.h"
 
 namespace {
@@ -65,10 +67,8 @@ TEST(CommandLine, FailuresGoToStandardErrorWithStatusOne) {
   const Result r = RunQsl({"-e", "1; nope"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  // The interpreter's log line, then the error.
-  EXPECT_EQ(r.err,
-            "Could not resolve [nope]. QSL functions: \n\n"
-            "QSL interpreter caught an exception:\nCould not resolve [nope]. QSL functions: \n\n");
+  // The name the interpreter logs as unresolved is said once, by the error.
+  EXPECT_EQ(r.err, "-e:1: Could not resolve [nope]. QSL functions: \n");
   EXPECT_EQ(RunQsl({"-e", "!!true"}).status, 1);
   EXPECT_EQ(RunQsl({"/no/such/file.qsl"}).status, 1);
   // A folder is no script: reported, not thrown from the read.
@@ -77,6 +77,45 @@ TEST(CommandLine, FailuresGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(folder.err, "qsl: cannot read " + ::testing::TempDir() + "\n");
   EXPECT_EQ(RunQsl({"-x"}).status, 2);
   EXPECT_EQ(RunQsl({"-e"}).status, 2);
+}
+
+TEST(CommandLine, AFailureNamesTheScriptAndTheLineOfItsStatement) {
+  const platform::testing::TempFolder dir("qsl_runner");
+  dir.Write("script.qsl", "Var('a', 1);\nPrint('vorher');\n\nIf(a == 1, {\n  Print('im Block');\n  1 + + 2\n})");
+  struct Row {
+    std::vector<std::string_view> args;
+    std::string input;
+    std::string err;
+  };
+  const std::string file = dir.Path("script.qsl");
+  const Row rows[] = {
+      // The lines the script printed, then the error once.
+      {{file}, "",
+       "vorher\nim Block\n" + file + ":6: Syntax error at position 7: expected an operand but found '+'\n"},
+      {{"-e", "Var('a', 1);\nVar('a', 2)"}, "", "-e:2: The QSL function [a] already exist in this context\n"},
+      {{}, "Print('x');\nnope", "x\n<stdin>:2: Could not resolve [nope]. QSL functions: \n"},
+      // A line the script logs itself that reads like the failure is kept.
+      {{"-e", "Print('Could not resolve [y]. QSL functions: ');\nExit()"}, "",
+       "Could not resolve [y]. QSL functions: \n-e:2: Could not resolve [Exit]. QSL functions: \n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.err);
+    const Result r = RunQsl(row.args, row.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+}
+
+TEST(CommandLine, AScriptOfTheContentFolderIsNamedFromThere) {
+  // A broken script inside the content folder.
+  const platform::testing::TempFolder dir("qsl_runner_content");
+  dir.Write("Options.qsl", "Var('a', 1);\nVar(;");
+  platform::Paths::SetContentFolder(dir.Path());
+  const Result r = RunQsl({dir.Path("Options.qsl")});
+  platform::Paths::SetContentFolder(std::nullopt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Options.qsl:2: ", 0), 0u) << r.err;
 }
 
 }  // namespace
