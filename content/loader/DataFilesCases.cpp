@@ -251,8 +251,8 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
     try {
       decoded = DataLoader::GetCaseData(bytes);
     } catch (const std::exception& e) {
-      Log::Error("Error Loading data for Case " + name + " Exception: " +
-                 content::detail::ArchivePlace(source, bytes, false) + ": " + content::detail::ErrorText(e));
+      Log::Error("Error Loading data for Case " + name +
+                 " Exception: " + content::detail::ArchiveFailure(source, bytes, false, e));
       ThrowError("Der Fall \"" + name + "\" konnte nicht geladen werden");
       load->Fail(index);
       return;

@@ -21,7 +21,6 @@
 #include "platform/engine/RealClock.h"
 #include "platform/engine/Time.h"
 
-using content::detail::ErrorText;
 using content::detail::FileRead;
 using content::detail::ReadFile;
 using platform::Log;
@@ -39,13 +38,13 @@ std::string Tail(const std::string& text) {
 }
 
 // The document of a data file's text, or none after logging why it does not
-// read ("Could not read <file>: <message with the position>").
+// read ("Could not read <file>:<line>:<column>: <cause>").
 template <class T>
 std::optional<DocValue<T>> ReadOrLog(const std::string& text, const std::string& path) {
   try {
     return SerializationHelper::ReadUTF8DataFromXMLString<T>(text);
   } catch (const std::exception& e) {
-    Log::Error("Could not read " + DataFiles::ContentName(path) + ": " + ErrorText(e));
+    Log::Error("Could not read " + content::detail::DataFileFailure(DataFiles::ContentName(path), e));
     return std::nullopt;
   }
 }
@@ -180,8 +179,7 @@ Routine DataFiles::LoadDefaultSubStateMachines() {
     try {
       DefaultSubStateMachines[name] = DataLoader::GetStateData(read->bytes);
     } catch (const std::exception& e) {
-      Log::Error("Could not read " + content::detail::ArchivePlace(ContentName(path), read->bytes, true) + ": " +
-                 ErrorText(e));
+      Log::Error("Could not read " + content::detail::ArchiveFailure(ContentName(path), read->bytes, true, e));
     }
   }
 }

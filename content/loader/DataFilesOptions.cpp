@@ -6,6 +6,7 @@
 
 #include "content/loader/DataFiles.h"
 #include "content/loader/detail/FileRead.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Platform.h"
@@ -13,6 +14,7 @@
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
 #include "scripting/qsl/QSLFunction.h"
+#include "scripting/qsl/RunFailure.h"
 #include "scripting/qsl/ScriptArgs.h"
 
 using platform::Log;
@@ -150,8 +152,11 @@ Routine DataFiles::LoadOptions() {
   try {
     interpreter.Run(read->text);
   } catch (const std::exception& e) {
-    // A broken script is reported with its name and skipped: what it set
-    // before the error stays set, start-up goes on.
-    Log::Error("Could not run " + ContentName(path) + ": " + content::detail::ErrorText(e));
+    // A broken script is reported with its name and the line of the
+    // statement that failed, and skipped: what it set before the error
+    // stays set, start-up goes on.
+    Log::Error("Could not run " + platform::FormatAuthorError(ContentName(path),
+                                                               qsl::FailedStatementLine(interpreter, read->text), 0,
+                                                               qsl::FailureMessage(e)));
   }
 }

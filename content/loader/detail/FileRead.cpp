@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "casedata/records/DataFileCheck.h"
+#include "content/archive/CaseArchiveCheck.h"
 #include "content/archive/CaseLoader.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/XmlObjectSerializer.h"
 #include "platform/engine/FileRequest.h"
 #include "platform/engine/RealClock.h"
 
@@ -52,19 +55,36 @@ std::string ErrorText(const std::exception& e) {
   return text.empty() ? std::string(e.what()) : text;
 }
 
-std::string ArchivePlace(const std::string& name, const DataFiles::Bytes& bytes, bool machine) {
+std::string DataFileFailure(const std::string& name, const std::exception& e) {
+  const std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
+  return casedata::FormatDataFileError(name, casedata::ReportOfReadError(*error));
+}
+
+std::string ArchiveFailure(const std::string& name, const DataFiles::Bytes& bytes, bool machine,
+                           const std::exception& e) {
+  content::ArchiveReport report;
+  const std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
+  report.message = content::InnermostMessage(*error);
+  for (const platform::Exception* at = error.get(); at; at = at->InnerException().get())
+    if (const auto* xml = dynamic_cast<const platform::XmlDocumentException*>(at)) {
+      report.line = xml->Line();
+      report.column = xml->Column();
+      break;
+    }
+  // Read again, only to learn the entry: this runs on failures alone. A
+  // read that goes through now failed for another reason than its bytes
+  // (none of its entries is to blame).
   content::ArchivePosition where;
   try {
-    // Read again, only to learn the entry: this runs on failures alone.
     if (machine)
       CaseLoader::ReadState(bytes, &where);
     else
       CaseLoader::ReadCase(bytes, &where);
   } catch (...) {
+    report.entry = machine ? where.innerEntry : where.entry;
+    report.innerEntry = machine ? "" : where.innerEntry;
   }
-  std::string entry = where.entry;
-  if (!where.innerEntry.empty()) entry += (entry.empty() ? "" : "/") + where.innerEntry;
-  return entry.empty() ? name : name + " [" + entry + "]";
+  return content::FormatArchiveError(name, report);
 }
 
 std::string MillisecondsSince(double start) {

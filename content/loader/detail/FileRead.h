@@ -35,11 +35,19 @@ platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<Fil
 // messages of its inner errors, so that a reader's position shows.
 std::string ErrorText(const std::exception& e);
 
-// Where a broken archive fails, for an error text: its name followed by
-// the entry the reader was at ("CaseFiles/Kaputt.kxc [Haupt.kcf/data.kcd]");
-// the name alone when the bytes are no archive at all. machine: the bytes
-// are one state machine archive, not a case archive.
-std::string ArchivePlace(const std::string& name, const DataFiles::Bytes& bytes, bool machine);
+// Why a data file of the content folder does not read, in the authors'
+// form: its name, the position the XML reader names and the innermost
+// cause ("CaseList.xml:44:14: <cause>"; "<name>: <cause>" without a
+// position).
+std::string DataFileFailure(const std::string& name, const std::exception& e);
+
+// Why an archive does not read, in the authors' form: its name, the entry
+// the reader failed in, the position in that entry and the innermost cause
+// ("CaseFiles/Kaputt.kxc!Haupt.kcf!data.kcd:3:7: <cause>"); the name alone
+// when the bytes are no archive at all. machine: the bytes are one state
+// machine archive, not a case archive.
+std::string ArchiveFailure(const std::string& name, const DataFiles::Bytes& bytes, bool machine,
+                           const std::exception& e);
 
 // Milliseconds of real time since start, as whole-number text.
 std::string MillisecondsSince(double start);

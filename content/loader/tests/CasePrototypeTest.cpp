@@ -185,8 +185,8 @@ TEST_F(CasePrototypeTest, ACaseThatCannotBeLoadedEndsItsRequestsAndStopsNoOtherL
       {"Kaputt", false, {"Der Fall \"Kaputt\" konnte nicht geladen werden", "The case Kaputt could not be loaded"}},
       {"NetzKaputt", false, {"Der Fall \"NetzKaputt\" konnte nicht geladen werden",
                              "Error Loading data for Case NetzKaputt Exception: content asset [NetzKaputt]: "}},
-      {"Verbogen", false, {"Error Loading data for Case Verbogen Exception: CaseFiles/Verbogen.kxc [Haupt.kcf/data.kcd]: ",
-                           "There is an error in XML document (2, 14)."}},
+      {"Verbogen", false, {"Error Loading data for Case Verbogen Exception: CaseFiles/Verbogen.kxc!Haupt.kcf!data.kcd:2:14: "
+                           "The end tag </Nam> does not match the start tag <Name>."}},
       {"Netz.kxc", true, {}},
       {"Gut", true, {}},
   };

@@ -56,7 +56,8 @@ TEST_F(OptionsScriptTest, EveryHostFunctionDoesWhatItSays) {
       {"Localization('en_us')", "", [](const DataFiles& d) { EXPECT_EQ(d.Config.Localization, "en_us"); }},
       {"EnvironmentDetail('Normal'); EnvironmentDetail('Ultra')", "E:Options.qsl: Unknown detail level: Ultra", none},
       {"SetPath('a', 'b')", "W:SetPath is not supported on non Standalone platforms", none},
-      {"Music(1)", "E:Could not run Options.qsl: ", [](const DataFiles& d) { EXPECT_FALSE(d.Config.BackgroundMusic); }},
+      {"Music(1)", "E:Could not run Options.qsl:1: Music: the argument must be a boolean, not int",
+       [](const DataFiles& d) { EXPECT_FALSE(d.Config.BackgroundMusic); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
