@@ -66,7 +66,7 @@ bool Run(const std::function<bool()>& done, int maxFrames) {
 }  // namespace
 
 int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream& out, std::ostream& err) {
-  const play::RunSetup setup(options.seed, options.verbose, err);
+  const play::RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
   // The engine goes back to its start after the run (its objects, the
   // loader and its decoding workers).
   struct ResetEngine {
@@ -79,14 +79,24 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
   auto caseName = std::make_shared<std::string>(options.caseName);
   platform::engine::SceneManager::RegisterScene(kPlayScene, [slot, ended, caseName](platform::engine::Scene) {
     if (caseName->empty()) *caseName = FirstListedCase(DataFiles::Instance());
+    // No case to ask for: the run ends without a request for "".
+    if (caseName->empty()) {
+      *ended = true;
+      return;
+    }
     platform::engine::GameObject::Create("CaseRequest")->AddComponent<CaseRequest>(*caseName, slot, ended);
   });
   auto* initializer = platform::engine::GameObject::Create("Boot")->AddComponent<DataFilesIntializer>();
   initializer->SceneToLoad = kPlayScene;
 
-  if (!Run([&] { return *slot || *ended; }, boot.maxFrames) || !*slot) {
+  const bool delivered = Run([&] { return *slot || *ended; }, boot.maxFrames) && *slot;
+  if (!delivered && caseName->empty()) {
+    err << "notaufnahme: CaseList.xml: the case list names no case\n";
+    return setup.Finish(1, err);
+  }
+  if (!delivered) {
     err << "notaufnahme: cannot load the case \"" << *caseName << "\" from the content folder\n";
-    return 1;
+    return setup.Finish(1, err);
   }
   options.caseName = *caseName;
   if (boot.defaultOrders) options.orders = play::DefaultOrders(options.caseName);
@@ -97,13 +107,13 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
     if (!content.gameData->MedicalData()) content.gameData->SetMedicalData(DataLoader::GetMedicalData());
   } catch (const std::exception& e) {
     err << "notaufnahme: " << platform::ToInner(e)->MessageText() << "\n";
-    return 1;
+    return setup.Finish(1, err);
   }
   const DataFiles& loader = DataFiles::Instance();
   if (loader.MaleNames) content.names = *loader.MaleNames;
   if (loader.FemaleNames) content.names.insert(content.names.end(), loader.FemaleNames->begin(), loader.FemaleNames->end());
 
-  return play::PlayPrototype(options, content, **slot, out, err);
+  return setup.Finish(play::PlayPrototype(options, content, **slot, out, err), err);
 }
 
 }  // namespace boot

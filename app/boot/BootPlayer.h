@@ -21,8 +21,12 @@ struct BootOptions {
 // asks the loader for the case prototype, which is read from its archive
 // ("CaseFiles/<name>.kxc", else downloadable content) and decoded on a
 // worker thread; then the case is played as PlayCase plays it. Without a
-// case name the first case of the case list is played. Answers the exit
-// status: 1 when the content or the case could not be loaded.
+// case name the first case of the case list is played; a case list that
+// names none ends the run ("CaseList.xml: the case list names no case").
+// Answers the exit status: 1 when the content or the case could not be
+// loaded, and 1 after a run that logged errors: the load and the play go
+// on after a content file that does not read, as the game does, and the
+// errors are counted at the end ("content errors: 2 (see above)").
 int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream& out, std::ostream& err);
 
 }  // namespace boot

@@ -157,7 +157,7 @@ private:
 }  // namespace
 
 int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  const RunSetup setup(options.seed, options.verbose, err);
+  const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
 
   PlayContent content;
   Case prototype;
@@ -169,9 +169,9 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     // text (raise places) says nothing to a case author.
     err << "notaufnahme: cannot load the case \"" << options.caseName << "\": " << platform::ToInner(e)->MessageText()
         << "\n";
-    return 1;
+    return setup.Finish(1, err);
   }
-  return PlayPrototype(options, content, prototype, out, err);
+  return setup.Finish(PlayPrototype(options, content, prototype, out, err), err);
 }
 
 int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,

@@ -31,7 +31,10 @@ struct PlayOptions {
 // printing every state entry, message, order result with its score entry,
 // patient event and at the end the state listing and the score. Answers
 // the exit status: 0 after a played run, 1 when the content or the case
-// could not be loaded or an order names nothing in the catalogue.
+// could not be loaded or an order names nothing in the catalogue, and 1
+// after a run that logged errors (the case's scripts failing, a default
+// sub machine missing): the run plays on after them, as the game does, and
+// then counts them on `err` ("content errors: 1 (see above)").
 int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 // Plays a loaded case prototype (left unchanged: the patient plays its own

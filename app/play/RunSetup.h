@@ -1,35 +1,46 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 
-#include "casedata/records/QuestionData.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "scripting/qsl/Expression.h"
 
 namespace play {
 
 // What every headless run sets up first and puts back at its end: one seed
 // for every random source (before anything draws), and the engine log on
 // the error stream (information lines only when verbose).
+//
+// The log's lines name the content folder's files from the folder ("the
+// file GameData/develop/Names.xml"), never by the machine's path to it, and
+// its error lines are counted: each is a fault of the content (a file that
+// does not read, a script that fails), which the run logs and plays on
+// after, as the game does. Finish turns a count above 0 into a failed run.
 class RunSetup {
 public:
-  RunSetup(std::uint64_t seed, bool verbose, std::ostream& err) {
-    platform::Random::SetSeedSource(seed);
-    Expression::ResetRandom(seed);
-    QuestionData::Generator().Seed(seed);
-    m_previous = platform::Log::SetSink([&err, verbose](const platform::LogEntry& e) {
-      if (verbose || e.level != platform::LogLevel::Information)
-        err << "[" << platform::LogLevelName(e.level) << "] " << e.text << "\n";
-    });
-  }
-  ~RunSetup() { platform::Log::SetSink(m_previous); }
+  RunSetup(std::uint64_t seed, bool verbose, const std::string& contentFolder, std::ostream& err);
+  ~RunSetup();
   RunSetup(const RunSetup&) = delete;
   RunSetup& operator=(const RunSetup&) = delete;
 
+  // The error lines logged so far.
+  int ContentErrors() const { return *m_errors; }
+
+  // The exit status of the run: `status`, or 1 for a run that played after
+  // logging errors, which it then counts ("content errors: 2 (see above)").
+  int Finish(int status, std::ostream& err) const;
+
+  // The text with every path into the folder (`folder` + "/" + file, also
+  // after "file://") shortened to the file's name from the folder.
+  static std::string WithoutFolder(std::string_view text, std::string_view folder);
+
 private:
   platform::Log::Sink m_previous;
+  std::shared_ptr<std::atomic<int>> m_errors;
 };
 
 }  // namespace play

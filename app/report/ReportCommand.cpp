@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "casedata/records/DataFileCheck.h"
 #include "game/evaluation/EvaluationText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileRead.h"
@@ -12,16 +13,15 @@ namespace report {
 
 namespace {
 
-int Usage(std::ostream& err) {
-  err << "usage: notaufnahme report <session.xml> [--csv]\n";
+// A wrong call: what is wrong with which argument, then the usage.
+int WrongCall(std::ostream& err, const std::string& what) {
+  err << "notaufnahme: " << what << "\n"
+      << "usage: notaufnahme report <session.xml> [--csv]\n";
   return 2;
 }
 
-// The error's message and those of its causes, joined into one line.
-std::string Reason(const platform::Exception& e) {
-  std::string text = e.MessageText();
-  for (auto inner = e.InnerException(); inner; inner = inner->InnerException())
-    if (!inner->MessageText().empty()) text += " " + inner->MessageText();
+// One line: a message of several lines with its line breaks as blanks.
+std::string OneLine(std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
   return text;
@@ -34,10 +34,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   bool csv = false;
   for (const auto& arg : args) {
     if (arg == "--csv" && !csv) csv = true;
-    else if (!arg.empty() && arg[0] != '-' && path.empty()) path = arg;
-    else return Usage(err);
+    else if (arg == "--csv") return WrongCall(err, arg + ": given twice");
+    else if (!arg.empty() && arg[0] == '-') return WrongCall(err, arg + ": unknown option");
+    else if (path.empty()) path = arg;
+    else return WrongCall(err, arg + ": unexpected argument");
   }
-  if (path.empty()) return Usage(err);
+  if (path.empty()) return WrongCall(err, "the session file is missing");
 
   std::string bytes;
   if (platform::ReadWholeFile(path, bytes)) {
@@ -50,7 +52,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const auto& types = platform::TypeRegistry::Global();
     platform::XmlObjectSerializer::ReadBytes(types, types.TypeOf<Ptr<Evaluation::Session>>(), bytes, &session);
   } catch (const platform::Exception& e) {
-    err << "notaufnahme: " << path << ": " << Reason(e) << "\n";
+    // "<file>:<line>:<column>: <cause>", as the content tools say it.
+    err << "notaufnahme: " << OneLine(casedata::FormatDataFileError(path, casedata::ReportOfReadError(e))) << "\n";
     return 1;
   }
   if (!session) {

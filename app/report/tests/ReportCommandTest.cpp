@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 
 #include "platform/core/FileRead.h"
@@ -46,27 +45,29 @@ TEST(ReportCommandTest, WrongCallsAndBadFiles) {
   struct Row {
     std::vector<std::string> args;
     int code;
-    std::string errorStart;
+    std::string error;  // the first line
   };
   const Row rows[] = {
-      {{}, 2, "usage: notaufnahme report"},
-      {{"--csv"}, 2, "usage: notaufnahme report"},
-      {{kSession, "--text"}, 2, "usage: notaufnahme report"},
-      {{kSession, kSession}, 2, "usage: notaufnahme report"},
-      {{"fehlt.xml"}, 1, "notaufnahme: fehlt.xml: the file cannot be read\n"},
+      // A wrong call names what is wrong, then the usage follows.
+      {{}, 2, "notaufnahme: the session file is missing"},
+      {{"--csv"}, 2, "notaufnahme: the session file is missing"},
+      {{kSession, "--text"}, 2, "notaufnahme: --text: unknown option"},
+      {{kSession, "--csv", "--csv"}, 2, "notaufnahme: --csv: given twice"},
+      {{kSession, kSession}, 2, "notaufnahme: " + kSession + ": unexpected argument"},
+      {{"fehlt.xml"}, 1, "notaufnahme: fehlt.xml: the file cannot be read"},
       // A folder read as no bytes before, and failed as a broken document.
-      {{dir.Path()}, 1, "notaufnahme: " + dir.Path() + ": the file cannot be read\n"},
-      {{broken}, 1, "notaufnahme: " + broken + ": There is an error in XML document (3, "},
-      {{other}, 1, "notaufnahme: " + other + ": There is an error in XML document (1, "},
+      {{dir.Path()}, 1, "notaufnahme: " + dir.Path() + ": the file cannot be read"},
+      // A document that does not read: the file, the position, the cause.
+      {{broken}, 1, "notaufnahme: " + broken + ":3:20: The end tag </Case> does not match the start tag <Name>."},
+      {{other}, 1, "notaufnahme: " + other + ":1:2: <CaseData xmlns=''> was not expected."},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.errorStart);
+    SCOPED_TRACE(row.error);
     std::ostringstream out, err;
     EXPECT_EQ(report::Run(row.args, out, err), row.code);
     EXPECT_EQ(out.str(), "");
-    const std::string error = err.str();
-    EXPECT_EQ(error.rfind(row.errorStart, 0), 0u) << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+    const std::string usage = "usage: notaufnahme report <session.xml> [--csv]\n";
+    EXPECT_EQ(err.str(), row.error + "\n" + (row.code == 2 ? usage : ""));
   }
 }
 

@@ -1,0 +1,162 @@
+#include "app/cli/CommandLine.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "app/boot/BootPlayer.h"
+#include "app/play/HeadlessPlayer.h"
+#include "app/play/PlayContent.h"
+#include "app/report/ReportCommand.h"
+#include "casedata/base/VersionData.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Paths.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: notaufnahme [info] [--content <folder>]\n"
+    "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
+    "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+    "       notaufnahme report <session.xml> [--csv]\n"
+    "       notaufnahme boot [<case>] ... (the options of play)\n"
+    "       notaufnahme walk [--content <folder>]\n"
+    "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
+    "  course is played (--no-orders plays none).\n";
+
+// A wrong call: what is wrong with which argument, then the usage.
+int WrongCall(std::ostream& err, const std::string& what) {
+  err << "notaufnahme: " << what << "\n" << kUsage;
+  return 2;
+}
+
+int Info(std::ostream& out) {
+  const std::string version = VersionData::CurrentVersion()->ToString();
+  const std::string content = platform::Paths::ContentFolder();
+  out << "Notaufnahme - data version " << version << "\n";
+  out << "content folder:          " << content << "\n";
+  out << "persistent data folder:  " << platform::Paths::PersistentDataFolder() << "\n";
+  out << "application-data folder: " << platform::Paths::ApplicationDataFolder() << "\n";
+  out << "content files read at start:\n";
+  const std::string files[] = {"GameData/develop/Names.xml", "Options.qsl",
+                               "GameData/develop/MedicalData_" + version + ".kmd",
+                               "GameData/develop/GameData_" + version + ".kgd", "CaseList.xml"};
+  for (const auto& f : files) {
+    // A path the system refuses (too long, no access) counts as missing.
+    std::error_code unreadable;
+    const bool present = std::filesystem::is_regular_file(platform::Paths::Combine(content, f), unreadable);
+    out << "  " << (present ? "found    " : "missing  ") << f << "\n";
+  }
+  const std::vector<std::string> cases = play::ListCaseSources(content);
+  out << "case sources (notaufnahme play <case>):";
+  for (const auto& c : cases) out << " " << c;
+  out << (cases.empty() ? " none\n" : "\n");
+  return 0;
+}
+
+// What info, play and boot were asked for.
+struct Call {
+  std::string command = "info";
+  play::PlayOptions options;
+  bool ordersGiven = false;
+  bool noOrders = false;
+  // The first option that only play and boot take, and the first argument
+  // that is no option: info takes neither.
+  std::optional<std::string> playOption;
+  std::vector<std::string> positional;
+};
+
+// Reads the arguments into `call`; a wrong one gives its error text.
+std::optional<std::string> Parse(const std::vector<std::string>& args, Call& call) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "info" || arg == "play" || arg == "boot") {
+      call.command = arg;
+      continue;
+    }
+    const bool takesValue = arg == "--content" || arg == "--seconds" || arg == "--seed" || arg == "--order";
+    if (takesValue && i + 1 >= args.size()) return arg + ": the value is missing";
+    if (arg != "--content" && arg.starts_with("--") && !call.playOption) call.playOption = arg;
+    if (arg == "--content") {
+      platform::Paths::SetContentFolder(args[++i]);
+    } else if (arg == "--seconds") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseInt32(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      if (n.value < 0) return arg + ": must not be negative: " + text;
+      call.options.seconds = n.value;
+    } else if (arg == "--seed") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseUInt64(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      call.options.seed = n.value;
+    } else if (arg == "--order") {
+      const std::string& text = args[++i];
+      const auto order = play::ParseOrder(text);
+      if (!order) return arg + ": not an order: " + text;
+      call.options.orders.push_back(*order);
+      call.ordersGiven = true;
+    } else if (arg == "--no-orders") {
+      call.noOrders = true;
+    } else if (arg == "--verbose") {
+      call.options.verbose = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return arg + ": unknown option";
+    } else {
+      call.positional.push_back(arg);
+    }
+  }
+  if (call.command == "info") {
+    if (call.playOption) return *call.playOption + ": not an option of info";
+    if (!call.positional.empty()) return call.positional.front() + ": unexpected argument";
+  } else if (call.positional.size() > 1) {
+    return call.positional[1] + ": unexpected argument";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::function<int()>& walk) {
+  if (!args.empty() && args.front() == "report")
+    return report::Run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  // notaufnahme walk [--content FOLDER]: the characters' walking course.
+  if (!args.empty() && args.front() == "walk") {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      if (arg != "--content") return WrongCall(err, arg + (arg[0] == '-' ? ": unknown option" : ": unexpected argument"));
+      if (i + 1 >= args.size()) return WrongCall(err, arg + ": the value is missing");
+      platform::Paths::SetContentFolder(args[++i]);
+    }
+    return walk();
+  }
+
+  Call call;
+  if (const auto wrong = Parse(args, call)) return WrongCall(err, *wrong);
+  if (call.command == "info") return Info(out);
+
+  play::PlayOptions& options = call.options;
+  if (!call.positional.empty()) options.caseName = call.positional.front();
+  options.contentFolder = platform::Paths::ContentFolder();
+  if (call.command == "boot") {
+    boot::BootOptions bootOptions;
+    bootOptions.defaultOrders = !call.ordersGiven && !call.noOrders;
+    if (call.noOrders) options.orders.clear();
+    return boot::BootAndPlay(options, bootOptions, out, err);
+  }
+  if (options.caseName.empty()) {
+    const std::vector<std::string> cases = play::ListCaseSources(options.contentFolder);
+    if (cases.empty()) {
+      err << "notaufnahme: the content folder holds no case sources (cases/<name>/case.dat)\n";
+      return 1;
+    }
+    options.caseName = cases.front();
+  }
+  if (!call.ordersGiven && !call.noOrders) options.orders = play::DefaultOrders(options.caseName);
+  if (call.noOrders) options.orders.clear();
+  return play::PlayCase(options, out, err);
+}
+
+}  // namespace cli

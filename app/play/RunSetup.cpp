@@ -1,0 +1,50 @@
+#include "app/play/RunSetup.h"
+
+#include "casedata/records/QuestionData.h"
+#include "platform/core/Random.h"
+#include "scripting/qsl/Expression.h"
+
+namespace play {
+
+RunSetup::RunSetup(std::uint64_t seed, bool verbose, const std::string& contentFolder, std::ostream& err)
+    : m_errors(std::make_shared<std::atomic<int>>(0)) {
+  platform::Random::SetSeedSource(seed);
+  Expression::ResetRandom(seed);
+  QuestionData::Generator().Seed(seed);
+  m_previous = platform::Log::SetSink(
+      [&err, verbose, folder = contentFolder, errors = m_errors](const platform::LogEntry& e) {
+        if (e.level == platform::LogLevel::Error) ++*errors;
+        if (verbose || e.level != platform::LogLevel::Information)
+          err << "[" << platform::LogLevelName(e.level) << "] " << WithoutFolder(e.text, folder) << "\n";
+      });
+}
+
+RunSetup::~RunSetup() { platform::Log::SetSink(m_previous); }
+
+int RunSetup::Finish(int status, std::ostream& err) const {
+  const int errors = ContentErrors();
+  if (errors == 0) return status;
+  err << "content errors: " << errors << " (see above)\n";
+  return status == 0 ? 1 : status;
+}
+
+std::string RunSetup::WithoutFolder(std::string_view text, std::string_view folder) {
+  // The loader joins its paths to the folder followed by "/"; inside the
+  // editor they begin with "file://".
+  constexpr std::string_view kScheme = "file://";
+  if (folder.empty()) return std::string(text);
+  const std::string prefix = std::string(folder) + "/";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(prefix, from)) != std::string_view::npos;) {
+    std::size_t cut = at;
+    if (cut >= from + kScheme.size() && text.substr(cut - kScheme.size(), kScheme.size()) == kScheme)
+      cut -= kScheme.size();
+    out.append(text.substr(from, cut - from));
+    from = at + prefix.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+}  // namespace play
