@@ -43,6 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const QSLException&) {
   }
 
+  // The places of the pieces, which an error line names: every statement
+  // begins inside the text, every block's body is the text's own.
+  try {
+    qsl::CutPlaces places;
+    const qsl::CutResult cut = qsl::CutBlocks(text, [&] { return std::to_string(counter++); }, &places);
+    std::vector<std::size_t> starts;
+    Check(qsl::SplitStatements(cut.text, ';', &starts).size() == starts.size());
+    for (const std::size_t start : starts) Check(start < cut.text.size() && places.SourceOffset(start) < text.size());
+    Check(places.bodies.size() == cut.blocks.size());
+    for (std::size_t k = 0; k < cut.blocks.size(); ++k)
+      Check(text.substr(places.bodies[k], cut.blocks[k].body.size()) == cut.blocks[k].body);
+  } catch (const QSLException&) {
+  }
+
   // Compiling a unit and every block below it, breadth first.
   Interpreter interpreter("FUZZ");
   std::vector<Ptr<QSLCode>> pending{std::make_shared<QSLCode>(std::string(text))};

@@ -146,6 +146,8 @@ CutResult CutBlocks(std::string_view text, FunctionRef<std::string()> nextNumber
         break;
     }
   }
+  // A block never closed is dropped, and so is its place.
+  if (places && depth >= 0) places->bodies.pop_back();
   return result;
 }
 

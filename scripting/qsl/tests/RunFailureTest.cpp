@@ -149,6 +149,10 @@ TEST(RunFailure, TheCutterAndTheSplitterSayWhereTheirPiecesCameFrom) {
   EXPECT_EQ(plain.SourceOffset(3), 3u);
   EXPECT_EQ(qsl::SplitStatements("a;\n  ", ';', &starts), (std::vector<std::string>{"a", "  "}));
   EXPECT_EQ(starts, (std::vector<std::size_t>{0, 3}));
+  // A block never closed is dropped with its place.
+  qsl::CutPlaces open;
+  EXPECT_EQ(qsl::CutBlocks("If(a, {1}); If(b, {2", [] { return std::string("0"); }, &open).blocks.size(), 1u);
+  EXPECT_EQ(open.bodies, (std::vector<std::size_t>{7}));
 }
 
 }  // namespace
