@@ -14,6 +14,7 @@
 #include "casedata/records/GameData.h"
 #include "casedata/records/GameDataEntries.h"
 #include "casedata/records/MedicalData.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -32,7 +33,8 @@ namespace fs = std::filesystem;
 template <class T>
 DocValue<T> ReadContentFile(const std::string& folder, const fs::path& file) {
   const std::string shown = platform::Paths::ContentRelative(file.string(), folder);
-  if (!fs::is_regular_file(file)) throw KovantFileException(shown + ": the file does not exist", shown);
+  if (!fs::is_regular_file(file))
+    throw KovantFileException(platform::FormatAuthorError(shown, 0, 0, "the file does not exist"), shown);
   DocValue<T> record{};
   try {
     record = SerializationHelper::ReadDataFromXML<T>(file.string());
@@ -41,7 +43,7 @@ DocValue<T> ReadContentFile(const std::string& folder, const fs::path& file) {
                               e.Clone());
   }
   if constexpr (std::is_same_v<DocValue<T>, Ptr<T>>) {
-    if (!record) throw KovantFileException(shown + ": the file holds no record", shown);
+    if (!record) throw KovantFileException(platform::FormatAuthorError(shown, 0, 0, "the file holds no record"), shown);
   }
   return record;
 }
@@ -73,7 +75,8 @@ Case LoadCaseSource(const std::string& folder, const std::string& caseName) {
   casedata::EnsureCaseRecordTypesRegistered();
   const fs::path dir = fs::path(folder) / "cases" / caseName;
   if (!fs::is_regular_file(dir / "case.dat"))
-    throw platform::IOException("There is no case source " + platform::Paths::ContentRelative((dir / "case.dat").string(), folder));
+    throw platform::IOException(platform::FormatAuthorError(
+        platform::Paths::ContentRelative((dir / "case.dat").string(), folder), 0, 0, "there is no case source"));
   Ptr<CaseData> data = ReadContentFile<CaseData>(folder, dir / "case.dat");
   // The content loader names the case after the name it loaded it under.
   data->SetName(caseName);
@@ -86,7 +89,8 @@ Case LoadCaseSource(const std::string& folder, const std::string& caseName) {
     if (entry.is_directory() && p.extension() == ".kcf") {
       if (!fs::is_regular_file(p / "data.kcd")) {
         const std::string shown = platform::Paths::ContentRelative(p.string(), folder);
-        throw KovantFileException(shown + ": the machine folder holds no data.kcd", shown);
+        throw KovantFileException(platform::FormatAuthorError(shown, 0, 0, "the machine folder holds no data.kcd"),
+                                  shown);
       }
       files.push_back(p / "data.kcd");
     } else if (entry.is_regular_file() && p.extension() == ".kcd") {

@@ -35,7 +35,8 @@ PlayContent LoadPlayContent(const std::string& folder);
 // sub machines it names. A file that does not read, and a machine folder
 // "<name>.kcf" without its "data.kcd", fail with KovantFileException naming
 // the file from the content folder and the position; a case without
-// "case.dat" fails with platform::IOException.
+// "case.dat" fails with platform::IOException ("cases/<name>/case.dat:
+// there is no case source").
 Case LoadCaseSource(const std::string& folder, const std::string& caseName);
 
 // The case names the content folder holds XML sources for (sub folders of

@@ -189,6 +189,13 @@ TEST_F(BrokenContentTest, PlayPlaysOnAfterAContentErrorAndCountsIt) {
   EXPECT_THAT(r.out, HasSubstr("score entries"));
 }
 
+TEST_F(BrokenContentTest, ACaseWithoutSourcesIsNamedByItsFile) {
+  const Result r = Run({"play", "Unbekannt", "--content", copy.Path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "notaufnahme: cannot load the case \"Unbekannt\": cases/Unbekannt/case.dat: there is no case source\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST_F(BrokenContentTest, TheShippedContentBootsAndPlaysWithoutAnError) {
   for (const char* command : {"boot", "play"}) {
     SCOPED_TRACE(command);
