@@ -1,10 +1,8 @@
 #include "platform/engine/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
+
+#include "platform/engine/detail/TypeName.h"
 
 namespace platform::engine {
 
@@ -38,12 +36,6 @@ void Component::RegisterMessage(std::string name, std::function<void(const std::
   m_messages.emplace_back(std::move(name), std::move(handler));
 }
 
-std::string Component::TypeName() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
-}
+std::string Component::TypeName() const { return detail::TypeName(typeid(*this)); }
 
 }  // namespace platform::engine

@@ -12,6 +12,7 @@
 #include "platform/engine/WorkerPool.h"
 #include "platform/engine/detail/Services.h"
 #include "platform/engine/detail/AnimationPhase.h"
+#include "platform/engine/detail/TweenPhase.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine {
@@ -88,6 +89,7 @@ struct FrameDriver {
 
     ++world.phase;
     ForStarted(world, CallUpdate);
+    detail::RunTweenPhase();
 
     ++world.phase;
     world.routines.RunPass(detail::RoutinePass::Frame);

@@ -72,11 +72,11 @@ public:
   // Puts the engine back to its start: every object, routine, scene, scene
   // builder, template, tween and signal listener is dropped without
   // lifecycle or completion callbacks (C++ destructors and routine locals
-  // are destroyed), queued main-thread jobs
-  // are dropped after the shared worker pool has finished its jobs, the
-  // clocks, time scale and frame count start again, and the real clock,
-  // platform overrides, screen settings and downloadable-content state
-  // return to their defaults. Tests start each case so.
+  // are destroyed), queued main-thread jobs are dropped after the shared
+  // worker pool has finished its jobs, the clocks, time scale and frame
+  // count start again, and the real clock, platform overrides, screen
+  // settings and downloadable-content state return to their defaults.
+  // Tests start each case so.
   static void Reset();
 };
 

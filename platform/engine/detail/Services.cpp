@@ -4,6 +4,8 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Signals.h"
+#include "platform/engine/detail/TweenPhase.h"
 
 namespace platform::engine::detail {
 
@@ -13,6 +15,8 @@ void ResetServices() {
   QualitySettings::Reset();
   ContentAssets::Reset();
   Resources::Reset();
+  detail::ResetTweens();
+  Signals::Reset();
 }
 
 }  // namespace platform::engine::detail
