@@ -1,7 +1,8 @@
 // The case archive reader on any bytes: a case archive (or a state machine
 // archive) reads or fails with one KovantException, never a crash, a leak
 // or a hang. What reads is copied both ways and its pictures' layouts are
-// checked; the content author's check reports on the same bytes.
+// checked; the content author's check reports on the same bytes. A read
+// under a small budget takes the budget's way out on ordinary inputs.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "content/archive/CaseArchiveCheck.h"
 #include "content/archive/CaseLoader.h"
 #include "content/archive/ImageEntry.h"
+#include "platform/core/InflateBudget.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -48,5 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   content::CheckCaseArchive(bytes, false);
   content::CheckCaseArchive(bytes, true);
+  platform::InflateBudget small(4096);
+  try {
+    CaseLoader::ReadCase(bytes, nullptr, small);
+  } catch (const platform::Exception&) {
+  }
   return 0;
 }

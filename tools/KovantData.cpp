@@ -13,13 +13,17 @@
 //                             (archives have no canonical text form)
 //
 // Errors name the file relative to the content folder when it lies inside
-// it. A wrong call exits 2 with the usage; a file that cannot be read exits 1.
+// it. A wrong call exits 2 with the usage; a file that cannot be read exits 1,
+// and so does one that is not a regular file (a FIFO, a device, a folder),
+// which is refused before it is opened: a read of it could wait for ever.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "casedata/records/DataFileCheck.h"
 #include "content/archive/CaseArchiveCheck.h"
@@ -90,6 +94,15 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (c.name != name) continue;
     const std::string shown = platform::Paths::ContentRelative(file);
+    // What stands there, found without opening it (none: the look failed,
+    // and the read below says so).
+    using Type = std::filesystem::file_type;
+    std::error_code ec;
+    const Type type = std::filesystem::status(file, ec).type();
+    if (type != Type::regular && type != Type::not_found && type != Type::none) {
+      std::cerr << shown << ": the file is not a regular file\n";
+      return 1;
+    }
     std::string bytes;
     if (platform::ReadWholeFile(file, bytes)) {
       std::cerr << shown << ": the file cannot be read\n";

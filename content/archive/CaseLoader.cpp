@@ -1,6 +1,7 @@
 #include "content/archive/CaseLoader.h"
 
 #include <fstream>
+#include <unordered_map>
 
 #include "casedata/base/KovantException.h"
 #include "casedata/base/SerializationHelper.h"
@@ -17,24 +18,69 @@
 
 namespace {
 
+using platform::ZipArchive;
+
 constexpr const char* kMachineSuffix = ".kcf";
 constexpr const char* kNoName = "NO NAME PROVIDED";
 
-void Tell(content::ArchivePosition* where, std::string_view entry) {
-  if (where) where->entry = std::string(entry);
-}
-void TellInner(content::ArchivePosition* where, std::string_view entry) {
-  if (where) where->innerEntry = std::string(entry);
-}
+// One read of an archive: its budget, where it stands (the caller's
+// position, or one of its own) and how a budget failure names the archive.
+struct Reading {
+  platform::InflateBudget& budget;
+  content::ArchivePosition& where;
+  // "case" or "state machine", and the archive's name ("" when unknown).
+  const char* kind;
+  std::string name;
+  // Inside a nested archive: the outer entry that holds it.
+  std::string nestedIn;
 
-// Fills the pictures the list names from the archive: "Images/" + id, else
-// "Images/" + id + ".raw", any letter case.
-void LoadPicture(ImageInfo& image, IArchiveReader& zip, const content::ArchivePosition* where) {
-  platform::ByteArray bytes = SerializationHelper::LoadTexture(zip, platform::TextOf(image.ID()));
+  // The reader's error for an entry that would pass the budget.
+  [[noreturn]] void OverBudget(std::string_view entry) const {
+    const std::string at = nestedIn.empty() ? std::string(entry) : platform::Concat(nestedIn, "!", entry);
+    throw KovantException(platform::Concat("Reading the ", kind, " archive", name.empty() ? "" : " ", name,
+                                           " inflates more than ", platform::BudgetText(budget.Limit()),
+                                           " (at the entry ", at, ")."));
+  }
+
+  platform::ByteArray Inflate(const ZipArchive& zip, const ZipArchive::Entry& entry) const {
+    try {
+      return zip.Read(entry, budget);
+    } catch (const platform::InflateBudgetException&) {
+      OverBudget(entry.name);
+    }
+  }
+};
+
+// The pictures already read from one archive, by entry: each entry is
+// inflated once, and the record that holds its bytes gives copies to the
+// later records that name it (kept alive here, as a later "case.dat" may
+// replace the record list that holds it).
+using PictureCache = std::unordered_map<std::uint64_t, Ptr<ImageInfo>>;
+
+// Fills the record's picture from the archive: "Images/" + id, else
+// "Images/" + id + ".raw", any letter case, as SerializationHelper::LoadTexture
+// looks it up (which raises the error for a picture that is not there).
+void LoadPicture(const Ptr<ImageInfo>& image, const ZipArchive& zip, PictureCache& cache, const Reading& r) {
+  const std::string id = platform::TextOf(image->ID());
+  const ZipArchive::Entry* entry = zip.Find(IArchiveReader::CleanEntryName(platform::Concat("Images/", id)), true);
+  if (!entry) entry = zip.Find(IArchiveReader::CleanEntryName(platform::Concat("Images/", id, ".raw")), true);
+  platform::ByteArray bytes;
+  if (!entry) {
+    // Not there: LoadTexture raises the reader's error for that.
+    content::ZipArchiveReader reader(zip);
+    bytes = SerializationHelper::LoadTexture(reader, id);
+  } else if (const auto held = cache.find(entry->index); held != cache.end()) {
+    const platform::ByteArray& first = held->second->Data();
+    if (!r.budget.Take(first.size(), false)) r.OverBudget(entry->name);
+    bytes = first;
+  } else {
+    bytes = r.Inflate(zip, *entry);
+  }
   if (bytes.empty())
-    throw KovantException(platform::Concat("Could not load the image [", image.ID(), "] from zip-casefile: ", zip.FileName()));
-  image.SetData(std::move(bytes));
-  if (where && where->picture) where->picture(image);
+    throw KovantException(platform::Concat("Could not load the image [", image->ID(), "] from zip-casefile: ", zip.Name()));
+  image->SetData(std::move(bytes));
+  if (entry) cache.try_emplace(entry->index, image);
+  if (r.where.picture) r.where.picture(*image);
 }
 
 std::string PictureEntry(const ImageInfo& image) { return platform::Concat("Images/", image.ID()); }
@@ -46,6 +92,77 @@ std::string Utf8Text(const platform::ByteArray& bytes) {
   return std::string(text);
 }
 
+Ptr<StateMachineData> ReadMachine(platform::ByteArray bytes, Reading& r) {
+  casedata::EnsureCaseRecordTypesRegistered();
+  r.where.innerEntry.clear();
+  const ZipArchive zip = ZipArchive::OpenBytes(std::move(bytes));
+  r.where.innerEntry = "data.kcd";
+  const ZipArchive::Entry* data = zip.Find("data.kcd", true);
+  if (!data) throw platform::IOException(platform::Concat("The entry data.kcd does not exist in the zip", zip.Name()));
+  Ptr<StateMachineData> machine = SerializationHelper::ReadDataFromString<StateMachineData>(Utf8Text(r.Inflate(zip, *data)));
+  if (!machine) throw KovantException("The entry data.kcd holds no state machine.");
+  PictureCache cache;
+  for (const Ptr<ImageInfo>& image : machine->ImageIDs()) {
+    if (!image) continue;
+    r.where.innerEntry = PictureEntry(*image);
+    try {
+      LoadPicture(image, zip, cache, r);
+    } catch (...) {
+      throw KovantException(platform::Concat("Could not load the texture [", image->ID(), "]"), platform::CurrentAsInner());
+    }
+  }
+  if (platform::IsNullOrEmpty(machine->Name())) machine->SetName(std::string(kNoName));
+  return machine;
+}
+
+Case ReadArchive(platform::ByteArray bytes, Reading& r) {
+  casedata::EnsureCaseRecordTypesRegistered();
+  Case result;
+  const ZipArchive zip = ZipArchive::OpenBytes(std::move(bytes));
+  PictureCache cache;
+  for (const ZipArchive::Entry& entry : zip.Entries()) {
+    r.where.entry = entry.name;
+    r.where.innerEntry.clear();
+    const std::string& name = entry.cleanName;
+    if (name == "case.dat") {
+      auto in = content::MakeByteStream(r.Inflate(zip, entry));
+      Ptr<CaseData> data = SerializationHelper::ReadDataFromStream<CaseData>(*in);
+      if (!data) throw KovantException("The entry case.dat holds no case record.");
+      for (const Ptr<ImageInfo>& image : data->ImageIDs()) {
+        if (!image) continue;
+        r.where.entry = PictureEntry(*image);
+        LoadPicture(image, zip, cache, r);
+      }
+      result.SetCaseData(std::move(data));
+    }
+    if (name == "case.info") {
+      auto in = content::MakeByteStream(r.Inflate(zip, entry));
+      result.SetInfoData(SerializationHelper::ReadDataFromStream<CaseInfo>(*in));
+    }
+    if (name.ends_with(kMachineSuffix)) {
+      platform::ByteArray nested = r.Inflate(zip, entry);
+      r.nestedIn = entry.name;
+      result.StateMachineData().push_back(ReadMachine(std::move(nested), r));
+      r.nestedIn.clear();
+    }
+  }
+  return result;
+}
+
+Case ReadNamedCase(platform::ByteArray bytes, content::ArchivePosition* where, platform::InflateBudget& budget,
+                   std::string name) {
+  content::ArchivePosition own;
+  Reading r{budget, where ? *where : own, "case", std::move(name), {}};
+  return ReadArchive(std::move(bytes), r);
+}
+
+// The caller sees the root cause's message; the whole chain stays
+// reachable as the inner error.
+[[noreturn]] void RaiseRootCause() {
+  std::shared_ptr<const platform::Exception> caught = platform::CurrentAsInner();
+  throw KovantException(content::InnermostMessage(*caught), caught);
+}
+
 }  // namespace
 
 std::string content::InnermostMessage(const platform::Exception& e) {
@@ -54,17 +171,22 @@ std::string content::InnermostMessage(const platform::Exception& e) {
   return inner->MessageText();
 }
 
-Case CaseLoader::GetCaseData(const std::string& file) {
+Case CaseLoader::GetCaseData(const std::string& file, std::uint64_t budget) {
   platform::ByteArray bytes;
   if (const auto failure = platform::ReadWholeFile(file, bytes)) {
     if (*failure == platform::FileReadFailure::NotFound)
       throw KovantException(platform::Concat("Could not find file '", file, "'."));
     throw KovantException(platform::Concat("Could not read the file '", file, "'."));
   }
-  return GetCaseDataFromBytes(std::move(bytes));
+  platform::InflateBudget left(budget);
+  try {
+    return ReadNamedCase(std::move(bytes), nullptr, left, file);
+  } catch (...) {
+    RaiseRootCause();
+  }
 }
 
-Case CaseLoader::GetCaseData(std::istream& dataStream) {
+Case CaseLoader::GetCaseData(std::istream& dataStream, std::uint64_t budget) {
   platform::ByteArray bytes;
   try {
     bytes = SerializationHelper::ReadFully(dataStream);
@@ -72,70 +194,40 @@ Case CaseLoader::GetCaseData(std::istream& dataStream) {
     std::shared_ptr<const platform::Exception> caught = platform::CurrentAsInner();
     throw KovantException(caught->MessageText(), caught);
   }
-  return GetCaseDataFromBytes(std::move(bytes));
+  return GetCaseDataFromBytes(std::move(bytes), budget);
 }
 
-Case CaseLoader::GetCaseDataFromBytes(platform::ByteArray bytes) {
+Case CaseLoader::GetCaseDataFromBytes(platform::ByteArray bytes, std::uint64_t budget) {
+  platform::InflateBudget left(budget);
   try {
-    return ReadCase(std::move(bytes), nullptr);
+    return ReadNamedCase(std::move(bytes), nullptr, left, {});
   } catch (...) {
-    // The caller sees the root cause's message; the whole chain stays
-    // reachable as the inner error.
-    std::shared_ptr<const platform::Exception> caught = platform::CurrentAsInner();
-    throw KovantException(content::InnermostMessage(*caught), caught);
+    RaiseRootCause();
   }
 }
 
 Case CaseLoader::ReadCase(platform::ByteArray bytes, content::ArchivePosition* where) {
-  casedata::EnsureCaseRecordTypesRegistered();
-  Case result;
-  const platform::ZipArchive zip = platform::ZipArchive::OpenBytes(std::move(bytes));
-  content::ZipArchiveReader reader(zip);
-  for (const platform::ZipArchive::Entry& entry : zip.Entries()) {
-    Tell(where, entry.name);
-    TellInner(where, "");
-    const std::string& name = entry.cleanName;
-    if (name == "case.dat") {
-      auto in = content::MakeByteStream(zip.Read(entry));
-      Ptr<CaseData> data = SerializationHelper::ReadDataFromStream<CaseData>(*in);
-      if (!data) throw KovantException("The entry case.dat holds no case record.");
-      for (const Ptr<ImageInfo>& image : data->ImageIDs()) {
-        if (!image) continue;
-        Tell(where, PictureEntry(*image));
-        LoadPicture(*image, reader, where);
-      }
-      result.SetCaseData(std::move(data));
-    }
-    if (name == "case.info") {
-      auto in = content::MakeByteStream(zip.Read(entry));
-      result.SetInfoData(SerializationHelper::ReadDataFromStream<CaseInfo>(*in));
-    }
-    if (name.ends_with(kMachineSuffix)) result.StateMachineData().push_back(ReadState(zip.Read(entry), where));
-  }
-  return result;
+  platform::InflateBudget budget;
+  return ReadNamedCase(std::move(bytes), where, budget, {});
 }
 
-Ptr<StateMachineData> CaseLoader::GetState(platform::ByteArray temp) { return ReadState(std::move(temp), nullptr); }
+Case CaseLoader::ReadCase(platform::ByteArray bytes, content::ArchivePosition* where, platform::InflateBudget& budget) {
+  return ReadNamedCase(std::move(bytes), where, budget, {});
+}
+
+Ptr<StateMachineData> CaseLoader::GetState(platform::ByteArray temp, std::uint64_t budget) {
+  platform::InflateBudget left(budget);
+  return ReadState(std::move(temp), nullptr, left);
+}
 
 Ptr<StateMachineData> CaseLoader::ReadState(platform::ByteArray bytes, content::ArchivePosition* where) {
-  casedata::EnsureCaseRecordTypesRegistered();
-  TellInner(where, "");
-  const platform::ZipArchive zip = platform::ZipArchive::OpenBytes(std::move(bytes));
-  TellInner(where, "data.kcd");
-  const platform::ZipArchive::Entry* data = zip.Find("data.kcd", true);
-  if (!data) throw platform::IOException(platform::Concat("The entry data.kcd does not exist in the zip", zip.Name()));
-  Ptr<StateMachineData> machine = SerializationHelper::ReadDataFromString<StateMachineData>(Utf8Text(zip.Read(*data)));
-  if (!machine) throw KovantException("The entry data.kcd holds no state machine.");
-  content::ZipArchiveReader reader(zip);
-  for (const Ptr<ImageInfo>& image : machine->ImageIDs()) {
-    if (!image) continue;
-    TellInner(where, PictureEntry(*image));
-    try {
-      LoadPicture(*image, reader, where);
-    } catch (...) {
-      throw KovantException(platform::Concat("Could not load the texture [", image->ID(), "]"), platform::CurrentAsInner());
-    }
-  }
-  if (platform::IsNullOrEmpty(machine->Name())) machine->SetName(std::string(kNoName));
-  return machine;
+  platform::InflateBudget budget;
+  return ReadState(std::move(bytes), where, budget);
+}
+
+Ptr<StateMachineData> CaseLoader::ReadState(platform::ByteArray bytes, content::ArchivePosition* where,
+                                            platform::InflateBudget& budget) {
+  content::ArchivePosition own;
+  Reading r{budget, where ? *where : own, "state machine", {}, {}};
+  return ReadMachine(std::move(bytes), r);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "casedata/base/Record.h"
 #include "casedata/records/Case.h"
 #include "platform/core/Exception.h"
+#include "platform/core/InflateBudget.h"
 #include "platform/core/TypeInfo.h"
 
 class ImageInfo;
@@ -37,24 +39,42 @@ std::string InnermostMessage(const platform::Exception& e);
 // (CaseInfo), one nested zip per state machine (entries ending ".kcf", each
 // with "data.kcd" and its own pictures under "Images/") and the case
 // record's pictures under "Images/"; other entries are ignored.
+//
+// Every read has a budget: the bytes it may inflate, counted over every
+// entry it inflates (case.dat, case.info, each nested archive and what is
+// inflated inside it, pictures) and every copy of a picture it hands out
+// again. A picture entry is inflated once per archive however often the
+// image lists name it; a second record of the same picture gets a copy of
+// the bytes. A read that would pass its budget fails with KovantException
+// "Reading the case archive[ <name>] inflates more than <budget> (at the
+// entry <entry>)." ("state machine archive" for GetState; a nested entry is
+// named "<machine>.kcf!<entry>"), and keeps nothing.
 class CaseLoader {
 public:
-  // Reads the file at the path as a case archive (see the stream form).
-  static Case GetCaseData(const std::string& file);
+  // The budget of a read unless the caller names one (512 MiB).
+  static constexpr std::uint64_t kDefaultReadBudget = platform::InflateBudget::kDefaultBytes;
+
+  // Reads the file at the path as a case archive (see the stream form); a
+  // budget failure names the file.
+  static Case GetCaseData(const std::string& file, std::uint64_t budget = kDefaultReadBudget);
   // Reads a case archive from a stream (to its end). Any failure raises one
   // KovantException whose message is that of the innermost cause and whose
   // inner error is the caught one; no partial case is returned.
-  static Case GetCaseData(std::istream& dataStream);
+  static Case GetCaseData(std::istream& dataStream, std::uint64_t budget = kDefaultReadBudget);
   // The same over bytes in memory.
-  static Case GetCaseDataFromBytes(platform::ByteArray bytes);
+  static Case GetCaseDataFromBytes(platform::ByteArray bytes, std::uint64_t budget = kDefaultReadBudget);
   // Reads a nested state machine archive with its pictures. A picture that
   // cannot be read raises KovantException "Could not load the texture [id]"
-  // carrying the cause; other failures (not a zip, no "data.kcd", bad XML)
-  // reach the caller as raised.
-  static Ptr<StateMachineData> GetState(platform::ByteArray temp);
+  // carrying the cause; other failures (not a zip, no "data.kcd", bad XML,
+  // the budget) reach the caller as raised.
+  static Ptr<StateMachineData> GetState(platform::ByteArray temp, std::uint64_t budget = kDefaultReadBudget);
 
   // The reads above without the wrapping of errors, telling `where` which
-  // entry they are at (null: not told). For the content author's check.
+  // entry they are at (null: not told). For the content author's check. The
+  // forms with a budget take from it, so a caller learns what was inflated.
   static Case ReadCase(platform::ByteArray bytes, content::ArchivePosition* where);
+  static Case ReadCase(platform::ByteArray bytes, content::ArchivePosition* where, platform::InflateBudget& budget);
   static Ptr<StateMachineData> ReadState(platform::ByteArray bytes, content::ArchivePosition* where);
+  static Ptr<StateMachineData> ReadState(platform::ByteArray bytes, content::ArchivePosition* where,
+                                         platform::InflateBudget& budget);
 };

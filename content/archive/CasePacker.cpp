@@ -1,12 +1,14 @@
 #include "content/archive/CasePacker.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
-#include "casedata/base/KovantException.h"
+#include "casedata/records/DataFileCheck.h"
+#include "content/archive/CaseArchiveCheck.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Text.h"
 #include "platform/core/ZipArchive.h"
@@ -15,122 +17,146 @@ namespace content {
 
 namespace fs = std::filesystem;
 
+CasePackException::CasePackException(std::string message, std::string file, int line, int column, Where where)
+    : KovantFileException(std::move(message), std::move(file), where), m_line(line), m_column(column) {}
+
+std::string CasePackException::AuthorLine(std::string_view shownFile) const {
+  return platform::FormatAuthorError(shownFile, m_line, m_column, MessageText());
+}
+
 namespace {
 
 constexpr std::string_view kMachineSuffix = ".kcf";
+constexpr std::string_view kImages = "Images";
 
-platform::ByteArray ReadFile(const fs::path& path) {
+// What stands at the path (links followed), found without opening it: a
+// FIFO is never opened, as a read of it would wait for a writer.
+fs::file_type TypeAt(const fs::path& path) {
+  std::error_code ec;
+  return fs::status(path, ec).type();
+}
+
+bool Hidden(const fs::path& path) { return path.filename().string().starts_with("."); }
+
+// The bytes of a file that goes into the archive; anything but a regular
+// file is refused unopened.
+platform::ByteArray ReadSource(const fs::path& path) {
   platform::ByteArray bytes;
-  if (platform::ReadWholeFile(path.string(), bytes))
-    throw KovantFileException("Could not read the file.", path.generic_string());
+  if (const auto failure = platform::ReadWholeFile(path.string(), bytes, platform::FileKinds::PlainOnly))
+    throw CasePackException(*failure == platform::FileReadFailure::NotAFile ? "The file is not a regular file."
+                                                                            : "Could not read the file.",
+                            path.generic_string());
   return bytes;
 }
 
-// The files and ".kcf" folders below `folder`, as "/"-separated relative
-// names, in the packing order: the given first names (when present), then
-// the rest in byte order.
-std::vector<std::string> Listing(const fs::path& folder, std::initializer_list<std::string_view> first) {
-  std::vector<std::string> names;
+// An XML file that goes in: it must pass the content author's check and
+// hold the record its place calls for.
+platform::ByteArray ReadRecord(const fs::path& path, std::string_view root) {
+  platform::ByteArray bytes = ReadSource(path);
+  const casedata::DataFileReport report =
+      casedata::CheckDataFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!report.ok) throw CasePackException(report.message, path.generic_string(), report.line, report.column);
+  if (report.root != root)
+    throw CasePackException(platform::Concat("The file holds a ", report.root, " record, not ", root, "."),
+                            path.generic_string());
+  return bytes;
+}
+
+using Entries = std::vector<std::pair<std::string, platform::ByteArray>>;
+
+// The pictures below `folder`/Images as entries "Images/<path>".
+void AddPictures(const fs::path& folder, Entries& out) {
+  const fs::path images = folder / kImages;
+  const fs::file_type type = TypeAt(images);
+  if (type == fs::file_type::not_found) return;
+  if (type != fs::file_type::directory) throw CasePackException("Images is not a folder.", images.generic_string());
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(images, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    const std::string leaf = it->path().filename().string();
-    if (leaf.starts_with(".")) {
+    if (Hidden(it->path())) {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    const std::string rel = fs::relative(it->path(), folder).generic_string();
-    if (it->is_directory()) {
-      if (leaf.ends_with(kMachineSuffix)) {
-        names.push_back(rel);
-        it.disable_recursion_pending();
-      }
-      continue;
-    }
-    if (it->is_regular_file()) names.push_back(rel);
+    if (TypeAt(it->path()) == fs::file_type::directory) continue;
+    out.emplace_back(fs::relative(it->path(), folder).generic_string(), ReadSource(it->path()));
   }
-  if (ec) throw KovantFileException(platform::Concat("Could not list the folder: ", ec.message()), folder.generic_string());
-  auto rank = [&](const std::string& name) {
-    std::size_t i = 0;
-    for (std::string_view f : first) {
-      if (name == f) return i;
-      ++i;
-    }
-    return i;
-  };
-  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    const std::size_t ra = rank(a), rb = rank(b);
-    return ra != rb ? ra < rb : a < b;
-  });
-  return names;
+  if (ec) throw CasePackException(platform::Concat("Could not list the folder: ", ec.message()), images.generic_string());
 }
 
-platform::ByteArray PackFolder(const fs::path& folder, std::initializer_list<std::string_view> first, bool nested) {
+// The nested archive of one state machine folder: data.kcd first, then
+// its pictures in byte order of their names.
+platform::ByteArray PackMachine(const fs::path& folder) {
+  if (TypeAt(folder) != fs::file_type::directory)
+    throw CasePackException("A state machine is packed from a folder holding data.kcd, not from a file.",
+                            folder.generic_string());
+  const fs::path data = folder / "data.kcd";
+  if (TypeAt(data) == fs::file_type::not_found)
+    throw CasePackException("The state machine folder has no data.kcd.", folder.generic_string());
   platform::ZipWriter zip;
-  for (const std::string& name : Listing(folder, first)) {
-    const fs::path path = folder / fs::path(name);
-    if (fs::is_directory(path)) {
-      if (nested)
-        throw KovantFileException("A state machine archive cannot hold another one.", path.generic_string());
-      zip.Add(name, PackFolder(path, {"data.kcd"}, true));
-    } else {
-      zip.Add(name, ReadFile(path));
-    }
-  }
+  zip.Add("data.kcd", ReadRecord(data, "StateMachineData"));
+  Entries pictures;
+  AddPictures(folder, pictures);
+  std::sort(pictures.begin(), pictures.end());
+  for (auto& [name, bytes] : pictures) zip.Add(std::move(name), std::move(bytes));
   return zip.Finish();
 }
 
-// The entry's name as a path below the folder; none for a name that would
-// leave it or that names no file.
-fs::path SafePath(const std::string& name, const std::string& archive) {
-  const fs::path rel(platform::ZipArchive::CleanName(name));
-  bool ok = !name.empty() && !rel.empty() && !name.starts_with("/") && !name.starts_with("\\");
-  for (const fs::path& part : rel) ok = ok && part != ".." && part != "." && !part.has_root_name();
-  if (!ok) throw KovantFileException(platform::Concat("The entry [", name, "] would be written outside the folder."), archive);
-  return rel;
-}
-
-void WriteFile(const fs::path& path, const platform::ByteArray& bytes) {
+// Every ".kcf" below the case folder outside its Images folder, packed.
+void AddMachines(const fs::path& folder, Entries& out) {
   std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw KovantFileException("Could not write the file.", path.generic_string());
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path& path = it->path();
+    const bool directory = TypeAt(path) == fs::file_type::directory;
+    if (Hidden(path) || (it.depth() == 0 && path.filename() == fs::path(kImages))) {
+      if (directory) it.disable_recursion_pending();
+      continue;
+    }
+    // Other folders are searched; other files are left out.
+    if (!path.filename().string().ends_with(kMachineSuffix)) continue;
+    if (directory) it.disable_recursion_pending();
+    out.emplace_back(fs::relative(path, folder).generic_string(), PackMachine(path));
+  }
+  if (ec) throw CasePackException(platform::Concat("Could not list the folder: ", ec.message()), folder.generic_string());
 }
 
-struct Planned {
-  fs::path path;
-  platform::ByteArray bytes;
-};
-
-void Plan(const platform::ZipArchive& zip, const fs::path& base, const std::string& label, bool nested,
-          std::vector<Planned>& out) {
-  for (const auto& entry : zip.Entries()) {
-    if (entry.name.ends_with('/')) continue;  // a folder entry; folders come with their files
-    const fs::path rel = SafePath(entry.name, label);
-    platform::ByteArray bytes = zip.Read(entry);
-    if (!nested && entry.name.ends_with(kMachineSuffix)) {
-      const platform::ZipArchive inner = platform::ZipArchive::OpenBytes(std::move(bytes), entry.name);
-      Plan(inner, base / rel, label + "!" + entry.name, true, out);
-    } else {
-      out.push_back({base / rel, std::move(bytes)});
-    }
-  }
+// The source file of a checked archive's entry: "<machine>.kcf" and its
+// entries are files below the folder of that name.
+std::string SourceOf(const fs::path& folder, const ArchiveReport& report) {
+  fs::path path = folder;
+  if (!report.entry.empty()) path /= fs::path(report.entry);
+  if (!report.innerEntry.empty()) path /= fs::path(report.innerEntry);
+  return path.generic_string();
 }
 
 }  // namespace
 
 platform::ByteArray PackCaseFolder(const fs::path& folder) {
-  if (!fs::is_regular_file(folder / "case.dat"))
-    throw KovantFileException("The case folder has no case.dat.", folder.generic_string());
-  return PackFolder(folder, {"case.dat", "case.info"}, false);
-}
-
-void UnpackCaseArchive(const platform::ByteArray& archive, const fs::path& folder) {
-  const platform::ZipArchive zip = platform::ZipArchive::OpenBytes(archive);
-  std::vector<Planned> files;
-  Plan(zip, folder, "", false, files);
-  for (const Planned& f : files) WriteFile(f.path, f.bytes);
+  switch (TypeAt(folder)) {
+    case fs::file_type::directory:
+      break;
+    case fs::file_type::not_found:
+      throw CasePackException("The case folder does not exist.", folder.generic_string());
+    default:
+      throw CasePackException("The case folder is not a folder.", folder.generic_string());
+  }
+  if (TypeAt(folder / "case.dat") == fs::file_type::not_found)
+    throw CasePackException("The case folder has no case.dat.", folder.generic_string());
+  platform::ZipWriter zip;
+  zip.Add("case.dat", ReadRecord(folder / "case.dat", "CaseData"));
+  if (TypeAt(folder / "case.info") != fs::file_type::not_found)
+    zip.Add("case.info", ReadRecord(folder / "case.info", "CaseInfo"));
+  Entries rest;
+  AddPictures(folder, rest);
+  AddMachines(folder, rest);
+  std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [name, bytes] : rest) zip.Add(std::move(name), std::move(bytes));
+  platform::ByteArray archive = zip.Finish();
+  // The archive as the game will read it: pictures a record names but the
+  // folder lacks, pictures whose layout is broken, a case too large to read.
+  const ArchiveReport report = CheckCaseArchive(archive, false);
+  if (!report.ok) throw CasePackException(report.message, SourceOf(folder, report), report.line, report.column);
+  return archive;
 }
 
 }  // namespace content

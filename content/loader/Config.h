@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/core/InflateBudget.h"
 
 // The run's configuration: the folders the game writes to and reads from,
 // the game-data folder name, the language of scenarios and a few switches.
@@ -31,4 +34,7 @@ struct Config {
   bool EnableEvaluationFiles = false;
   // The background music plays only with this on.
   bool BackgroundMusic = false;
+  // The bytes one read of a case archive may inflate (its entries, nested
+  // archives and pictures together); a larger archive fails to load.
+  std::uint64_t CaseArchiveReadBudget = platform::InflateBudget::kDefaultBytes;
 };

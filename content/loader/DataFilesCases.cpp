@@ -245,11 +245,12 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
     hook = content::detail::TheWorkers().hook;
   }
   const std::string source = load->Source(index);
-  content::detail::StartWorker([bytes = std::move(bytes), name, source, index, load, defaults, total, hook] {
+  const std::uint64_t budget = Config.CaseArchiveReadBudget;
+  content::detail::StartWorker([bytes = std::move(bytes), name, source, index, load, defaults, total, hook, budget] {
     if (hook) hook(name);
     Case decoded;
     try {
-      decoded = DataLoader::GetCaseData(bytes);
+      decoded = DataLoader::GetCaseData(bytes, budget);
     } catch (const std::exception& e) {
       Log::Error("Error Loading data for Case " + name +
                  " Exception: " + content::detail::ArchiveFailure(source, bytes, false, e));

@@ -67,8 +67,8 @@ Ptr<GameData> DataLoader::GetGameData(const Ptr<VersionData>& version) {
 
 Ptr<GameData> DataLoader::GetGameData() { return GetGameData(nullptr); }
 
-Case DataLoader::GetCaseData(const platform::ByteArray& bytes) {
-  Case c = CaseLoader::GetCaseDataFromBytes(bytes);
+Case DataLoader::GetCaseData(const platform::ByteArray& bytes, std::uint64_t readBudget) {
+  Case c = CaseLoader::GetCaseDataFromBytes(bytes, readBudget);
   for (const Ptr<StateMachineData>& machine : c.StateMachineData())
     if (machine) LoadTextureList(machine->ImageIDs());
   if (c.CaseData()) LoadTextureList(c.CaseData()->ImageIDs());

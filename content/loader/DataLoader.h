@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "casedata/base/Record.h"
 #include "casedata/base/VersionData.h"
 #include "casedata/records/Case.h"
+#include "platform/core/InflateBudget.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/engine/Routine.h"
 
@@ -68,8 +70,10 @@ public:
 
   // Reads a case archive from bytes and registers the images of its state
   // machines (in list order), then those of its case data. The reader's
-  // error passes to the caller. Safe on worker threads.
-  static Case GetCaseData(const platform::ByteArray& bytes);
+  // error passes to the caller. Safe on worker threads. `readBudget`: the
+  // bytes the read may inflate (Config::CaseArchiveReadBudget).
+  static Case GetCaseData(const platform::ByteArray& bytes,
+                          std::uint64_t readBudget = platform::InflateBudget::kDefaultBytes);
   // Reads one state machine archive and registers its images.
   static Ptr<StateMachineData> GetStateData(const platform::ByteArray& bytes);
 

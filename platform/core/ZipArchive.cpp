@@ -15,9 +15,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBlock = 16384;
-// No entry of a game archive comes near this; a larger one is refused before
-// it can exhaust memory (an archive packed to expand a thousandfold).
-constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;
 // 1980-01-01 00:00:00 in MS-DOS form (date: day 1, month 1, year 0 since 1980).
 constexpr zip_uint16_t kDosTime = 0;
 constexpr zip_uint16_t kDosDate = (1u << 5) | 1u;
@@ -106,37 +103,93 @@ const ZipArchive::Entry* ZipArchive::Find(std::string_view name, bool ignoreCase
   return it == m_folded.end() ? nullptr : &m_entries[it->second];
 }
 
-ByteArray ZipArchive::Read(const Entry& entry) const { return ReadEntry(entry, false); }
+namespace {
 
-ByteArray ZipArchive::ReadCompressed(const Entry& entry) const { return ReadEntry(entry, true); }
+struct FileCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
 
-ByteArray ZipArchive::ReadEntry(const Entry& entry, bool compressed) const {
-  zip_t* za = m_handle->zip;
+EntryFile OpenEntry(zip_t* za, const ZipArchive::Entry& entry, bool compressed, const std::string& archive) {
   zip_file_t* file = zip_fopen_index(za, entry.index, compressed ? ZIP_FL_COMPRESSED : 0);
-  if (!file) throw IOException(Concat("Could not open the entry ", entry.name, " of the zip", m_name, ": ", ArchiveError(za)));
-  // The sizes in the directory are outside input and may promise more than
-  // the data holds: room is made for no more than the stored bytes can
-  // expand to (deflate stays below 1:1032), and the buffer grows as needed.
-  const std::uint64_t promised = compressed ? entry.compressedSize : entry.size;
-  const std::uint64_t possible = entry.method == 0 || compressed ? entry.compressedSize : entry.compressedSize * 1032u + kBlock;
-  ByteArray out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({promised, possible, kMaxEntryBytes})));
-  char block[kBlock];
+  if (!file) throw IOException(Concat("Could not open the entry ", entry.name, " of the zip", archive, ": ", ArchiveError(za)));
+  return EntryFile(file);
+}
+
+// The next bytes of the entry into `into`; 0 at its end. A damaged entry
+// (bad deflate data, a wrong CRC at the end) raises IOException.
+std::size_t ReadSome(zip_file_t* file, std::uint8_t* into, std::size_t size, const ZipArchive::Entry& entry,
+                     const std::string& archive) {
+  const zip_int64_t n = zip_fread(file, into, size);
+  if (n < 0)
+    throw IOException(Concat("Could not read the entry ", entry.name, " of the zip", archive, ": ",
+                             zip_error_strerror(zip_file_get_error(file))));
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+void ZipArchive::OverBudget(const Entry& entry, const InflateBudget& budget) const {
+  throw InflateBudgetException(Concat("The entry ", entry.name, " of the zip", m_name, " inflates past ",
+                                      BudgetText(budget.Limit()), ", the budget of one read."));
+}
+
+ByteArray ZipArchive::Read(const Entry& entry) const {
+  InflateBudget budget;
+  return Read(entry, budget);
+}
+
+ByteArray ZipArchive::Read(const Entry& entry, InflateBudget& budget) const {
+  if (entry.size > budget.Remaining()) OverBudget(entry, budget);
+  const EntryFile file = OpenEntry(m_handle->zip, entry, false, m_name);
+  // The sizes in the directory are outside input and may promise less or
+  // more than the data holds. Room is made once for the stated size, but
+  // for no more than the stored bytes can expand to (deflate stays below
+  // 1:1032), and the entry is inflated straight into it; past the stated
+  // size the buffer grows, never beyond what the budget leaves.
+  const std::uint64_t possible = entry.method == 0 ? entry.compressedSize : entry.compressedSize * 1032u + kBlock;
+  const std::size_t stated = static_cast<std::size_t>(std::min(entry.size, possible));
+  ByteArray out(stated);
+  std::size_t have = 0;
   for (;;) {
-    zip_int64_t n = zip_fread(file, block, sizeof block);
-    if (n < 0) {
-      std::string cause = zip_error_strerror(zip_file_get_error(file));
-      zip_fclose(file);
-      throw IOException(Concat("Could not read the entry ", entry.name, " of the zip", m_name, ": ", cause));
+    if (have == out.size()) {
+      // Full: a probe in a small block tells the end from more data, so an
+      // entry of exactly its stated size is never copied.
+      std::uint8_t probe[kBlock];
+      const std::size_t n = ReadSome(file.get(), probe, sizeof probe, entry, m_name);
+      if (n == 0) break;
+      if (!budget.Take(n)) OverBudget(entry, budget);
+      const std::uint64_t room = std::max<std::uint64_t>(out.size(), kBlock);
+      out.resize(have + static_cast<std::size_t>(std::min<std::uint64_t>(room, n + budget.Remaining() + 1)));
+      std::copy(probe, probe + n, out.begin() + static_cast<std::ptrdiff_t>(have));
+      have += n;
+      continue;
     }
+    const std::size_t n = ReadSome(file.get(), out.data() + have, out.size() - have, entry, m_name);
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
-      zip_fclose(file);
-      throw IOException(Concat("The entry ", entry.name, " of the zip", m_name, " is larger than 256 MiB."));
-    }
-    out.insert(out.end(), block, block + n);
+    if (!budget.Take(n)) OverBudget(entry, budget);
+    have += n;
   }
-  zip_fclose(file);
+  out.resize(have);
+  return out;
+}
+
+void ZipArchive::ReadTo(const Entry& entry, InflateBudget& budget, const BlockSink& sink) const {
+  if (entry.size > budget.Remaining()) OverBudget(entry, budget);
+  const EntryFile file = OpenEntry(m_handle->zip, entry, false, m_name);
+  std::uint8_t block[kBlock];
+  while (const std::size_t n = ReadSome(file.get(), block, sizeof block, entry, m_name)) {
+    if (!budget.Take(n)) OverBudget(entry, budget);
+    sink(block, n);
+  }
+}
+
+ByteArray ZipArchive::ReadCompressed(const Entry& entry) const {
+  const EntryFile file = OpenEntry(m_handle->zip, entry, true, m_name);
+  ByteArray out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry.compressedSize, m_handle->bytes.size())));
+  std::uint8_t block[kBlock];
+  while (const std::size_t n = ReadSome(file.get(), block, sizeof block, entry, m_name)) out.insert(out.end(), block, block + n);
   return out;
 }
 

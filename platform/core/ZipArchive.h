@@ -1,15 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Exception.h"
+#include "platform/core/InflateBudget.h"
 #include "platform/core/TypeInfo.h"
 
 namespace platform {
+
+// An entry would inflate past what the read's InflateBudget has left; the
+// message names the entry and the archive.
+NA_DECLARE_EXCEPTION(InflateBudgetException, IOException);
 
 // A zip archive opened for reading, over libzip. The archive is read from a
 // file or from bytes held in memory (a nested archive is the bytes of an
@@ -18,7 +25,8 @@ namespace platform {
 // not safe to use from two threads.
 //
 // Failures (not a zip archive, a damaged entry, a file that cannot be read)
-// raise IOException with libzip's text of the cause.
+// raise IOException with libzip's text of the cause; an entry that would
+// pass the read's budget raises InflateBudgetException.
 class ZipArchive {
 public:
   // One entry as the central directory lists it.
@@ -53,10 +61,24 @@ public:
   // exact match wins, else the first entry equal up to ASCII letter case.
   // Null when there is none.
   const Entry* Find(std::string_view name, bool ignoreCase) const;
-  // The entry's whole uncompressed content (CRC checked); an entry that
-  // expands beyond 256 MiB is refused.
+  // Receives the inflated bytes of an entry block by block, in order.
+  using BlockSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+  // The entry's whole uncompressed content (CRC checked), taken from the
+  // budget: an entry whose stated size passes what remains is refused
+  // before it is inflated, and one that inflates past it (whatever its
+  // stated size) is refused once its output does. Nothing is taken for a
+  // refused entry beyond what it had produced.
+  ByteArray Read(const Entry& entry, InflateBudget& budget) const;
+  // Read with a budget of its own (InflateBudget::kDefaultBytes).
   ByteArray Read(const Entry& entry) const;
-  // The entry's stored bytes as they are (deflate data for method 8).
+  // Inflates the entry in blocks of at most 16384 bytes into the sink,
+  // under the budget as Read; the CRC is checked once the last block was
+  // handed over, so a sink must not treat its bytes as good before the call
+  // returns. What the sink raises passes to the caller.
+  void ReadTo(const Entry& entry, InflateBudget& budget, const BlockSink& sink) const;
+  // The entry's stored bytes as they are (deflate data for method 8); they
+  // lie within the archive, so no budget applies.
   ByteArray ReadCompressed(const Entry& entry) const;
 
   // The zip rules for entry names: every '\' becomes '/', then a drive
@@ -68,7 +90,7 @@ public:
 private:
   struct Handle;
   ZipArchive(std::unique_ptr<Handle> handle, std::string name);
-  ByteArray ReadEntry(const Entry& entry, bool compressed) const;
+  [[noreturn]] void OverBudget(const Entry& entry, const InflateBudget& budget) const;
 
   std::unique_ptr<Handle> m_handle;
   std::string m_name;

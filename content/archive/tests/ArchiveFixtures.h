@@ -2,6 +2,9 @@
 
 // Small case archives built in memory for the tests of this library.
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -51,6 +54,28 @@ inline platform::ByteArray Zip(const Entries& entries) {
   platform::ZipWriter w;
   for (const auto& [name, bytes] : entries) w.Add(name, bytes);
   return w.Finish();
+}
+
+// Whether a child process may limit its address space: a sanitizer's
+// shadow memory needs terabytes of it, so the sanitizer build reads bombs
+// without the limit (the budgets still hold; only the proof that nothing
+// beyond them was claimed is lost there).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kCanLimitAddressSpace = false;
+#else
+inline constexpr bool kCanLimitAddressSpace = true;
+#endif
+
+// Limits this process's address space to `bytes` where that is possible
+// (see above); says so on standard output where it is not. False when the
+// limit could not be set.
+inline bool LimitAddressSpace(rlim_t bytes) {
+  if (!kCanLimitAddressSpace) {
+    std::printf("note: sanitizer build, read without the address-space limit\n");
+    return true;
+  }
+  const rlimit limit{bytes, bytes};
+  return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 }  // namespace fixtures

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -12,6 +16,8 @@
 #include "casedata/records/ImageInfo.h"
 #include "casedata/records/StateMachineData.h"
 #include "content/archive/tests/ArchiveFixtures.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/ZipBomb.h"
 
 using namespace fixtures;
 
@@ -189,4 +195,149 @@ TEST(CaseLoaderTest, ReadsTheShippedCaseFromItsFile) {
   EXPECT_TRUE(c.StateMachineData()[0]->IsMainData());
   EXPECT_EQ(Summary(c).substr(Summary(c).find('|')), "| Pneumonie_Haupt [Roe_Thorax_Pneumonie:776:150] | Pneumonie_Hypoxie");
   EXPECT_THROW(CaseLoader::GetCaseData("no/such.kxc"), KovantException);
+}
+
+TEST(CaseLoaderTest, APictureListedManyTimesIsInflatedOnceAndCopiedToEachRecord) {
+  const platform::ByteArray picture = Picture(40, 40, 9);  // 4808 bytes
+  const std::vector<std::string> twelve(12, "roe");
+  std::vector<std::string> listed = twelve;
+  listed.push_back("ROE");  // the same entry: the look-up ignores letter case
+  const platform::ByteArray caseDat = CaseXml(listed);
+  const platform::ByteArray machineDat = MachineXml("M", twelve);
+  const struct {
+    const char* where;
+    platform::ByteArray archive;
+    std::uint64_t xml;  // the XML entries the read inflates besides the picture
+  } rows[] = {
+      {"case record", Zip({{"case.dat", caseDat}, {"Images/roe", picture}}), caseDat.size()},
+      {"state machine", Zip({{"M.kcf", Zip({{"data.kcd", machineDat}, {"Images/roe.raw", picture}})}}), 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.where);
+    platform::InflateBudget budget(std::uint64_t{1} << 30);
+    const Case c = CaseLoader::ReadCase(r.archive, nullptr, budget);
+    const auto& images = c.StateMachineData().empty() ? c.CaseData()->ImageIDs() : c.StateMachineData()[0]->ImageIDs();
+    ASSERT_GE(images.size(), 12u);
+    for (const auto& image : images) EXPECT_TRUE(image->Data() == picture) << platform::TextOf(image->ID());
+    EXPECT_NE(images[0]->Data().data(), images[1]->Data().data());  // each record owns its bytes
+    // The picture was inflated once; the other records hold copies, which
+    // count against the budget as well.
+    const std::uint64_t nested = c.StateMachineData().empty() ? 0 : budget.Inflated() - picture.size();
+    EXPECT_EQ(budget.Inflated(), r.xml + nested + picture.size());
+    EXPECT_EQ(budget.Used(), budget.Inflated() + (images.size() - 1) * picture.size());
+    // A budget that holds exactly that reads; one byte less fails naming
+    // the picture's entry.
+    EXPECT_NO_THROW(CaseLoader::GetCaseDataFromBytes(r.archive, budget.Used()));
+    const std::string entry = c.StateMachineData().empty() ? "Images/roe" : "M.kcf!Images/roe.raw";
+    try {
+      CaseLoader::GetCaseDataFromBytes(r.archive, budget.Used() - 1);
+      ADD_FAILURE() << "read";
+    } catch (const KovantException& e) {
+      EXPECT_EQ(e.MessageText(), "Reading the case archive inflates more than " + std::to_string(budget.Used() - 1) +
+                                     " bytes (at the entry " + entry + ").");
+    }
+  }
+}
+
+TEST(CaseLoaderTest, AReadPastItsBudgetFailsNamingTheEntryAndKeepsNothing) {
+  const auto big = Picture(64, 64);
+  const auto machineXml = MachineXml("M", {"ekg"});
+  const auto machine = Zip({{"data.kcd", machineXml}, {"Images/ekg", big}});
+  const auto caseXml = CaseXml();
+  const auto bytes = [](std::uint64_t n) { return std::to_string(n) + " bytes"; };
+  const struct {
+    const char* what;
+    platform::ByteArray archive;
+    std::uint64_t budget;  // one byte short of what the read needs up to the entry
+    std::string entry;
+  } rows[] = {
+      {"case.dat", Zip({{"case.info", InfoXml("C")}, {"case.dat", CaseXml({}, std::string(9000, 'x'))}}),
+       InfoXml("C").size() + CaseXml({}, std::string(9000, 'x')).size() - 1, "case.dat"},
+      {"the nested archive", Zip({{"case.dat", caseXml}, {"sub/M.kcf", machine}}), caseXml.size() + machine.size() - 1,
+       "sub/M.kcf"},
+      {"a picture in the nested archive", Zip({{"M.kcf", machine}}), machine.size() + machineXml.size() + big.size() - 1,
+       "M.kcf!Images/ekg"},
+      {"a picture that inflates past its stated size",
+       platform::testing::ZipBomb({{"case.dat", CaseXml({"bomb"})}}, "Images/bomb", 4, 100), std::uint64_t{2} << 20,
+       "Images/bomb"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    try {
+      CaseLoader::GetCaseDataFromBytes(r.archive, r.budget);
+      ADD_FAILURE() << "read";
+    } catch (const KovantException& e) {
+      EXPECT_EQ(e.MessageText(), "Reading the case archive inflates more than " + platform::BudgetText(r.budget) +
+                                     " (at the entry " + r.entry + ").");
+    }
+    // One byte more and the read gets past the entry (the bomb aside,
+    // which goes on for megabytes).
+    if (r.budget >= (std::uint64_t{1} << 20)) continue;
+    try {
+      CaseLoader::GetCaseDataFromBytes(r.archive, r.budget + 1);
+    } catch (const KovantException& e) {
+      EXPECT_EQ(e.MessageText().find("(at the entry " + r.entry + ")"), std::string::npos) << e.MessageText();
+    }
+  }
+  // Read from a file, the error names it; a state machine archive read on
+  // its own reports the picture as GetState does, with the budget as cause.
+  platform::testing::TempFolder folder("budget_file");
+  folder.Write("Fall.kxc", std::string_view(reinterpret_cast<const char*>(rows[0].archive.data()), rows[0].archive.size()));
+  try {
+    CaseLoader::GetCaseData(folder.Path("Fall.kxc"), 8000);
+    ADD_FAILURE() << "read";
+  } catch (const KovantException& e) {
+    EXPECT_EQ(e.MessageText(), "Reading the case archive " + folder.Path("Fall.kxc") + " inflates more than " +
+                                   bytes(8000) + " (at the entry case.dat).");
+  }
+  try {
+    CaseLoader::GetState(machine, machineXml.size() + big.size() - 1);
+    ADD_FAILURE() << "read";
+  } catch (const KovantException& e) {
+    EXPECT_EQ(e.MessageText(), "Could not load the texture [ekg]");
+    ASSERT_NE(e.InnerException(), nullptr);
+    EXPECT_EQ(e.InnerException()->MessageText(), "Reading the state machine archive inflates more than " +
+                                                     bytes(machineXml.size() + big.size() - 1) +
+                                                     " (at the entry Images/ekg).");
+  }
+}
+
+namespace {
+
+// The address space a bomb is read in: far less than what the archive
+// inflates to, twice the default budget.
+constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+
+// Runs in the death test's child: exits 0 with the reader's message on
+// standard error when the read fails with KovantException, 3 when memory
+// ran out, 2 when it read.
+[[noreturn]] void ReadUnderTheLimit(const platform::ByteArray& archive) {
+  if (!LimitAddressSpace(kAddressSpace)) std::_Exit(4);
+  try {
+    CaseLoader::GetCaseDataFromBytes(archive);
+  } catch (const KovantException& e) {
+    std::fprintf(stderr, "%s\n", e.MessageText().c_str());
+    std::_Exit(0);
+  } catch (const std::bad_alloc&) {
+    std::_Exit(3);
+  }
+  std::_Exit(2);
+}
+
+}  // namespace
+
+TEST(CaseLoaderTest, ABombEndsWithTheBudgetsErrorWithinALimitedAddressSpace) {
+  // The child runs in a fresh process: the heaps other tests' threads left
+  // reserved would count against its limit.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // 3 GiB of zeros in an archive of about 3 MB, under a picture's name; its
+  // stated size is the truth (refused before inflating) or 1000 bytes
+  // (refused once the output passes the default budget of 512 MiB).
+  for (const std::optional<std::uint32_t> stated : {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(1000)}) {
+    SCOPED_TRACE(stated ? "stated 1000 bytes" : "stated truly");
+    const auto bomb = platform::testing::ZipBomb({{"case.dat", CaseXml({"bomb"})}}, "Images/bomb", 3072, stated);
+    ASSERT_LT(bomb.size(), std::size_t{4} << 20);
+    EXPECT_EXIT(ReadUnderTheLimit(bomb), ::testing::ExitedWithCode(0),
+                "^Reading the case archive inflates more than 512 MiB \\(at the entry Images/bomb\\)\\.\n$");
+  }
 }

@@ -109,3 +109,67 @@ TEST_F(FileReplaceTest, WholeFilesAreReadOrTheFailureIsNamed) {
   EXPECT_EQ(platform::ReadWholeFile(Path("ordner.ksg"), text, platform::FileKinds::PlainOnly),
             FileReadFailure::NotAFile);
 }
+
+TEST_F(FileReplaceTest, AStreamedReplacementShowsOnlyWhenCommitted) {
+  using platform::FileReplaceWriter;
+  m_folder.Write("out.bin", "alt");
+  m_folder.Write("out.bin.tmp", "fremd");  // a file of someone else's under the first temporary name
+  std::string expected;
+  {
+    FileReplaceWriter file;
+    ASSERT_FALSE(file.Open(Path("out.bin"), MissingFolders::Fail).has_value());
+    EXPECT_EQ(file.TemporaryPath(), Path("out.bin.1.tmp"));
+    for (int block = 0; block < 5; ++block) {
+      const std::string text(10000, static_cast<char>('a' + block));
+      ASSERT_FALSE(file.Write(text.data(), text.size()).has_value());
+      expected += text;
+    }
+    ASSERT_FALSE(file.Close().has_value());
+    EXPECT_EQ(Read("out.bin"), "alt");  // closed, not yet committed
+    ASSERT_FALSE(file.Commit().has_value());
+    EXPECT_EQ(file.TemporaryPath(), "");
+  }
+  EXPECT_EQ(Read("out.bin"), expected);
+  EXPECT_EQ(Read("out.bin.tmp"), "fremd");
+  EXPECT_FALSE(fs::exists(Path("out.bin.1.tmp")));
+
+  // A writer that goes without its commit (an unpack that failed midway)
+  // leaves the previous file and no temporary behind; so does one moved from.
+  {
+    FileReplaceWriter file;
+    ASSERT_FALSE(file.Open(Path("out.bin"), MissingFolders::Fail).has_value());
+    ASSERT_FALSE(file.Write("neu", 3).has_value());
+    FileReplaceWriter moved = std::move(file);
+    EXPECT_EQ(file.TemporaryPath(), "");
+    EXPECT_EQ(moved.TemporaryPath(), Path("out.bin.1.tmp"));
+  }
+  EXPECT_EQ(Read("out.bin"), expected);
+  EXPECT_FALSE(fs::exists(Path("out.bin.1.tmp")));
+}
+
+TEST_F(FileReplaceTest, AStreamedReplacementThatFailsNamesItsStepAndRemovesItsTemporary) {
+  using platform::FileReplaceWriter;
+  using Step = FileReplaceFailure::Step;
+  FileReplaceWriter missing;
+  const auto noFolder = missing.Open(Path("x/y.bin"), MissingFolders::Fail);
+  ASSERT_TRUE(noFolder.has_value());
+  EXPECT_EQ(noFolder->step, Step::Write);
+  EXPECT_TRUE(missing.Write("a", 1).has_value());
+  EXPECT_FALSE(fs::exists(Path("x")));
+
+  FileReplaceWriter made;
+  ASSERT_FALSE(made.Open(Path("x/y.bin"), MissingFolders::Create).has_value());
+  ASSERT_FALSE(made.Commit().has_value());
+  EXPECT_EQ(Read("x/y.bin"), "");
+
+  // A folder in the target's place cannot be renamed over.
+  fs::create_directories(Path("taken/inner"));
+  FileReplaceWriter taken;
+  ASSERT_FALSE(taken.Open(Path("taken"), MissingFolders::Fail).has_value());
+  ASSERT_FALSE(taken.Write("a", 1).has_value());
+  const auto rename = taken.Commit();
+  ASSERT_TRUE(rename.has_value());
+  EXPECT_EQ(rename->step, Step::Rename);
+  EXPECT_FALSE(fs::exists(Path("taken.tmp")));
+  EXPECT_TRUE(fs::is_directory(Path("taken/inner")));
+}

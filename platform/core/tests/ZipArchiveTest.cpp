@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/testing/ZipBomb.h"
 
 using platform::ByteArray;
 using platform::ZipArchive;
@@ -137,4 +138,96 @@ TEST(ZipArchiveTest, InputThatIsNoArchiveOrIsDamagedFails) {
   ZipArchive zip = ZipArchive::OpenBytes(bytes);
   EXPECT_THROW(zip.Read(zip.Entries().at(0)), platform::IOException);
   EXPECT_THROW(ZipArchive::OpenFile("no/such/file.kxc"), platform::IOException);
+}
+
+namespace {
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+// What a read of the bomb's entry gave: the bytes it handed out, what it
+// took from the budget, and its error ("" when it read).
+struct Outcome {
+  std::uint64_t bytes = 0;
+  bool allZero = true;
+  std::uint64_t used = 0;
+  std::string error;
+};
+
+Outcome ReadBomb(const ByteArray& archive, std::uint64_t budget, bool streamed) {
+  const ZipArchive zip = ZipArchive::OpenBytes(archive, "bomb.zip");
+  platform::InflateBudget left(budget);
+  Outcome o;
+  try {
+    if (streamed) {
+      zip.ReadTo(zip.Entries().back(), left, [&](const std::uint8_t* data, std::size_t size) {
+        o.bytes += size;
+        for (std::size_t i = 0; i < size; ++i) o.allZero = o.allZero && data[i] == 0;
+      });
+    } else {
+      const ByteArray bytes = zip.Read(zip.Entries().back(), left);
+      o.bytes = bytes.size();
+      for (std::uint8_t b : bytes) o.allZero = o.allZero && b == 0;
+    }
+  } catch (const platform::InflateBudgetException& e) {
+    o.error = e.MessageText();
+  }
+  o.used = left.Used();
+  return o;
+}
+
+}  // namespace
+
+TEST(ZipArchiveTest, AReadStopsAtTheBudgetWhateverTheEntryClaims) {
+  const ByteArray honest = platform::testing::ZipBomb({}, "Images/bomb", 8);
+  const ByteArray lying = platform::testing::ZipBomb({}, "Images/bomb", 8, 1000);
+  ASSERT_LT(honest.size(), 16384u);
+  const std::string refused = "The entry Images/bomb of the zipbomb.zip inflates past 4 MiB, the budget of one read.";
+  const struct {
+    const char* what;
+    const ByteArray& archive;
+    std::uint64_t budget;
+    std::uint64_t bytes;     // handed out in full when there is no error
+    std::uint64_t maxUsed;   // taken from the budget at most
+    bool fails;
+  } rows[] = {
+      // The stated size is checked before anything is inflated.
+      {"stated size within the budget", honest, 8 * kMiB, 8 * kMiB, 8 * kMiB, false},
+      {"stated size past the budget", honest, 4 * kMiB, 0, 0, true},
+      // A stated size of 1000 bytes is not trusted: the read grows past it
+      // and stops where the output passes the budget.
+      {"more than stated, within the budget", lying, 8 * kMiB, 8 * kMiB, 8 * kMiB, false},
+      {"more than stated, past the budget", lying, 4 * kMiB, 0, 4 * kMiB, true},
+  };
+  for (const auto& r : rows) {
+    for (const bool streamed : {false, true}) {
+      SCOPED_TRACE(std::string(r.what) + (streamed ? " (streamed)" : ""));
+      const Outcome o = ReadBomb(r.archive, r.budget, streamed);
+      EXPECT_LE(o.used, r.maxUsed);
+      if (r.fails) {
+        EXPECT_EQ(o.error, refused);
+        EXPECT_LE(o.bytes, 4 * kMiB);
+        continue;
+      }
+      EXPECT_EQ(o.error, "");
+      EXPECT_EQ(o.bytes, r.bytes);
+      EXPECT_EQ(o.used, r.bytes);
+      EXPECT_TRUE(o.allZero);
+    }
+  }
+}
+
+TEST(ZipArchiveTest, OneBudgetCountsEveryReadThatTakesFromIt) {
+  ZipWriter w;
+  w.Add("a", ByteArray(3000, 'a'));
+  w.Add("b", ByteArray(3000, 'b'));
+  const ZipArchive zip = ZipArchive::OpenBytes(w.Finish());
+  platform::InflateBudget budget(5000);
+  EXPECT_EQ(zip.Read(zip.Entries()[0], budget).size(), 3000u);
+  EXPECT_EQ(budget.Remaining(), 2000u);
+  EXPECT_THROW(zip.Read(zip.Entries()[1], budget), platform::InflateBudgetException);
+  EXPECT_EQ(budget.Used(), 3000u);  // refused before inflating: nothing taken
+  // A read without a budget of its own has the default one.
+  EXPECT_EQ(zip.Read(zip.Entries()[1]).size(), 3000u);
+  EXPECT_EQ(platform::BudgetText(platform::InflateBudget::kDefaultBytes), "512 MiB");
+  EXPECT_EQ(platform::BudgetText(5000), "5000 bytes");
 }
