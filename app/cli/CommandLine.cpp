@@ -62,8 +62,8 @@ struct Call {
   play::PlayOptions options;
   bool ordersGiven = false;
   bool noOrders = false;
-  // The first option that only play and boot take, and the first argument
-  // that is no option: info takes neither.
+  // The first option that only play and boot take, and the arguments that
+  // are no option (the case): info takes neither.
   std::optional<std::string> playOption;
   std::vector<std::string> positional;
 };
