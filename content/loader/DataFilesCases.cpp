@@ -253,7 +253,7 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
       decoded = DataLoader::GetCaseData(bytes, budget);
     } catch (const std::exception& e) {
       Log::Error("Error Loading data for Case " + name +
-                 " Exception: " + content::detail::ArchiveFailure(source, bytes, false, e));
+                 " Exception: " + content::detail::ArchiveFailure(source, bytes, false, e, budget));
       ThrowError("Der Fall \"" + name + "\" konnte nicht geladen werden");
       load->Fail(index);
       return;

@@ -61,7 +61,7 @@ std::string DataFileFailure(const std::string& name, const std::exception& e) {
 }
 
 std::string ArchiveFailure(const std::string& name, const DataFiles::Bytes& bytes, bool machine,
-                           const std::exception& e) {
+                           const std::exception& e, std::uint64_t readBudget) {
   content::ArchiveReport report;
   const std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
   report.message = content::InnermostMessage(*error);
@@ -75,11 +75,12 @@ std::string ArchiveFailure(const std::string& name, const DataFiles::Bytes& byte
   // read that goes through now failed for another reason than its bytes
   // (none of its entries is to blame).
   content::ArchivePosition where;
+  platform::InflateBudget budget(readBudget);
   try {
     if (machine)
-      CaseLoader::ReadState(bytes, &where);
+      CaseLoader::ReadState(bytes, &where, budget);
     else
-      CaseLoader::ReadCase(bytes, &where);
+      CaseLoader::ReadCase(bytes, &where, budget);
   } catch (...) {
     report.entry = machine ? where.innerEntry : where.entry;
     report.innerEntry = machine ? "" : where.innerEntry;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "content/archive/CaseLoader.h"
 #include "content/loader/DataFiles.h"
 #include "platform/engine/Routine.h"
 
@@ -45,9 +47,10 @@ std::string DataFileFailure(const std::string& name, const std::exception& e);
 // the reader failed in, the position in that entry and the innermost cause
 // ("CaseFiles/Kaputt.kxc!Haupt.kcf!data.kcd:3:7: <cause>"); the name alone
 // when the bytes are no archive at all. machine: the bytes are one state
-// machine archive, not a case archive.
+// machine archive, not a case archive. The entry is learnt by reading the
+// bytes again, within `readBudget` as the failed read was.
 std::string ArchiveFailure(const std::string& name, const DataFiles::Bytes& bytes, bool machine,
-                           const std::exception& e);
+                           const std::exception& e, std::uint64_t readBudget = CaseLoader::kDefaultReadBudget);
 
 // Milliseconds of real time since start, as whole-number text.
 std::string MillisecondsSince(double start);

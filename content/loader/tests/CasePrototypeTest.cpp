@@ -18,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/Texture.h"
+#include "platform/testing/ZipBomb.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -212,6 +213,25 @@ TEST_F(CasePrototypeTest, ACaseThatCannotBeLoadedEndsItsRequestsAndStopsNoOtherL
                                    "Error Loading data for Case Kaputt Exception: CaseFiles/Kaputt.kxc: Not a zip archive"));
     }
   }
+}
+
+TEST_F(CasePrototypeTest, AnArchiveBeyondTheReadBudgetNamesTheEntryWithinTheSameBudget) {
+  // 64 MiB of zeros under a picture's name, against a budget of 1 MiB: the
+  // error names the entry, which only a second read within that budget
+  // learns (under the default budget the second read would go through and
+  // blame no entry).
+  const platform::ByteArray bomb = platform::testing::ZipBomb({{"case.dat", fixtures::CaseXml({"bomb"})}}, "Images/bomb", 64);
+  Write("CaseFiles/Bombe.kxc", std::string(bomb.begin(), bomb.end()));
+  DataFiles& loader = Boot();
+  loader.Config.CaseArchiveReadBudget = std::uint64_t{1} << 20;
+  LogCapture log;
+  auto request = Request(loader, "Bombe");
+  ASSERT_TRUE(StepUntil([&] { return loader.RunningCoroutineCount() == 0; }));
+  EXPECT_EQ(*request, nullptr);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "Error Loading data for Case Bombe Exception: "
+                                                "CaseFiles/Bombe.kxc!Images/bomb: Reading the case archive inflates "
+                                                "more than 1 MiB (at the entry Images/bomb)."))
+      << (log.Texts(LogLevel::Error).empty() ? "" : log.Texts(LogLevel::Error).front());
 }
 
 }  // namespace
