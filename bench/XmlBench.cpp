@@ -1,13 +1,14 @@
 // The XML object serializer on a catalogue-sized document (several MB of
 // entries with lists, nested records, enumerations and numbers), against
-// pugixml's bare parse of the same bytes. The benchmarks give each side's
-// time (freeing the result included); the one ratio (reading into records /
-// bare parse; goal: within 3 times) comes from both sides measured in
-// alternating bursts after warm-up runs, with freed memory kept by the
-// allocator so that neither side pays for the other's page faults, and with
-// each side's results (the documents, the records) kept until its burst is
-// timed, so that the ratio compares parsing with reading and neither side's
-// freeing counts.
+// pugixml's bare parse of the same bytes (which checks less: the reader's
+// strict parse refuses what is not well-formed XML). The benchmarks give
+// each side's time (freeing the result included); the one ratio (reading
+// into records / bare parse; goal: within 3 times) comes from both sides
+// measured in alternating bursts after warm-up runs, with freed memory kept
+// by the allocator so that neither side pays for the other's page faults,
+// and with each side's results (the documents, the records) kept until its
+// burst is timed, so that the ratio compares parsing with reading and
+// neither side's freeing counts.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/XmlObjectSerializer.h"
+#include "platform/core/XmlWellFormed.h"
 
 namespace {
 
@@ -153,6 +155,20 @@ void BM_ReadRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+// The reader's own parse alone: the well-formedness check and the tree it
+// builds in the same pass (the part of reading that stands where pugixml's
+// parse stands).
+void BM_StrictParse(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    platform::XmlTree tree;
+    platform::XmlFault fault;
+    benchmark::DoNotOptimize(platform::ParseXmlTree(doc, false, tree, fault));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_StrictParse)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRecords(benchmark::State& state) {
   auto c = MakeCatalogue(12000);

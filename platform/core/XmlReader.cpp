@@ -1,8 +1,8 @@
-// Reading XML documents into values through the type registry.
-#include <cstring>
-#include <pugixml.hpp>
-
+// Reading XML documents into values through the type registry. The text is
+// parsed by the strict parse (XmlWellFormed.h), which refuses what is not
+// well-formed XML and gives the tree walked here.
 #include "platform/core/XmlObjectSerializer.h"
+#include "platform/core/XmlWellFormed.h"
 #include "platform/core/detail/XmlScalarText.h"
 
 namespace platform {
@@ -10,94 +10,80 @@ namespace {
 
 constexpr std::string_view kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 
-// Whitespace-only text that is an element's only child is kept (a string of
-// blanks stays a string of blanks); other whitespace between elements is not.
-// Character data that comes before an element's first child node is the
-// element's own value instead of a node of its own (the reader reads it
-// first: see Text and FirstElement), which spares a node per scalar.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
-
 bool IsXmlBlank(std::string_view s) {
   for (char c : s)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   return true;
 }
 
-bool IsText(pugi::xml_node_type t) { return t == pugi::node_pcdata || t == pugi::node_cdata; }
-bool IsText(const pugi::xml_node& n) { return IsText(n.type()); }
-
-// Whether the element name `name` is exactly `key` (the same test as a
-// look-up by name).
-bool IsNamed(const char* name, const std::string& key) { return std::string_view(name) == key; }
-
 // The xsi attributes of an element, and the prefix bound to the schema
 // instance namespace for its content.
 struct XsiAttrs {
   bool nil = false;
-  const char* type = nullptr;
+  bool hasType = false;
+  std::string_view type;
   std::string_view prefix;
 };
 
-bool IsPrefixed(const char* name, std::string_view prefix, std::string_view local) {
-  std::size_t n = std::strlen(name);
-  return n == prefix.size() + 1 + local.size() && std::memcmp(name, prefix.data(), prefix.size()) == 0 &&
-         name[prefix.size()] == ':' && std::memcmp(name + prefix.size() + 1, local.data(), local.size()) == 0;
+bool IsPrefixed(std::string_view name, std::string_view prefix, std::string_view local) {
+  return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) && name[prefix.size()] == ':' &&
+         name.ends_with(local);
 }
 
-XsiAttrs ScanAttrList(const pugi::xml_attribute& first, std::string_view prefix) {
+XsiAttrs ScanAttrList(const XmlAttribute* first, std::string_view prefix) {
   XsiAttrs a;
   a.prefix = prefix;
   // A namespace declaration on this element rebinds the prefix first.
-  for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
-    const char* n = at.name();
-    if (std::strncmp(n, "xmlns:", 6) == 0 && at.value() == kXsiNs) a.prefix = std::string_view(n + 6);
-  }
-  for (pugi::xml_attribute at = first; at; at = at.next_attribute()) {
-    const char* n = at.name();
-    if (IsPrefixed(n, a.prefix, "nil")) {
-      std::string_view v = at.value();
-      a.nil = v == "true" || v == "1";
-    } else if (IsPrefixed(n, a.prefix, "type")) {
-      a.type = at.value();
+  for (const XmlAttribute* at = first; at; at = at->next)
+    if (at->name.starts_with("xmlns:") && at->value == kXsiNs) a.prefix = at->name.substr(6);
+  for (const XmlAttribute* at = first; at; at = at->next) {
+    if (IsPrefixed(at->name, a.prefix, "nil")) {
+      a.nil = at->value == "true" || at->value == "1";
+    } else if (IsPrefixed(at->name, a.prefix, "type")) {
+      a.hasType = true;
+      a.type = at->value;
     }
   }
   return a;
 }
 
 // Most elements have no attributes: only those with some are scanned.
-inline XsiAttrs ScanAttrs(const pugi::xml_node& node, std::string_view prefix) {
-  const pugi::xml_attribute first = node.first_attribute();
-  if (!first) return XsiAttrs{false, nullptr, prefix};
-  return ScanAttrList(first, prefix);
+inline XsiAttrs ScanAttrs(const XmlNode& node, std::string_view prefix) {
+  if (!node.firstAttribute) return XsiAttrs{false, false, {}, prefix};
+  return ScanAttrList(node.firstAttribute, prefix);
 }
 
 class Reader {
 public:
-  explicit Reader(std::string_view source) : m_end(source.size()) {}
+  Reader(const XmlTree& tree, std::string_view source) : m_tree(tree), m_end(source.size()) {}
 
   // Where the failure happened: the node being read.
   std::size_t Offset() const {
     if (m_atEnd) return m_end;
-    std::ptrdiff_t off = m_current ? m_current.offset_debug() : 0;
-    return off < 0 ? 0 : static_cast<std::size_t>(off);
+    return m_current ? m_tree.Offset(*m_current) : 0;
   }
 
-  void Root(const pugi::xml_document& doc, const TypeInfo& declared, void* out) {
-    pugi::xml_node root = doc.document_element();
+  void Root(const TypeInfo& declared, void* out) {
+    const XmlNode* root = m_tree.Root();
     if (!root) {
       m_atEnd = true;
       throw XmlException("Root element is missing.");
     }
     Mark(root);
-    const char* ns = root.attribute("xmlns").value();
-    if (declared.XmlName() != root.name() || *ns)
-      throw InvalidOperationException(Concat("<", root.name(), " xmlns='", ns, "'> was not expected."));
-    Element(root, declared, out, 0, "xsi");
+    std::string_view ns;
+    for (const XmlAttribute* at = root->firstAttribute; at; at = at->next)
+      if (at->name == "xmlns") {
+        ns = at->value;
+        break;
+      }
+    if (declared.XmlName() != root->name || !ns.empty())
+      throw InvalidOperationException(Concat("<", root->name, " xmlns='", ns, "'> was not expected."));
+    Element(*root, declared, out, 0, "xsi");
   }
 
 private:
   // Remembers the node being read; its offset is found only on failure.
-  void Mark(const pugi::xml_node& n) { m_current = n; }
+  void Mark(const XmlNode* n) { m_current = n; }
 
   static void CheckDepth(int depth) {
     if (depth > XmlObjectSerializer::kMaxDepth)
@@ -106,9 +92,9 @@ private:
   }
 
   // Reads one element into *out, a constructed value of t.
-  void Element(const pugi::xml_node& node, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
+  void Element(const XmlNode& node, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
     CheckDepth(depth);
-    Mark(node);
+    Mark(&node);
     XsiAttrs a = ScanAttrs(node, prefix);
     if (a.nil) {
       SetNull(t, out);
@@ -152,66 +138,61 @@ private:
   }
 
   // The text of a scalar element: its character data and CDATA sections in
-  // order (comments and processing instructions left out). The element's
-  // own value is the character data before its first child node.
-  std::string_view Text(const pugi::xml_node& node) {
-    const char* own = node.value();
-    pugi::xml_node c = node.first_child();
-    // A null handle's type is node_null: one call tests both.
-    const pugi::xml_node_type type = c.type();
-    if (type == pugi::node_null) return own;
-    if (!*own && IsText(type) && c.next_sibling().type() == pugi::node_null) return c.value();
-    m_buffer.assign(own);
-    for (; c; c = c.next_sibling()) {
-      if (IsText(c)) {
-        m_buffer += c.value();
-      } else if (c.type() == pugi::node_element) {
+  // order (comments and processing instructions leave no node). The
+  // element's own value is the character data before its first child node.
+  std::string_view Text(const XmlNode& node) {
+    const XmlNode* c = node.firstChild;
+    if (!c) return node.value;
+    if (node.value.empty() && c->IsText() && !c->nextSibling) return c->value;
+    m_buffer.assign(node.value);
+    for (; c; c = c->nextSibling) {
+      if (c->IsText()) {
+        m_buffer += c->value;
+      } else {
         Mark(c);
-        throw XmlException(Concat("The element <", c.name(), "> stands where text is expected."));
+        throw XmlException(Concat("The element <", c->name, "> stands where text is expected."));
       }
     }
     return m_buffer;
   }
 
-  void Record(const pugi::xml_node& node, const RecordType& rt, void* out, int depth, const XsiAttrs& a) {
+  void Record(const XmlNode& node, const RecordType& rt, void* out, int depth, const XsiAttrs& a) {
     const ClassInfo& declared = rt.Class();
     const ClassInfo* cls = &declared;
-    if (a.type) {
+    if (a.hasType) {
       std::string_view name = a.type;
       if (std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
       cls = declared.FindAccepted(name);
       if (!cls)
         throw InvalidOperationException(Concat("The specified type was not recognized: name='", name,
-                                               "', namespace='', at <", node.name(), " xmlns=''>."));
+                                               "', namespace='', at <", node.name, " xmlns=''>."));
     }
     if (!cls->CanCreate())
       throw InvalidOperationException(Concat("The specified type is abstract: name='", cls->XmlName(),
-                                             "', namespace='', at <", node.name(), " xmlns=''>."));
+                                             "', namespace='', at <", node.name, " xmlns=''>."));
     std::shared_ptr<Reflectable> obj = cls->Create();
     // Elements usually come in member order: the member after the last one
     // found is tried first, the class's table only when that fails.
     const std::vector<const MemberInfo*>& members = cls->XmlMembers();
     std::size_t next = 0;
-    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
-      const pugi::xml_node_type type = c.type();
-      if (type == pugi::node_null) break;
-      if (type != pugi::node_element) continue;
-      const char* name = c.name();
+    for (const XmlNode* c = node.firstChild; c; c = c->nextSibling) {
+      if (!c->IsElement()) continue;
+      const std::string_view name = c->name;
       const std::size_t index =
-          next < members.size() && IsNamed(name, members[next]->Name()) ? next : cls->XmlMemberIndex(name);
+          next < members.size() && name == members[next]->Name() ? next : cls->XmlMemberIndex(name);
       if (index == ClassInfo::kNoMember) continue;
       next = index + 1;
-      Member(*obj, *members[index], c, depth + 1, a.prefix);
+      Member(*obj, *members[index], *c, depth + 1, a.prefix);
     }
     rt.Set(out, std::move(obj));
   }
 
-  void Member(Reflectable& obj, const MemberInfo& m, const pugi::xml_node& node, int depth, std::string_view prefix) {
+  void Member(Reflectable& obj, const MemberInfo& m, const XmlNode& node, int depth, std::string_view prefix) {
     const TypeInfo& t = m.Type();
     if (m.FillsInPlace()) {
       // The collection the member already holds takes the items.
       CheckDepth(depth);
-      Mark(node);
+      Mark(&node);
       void* target = m.InPlace(obj);
       if (!target) throw InvalidOperationException(Concat("The member ", m.Name(), " cannot be filled in place."));
       XsiAttrs a = ScanAttrs(node, prefix);
@@ -229,109 +210,100 @@ private:
     }
     ScratchValue value(t);
     Element(node, t, value.Get(), depth, prefix);
-    Mark(node);
+    Mark(&node);
     m.Set(obj, value.Get());
   }
 
-  void ListItems(const pugi::xml_node& node, const ListType& lt, void* list, int depth, std::string_view prefix) {
+  void ListItems(const XmlNode& node, const ListType& lt, void* list, int depth, std::string_view prefix) {
     const TypeInfo& item = lt.ItemType();
-    const std::string& name = item.XmlName();
-    auto isItem = [&](const pugi::xml_node& c, pugi::xml_node_type type) {
-      return type == pugi::node_element && std::strcmp(name.c_str(), c.name()) == 0;
-    };
+    const std::string_view name = item.XmlName();
     // Room for the items at once (a list that can make room): one per
     // element child, counted without reading names and up to a bound, so
     // that a long list grows as it goes rather than being walked twice.
     constexpr std::size_t kCountedItems = 64;
     std::size_t count = 0;
-    for (pugi::xml_node c = node.first_child(); count < kCountedItems; c = c.next_sibling()) {
-      const pugi::xml_node_type type = c.type();
-      if (type == pugi::node_null) break;
-      if (type == pugi::node_element) ++count;
-    }
+    for (const XmlNode* c = node.firstChild; c && count < kCountedItems; c = c->nextSibling)
+      if (c->IsElement()) ++count;
     if (count == 0) return;
     lt.Reserve(list, count);
-    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
-      const pugi::xml_node_type type = c.type();
-      if (type == pugi::node_null) break;
-      if (!isItem(c, type)) continue;
+    for (const XmlNode* c = node.firstChild; c; c = c->nextSibling) {
+      if (!c->IsElement() || c->name != name) continue;
       ScratchValue value(item);
-      Element(c, item, value.Get(), depth + 1, prefix);
+      Element(*c, item, value.Get(), depth + 1, prefix);
       lt.Add(list, value.Get());
     }
   }
 
-  // The next element child from `c` on, skipping comments, processing
-  // instructions and blank text; other text fails.
-  pugi::xml_node NextElement(pugi::xml_node c, const char* expected) {
-    for (; c; c = c.next_sibling()) {
-      if (c.type() == pugi::node_element) return c;
-      if (IsText(c) && !IsXmlBlank(c.value())) {
-        Mark(c.parent());
+  // The next element child of `parent` from `c` on, skipping blank text;
+  // other text fails.
+  const XmlNode* NextElement(const XmlNode* c, const XmlNode& parent, std::string_view expected) {
+    for (; c; c = c->nextSibling) {
+      if (c->IsElement()) return c;
+      if (!IsXmlBlank(c->value)) {
+        Mark(&parent);
         throw XmlException(Concat("Element '", expected, "' was not found."));
       }
     }
-    return c;
+    return nullptr;
   }
 
   // The first element child of `parent`, as NextElement finds it; the
   // parent's own value is text before its first child.
-  pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* expected) {
-    if (!IsXmlBlank(parent.value())) {
-      Mark(parent);
+  const XmlNode* FirstElement(const XmlNode& parent, std::string_view expected) {
+    if (!IsXmlBlank(parent.value)) {
+      Mark(&parent);
       throw XmlException(Concat("Element '", expected, "' was not found."));
     }
-    return NextElement(parent.first_child(), expected);
+    return NextElement(parent.firstChild, parent, expected);
   }
 
   // Exactly one element named `name` inside `wrapper`, read as a value of t.
-  void Wrapped(const pugi::xml_node& wrapper, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
-    pugi::xml_node e = FirstElement(wrapper, t.XmlName().c_str());
-    if (!e || t.XmlName() != e.name()) {
-      Mark(e ? e : wrapper);
+  void Wrapped(const XmlNode& wrapper, const TypeInfo& t, void* out, int depth, std::string_view prefix) {
+    const XmlNode* e = FirstElement(wrapper, t.XmlName());
+    if (!e || t.XmlName() != e->name) {
+      Mark(e ? e : &wrapper);
       throw InvalidOperationException(
-          e ? Concat("<", e.name(), " xmlns=''> was not expected.") : Concat("Element '", t.XmlName(), "' was not found."));
+          e ? Concat("<", e->name, " xmlns=''> was not expected.")
+            : Concat("Element '", t.XmlName(), "' was not found."));
     }
-    Element(e, t, out, depth, ScanAttrs(wrapper, prefix).prefix);
-    if (pugi::xml_node extra = NextElement(e.next_sibling(), t.XmlName().c_str())) {
+    Element(*e, t, out, depth, ScanAttrs(wrapper, prefix).prefix);
+    if (const XmlNode* extra = NextElement(e->nextSibling, wrapper, t.XmlName())) {
       Mark(extra);
-      throw XmlException(Concat("The element <", extra.name(), "> is not expected after the ", t.XmlName(), "."));
+      throw XmlException(Concat("The element <", extra->name, "> is not expected after the ", t.XmlName(), "."));
     }
   }
 
   // The strict item/key/value form of a dictionary.
-  void DictionaryItems(const pugi::xml_node& node, const DictionaryType& dt, void* dict, int depth,
-                       std::string_view prefix) {
+  void DictionaryItems(const XmlNode& node, const DictionaryType& dt, void* dict, int depth, std::string_view prefix) {
     CheckDepth(depth + 3);
-    for (pugi::xml_node item = FirstElement(node, "item"); item;
-         item = NextElement(item.next_sibling(), "item")) {
+    for (const XmlNode* item = FirstElement(node, "item"); item; item = NextElement(item->nextSibling, node, "item")) {
       Mark(item);
-      if (std::strcmp(item.name(), "item") != 0) throw XmlException("Element 'item' was not found.");
-      std::string_view itemPrefix = ScanAttrs(item, prefix).prefix;
-      pugi::xml_node key = FirstElement(item, "key");
-      if (!key || std::strcmp(key.name(), "key") != 0) {
+      if (item->name != "item") throw XmlException("Element 'item' was not found.");
+      std::string_view itemPrefix = ScanAttrs(*item, prefix).prefix;
+      const XmlNode* key = FirstElement(*item, "key");
+      if (!key || key->name != "key") {
         Mark(key ? key : item);
         throw XmlException("Element 'key' was not found.");
       }
-      pugi::xml_node value = NextElement(key.next_sibling(), "value");
-      if (!value || std::strcmp(value.name(), "value") != 0) {
+      const XmlNode* value = NextElement(key->nextSibling, *item, "value");
+      if (!value || value->name != "value") {
         Mark(value ? value : item);
         throw XmlException("Element 'value' was not found.");
       }
-      if (pugi::xml_node extra = NextElement(value.next_sibling(), "item")) {
+      if (const XmlNode* extra = NextElement(value->nextSibling, *item, "item")) {
         Mark(extra);
-        throw XmlException(Concat("The element <", extra.name(), "> is not expected in an item."));
+        throw XmlException(Concat("The element <", extra->name, "> is not expected in an item."));
       }
       ScratchValue k(dt.KeyType());
       ScratchValue v(dt.ValueType());
-      Wrapped(key, dt.KeyType(), k.Get(), depth + 3, itemPrefix);
-      Wrapped(value, dt.ValueType(), v.Get(), depth + 3, itemPrefix);
+      Wrapped(*key, dt.KeyType(), k.Get(), depth + 3, itemPrefix);
+      Wrapped(*value, dt.ValueType(), v.Get(), depth + 3, itemPrefix);
       Mark(item);
       const TypeInfo& kt = dt.KeyType();
       // A nil key element is a null key whatever the key type: a key type
       // that cannot hold null would otherwise read it as its default value.
-      const std::string_view keyPrefix = ScanAttrs(key, itemPrefix).prefix;
-      bool nullKey = ScanAttrs(FirstElement(key, kt.XmlName().c_str()), keyPrefix).nil ||
+      const std::string_view keyPrefix = ScanAttrs(*key, itemPrefix).prefix;
+      bool nullKey = ScanAttrs(*FirstElement(*key, kt.XmlName()), keyPrefix).nil ||
                      (kt.AsScalar() && kt.AsScalar()->Scalar() == ScalarKind::NullableString &&
                       !static_cast<const Str*>(k.Get())->has_value()) ||
                      (kt.AsRecord() && !kt.AsRecord()->Peek(k.Get()));
@@ -341,32 +313,33 @@ private:
     }
   }
 
+  const XmlTree& m_tree;
   std::size_t m_end;
-  pugi::xml_node m_current;
+  const XmlNode* m_current = nullptr;
   bool m_atEnd = false;
   std::string m_buffer;
 };
 
-// Parses UTF-8 text; a text that is not well-formed fails with the parser's
-// message at its position. A document without element parses when
-// `allowNoRoot` (its root then is empty).
-void Parse(pugi::xml_document& doc, std::string_view text, bool allowNoRoot) {
-  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-  if (res || (allowNoRoot && res.status == pugi::status_no_document_element)) return;
-  int line = 0, column = 0;
-  XmlTextPosition(text, static_cast<std::size_t>(res.offset < 0 ? 0 : res.offset), line, column);
-  throw XmlDocumentException(line, column, XmlException(std::string(res.description())).Clone());
+// Parses UTF-8 text into *tree; a text that is not well-formed fails with
+// the cause at its position. A document without element parses when
+// `allowNoRoot` (its tree then has no root).
+void Parse(XmlTree& tree, std::string_view text, bool allowNoRoot) {
+  if (XmlFault fault; !ParseXmlTree(text, allowNoRoot, tree, fault)) {
+    int line = 0, column = 0;
+    XmlTextPosition(text, fault.offset, line, column);
+    throw XmlDocumentException(line, column, XmlException(std::move(fault.cause)).Clone());
+  }
 }
 
 void ReadUtf8(const TypeInfo& declared, std::string_view text, void* out) {
-  pugi::xml_document doc;
-  Parse(doc, text, false);
+  XmlTree tree;
+  Parse(tree, text, false);
   int line = 0, column = 0;
   // The value is read into a temporary and handed over only when complete.
   ScratchValue value(declared);
-  Reader reader(text);
+  Reader reader(tree, text);
   try {
-    reader.Root(doc, declared, value.Get());
+    reader.Root(declared, value.Get());
   } catch (const std::exception&) {
     XmlTextPosition(text, reader.Offset(), line, column);
     throw XmlDocumentException(line, column, CurrentAsInner());
@@ -391,14 +364,14 @@ void XmlObjectSerializer::ReadBytes(const TypeRegistry&, const TypeInfo& declare
 XmlRootElement ReadXmlRoot(std::string_view bytes) {
   std::string storage;
   const std::string_view text = XmlBytesToUtf8(bytes, true, storage);
-  pugi::xml_document doc;
-  Parse(doc, text, true);
+  XmlTree tree;
+  Parse(tree, text, true);
   XmlRootElement root;
-  const pugi::xml_node element = doc.document_element();
+  const XmlNode* element = tree.Root();
   if (!element) return root;
-  root.name = element.name();
-  const std::ptrdiff_t offset = element.offset_debug();
-  XmlTextPosition(text, offset < 0 ? 0 : static_cast<std::size_t>(offset), root.line, root.column);
+  root.name = element->name;
+  // The position of its name, where the reader places an error at the root.
+  XmlTextPosition(text, tree.Offset(*element), root.line, root.column);
   return root;
 }
 

@@ -56,7 +56,8 @@ TEST(DataFileCheckTest, BrokenFilesReportTheFirstErrorWithItsPlace) {
   };
   const Case cases[] = {
       {"unknown root", "<?xml version=\"1.0\"?>\n<!-- a note -->\n  <Unknown />", 3, "<Unknown> names no data file"},
-      {"no element", "just text", 0, "no XML element"},
+      {"no element", "<?xml version=\"1.0\"?>\n<!-- just a comment -->\n", 0, "no XML element"},
+      {"text and no element", "just text", 1, "Text is not allowed before the root element."},
       {"empty", "", 0, "no XML element"},
       {"enumeration in another letter case",
        "<CaseInfo xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <Name>x</Name>\n"
