@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "baselib/SaveGame.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/FileReplace.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/XmlObjectSerializer.h"
 
@@ -30,6 +32,12 @@ int Usage(std::ostream& err) {
 struct FileError {
   std::string text;
 };
+
+// The one line of a file's fault, in the authors' form: the file named from
+// the content folder when it lies inside it, the position where there is one.
+FileError FaultOf(std::string_view path, std::string_view cause, int line = 0, int column = 0) {
+  return FileError{platform::FormatAuthorError(platform::Paths::ContentRelative(path), line, column, cause)};
+}
 
 // What the bytes of a file look like, before they are read as a save.
 enum class Form {
@@ -57,22 +65,22 @@ Form FormOf(std::string_view bytes) {
 void RequireSaveGame(const std::string& path, std::string_view bytes) {
   const Form form = FormOf(bytes);
   if (form == Form::Zip)
-    throw FileError{path + ": not a save game (a zip archive; kovant-data check reads case archives)"};
+    throw FaultOf(path, "not a save game (a zip archive; kovant-data check reads case archives)");
   if (path.ends_with(kXmlSave)) {
     if (form == Form::Packed)
-      throw FileError{path + ": not an XML save game (the packed form; a packed save game ends in .kxg)"};
-    if (form == Form::Other) throw FileError{path + ": not a save game (no XML text)"};
+      throw FaultOf(path, "not an XML save game (the packed form; a packed save game ends in .kxg)");
+    if (form == Form::Other) throw FaultOf(path, "not a save game (no XML text)");
   } else if (path.ends_with(kPackedSave)) {
     if (form == Form::Xml)
-      throw FileError{path + ": not a packed save game (XML text; an XML save game ends in .ksg)"};
+      throw FaultOf(path, "not a packed save game (XML text; an XML save game ends in .ksg)");
   } else {
-    throw FileError{path + ": not a save game (a save game ends in .ksg or .kxg)"};
+    throw FaultOf(path, "not a save game (a save game ends in .ksg or .kxg)");
   }
 }
 
 std::string ReadFile(const std::string& path) {
   std::string text;
-  if (platform::ReadWholeFile(path, text)) throw FileError{path + ": cannot be read"};
+  if (platform::ReadWholeFile(path, text)) throw FaultOf(path, "cannot be read");
   return text;
 }
 
@@ -80,7 +88,7 @@ std::string ReadFile(const std::string& path) {
 // into place, so a write that fails midway leaves a previous file as it was.
 void WriteFile(const std::string& path, const std::string& text) {
   if (const auto failure = platform::ReplaceFile(path, text, platform::MissingFolders::Fail))
-    throw FileError{path + ": cannot be written (" + failure->reason + ")"};
+    throw FaultOf(path, "cannot be written (" + failure->reason + ")");
 }
 
 // The XML text of a save file, decoded as the game decodes it.
@@ -91,7 +99,7 @@ std::string XmlTextOf(const std::string& path) {
   try {
     return UniqueIDManager::DecompressString(text);
   } catch (const platform::Exception& e) {
-    throw FileError{path + ": " + e.MessageText()};
+    throw FaultOf(path, e.MessageText());
   }
 }
 
@@ -101,10 +109,9 @@ void CheckText(const std::string& path, const std::string& text) {
     UniqueIDManager::ReadDataFromString<UniqueIDManager::GSMData>(text);
   } catch (const platform::XmlDocumentException& e) {
     std::string cause = e.InnerException() ? e.InnerException()->MessageText() : e.MessageText();
-    throw FileError{platform::Concat(path, ":", std::to_string(e.Line()), ":", std::to_string(e.Column()), ": ",
-                                     cause)};
+    throw FaultOf(path, cause, e.Line(), e.Column());
   } catch (const platform::Exception& e) {
-    throw FileError{path + ": " + e.MessageText()};
+    throw FaultOf(path, e.MessageText());
   }
 }
 
@@ -114,8 +121,8 @@ std::optional<std::string> WrongEnd(const std::string& command, const std::strin
   const bool pack = command == "pack";
   const std::string_view from = pack ? kXmlSave : kPackedSave;
   const std::string_view to = pack ? kPackedSave : kXmlSave;
-  if (!in.ends_with(from)) return platform::Concat(in, ": the input of ", command, " must end in ", from);
-  if (!out.ends_with(to)) return platform::Concat(out, ": the output of ", command, " must end in ", to);
+  if (!in.ends_with(from)) return FaultOf(in, platform::Concat("the input of ", command, " must end in ", from)).text;
+  if (!out.ends_with(to)) return FaultOf(out, platform::Concat("the output of ", command, " must end in ", to)).text;
   return std::nullopt;
 }
 
