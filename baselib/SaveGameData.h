@@ -1,5 +1,8 @@
 #pragma once
 
+// The saved record of one persistent component and its load-side view, each
+// chained to the record of its base class.
+
 #include <functional>
 #include <string>
 #include <vector>

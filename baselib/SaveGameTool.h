@@ -1,5 +1,8 @@
 #pragma once
 
+// The save game tool's command line: show, check, pack and unpack of ".ksg"
+// and ".kxg" files.
+
 #include <ostream>
 #include <string>
 #include <vector>

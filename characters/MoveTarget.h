@@ -1,5 +1,8 @@
 #pragma once
 
+// The places characters walk to and stand at, one character each: the options
+// of a move, the lockers that claim places, and the arrival events.
+
 #include <functional>
 #include <memory>
 #include <string>

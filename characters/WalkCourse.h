@@ -1,5 +1,8 @@
 #pragma once
 
+// The characters' walking course: five characters running jobs on a small
+// level for one game minute, with every step printed.
+
 #include <iosfwd>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The "boot" command: a case played after booting as the game does, from the
+// start-up load of the content through the case read from its archive.
+
 #include <iosfwd>
 
 #include "app/play/HeadlessPlayer.h"

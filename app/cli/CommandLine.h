@@ -1,5 +1,8 @@
 #pragma once
 
+// The game program's command line: reads the arguments and runs the info,
+// play, report, boot or walk command.
+
 #include <functional>
 #include <iosfwd>
 #include <string>

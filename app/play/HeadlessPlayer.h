@@ -1,5 +1,8 @@
 #pragma once
 
+// The headless player: plays a case of the content folder on a game-second
+// loop without the game around it, and prints its course.
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>

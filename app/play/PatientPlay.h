@@ -1,5 +1,8 @@
 #pragma once
 
+// One patient playing its own copy of a case for the headless player, and the
+// outcome of each order the player gives it.
+
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The patient-value script functions and the stay record's script tasks, as
+// the headless player offers them to case scripts.
+
 #include <memory>
 
 #include "casedata/base/Record.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the headless player reads from a content folder: the game data with
+// its catalogue, the name pool, and cases from their XML sources.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The player's orders at a bed (examination, treatment, lab, drug, question,
+// diagnosis) and their command-line form "<second>:<kind>:<id>".
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The set-up every headless run shares: one seed for every random source, the
+// engine log routed to the error stream, and the count of content errors.
+
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The "report" command: a saved evaluation session printed as text or CSV.
+
 #include <ostream>
 #include <string>
 #include <vector>

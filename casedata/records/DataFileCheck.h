@@ -1,14 +1,12 @@
 #pragma once
 
+// The content author's check of a data file: read exactly as the game reads
+// the record its root element names, and written back in canonical form.
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The content author's check of a data file: the file is read as the record
-// its root element names (catalogue, game data, case data, case info, state
-// machine, scenario, name pool, case list), exactly as the game reads it,
-// and can be written back in the canonical form of the case editor (UTF-8,
-// two blanks per level).
 namespace platform {
 class Exception;
 }
@@ -25,11 +23,13 @@ struct DataFileReport {
   int line = 0;
   int column = 0;
   std::string message;
-  // The canonical form; empty unless ok.
+  // The canonical form of the case editor (UTF-8, two blanks per level);
+  // empty unless ok.
   std::string canonical;
 };
 
-// The root elements of the data files, in the order of the kinds above.
+// The root elements of the data files, in this order: catalogue, game data,
+// case data, case info, state machine, scenario, name pool, case list.
 const std::vector<std::string>& DataFileRoots();
 
 // Reads the bytes (encoding from the byte-order mark or the declaration,

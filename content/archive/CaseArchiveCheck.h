@@ -1,5 +1,8 @@
 #pragma once
 
+// The content author's check of a case or state machine archive: read as the
+// game reads it, the first error reported with its entry and position.
+
 #include <string>
 #include <string_view>
 

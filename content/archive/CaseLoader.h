@@ -1,5 +1,8 @@
 #pragma once
 
+// The reader of case and state machine archives into records, under a budget
+// of inflated bytes, telling error reports which entry it is at.
+
 #include <cstdint>
 #include <functional>
 #include <istream>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Packing a case's XML source folder into a case archive and unpacking it
+// again, with the error that names the file at fault.
+
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The layout of a picture entry of a case archive (a size header, then RGB
+// pixels), checked before any pixel is read.
+
 #include <cstddef>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a migration to another data version reports: success and its log lines.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The migration of case records and state machines written in older data
+// versions, one registered step per version.
+
 #include <functional>
 #include <string>
 #include <unordered_map>

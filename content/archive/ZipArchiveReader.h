@@ -1,5 +1,8 @@
 #pragma once
 
+// A zip archive as the record base's archive reader sees it, and a byte stream
+// that owns its bytes.
+
 #include <istream>
 #include <memory>
 #include <string>

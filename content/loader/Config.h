@@ -1,5 +1,8 @@
 #pragma once
 
+// The run's configuration record: folders, game-data name, scenario language
+// and switches, set by the loader and the options script.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The content loader: the start-up load of the data files, the cache of case
+// prototypes decoded on worker threads, and scenarios and scenario packs.
+
 #include <atomic>
 #include <cstdint>
 #include <map>

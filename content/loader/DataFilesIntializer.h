@@ -1,5 +1,8 @@
 #pragma once
 
+// The boot scene's component that waits for the content loader and then loads
+// the next scene.
+
 #include <string>
 
 #include "platform/engine/ScriptBehaviour.h"

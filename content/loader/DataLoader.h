@@ -1,5 +1,8 @@
 #pragma once
 
+// Data access over the content loader: catalogues and game data by version,
+// cases decoded from bytes, and the registry of their images.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Standard Base64: encoding, and decoding that accepts strict text only.
+
 #include <optional>
 #include <string>
 #include <string_view>

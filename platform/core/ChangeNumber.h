@@ -1,5 +1,8 @@
 #pragma once
 
+// Process-unique change numbers that mark a collection in one state, taken by
+// each thread in blocks.
+
 #include <cstdint>
 
 namespace platform {

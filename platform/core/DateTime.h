@@ -1,5 +1,8 @@
 #pragma once
 
+// The calendar date and time (100 ns ticks, with its kind and offset) and its
+// XML Schema text form.
+
 #include <cstdint>
 #include <optional>
 #include <string>

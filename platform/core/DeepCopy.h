@@ -1,5 +1,8 @@
 #pragma once
 
+// The full copy: a deep, member-by-member copy of a value's object graph
+// through the type registry.
+
 #include <memory>
 #include <vector>
 

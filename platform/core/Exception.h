@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's error family: the Exception base with message, inner error
+// and raise point, and the standard kinds derived from it.
+
 #include <exception>
 #include <memory>
 #include <optional>

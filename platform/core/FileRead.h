@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading a whole file into memory, with the reason when it cannot be read.
+
 #include <cstdint>
 #include <optional>
 #include <string>

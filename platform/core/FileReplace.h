@@ -1,5 +1,8 @@
 #pragma once
 
+// Replacing files safely: new texts go to temporary files renamed into place,
+// so a failed write keeps the previous files.
+
 #include <cstddef>
 #include <optional>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Gzip compression of bytes, and decompression to an exact expected size.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The bytes one archive read may inflate, which bound what a small archive
+// packed to expand enormously can claim, and their text in errors.
+
 #include <cstdint>
 #include <string>
 

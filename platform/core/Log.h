@@ -1,5 +1,8 @@
 #pragma once
 
+// The engine log and the developer trace, with captures that collect their
+// lines for tests.
+
 #include <functional>
 #include <memory>
 #include <string>

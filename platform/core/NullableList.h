@@ -1,5 +1,8 @@
 #pragma once
 
+// NullableList: a list or dictionary member that stays absent (null) until
+// set, as the type registry writes, reads and copies it.
+
 #include <optional>
 #include <utility>
 

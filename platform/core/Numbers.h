@@ -1,12 +1,13 @@
 #pragma once
 
+// Number text and number conversions. Nothing here goes through the C or C++
+// locale: "." is always the decimal mark and there are no group separators.
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Number text and number conversions. Nothing here goes through the C or C++
-// locale: "." is always the decimal mark and there are no group separators.
 namespace platform::num {
 
 // ---- Writing ---------------------------------------------------------------

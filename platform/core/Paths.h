@@ -1,5 +1,8 @@
 #pragma once
 
+// The folders the game reads and writes (content, persistent data,
+// application data), and how paths are joined and named in errors.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Ptr<T>: the shared pointer that holds records; a null Ptr means absent.
+
 #include <memory>
 
 namespace platform {

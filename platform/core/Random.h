@@ -1,5 +1,8 @@
 #pragma once
 
+// The seedable pseudo-random source, and the process-wide seed source that
+// tests can fix.
+
 #include <cstdint>
 #include <optional>
 

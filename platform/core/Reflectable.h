@@ -1,5 +1,7 @@
 #pragma once
 
+// Reflectable: the root class of everything the type registry describes.
+
 namespace platform {
 
 // Root of every class that the type registry describes: records of the case

@@ -1,5 +1,7 @@
 #pragma once
 
+// The SHA-1 digest of bytes.
+
 #include <array>
 #include <cstdint>
 #include <string_view>

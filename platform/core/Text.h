@@ -1,5 +1,8 @@
 #pragma once
 
+// Text helpers: the nullable text Str, joining, Unicode blanks and trimming,
+// UTF-8 decoding and encoding, and splitting.
+
 #include <optional>
 #include <string>
 #include <string_view>

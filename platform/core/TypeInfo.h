@@ -1,5 +1,8 @@
 #pragma once
 
+// Type-erased descriptions of the value types that registered members hold.
+// See TypeRegistry.h for how classes, enumerations and containers register.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,8 +21,6 @@
 #include "platform/core/Reflectable.h"
 #include "platform/core/Text.h"
 
-// Type-erased descriptions of the value types that registered members hold.
-// See TypeRegistry.h for how classes, enumerations and containers register.
 namespace platform {
 
 class ClassInfo;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The wall clock that every date stamp reads, and a scoped fixed clock for
+// tests.
+
 #include <chrono>
 #include <functional>
 #include <memory>

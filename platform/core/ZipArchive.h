@@ -1,5 +1,8 @@
 #pragma once
 
+// Zip archives over libzip: reading entries under an inflate budget, and
+// writing archives in memory that come out the same for the same entries.
+
 #include <cstdint>
 #include <functional>
 #include <memory>

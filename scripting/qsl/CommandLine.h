@@ -1,5 +1,8 @@
 #pragma once
 
+// The "qsl" command-line runner for content authors: runs one script and
+// prints the value of its last statement.
+
 #include <iosfwd>
 #include <span>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Inside the content loader: the shared slots of one case load and the
+// worker threads that decode its archives.
+
 #include <functional>
 #include <mutex>
 #include <string>

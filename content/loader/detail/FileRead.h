@@ -1,5 +1,8 @@
 #pragma once
 
+// Inside the content loader: local file requests, and the error texts it logs
+// for data files and archives that do not read.
+
 #include <cstdint>
 #include <exception>
 #include <memory>
