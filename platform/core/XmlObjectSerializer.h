@@ -1,5 +1,8 @@
 #pragma once
 
+// The XML object serializer: one value of a declared type as one XML
+// document, written and read through the type registry; its read errors.
+
 #include <memory>
 #include <string>
 #include <string_view>

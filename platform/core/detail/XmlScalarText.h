@@ -1,12 +1,13 @@
 #pragma once
 
+// The text forms of scalar values in the XML mapping (internal to the
+// serializer and its tests).
+
 #include <string>
 #include <string_view>
 
 #include "platform/core/TypeInfo.h"
 
-// The text forms of scalar values in the XML mapping (internal to the
-// serializer and its tests).
 namespace platform::xmltext {
 
 // Appends the XML text of *value (a value of the scalar type `type`).
