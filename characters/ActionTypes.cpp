@@ -8,6 +8,7 @@
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
 #include "characters/NPC.h"
+#include "characters/SmallActions.h"
 
 void RegisterActionTypes(platform::TypeModule& m) {
   const std::string ns = characters::kCharactersNamespace;
@@ -156,6 +157,8 @@ void RegisterActionTypes(platform::TypeModule& m) {
   m.Class<ReleaseMTAction>("ReleaseMTAction").Namespace(ns).Base<NPCAction>();
   m.Class<CheckCharacterState>("CheckCharacterState").Namespace(ns).Base<NPCAction>();
   m.Class<DestroyNPCAction>("DestroyNPCAction").Namespace(ns).Base<NPCAction>();
+  m.Class<EventAction>("EventAction").Namespace(ns).Base<NPCAction>();
+  m.Class<LambdaAction>("LambdaAction").Namespace(ns).Base<NPCAction>();
   m.Class<ChainJob>("ChainJob").Namespace(ns).Base<Job>().Field("action_queue", &ChainJob::action_queue).Save();
   m.Class<IdleJob>("IdleJob").Namespace(ns).Base<Job>().Field("jsm", &IdleJob::jsm).Save();
   m.Class<MTUseJob>("MTUseJob")
