@@ -1,0 +1,35 @@
+#pragma once
+
+// The scenario's money as the game core sees it, and where the budget
+// manager registers itself.
+
+#include <cstdint>
+
+// What the game core reads and changes of the budget. The budget manager
+// implements it and registers itself while it lives; with none registered a
+// read answers 0 and an increase changes nothing, each with one logged error.
+class IBudgetManager {
+public:
+  virtual ~IBudgetManager() = default;
+  // The current money.
+  virtual std::int32_t budget() const = 0;
+  // Adds money and announces the change.
+  virtual void IncreaseBudget(std::int32_t amount) = 0;
+};
+
+// The registered budget manager. Main thread only.
+class BudgetService {
+public:
+  // Sets the manager (null: none); clearing only clears when it is the one set.
+  static void Register(IBudgetManager* manager);
+  static void Unregister(IBudgetManager* manager);
+  static IBudgetManager* Current();
+
+  // The manager's budget; 0 with an error when none is registered.
+  static std::int32_t budget();
+  // Forwards to the manager; with none registered logs an error and adds nothing.
+  static void IncreaseBudget(std::int32_t amount);
+
+  // Forgets the manager.
+  static void Reset();
+};
