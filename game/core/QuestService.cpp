@@ -1,0 +1,47 @@
+#include "game/core/QuestService.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace {
+IQuestManager*& Registered() {
+  static IQuestManager* manager = nullptr;
+  return manager;
+}
+
+// The registered manager, or none after logging that the operation is skipped.
+IQuestManager* ManagerFor(const std::string& operation) {
+  IQuestManager* manager = Registered();
+  if (manager == nullptr) platform::Log::Error("No [QuestManager] is registered: " + operation + " is skipped");
+  return manager;
+}
+}  // namespace
+
+void QuestService::Register(IQuestManager* manager) { Registered() = manager; }
+
+void QuestService::Unregister(IQuestManager* manager) {
+  if (Registered() == manager) Registered() = nullptr;
+}
+
+IQuestManager* QuestService::Current() { return Registered(); }
+
+Ptr<Quest> QuestService::AddQuest(Ptr<QuestData> definition) {
+  IQuestManager* manager = ManagerFor("AddQuest");
+  return manager == nullptr ? nullptr : manager->AddQuest(std::move(definition));
+}
+
+void QuestService::SetAutospawn(bool autospawn) {
+  if (IQuestManager* manager = ManagerFor(std::string("Autospawn = ") + (autospawn ? "True" : "False"))) {
+    manager->SetAutospawn(autospawn);
+  }
+}
+
+void QuestService::SetSpawnFrequency(std::int32_t seconds) {
+  if (IQuestManager* manager = ManagerFor("SpawnFrequency = " + std::to_string(seconds))) {
+    manager->SetSpawnFrequency(seconds);
+  }
+}
+
+void QuestService::Reset() { Registered() = nullptr; }
