@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/core/ServiceSlot.h"
+
 // What the game core reads and changes of the budget. The budget manager
 // implements it and registers itself while it lives; with none registered a
 // read answers 0 and an increase changes nothing, each with one logged error.
@@ -18,18 +20,10 @@ public:
 };
 
 // The registered budget manager. Main thread only.
-class BudgetService {
+class BudgetService : public ServiceSlot<IBudgetManager> {
 public:
-  // Sets the manager (null: none); clearing only clears when it is the one set.
-  static void Register(IBudgetManager* manager);
-  static void Unregister(IBudgetManager* manager);
-  static IBudgetManager* Current();
-
   // The manager's budget; 0 with an error when none is registered.
   static std::int32_t budget();
   // Forwards to the manager; with none registered logs an error and adds nothing.
   static void IncreaseBudget(std::int32_t amount);
-
-  // Forgets the manager.
-  static void Reset();
 };

@@ -6,26 +6,13 @@
 #include "platform/core/Log.h"
 
 namespace {
-IQuestManager*& Registered() {
-  static IQuestManager* manager = nullptr;
-  return manager;
-}
-
 // The registered manager, or none after logging that the operation is skipped.
 IQuestManager* ManagerFor(const std::string& operation) {
-  IQuestManager* manager = Registered();
+  IQuestManager* manager = QuestService::Current();
   if (manager == nullptr) platform::Log::Error("No [QuestManager] is registered: " + operation + " is skipped");
   return manager;
 }
 }  // namespace
-
-void QuestService::Register(IQuestManager* manager) { Registered() = manager; }
-
-void QuestService::Unregister(IQuestManager* manager) {
-  if (Registered() == manager) Registered() = nullptr;
-}
-
-IQuestManager* QuestService::Current() { return Registered(); }
 
 Ptr<Quest> QuestService::AddQuest(Ptr<QuestData> definition) {
   IQuestManager* manager = ManagerFor("AddQuest");
@@ -43,5 +30,3 @@ void QuestService::SetSpawnFrequency(std::int32_t seconds) {
     manager->SetSpawnFrequency(seconds);
   }
 }
-
-void QuestService::Reset() { Registered() = nullptr; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/Quest.h"
+#include "game/core/ServiceSlot.h"
 #include "platform/core/Ptr.h"
 
 using platform::Ptr;
@@ -26,19 +27,11 @@ public:
 };
 
 // The registered quest manager. Main thread only.
-class QuestService {
+class QuestService : public ServiceSlot<IQuestManager> {
 public:
-  // Sets the manager (null: none); clearing only clears when it is the one set.
-  static void Register(IQuestManager* manager);
-  static void Unregister(IQuestManager* manager);
-  static IQuestManager* Current();
-
   // Forward to the manager; with none registered each logs an error, changes
   // nothing and AddQuest answers none.
   static Ptr<Quest> AddQuest(Ptr<QuestData> definition);
   static void SetAutospawn(bool autospawn);
   static void SetSpawnFrequency(std::int32_t seconds);
-
-  // Forgets the manager.
-  static void Reset();
 };
