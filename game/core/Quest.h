@@ -1,8 +1,8 @@
 #pragma once
 
-// The running quest and the base of quest definitions, as the game core and
-// its events carry them; the quest subsystem derives its quests and
-// definitions from these.
+// The running quest, the base of quest definitions and the resuscitation
+// quest's definition, as the game core and its events carry them; the quest
+// subsystem derives its quests and definitions from these.
 
 #include <cstdint>
 
@@ -13,6 +13,23 @@
 class QuestData {
 public:
   virtual ~QuestData() = default;
+};
+
+class PatientController;
+
+// The definition of a resuscitation quest, made when a patient in a bed
+// needs resuscitation: the messages shown at its start and on failure, its
+// names, the patient (not owned), the seconds left to succeed and its points.
+class ResuscitateQuestData : public QuestData {
+public:
+  platform::Str OnStartMessage;
+  platform::Str ShortName;
+  platform::Str Text;
+  PatientController* Patient = nullptr;
+  float TimeToComplete = 0.0f;
+  platform::Str OnFailureMessage;
+  std::int32_t Score = 0;
+  std::int32_t PointsToDeductOnFailure = 0;
 };
 
 // A running quest: its state, the points for success, the points taken on
