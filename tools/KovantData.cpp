@@ -17,13 +17,11 @@
 // and so does one that is not a regular file (a FIFO, a device, a folder),
 // which is refused before it is opened: a read of it could wait for ever.
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "casedata/records/DataFileCheck.h"
 #include "content/archive/CaseArchiveCheck.h"
@@ -94,18 +92,13 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (c.name != name) continue;
     const std::string shown = platform::Paths::ContentRelative(file);
-    // What stands there, found without opening it (none: the look failed,
-    // and the read below says so).
-    using Type = std::filesystem::file_type;
-    std::error_code ec;
-    const Type type = std::filesystem::status(file, ec).type();
-    if (type != Type::regular && type != Type::not_found && type != Type::none) {
-      std::cerr << shown << ": the file is not a regular file\n";
-      return 1;
-    }
+    // Only a plain file is read: anything else is refused before it is
+    // opened.
     std::string bytes;
-    if (platform::ReadWholeFile(file, bytes)) {
-      std::cerr << shown << ": the file cannot be read\n";
+    if (const auto failure = platform::ReadWholeFile(file, bytes, platform::FileKinds::PlainOnly)) {
+      std::cerr << shown
+                << (*failure == platform::FileReadFailure::NotAFile ? ": the file is not a regular file\n"
+                                                                     : ": the file cannot be read\n");
       return 1;
     }
     // The commands report the faults of a file themselves; anything else
