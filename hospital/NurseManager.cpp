@@ -1,0 +1,55 @@
+#include "hospital/NurseManager.h"
+
+#include "baselib/UniqueIDManager.h"
+#include "characters/NPCAction.h"
+#include "hospital/CharacterStatus.h"
+#include "hospital/Staff.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+
+namespace {
+
+// The ward pool, or null after one error naming what was missing and what
+// the call does instead.
+NurseManagerLogic* WardPoolFor(const std::string& skipped) {
+  NurseManager* manager = Manager::GetManager<NurseManager>();
+  if (manager == nullptr) {
+    platform::Log::Error("No [NurseManager] is found: " + skipped);
+    return nullptr;
+  }
+  NurseManagerLogic* pool = manager->NurseManagerLogic.Get();
+  if (pool == nullptr) {
+    platform::Log::Error("No [NurseManagerLogic] on [" + manager->GetGameObject()->Name() + "]: " + skipped);
+  }
+  return pool;
+}
+
+}  // namespace
+
+std::vector<NurseManagerLogic*> NurseManagerLogic::RegisteredPools() {
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  if (registry == nullptr) {
+    platform::Log::Error("No [UniqueIDManager] exists: the nurse pools answer none");
+    return {};
+  }
+  return registry->GetUniqueIDComponents<NurseManagerLogic>();
+}
+
+CharacterStatus* NurseManagerLogic::NurseStatus(const Staff* nurse) {
+  if (nurse == nullptr) {
+    platform::Log::Error("No [CharacterStatus] on [none]: the nurse is missing");
+    return nullptr;
+  }
+  auto* status = nurse->GetGameObject()->GetComponent<CharacterStatus>();
+  if (status == nullptr) {
+    platform::Log::Error("No [CharacterStatus] on [" + nurse->GetGameObject()->Name() + "]: the mood answers none");
+  }
+  return status;
+}
+
+NurseManagerLogic* NurseManager::WardPool() { return WardPoolFor("the ward pool answers none"); }
+
+void NurseManager::AddJob(Ptr<NPCAction> job) {
+  const std::string name = job != nullptr ? job->TypeName() : std::string("none");
+  if (::NurseManagerLogic* pool = WardPoolFor("AddJob [" + name + "] is skipped")) pool->AddJob(std::move(job));
+}
