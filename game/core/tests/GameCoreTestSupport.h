@@ -1,9 +1,12 @@
 #pragma once
 
 // Test support of the game core: a reset to a fresh start, a game clock at a
-// given second, a data folder.
+// given second, a data folder, a table of calls that each log one error.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,10 +16,14 @@
 #include "baselib/TimeManager.h"
 #include "baselib/XmlData.h"
 #include "game/core/BWKLogger.h"
+#include "game/core/BudgetService.h"
+#include "game/core/DoctorService.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/HospitalDirectory.h"
+#include "game/core/QuestService.h"
 #include "game/core/tests/StoreFolder.h"
+#include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporting.h"
@@ -27,12 +34,16 @@
 namespace gametest {
 
 // Every test of the game core starts as a fresh process would: no global
-// context, no registered beds, default settings, a logger without session
-// and the SDK stand-ins switched on.
+// context, no registered beds and no registered service of a later part,
+// default settings, a logger without session and the SDK stand-ins switched
+// on.
 inline const bool kGameCoreResetRegistered = (platform::testing::AddResetHook([] {
                                                 GlobalVariables::Init();
                                                 GlobalVariables::ClearHostRegistrars();
                                                 Hospital::Directory::Reset();
+                                                BudgetService::Reset();
+                                                QuestService::Reset();
+                                                DoctorService::Reset();
                                                 GameSettings::Reset();
                                                 BWKLogger::ResetStatics();
                                                 platform::sdk::Analytics::Reset();
@@ -50,6 +61,25 @@ inline TimeManager* PlaceGameClockAt(int second) {
   record->XmlData->Add("lastTS", second);
   clock->Load(std::make_shared<LoadGameData>(record.get()));
   return clock;
+}
+
+// A call that logs exactly one error, such as a call into a service that is
+// not registered.
+struct OneErrorCase {
+  const char* name;
+  std::function<void()> call;
+  const char* error;
+};
+
+// Runs each case and expects its one error line (its own answers are checked
+// inside the call).
+inline void ExpectOneErrorEach(const std::vector<OneErrorCase>& cases) {
+  for (const OneErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::LogCapture log;
+    c.call();
+    EXPECT_EQ(log.Texts(platform::LogLevel::Error), std::vector<std::string>{c.error});
+  }
 }
 
 // A fresh persistent data folder whose settings point the log and
