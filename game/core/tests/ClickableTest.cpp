@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "characters/MoveTarget.h"
+#include "game/core/Clickable.h"
+#include "game/core/ClickableState.h"
 #include "game/core/ClickablesUI.h"
 #include "game/core/SelectionHighlighter.h"
 #include "platform/core/Log.h"
@@ -24,6 +27,7 @@ using namespace platform::engine;
 namespace {
 
 constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 // Runs frames of a tenth of a second for the given time (a longer frame
 // would be cut to the engine's maximum frame time).
@@ -288,6 +292,307 @@ TEST_F(SelectionHighlighterTest, WithoutAnOutlineSelectionDoesNothing) {
   EXPECT_EQ(h->Outline(), nullptr);
   h->Select();
   h->DeSelect();
+}
+
+// ---------------------------------------------------------------------------
+// The tappable object
+
+// A bed with its own outline and highlighter, its own move target and an icon
+// set of four icons on a child; the Clickable's fields are set before its
+// first frame, as the editor would set them.
+class ClickableTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    bed = GameObject::Create("Bed");
+    outline = bed->AddComponent<Outlinable>();
+    highlighter = bed->AddComponent<SelectionHighlighter>();
+    GameObject* canvas = Child(bed, "Icons");
+    group = canvas->AddComponent<CanvasGroup>();
+    icons = canvas->AddComponent<ClickablesUI>();
+    icons->canvasGroup = group;
+    for (const char* name : {"Enabled", "Happy", "Between", "Disabled"}) icons->icons.emplace_back(Child(canvas, name));
+    target = bed->AddComponent<MoveTarget>();
+    clickable = bed->AddComponent<Clickable>();
+    clickable->UI = icons;
+  }
+
+  // A character standing on the bed's move target.
+  void Occupy(MoveTarget* place) {
+    GameObject* nurse = GameObject::Create("Nurse");
+    nurse->AddComponent<MoveTargetLocker>();
+    place->SetOccupant(nurse);
+    ASSERT_FALSE(place->Free());
+  }
+
+  // Runs the first frame (the components start) and completes the fade-out
+  // the start asks for, so that later fades are the test's own.
+  void Started() {
+    Engine::Step(0.02);
+    Tween::Kill(group, true);
+  }
+
+  void Paint(const Color& color) {
+    outline->FrontParameters().color = color;
+    outline->BackParameters().color = color;
+  }
+
+  GameObject* bed = nullptr;
+  Outlinable* outline = nullptr;
+  SelectionHighlighter* highlighter = nullptr;
+  CanvasGroup* group = nullptr;
+  ClickablesUI* icons = nullptr;
+  MoveTarget* target = nullptr;
+  Clickable* clickable = nullptr;
+};
+
+TEST_F(ClickableTest, TheStateValuesAreTheIconIndexes) {
+  EXPECT_EQ(static_cast<int>(ClickableState::Enabled), 0);
+  EXPECT_EQ(static_cast<int>(ClickableState::Disabled), 3);
+  EXPECT_EQ(ClickableStateName(ClickableState::Disabled), "Disabled");
+  EXPECT_EQ(ClickableStateName(static_cast<ClickableState>(7)), "7");
+  EXPECT_EQ(clickable->State(), ClickableState::Enabled);
+}
+
+TEST_F(ClickableTest, AChangedStateRunsItsHandlingOnce) {
+  struct Case {
+    ClickableState state;
+    const char* line;
+    int index;
+    Color color;
+  };
+  const Case cases[] = {
+      {ClickableState::Disabled, "Bed was disabled in Clickable. Disabled", 3, kRed},
+      {ClickableState::Enabled, "Bed was enabled in Clickable. Enabled", 0, kGreen},
+  };
+  Engine::Step(0.02);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Paint(Color::White());
+    LogCapture log;
+    clickable->SetState(c.state);
+    EXPECT_EQ(clickable->State(), c.state);
+    EXPECT_EQ(log.Texts(LogLevel::Information), std::vector<std::string>{c.line});
+    // The icon set sits on a child of the tappable object.
+    EXPECT_EQ(icons->CurrentIndex(), c.index);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(icons->icons[i]->ActiveSelf(), i == c.index) << i;
+    EXPECT_EQ(outline->FrontParameters().color, c.color);
+    EXPECT_EQ(outline->BackParameters().color, c.color);
+  }
+}
+
+TEST_F(ClickableTest, WritingTheCurrentStateDoesNothing) {
+  for (ClickableState state : {ClickableState::Enabled, ClickableState::Disabled}) {
+    SCOPED_TRACE(ClickableStateName(state));
+    clickable->SetState(state);
+    Paint(Color::White());
+    const int shown = icons->CurrentIndex();
+    const int last = icons->lastIndex;
+    LogCapture log;
+    clickable->SetState(state);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(outline->FrontParameters().color, Color::White());
+    EXPECT_EQ(outline->BackParameters().color, Color::White());
+    EXPECT_EQ(icons->CurrentIndex(), shown);
+    EXPECT_EQ(icons->lastIndex, last);
+  }
+}
+
+TEST_F(ClickableTest, EngineActivationRunsTheHandlingWithTheStoredState) {
+  struct Case {
+    ClickableState stored;
+    const char* disabledLine;
+    const char* enabledLine;
+  };
+  const Case cases[] = {
+      {ClickableState::Enabled, "Bed was disabled in Clickable. Enabled", "Bed was enabled in Clickable. Enabled"},
+      {ClickableState::Disabled, "Bed was disabled in Clickable. Disabled", "Bed was enabled in Clickable. Disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enabledLine);
+    clickable->SetState(c.stored);
+    LogCapture log;
+    clickable->SetEnabled(false);
+    EXPECT_EQ(log.Texts(LogLevel::Information), std::vector<std::string>{c.disabledLine});
+    EXPECT_EQ(outline->FrontParameters().color, kRed);
+    log.Clear();
+    clickable->SetEnabled(true);
+    EXPECT_EQ(log.Texts(LogLevel::Information), std::vector<std::string>{c.enabledLine});
+    EXPECT_EQ(outline->FrontParameters().color, kGreen);
+    EXPECT_EQ(outline->BackParameters().color, kGreen);
+    EXPECT_EQ(icons->CurrentIndex(), static_cast<int>(c.stored));
+    EXPECT_EQ(clickable->State(), c.stored);
+  }
+}
+
+TEST_F(ClickableTest, OnlyTheObjectsOwnOutlineIsColoured) {
+  GameObject* lamp = GameObject::Create("Lamp");
+  Outlinable* childOutline = Child(lamp, "Shade")->AddComponent<Outlinable>();
+  auto* lampIcons = Child(lamp, "Icons")->AddComponent<ClickablesUI>();
+  Clickable* tappable = lamp->AddComponent<Clickable>();
+  tappable->SetState(ClickableState::Disabled);
+  EXPECT_EQ(childOutline->FrontParameters().color, Color::White());
+  EXPECT_EQ(childOutline->BackParameters().color, Color::White());
+  EXPECT_EQ(lampIcons->CurrentIndex(), 3) << "the rest of the handling runs without an outline of its own";
+}
+
+TEST_F(ClickableTest, StartTakesTheOwnMoveTargetAndHighlighter) {
+  EXPECT_EQ(clickable->MoveTarget.Get(), nullptr);
+  LogCapture log;
+  Engine::Step(0.02);
+  EXPECT_EQ(clickable->MoveTarget.Get(), target);
+  EXPECT_EQ(clickable->Highlighter(), highlighter);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  EXPECT_EQ(clickable->GetUI(), icons);
+
+  // A move target set in the editor is kept.
+  GameObject* door = GameObject::Create("Door");
+  door->AddComponent<MoveTarget>();
+  door->AddComponent<Outlinable>();
+  door->AddComponent<SelectionHighlighter>();
+  MoveTarget* elsewhere = GameObject::Create("Spot")->AddComponent<MoveTarget>();
+  Clickable* other = door->AddComponent<Clickable>();
+  other->MoveTarget = elsewhere;
+  Engine::Step(0.02);
+  EXPECT_EQ(other->MoveTarget.Get(), elsewhere);
+}
+
+TEST_F(ClickableTest, AMissingHighlighterIsReportedAndAdded) {
+  GameObject* sink = GameObject::Create("Sink");
+  sink->AddComponent<Outlinable>();
+  Clickable* tappable = sink->AddComponent<Clickable>();
+  LogCapture log;
+  Engine::Step(0.02);
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"No SelectionHighlighter found in Sink"});
+  ASSERT_EQ(sink->GetComponents<SelectionHighlighter>().size(), 1u);
+  EXPECT_EQ(tappable->Highlighter(), sink->GetComponent<SelectionHighlighter>());
+  EXPECT_EQ(tappable->MoveTarget.Get(), nullptr) << "no move target of its own";
+}
+
+TEST_F(ClickableTest, AllowInteractionFunc) {
+  struct Case {
+    const char* name;
+    bool setField;         // the MoveTarget field is set before writing
+    bool write;            // write a predicate (else none)
+    bool predicateAnswer;  // what a written predicate answers
+    bool stored;           // a predicate is held afterwards
+    bool freeClickable;    // IsClickable while the target is free
+    bool takenClickable;   // IsClickable while it is occupied
+  };
+  const Case cases[] = {
+      {"none with the field set: the move-target-free rule", true, false, false, true, true, false},
+      {"none with the field empty: none stored", false, false, false, false, true, true},
+      {"a predicate is stored as given", true, true, false, true, false, false},
+      {"a predicate is stored without a field too", false, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.setField) clickable->MoveTarget = target;
+    if (c.write) {
+      const bool answer = c.predicateAnswer;
+      clickable->SetAllowInteractionFunc([answer] { return answer; });
+    } else {
+      clickable->SetAllowInteractionFunc(nullptr);
+    }
+    EXPECT_EQ(static_cast<bool>(clickable->AllowInteractionFunc()), c.stored);
+    // From start on the field holds the bed's own target in every case.
+    Engine::Step(0.02);
+    ASSERT_EQ(clickable->MoveTarget.Get(), target);
+    EXPECT_EQ(clickable->IsClickable(), c.freeClickable);
+    Occupy(target);
+    EXPECT_EQ(clickable->IsClickable(), c.takenClickable);
+  }
+}
+
+TEST_F(ClickableTest, TheDefaultRuleFollowsTheField) {
+  clickable->MoveTarget = target;
+  clickable->SetAllowInteractionFunc(nullptr);
+  const Clickable::Predicate rule = clickable->AllowInteractionFunc();
+  MoveTarget* spot = GameObject::Create("Spot")->AddComponent<MoveTarget>();
+  Occupy(spot);
+  clickable->MoveTarget = spot;
+  EXPECT_FALSE(clickable->IsClickable()) << "the target in the field now is asked";
+  clickable->MoveTarget = nullptr;
+  EXPECT_TRUE(clickable->IsClickable()) << "no target, nothing to wait for";
+  // A copy kept beyond the object's life answers without it.
+  Object::Destroy(bed);
+  Engine::Step(0.02);
+  EXPECT_TRUE(rule());
+}
+
+TEST_F(ClickableTest, ShowUIFadesByClickability) {
+  struct Case {
+    const char* name;
+    bool show;
+    bool clickable;
+    float alpha;
+  };
+  const Case cases[] = {
+      {"shown while tappable", true, true, 1.0f},
+      {"not shown while refusing taps", true, false, 0.0f},
+      {"hidden", false, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Started();
+    icons->tweenTime = 0.5f;
+    group->SetAlpha(0.5f);
+    const bool answer = c.clickable;
+    clickable->SetAllowInteractionFunc([answer] { return answer; });
+    clickable->ShowUI(c.show);
+    Engine::Step(0.25);
+    EXPECT_NE(group->Alpha(), c.alpha) << "fades over tweenTime";
+    Engine::Step(0.25);
+    EXPECT_EQ(group->Alpha(), c.alpha);
+  }
+  // Without an icon set nothing fades.
+  clickable->UI = nullptr;
+  clickable->ShowUI(true);
+  EXPECT_FALSE(Tween::IsTweening(group));
+}
+
+TEST_F(ClickableTest, DeselectSwitchesTheOutlineOffThenCallsBackThenShowsTheIcons) {
+  Started();
+  highlighter->Select();
+  std::vector<std::string> calls;
+  clickable->OnDeselect.emplace_back([&] {
+    calls.push_back(std::string("first outline ") + (outline->Enabled() ? "on" : "off") + ", icons " +
+                    (Tween::IsTweening(group) ? "fading" : "still"));
+  });
+  clickable->OnDeselect.emplace_back([&] { calls.push_back("second"); });
+  clickable->Deselect();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first outline off, icons still", "second"}));
+  Seconds(1.0);
+  EXPECT_EQ(group->Alpha(), 1.0f);
+}
+
+TEST_F(ClickableTest, OnDocMoveDeselectsForAnyOtherTarget) {
+  struct Case {
+    const char* name;
+    std::function<MoveTarget*()> target;
+    bool deselects;
+    bool withoutTarget = false;  // the object has no move target of its own
+  };
+  const Case cases[] = {
+      {"its own target", [this] { return target; }, false},
+      {"another target", [] { return GameObject::Create("Chair")->AddComponent<MoveTarget>(); }, true},
+      {"none: a walk to a point", [] { return nullptr; }, true},
+      {"none, for an object without a move target", [] { return nullptr; }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Started();
+    if (c.withoutTarget) clickable->MoveTarget = nullptr;
+    highlighter->Select();
+    int deselected = 0;
+    clickable->OnDeselect.emplace_back([&deselected] { ++deselected; });
+    clickable->OnDocMove(c.target());
+    EXPECT_EQ(deselected, c.deselects ? 1 : 0);
+    EXPECT_EQ(outline->Enabled(), !c.deselects);
+    EXPECT_EQ(Tween::IsTweening(group), c.deselects);
+  }
 }
 
 }  // namespace
