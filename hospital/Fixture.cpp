@@ -53,6 +53,7 @@ void DestroyRuntimeObject(GameObject* object) {
 }  // namespace
 
 void Fixture::Awake() {
+  RegisterFixtureTypes();
   RegisterFixtureContent();
   UniqueID::Awake();
 }

@@ -1,10 +1,27 @@
-// Registration of the shipped marker template.
+// Registration of the fixtures' actions and of the shipped marker template.
 #include "hospital/FixtureTypes.h"
 
+#include <mutex>
+
+#include "characters/CharactersTypes.h"
 #include "characters/MoveTarget.h"
 #include "hospital/Fixture.h"
+#include "hospital/SitJob.h"
+#include "platform/core/TypeModule.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
+
+void RegisterFixtureTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The actions' base classes live in the character framework's module.
+    characters::Registry();
+    platform::TypeRegistry::Global().AddModule("hospital_fixtures", [](platform::TypeModule& m) {
+      m.Class<SitJob>("SitJob").Base<Job>();
+    });
+  });
+}
 
 void RegisterFixtureContent() {
   using platform::engine::TemplateCatalogue;

@@ -1,6 +1,11 @@
 #pragma once
 
-// Registration of the shipped fixture templates.
+// Registration of the fixtures' actions for save games, and of the shipped
+// fixture templates.
+
+// Registers the actions and jobs of the fixtures (SitJob) in the type
+// registry, once per process.
+void RegisterFixtureTypes();
 
 // Registers "Prefabs/BrokeTarget", the marker of a broken fixture (an object
 // with a MoveTarget aimed at itself), unless the template catalogue has it.

@@ -11,6 +11,7 @@
 #include "baselib/XmlData.h"
 #include "characters/StockJobs.h"
 #include "game/core/Clickable.h"
+#include "hospital/Seat.h"
 #include "hospital/tests/FixtureTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
@@ -235,6 +236,7 @@ TEST_F(FixtureTest, TheIdleJobWashesHandsAtThePlaceForTwentySeconds) {
   EXPECT_EQ(job->time_min, 20);
   EXPECT_EQ(job->time_max, 20);
   EXPECT_FALSE(fixture->Breakable());
+  EXPECT_FALSE(MakeFixture<Seat>("Chair")->Breakable());
 }
 
 }  // namespace
