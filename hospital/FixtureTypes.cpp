@@ -5,6 +5,7 @@
 
 #include "characters/CharactersTypes.h"
 #include "characters/MoveTarget.h"
+#include "hospital/AdjustHeightAction.h"
 #include "hospital/Fixture.h"
 #include "hospital/SitJob.h"
 #include "platform/core/TypeModule.h"
@@ -18,6 +19,12 @@ void RegisterFixtureTypes() {
     // The actions' base classes live in the character framework's module.
     characters::Registry();
     platform::TypeRegistry::Global().AddModule("hospital_fixtures", [](platform::TypeModule& m) {
+      m.Class<AdjustHeightAction>("AdjustHeightAction")
+          .Base<NPCAction>()
+          .Field("HeightMod", &AdjustHeightAction::HeightMod)
+          .Save()
+          .Field("animEndTime", &AdjustHeightAction::animEndTime)
+          .Save();
       m.Class<SitJob>("SitJob").Base<Job>();
     });
   });

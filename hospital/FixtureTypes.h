@@ -3,8 +3,8 @@
 // Registration of the fixtures' actions for save games, and of the shipped
 // fixture templates.
 
-// Registers the actions and jobs of the fixtures (SitJob) in the type
-// registry, once per process.
+// Registers the actions and jobs of the fixtures (AdjustHeightAction,
+// SitJob) in the type registry, once per process.
 void RegisterFixtureTypes();
 
 // Registers "Prefabs/BrokeTarget", the marker of a broken fixture (an object

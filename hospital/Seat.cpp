@@ -11,6 +11,7 @@
 #include "game/core/Clickable.h"
 #include "game/core/DoctorService.h"
 #include "game/core/SelectionHighlighter.h"
+#include "hospital/AdjustHeightAction.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/SitPositionAdjuster.h"
 #include "platform/core/Log.h"
@@ -64,7 +65,8 @@ Ptr<NPCAction> Seat::BeginInteraction() {
   }
   return std::make_shared<ChainJob>(std::vector<Ptr<NPCAction>>{
       std::make_shared<TurnToAction>(place), std::make_shared<AnimationAction>("Sit"),
-      std::make_shared<SetAnimationTriggerAction>(GetSitAnimation(occupant).value_or(std::string()))});
+      std::make_shared<SetAnimationTriggerAction>(GetSitAnimation(occupant).value_or(std::string())),
+      std::make_shared<AdjustHeightAction>()});
 }
 
 Ptr<NPCAction> Seat::EndInteraction() {

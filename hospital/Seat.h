@@ -14,7 +14,8 @@ class GameObject;
 }
 
 // A seat. A character that has reached its place turns to it, sits down
-// and plays a sitting animation; while it sits, its mesh object carries a
+// (its body brought onto the child "sitTarget", see AdjustHeightAction) and
+// plays a sitting animation; while it sits, its mesh object carries a
 // SitPositionAdjuster. Taps reach the seat only while its place is free.
 class Seat : public Fixture {
 public:
@@ -31,7 +32,7 @@ public:
   // is remembered and gets a SitPositionAdjuster, and the seat's outline is
   // switched off when the occupant is the player's doctor; without one a
   // warning is logged. Either way: a ChainJob of turn, AnimationAction
-  // "Sit" and the trigger of GetSitAnimation.
+  // "Sit", the trigger of GetSitAnimation and AdjustHeightAction.
   Ptr<NPCAction> BeginInteraction();
   // The end action of the place: with an occupant the adjuster on the
   // remembered mesh's object is destroyed; an AnimationStopAction.

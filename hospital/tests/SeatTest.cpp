@@ -10,6 +10,7 @@
 #include "characters/CharacterRandom.h"
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
+#include "hospital/AdjustHeightAction.h"
 #include "hospital/SitPositionAdjuster.h"
 #include "hospital/tests/FixtureTestSupport.h"
 #include "platform/core/Log.h"
@@ -66,13 +67,14 @@ TEST_F(SeatTest, TheOccupantTurnsSitsDownAndGetsItsMeshAdjusted) {
 
   auto chain = Chain(seat->moveTarget->Begin());
   ASSERT_NE(chain, nullptr);
-  ASSERT_EQ(chain->action_queue.size(), 3u);
+  ASSERT_EQ(chain->action_queue.size(), 4u);
   auto turn = std::dynamic_pointer_cast<TurnToAction>(chain->action_queue[0]);
   auto sit = std::dynamic_pointer_cast<AnimationAction>(chain->action_queue[1]);
   auto trigger = std::dynamic_pointer_cast<SetAnimationTriggerAction>(chain->action_queue[2]);
   ASSERT_NE(turn, nullptr);
   ASSERT_NE(sit, nullptr);
   ASSERT_NE(trigger, nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<AdjustHeightAction>(chain->action_queue[3]), nullptr);
   EXPECT_EQ(turn->GetTarget(), seat->moveTarget.Get());
   EXPECT_EQ(sit->Trigger, "Sit");
   EXPECT_TRUE(trigger->Trigger == "SittingIdle" || trigger->Trigger == "Talking1") << trigger->Trigger;
@@ -116,7 +118,7 @@ TEST_F(SeatTest, BeginningWithoutAnOccupantWarnsAndStillSitsDown) {
   auto chain = Chain(seat->BeginInteraction());
   ASSERT_NE(chain, nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "MoveTarget.begin got called while moveTarget.occupant is null!"));
-  ASSERT_EQ(chain->action_queue.size(), 3u);
+  ASSERT_EQ(chain->action_queue.size(), 4u);
   EXPECT_FALSE(seat->skinnedMeshRenderer);
   // Ending without occupant removes nothing and still stops the animation.
   EXPECT_NE(std::dynamic_pointer_cast<AnimationStopAction>(seat->EndInteraction()), nullptr);
