@@ -18,6 +18,7 @@
 #include "game/core/BWKLogger.h"
 #include "game/core/BudgetService.h"
 #include "game/core/DoctorService.h"
+#include "game/core/FrontEndService.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/HospitalDirectory.h"
@@ -44,6 +45,10 @@ inline const bool kGameCoreResetRegistered = (platform::testing::AddResetHook([]
                                                 BudgetService::Reset();
                                                 QuestService::Reset();
                                                 DoctorService::Reset();
+                                                UIControllerService::Reset();
+                                                ScorePanelService::Reset();
+                                                ClickHintService::Reset();
+                                                MusicService::Reset();
                                                 GameSettings::Reset();
                                                 BWKLogger::ResetStatics();
                                                 platform::sdk::Analytics::Reset();
