@@ -1,0 +1,170 @@
+#pragma once
+
+// PatientManager: the registry of one scenario's patients (active, waiting,
+// on an external trip) and of their bed assignments.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "baselib/ISavable.h"
+#include "baselib/Manager.h"
+#include "baselib/Tracked.h"
+#include "casedata/base/Record.h"
+#include "game/core/HospitalDirectory.h"
+#include "platform/engine/Handle.h"
+
+namespace platform::engine {
+class GameObject;
+}
+
+class Bed;
+class CaseData;
+class PatientController;
+class PatientSpawnManager;
+class TreatmentRoom;
+
+// A list of patients in the order they were added, held weakly: a patient
+// that is destroyed drops out (it is matched by its object even while it is
+// being destroyed). Each patient is listed at most once through Add.
+class PatientList {
+public:
+  // Appends the patient; false (nothing changes) for null or one listed.
+  bool Add(PatientController* patient);
+  // Removes the patient (alive or dying); false when it was not listed.
+  bool Remove(const PatientController* patient);
+  // True when the living patient is listed.
+  bool Contains(const PatientController* patient) const;
+  // The living patients, in order.
+  std::vector<PatientController*> Items() const;
+  // The number of living patients.
+  std::size_t Count() const;
+  void Clear() { m_items.clear(); }
+
+private:
+  std::vector<baselib::Tracked<PatientController>> m_items;
+};
+
+// The registry of the patients of one scenario (one per level scene): which
+// patients are active, which walk-ins wait for a bed, which emergencies are
+// announced and not yet placed, which patient holds which bed, and which
+// patients are away on an external examination.
+//
+// Every list holds patients weakly: a destroyed patient leaves every list
+// and its bed assignment, so its bed can become Empty again. While it lives
+// the registry is the one the bed chooser asks for assignments
+// (Hospital::Directory). Only the base record is saved. Main thread only.
+class PatientManager : public Manager, public Hospital::IAssignmentView {
+public:
+  // One bed assignment: the patient, the treatment room and the bed's name
+  // within that room. It is savable but stores nothing.
+  class AssignmentEntry : public ISavable {
+  public:
+    platform::engine::Handle<PatientController> Patient;
+    platform::engine::Handle<TreatmentRoom> Room;
+    std::string Bed;
+
+    Ptr<XmlData> Save() override { return nullptr; }
+    void Load(const Ptr<XmlData>&) override {}
+  };
+
+  // Log texts (the game's own spelling).
+  static constexpr const char* kAssignmentFailedPrefix = "The patient [";
+  static constexpr const char* kRoomRefused = "Assingning to a room failed!";
+  // After "The patient [" + id + "] assignment failed. Bed [" + name.
+  static constexpr const char* kNoTreatmentRoom = "] is not in a treatment room";
+
+  // The scene's spawner; not read.
+  platform::engine::Handle<PatientSpawnManager> patientSpawnController;
+  // Walk-ins registered when they took a waiting seat; left when assigned.
+  PatientList WaitingRoom;
+  // Ambulance and emergency-doctor patients from their announcement until a
+  // room takes them or they are cancelled.
+  PatientList UnassignedEmergencies;
+  // Patients on an external examination trip.
+  PatientList ExternPatients;
+  // Every patient whose case was bound; left when the patient leaves
+  // through the exit or its emergency is cancelled.
+  PatientList ActivePatients;
+  // The bed created by the most recent emergency.
+  platform::engine::Handle<::Bed> AmbulanceBed;
+  // Where ambulance beds are created.
+  platform::engine::Handle<platform::engine::GameObject> AmbulanceSpawnPos;
+
+  // The registry of the running scenario; null when there is none (never
+  // makes one, unlike Manager::GetManager).
+  static PatientManager* Current();
+
+  // The bed assignments of living patients, in the order they were first
+  // made (an assignment that moves keeps its place).
+  std::vector<Ptr<AssignmentEntry>> BedAssignements() const;
+
+  // The first active patient whose case's PatientID equals id; null when
+  // none does.
+  PatientController* GetPatientByID(std::string_view id) const;
+  // That patient's case data; else the first finished case with that
+  // PatientID (FinishedCasesManager); else null.
+  Ptr<::CaseData> GetPatientDataByID(std::string_view id) const;
+
+  // A walk-in takes a waiting seat: listed in WaitingRoom, a
+  // DE_PatientEnteredEmergency in its runtime log and PatientEnteredWaitingArea
+  // raised. A patient already waiting is refused with an error.
+  void AddNewPatient(PatientController* patient);
+
+  // Assigns the patient to the bed named bedName in the treatment room:
+  // - refused with an error, nothing recorded, when any assignment (its own
+  //   included) holds that bed name in that room;
+  // - refused with kNoTreatmentRoom, nothing recorded, when room is null
+  //   (a bed outside a treatment room: spots and beds find assignments by
+  //   treatment room and name, so such an entry could never be matched);
+  // - otherwise the patient's entry moves there (or a new one is made), the
+  //   patient leaves WaitingRoom, the room takes it (a refusal is logged as
+  //   kRoomRefused and the assignment stays), the evaluation event
+  //   "AssignToRoom" is written when evaluation is on, a
+  //   DE_PatientAssignedToBed is logged and PatientAssignedToBed raised.
+  void AssignToBed(PatientController* patient, TreatmentRoom* room, const std::string& bedName);
+  // The living patient assigned to that bed of that room; null when none.
+  PatientController* GetAssignment(const TreatmentRoom* room, std::string_view bedName) const;
+  // The patient's assignment; null when it has none.
+  Ptr<AssignmentEntry> GetAssignment(const PatientController* patient) const;
+  // Drops the patient's assignment; false when it had none.
+  bool RemoveAssignment(const PatientController* patient);
+  // Removes the patient from ActivePatients.
+  void RemovePatient(PatientController* patient);
+
+  // Adds the patient to ExternPatients.
+  void PatientEntersExtern(PatientController* patient);
+  // Removes it from ExternPatients and switches the stationary navigation
+  // obstacle of its bed on again.
+  void PatientLeavesExtern(PatientController* patient);
+  // True while the patient is in ExternPatients.
+  bool PatientIsExtern(const PatientController* patient) const;
+
+  // The patient is being destroyed: it leaves every list and its bed
+  // assignment. The patient calls it from its destruction hook.
+  void ForgetPatient(const PatientController* patient);
+
+  // Hospital::IAssignmentView: an assignment of a living patient names the
+  // treatment room and the bed name.
+  bool HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const override;
+
+  // Registers as the current registry and as the directory's assignment
+  // view, then the manager's initialisation.
+  void Initialize() override;
+
+protected:
+  // Unregisters (current registry, assignment view), then the manager's end.
+  void OnDestroy() override;
+
+private:
+  struct StoredAssignment {
+    baselib::Tracked<PatientController> patient;
+    Ptr<AssignmentEntry> entry;
+  };
+  // Drops the assignments of destroyed patients.
+  void PurgeAssignments() const;
+  const StoredAssignment* FindAssignment(const TreatmentRoom* room, std::string_view bedName) const;
+
+  mutable std::vector<StoredAssignment> m_assignments;
+};
