@@ -1,0 +1,265 @@
+#include "hospital/PatientManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "baselib/EventManager.h"
+#include "casedata/records/CaseData.h"
+#include "casedata/records/PatientData.h"
+#include "game/core/BWKLogger.h"
+#include "game/core/FinishedCasesManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GlobalVariables.h"
+#include "hospital/Bed.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientRuntimeDataEvent.h"
+#include "hospital/TreatmentRoom.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshObstacle.h"
+
+using platform::Log;
+namespace Events = Brindlewood::KOVANT::Events::KovantEvents;
+
+namespace {
+
+// The registry of the running scenario (weak: it reads as null once the
+// manager's object is destroyed) and the same one as a tracked reference, so
+// the dying manager can still recognise itself.
+baselib::Tracked<PatientManager>& CurrentSlot() {
+  static baselib::Tracked<PatientManager> current;
+  return current;
+}
+
+std::string IdOf(const PatientController* patient) { return patient != nullptr ? patient->ID : std::string("null"); }
+
+// Raises a patient event of class T on the bus.
+template <class T>
+void RaisePatientEvent(PatientController* patient) {
+  T event;
+  event.Patient = patient;
+  EventManager::Raise(event);
+}
+
+bool SameId(const Str& patientId, std::string_view id) { return patientId.has_value() && *patientId == id; }
+
+}  // namespace
+
+// ---- PatientList ---------------------------------------------------------------------
+
+bool PatientList::Add(PatientController* patient) {
+  if (patient == nullptr || Contains(patient)) return false;
+  // A dead entry of the same object cannot exist (objects are not reused
+  // while a handle names them), but old dead entries are dropped here.
+  std::erase_if(m_items, [](const auto& item) { return !item; });
+  m_items.emplace_back(patient);
+  return true;
+}
+
+bool PatientList::Remove(const PatientController* patient) {
+  if (patient == nullptr) return false;
+  auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item.Is(patient); });
+  if (it == m_items.end()) return false;
+  m_items.erase(it);
+  return true;
+}
+
+bool PatientList::Contains(const PatientController* patient) const {
+  if (patient == nullptr) return false;
+  return std::any_of(m_items.begin(), m_items.end(),
+                     [&](const auto& item) { return item.Get() != nullptr && item.Is(patient); });
+}
+
+std::vector<PatientController*> PatientList::Items() const {
+  std::vector<PatientController*> items;
+  items.reserve(m_items.size());
+  for (const auto& item : m_items)
+    if (PatientController* patient = item.Get()) items.push_back(patient);
+  return items;
+}
+
+std::size_t PatientList::Count() const {
+  return static_cast<std::size_t>(std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
+    return static_cast<bool>(item);
+  }));
+}
+
+// ---- Life ----------------------------------------------------------------------------
+
+PatientManager* PatientManager::Current() { return CurrentSlot().Get(); }
+
+void PatientManager::Initialize() {
+  CurrentSlot() = baselib::Tracked<PatientManager>(this);
+  Hospital::Directory::SetAssignments(this);
+  Manager::Initialize();
+}
+
+void PatientManager::OnDestroy() {
+  Hospital::Directory::ClearAssignments(this);
+  if (CurrentSlot().Is(this)) CurrentSlot() = {};
+  Manager::OnDestroy();
+}
+
+// ---- Lookups -------------------------------------------------------------------------
+
+PatientController* PatientManager::GetPatientByID(std::string_view id) const {
+  for (PatientController* patient : ActivePatients.Items())
+    if (SameId(patient->PatientID(), id)) return patient;
+  return nullptr;
+}
+
+Ptr<::CaseData> PatientManager::GetPatientDataByID(std::string_view id) const {
+  if (PatientController* patient = GetPatientByID(id)) return patient->CaseData();
+  // A patient that left is found among the finished cases. The lookup does
+  // not make a finished-case manager when the scenario has none.
+  for (Manager* manager : Manager::RegisteredManagers()) {
+    auto* finished = dynamic_cast<FinishedCasesManager*>(manager);
+    if (finished == nullptr) continue;
+    for (const Ptr<::CaseData>& data : finished->FinishedCases)
+      if (data && data->Patient() && SameId(data->Patient()->PatientID(), id)) return data;
+  }
+  return nullptr;
+}
+
+// ---- The waiting room ----------------------------------------------------------------
+
+void PatientManager::AddNewPatient(PatientController* patient) {
+  if (patient == nullptr) {
+    Log::Error("AddNewPatient: there is no patient to add to the waiting room");
+    return;
+  }
+  if (WaitingRoom.Contains(patient)) {
+    Log::Error("The waiting room already contains the patient [" + patient->ID + "]");
+    return;
+  }
+  WaitingRoom.Add(patient);
+  patient->RuntimeData.Add(std::make_unique<DE_PatientEnteredEmergency>());
+  RaisePatientEvent<Events::PatientEnteredWaitingArea>(patient);
+}
+
+// ---- Bed assignments -----------------------------------------------------------------
+
+void PatientManager::PurgeAssignments() const {
+  std::erase_if(m_assignments, [](const StoredAssignment& stored) { return !stored.patient; });
+}
+
+const PatientManager::StoredAssignment* PatientManager::FindAssignment(const TreatmentRoom* room,
+                                                                       std::string_view bedName) const {
+  if (room == nullptr) return nullptr;
+  PurgeAssignments();
+  for (const StoredAssignment& stored : m_assignments)
+    if (stored.entry->Room.Get() == room && stored.entry->Bed == bedName) return &stored;
+  return nullptr;
+}
+
+std::vector<Ptr<PatientManager::AssignmentEntry>> PatientManager::BedAssignements() const {
+  PurgeAssignments();
+  std::vector<Ptr<AssignmentEntry>> entries;
+  entries.reserve(m_assignments.size());
+  for (const StoredAssignment& stored : m_assignments) entries.push_back(stored.entry);
+  return entries;
+}
+
+void PatientManager::AssignToBed(PatientController* patient, TreatmentRoom* room, const std::string& bedName) {
+  if (patient == nullptr) {
+    Log::Error("AssignToBed: there is no patient to assign to bed [" + bedName + "]");
+    return;
+  }
+  // Spots and beds find their assignment by treatment room and bed name:
+  // an entry without a treatment room could never be matched, and would
+  // only keep the patient from a real assignment.
+  if (room == nullptr) {
+    Log::Error(kAssignmentFailedPrefix + patient->ID + "] assignment failed. Bed [" + bedName + kNoTreatmentRoom);
+    return;
+  }
+  if (const StoredAssignment* holder = FindAssignment(room, bedName)) {
+    Log::Error(kAssignmentFailedPrefix + patient->ID + "] assignment failed. Room " + room->GetGameObject()->Name() +
+               "] Bed [" + bedName + "] is already assinged to patient " + IdOf(holder->patient.Get()));
+    return;
+  }
+
+  // The patient keeps a single entry, in its first place.
+  if (Ptr<AssignmentEntry> entry = GetAssignment(patient)) {
+    entry->Room = room;
+    entry->Bed = bedName;
+  } else {
+    auto made = std::make_shared<AssignmentEntry>();
+    made->Patient = patient;
+    made->Room = room;
+    made->Bed = bedName;
+    m_assignments.push_back({baselib::Tracked<PatientController>(patient), std::move(made)});
+  }
+  WaitingRoom.Remove(patient);
+
+  if (!room->AddCharacter(patient, bedName)) Log::Error(kRoomRefused);
+
+  if (auto globals = GlobalVariables::Instance(); globals && globals->Evaluation())
+    BWKLogger::Evaluate(patient->Case(), "AssignToRoom", Str{}, room->RoomName + "," + bedName);
+
+  auto assigned = std::make_unique<DE_PatientAssignedToBed>();
+  assigned->BedID = bedName;
+  patient->RuntimeData.Add(std::move(assigned));
+  RaisePatientEvent<Events::PatientAssignedToBed>(patient);
+}
+
+PatientController* PatientManager::GetAssignment(const TreatmentRoom* room, std::string_view bedName) const {
+  const StoredAssignment* stored = FindAssignment(room, bedName);
+  return stored != nullptr ? stored->patient.Get() : nullptr;
+}
+
+Ptr<PatientManager::AssignmentEntry> PatientManager::GetAssignment(const PatientController* patient) const {
+  if (patient == nullptr) return nullptr;
+  PurgeAssignments();
+  for (const StoredAssignment& stored : m_assignments)
+    if (stored.patient.Is(patient)) return stored.entry;
+  return nullptr;
+}
+
+bool PatientManager::RemoveAssignment(const PatientController* patient) {
+  if (patient == nullptr) return false;
+  auto it = std::find_if(m_assignments.begin(), m_assignments.end(),
+                         [&](const StoredAssignment& stored) { return stored.patient.Is(patient); });
+  if (it == m_assignments.end()) return false;
+  m_assignments.erase(it);
+  return true;
+}
+
+void PatientManager::RemovePatient(PatientController* patient) { ActivePatients.Remove(patient); }
+
+bool PatientManager::HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const {
+  if (treatmentRoom == nullptr) return false;
+  PurgeAssignments();
+  for (const StoredAssignment& stored : m_assignments) {
+    const TreatmentRoom* room = stored.entry->Room.Get();
+    if (room != nullptr && static_cast<const Hospital::IRoomView*>(room) == treatmentRoom &&
+        stored.entry->Bed == bedName)
+      return true;
+  }
+  return false;
+}
+
+// ---- External trips ------------------------------------------------------------------
+
+void PatientManager::PatientEntersExtern(PatientController* patient) { ExternPatients.Add(patient); }
+
+void PatientManager::PatientLeavesExtern(PatientController* patient) {
+  ExternPatients.Remove(patient);
+  if (patient == nullptr) return;
+  Bed* bed = patient->Bed();
+  if (bed == nullptr) return;
+  if (auto* obstacle = bed->stationaryObstacle.Get()) obstacle->SetEnabled(true);
+}
+
+bool PatientManager::PatientIsExtern(const PatientController* patient) const {
+  return ExternPatients.Contains(patient);
+}
+
+// ---- Destroyed patients --------------------------------------------------------------
+
+void PatientManager::ForgetPatient(const PatientController* patient) {
+  WaitingRoom.Remove(patient);
+  UnassignedEmergencies.Remove(patient);
+  ExternPatients.Remove(patient);
+  ActivePatients.Remove(patient);
+  RemoveAssignment(patient);
+}
