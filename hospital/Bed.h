@@ -91,6 +91,8 @@ public:
   // initialization.
   Ptr<BedPatientLink> CurrentPatient;
 
+  ~Bed() override;
+
   // The bed is away from its spot (pushed elsewhere, at an external room,
   // or arriving as a new bed or stretcher).
   bool IsExtern() const { return m_isExtern; }
