@@ -14,6 +14,7 @@
 #include "hospital/Bed.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientRuntimeDataEvent.h"
+#include "hospital/PatientTypes.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -89,6 +90,9 @@ std::size_t PatientList::Count() const {
 PatientManager* PatientManager::Current() { return CurrentSlot().Get(); }
 
 void PatientManager::Initialize() {
+  // The scenario's patients are made from the patient template.
+  RegisterPatientTypes();
+  RegisterPatientContent();
   CurrentSlot() = baselib::Tracked<PatientManager>(this);
   Hospital::Directory::SetAssignments(this);
   Manager::Initialize();

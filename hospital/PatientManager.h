@@ -149,8 +149,9 @@ public:
   // treatment room and the bed name.
   bool HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const override;
 
-  // Registers as the current registry and as the directory's assignment
-  // view, then the manager's initialisation.
+  // Registers the patient template (once), then registers as the current
+  // registry and as the directory's assignment view, then the manager's
+  // initialisation.
   void Initialize() override;
 
 protected:
