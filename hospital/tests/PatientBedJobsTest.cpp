@@ -78,6 +78,37 @@ protected:
   std::vector<PatientController*> entered;
 };
 
+TEST_F(PatientBedJobsTest, APatientWaitsForTheBedThePorterBringsAndThenLiesDownInIt) {
+  Bed* bed = MakeBed("A", nullptr, {-6.0f, 0.0f, 8.0f});
+  Frames(1);
+  spot->SetBedIsOnTheWay(bed);
+  auto job = Give(std::make_shared<AssignPatientToRoom>(room, spot));
+  EXPECT_EQ(job->bedname, "A");
+  const auto start = patient->GetTransform()->Position();
+  Seconds(2.0);
+  EXPECT_EQ(job->State(), S::InProgress);
+  EXPECT_EQ(std::dynamic_pointer_cast<GoToBedJob>(job->SubAction), nullptr);
+  EXPECT_LT(chartest::Across(patient->GetTransform()->Position(), start), 0.05f);
+
+  // The porter's chain ends: the bed arrives on the spot and is home.
+  bed->GetTransform()->SetPosition(spot->GetTransform()->Position());
+  bed->RoomTarget = spot;
+  spot->ReachedTarget(bed);
+  bed->GetTransform()->SetParent(room->GetTransform());
+  ASSERT_EQ(spot->State(), BedParkingState::Ready);
+  ASSERT_TRUE(RunUntil([&] { return patient->Bed() == bed && !entered.empty(); }));
+  EXPECT_TRUE(Lying());
+  auto lying = std::dynamic_pointer_cast<GoToBedJob>(job->SubAction);
+  ASSERT_NE(lying, nullptr);
+  EXPECT_EQ(lying->dst_bed.Get(), bed);
+  EXPECT_EQ(bed->MoveTargetPatient->Occupant(), patient->GetGameObject());
+  EXPECT_EQ(patient->GetTransform()->Parent(), bed->MoveTargetPatient->GetTransform());
+  EXPECT_FALSE(patient->GetComponent<platform::engine::BoxCollider>()->Enabled());
+  EXPECT_FALSE(patient->GetComponent<platform::nav::NavMeshAgent>()->Enabled());
+  EXPECT_FALSE(patient->GetComponent<PathfindingController>()->Enabled());
+  EXPECT_EQ(Triggered(GetIntoBed::kLayDownTrigger), 1);
+}
+
 TEST_F(PatientBedJobsTest, CancellingAPatientStillWalkingReleasesThePlaceWithoutGettingUp) {
   Bed* bed = BringBed(spot);
   auto job = Give(std::make_shared<GoToBedJob>(bed));
@@ -136,6 +167,21 @@ TEST_F(PatientBedJobsTest, AnAssignmentToASpotNoOneCarriesEndsWithAnErrorNamingR
   EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "room [Behandlung 1] has no bed spot named [Z]"));
   EXPECT_EQ(job->State(), S::Completed);
   EXPECT_EQ(patient->Bed(), nullptr);
+}
+
+TEST_F(PatientBedJobsTest, AReadySpotWhoseBedIsTakenIsReportedAndThePatientStillGoes) {
+  Bed* bed = BringBed(spot);
+  PatientController* other = MakePatient("P-2", {-10.0f, 0.0f, -10.0f});
+  other->SetBed(bed);
+  LogCapture log;
+  auto job = Give(std::make_shared<AssignPatientToRoom>(room, spot));
+  ASSERT_TRUE(RunUntil([&] { return job->SubAction != nullptr; }, 1.0));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "BedSpot [" + spot->ID +
+                                                "] says it is ready, but the assigned bed is occupied by a patient: [" +
+                                                other->ID + "]"));
+  auto go = std::dynamic_pointer_cast<GoToBedJob>(job->SubAction);
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->dst_bed.Get(), bed);
 }
 
 TEST_F(PatientBedJobsTest, CancelledJobsEndAndTheirTextsNameRoomAndBed) {

@@ -122,6 +122,21 @@ TEST_F(PatientManagerTest, MovingFromBedAToBedBMovesTheSingleEntry) {
   EXPECT_TRUE(registry->HasAssignment(room, "B"));
 }
 
+TEST_F(PatientManagerTest, AnAssignmentLeavesTheWaitingRoomRecordsTheBedAndHandsThePatientToTheRoom) {
+  registry->AddNewPatient(anna);
+  ASSERT_TRUE(registry->WaitingRoom.Contains(anna));
+  Heard<Events::PatientAssignedToBed> assigned;
+  registry->AssignToBed(anna, room, "B");
+
+  EXPECT_FALSE(registry->WaitingRoom.Contains(anna));
+  EXPECT_EQ(assigned.patients, (std::vector<PatientController*>{anna}));
+  auto* record = anna->RuntimeData.LastOrDefault<DE_PatientAssignedToBed>(nullptr, true);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->BedID, std::optional<std::string>("B"));
+  // The room gave the walk-in the job that waits for the spot's bed.
+  EXPECT_NE(std::dynamic_pointer_cast<AssignPatientToRoom>(anna->CurrentAction()), nullptr);
+}
+
 TEST_F(PatientManagerTest, ARoomThatRefusesThePatientKeepsTheAssignment) {
   LogCapture log;
   registry->AssignToBed(anna, room, "Z");  // no spot carries "Z"
