@@ -10,7 +10,7 @@
 #include "baselib/AutoSaver.h"
 #include "characters/CharactersTypes.h"
 #include "characters/Move.h"
-#include "characters/PathfindingController.h"
+#include "characters/WalkingBody.h"
 #include "hospital/Bed.h"
 #include "hospital/BedTypes.h"
 #include "hospital/KOVANT_NPC.h"
@@ -22,12 +22,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
-#include "platform/nav/NavMeshAgent.h"
 
 using platform::Log;
 using platform::engine::AnimatorController;
@@ -171,15 +169,7 @@ void RegisterPatientContent() {
   using platform::engine::TemplateCatalogue;
   if (TemplateCatalogue::Contains(PatientController::kTemplate)) return;
   TemplateCatalogue::Register(PatientController::kTemplate, [](GameObject& root) {
-    auto* animator = root.AddComponent<platform::engine::Animator>();
-    if (auto controller = PatientAnimatorController()) animator->SetRuntimeAnimatorController(controller);
-    animator->SetHasTransformHierarchy(false);
-    auto* agent = root.AddComponent<platform::nav::NavMeshAgent>();
-    agent->SetSpeed(1.4f);
-    agent->SetRadius(0.3f);
-    auto* walker = root.AddComponent<PathfindingController>();
-    walker->StuckTime = 2.0f;
-    walker->RunningSpeedMod = 1.6f;
+    AddWalkingBody(root, PatientAnimatorController(), 0.3f);
     root.AddComponent<Move>();
     // The body's volume for taps; switched off while lying in a bed.
     auto* collider = root.AddComponent<platform::engine::BoxCollider>();

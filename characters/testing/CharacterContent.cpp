@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "characters/ModelDefintion.h"
 #include "characters/ModelProperties.h"
-#include "characters/PathfindingController.h"
+#include "characters/WalkingBody.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Animator.h"
@@ -19,7 +19,6 @@
 #include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/Transform.h"
-#include "platform/nav/NavMeshAgent.h"
 
 using namespace platform::engine;
 
@@ -113,15 +112,7 @@ void RegisterContent() {
   PortraitLayer();
   if (!TemplateCatalogue::Contains(kCharacterKey)) {
     TemplateCatalogue::Register(kCharacterKey, [](GameObject& root) {
-      auto* animator = root.AddComponent<Animator>();
-      animator->SetRuntimeAnimatorController(Controller());
-      animator->SetHasTransformHierarchy(false);
-      auto* agent = root.AddComponent<platform::nav::NavMeshAgent>();
-      agent->SetSpeed(1.4f);
-      agent->SetRadius(0.5f);
-      auto* walker = root.AddComponent<PathfindingController>();
-      walker->StuckTime = 2.0f;
-      walker->RunningSpeedMod = 1.6f;
+      AddWalkingBody(root, Controller(), 0.5f);
       root.AddComponent<Character>();
     });
   }

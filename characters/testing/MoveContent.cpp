@@ -4,16 +4,13 @@
 
 #include "characters/CharactersTypes.h"
 #include "characters/Move.h"
-#include "characters/PathfindingController.h"
+#include "characters/WalkingBody.h"
 #include "characters/testing/CharacterContent.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
-#include "platform/nav/NavMeshAgent.h"
 
 namespace chartest {
 
-using platform::engine::Animator;
 using platform::engine::GameObject;
 using platform::engine::TemplateCatalogue;
 
@@ -42,15 +39,7 @@ void RegisterMoveContent() {
   }
   if (!TemplateCatalogue::Contains(kWalkerKey)) {
     TemplateCatalogue::Register(kWalkerKey, [](GameObject& root) {
-      auto* animator = root.AddComponent<Animator>();
-      animator->SetRuntimeAnimatorController(Controller());
-      animator->SetHasTransformHierarchy(false);
-      auto* agent = root.AddComponent<platform::nav::NavMeshAgent>();
-      agent->SetSpeed(1.4f);
-      agent->SetRadius(0.3f);
-      auto* walker = root.AddComponent<PathfindingController>();
-      walker->StuckTime = 2.0f;
-      walker->RunningSpeedMod = 1.6f;
+      AddWalkingBody(root, Controller(), 0.3f);
       root.AddComponent<Move>();
       root.AddComponent<WalkerNPC>();
     });
