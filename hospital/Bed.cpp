@@ -140,15 +140,10 @@ bool Bed::HasMonitor() const { return GetComponentInParent<TreatmentRoom>() != n
 bool Bed::Empty() const {
   if (Patient() != nullptr) return false;
   if (!IsFree(MoveTargetPatient)) return false;
-  const BedParking* home = RoomTarget.Get();
-  const ::Room* room = home != nullptr ? home->Room.Get() : nullptr;
-  if (const PatientManager* registry = PatientManager::Current(); registry != nullptr && room != nullptr) {
-    for (const auto& entry : registry->BedAssignements()) {
-      if (entry == nullptr) continue;
-      const ::Room* assigned = entry->Room.Get();
-      if (assigned == room && entry->Bed == Name()) return false;
-    }
-  }
+  // An assignment naming the home spot's room and this bed's name keeps it.
+  if (const PatientManager* registry = PatientManager::Current();
+      registry != nullptr && registry->HasAssignment(Room(), Name()))
+    return false;
   if (const BedParking* spot = CurrentBedParking ? CurrentBedParking->Get() : nullptr;
       spot != nullptr && spot->State() != BedParkingState::Ready)
     return false;

@@ -38,14 +38,9 @@ BedParkingState BedParking::State() const {
 
 PatientController* BedParking::AssignedPatient() const {
   const PatientManager* registry = PatientManager::Current();
-  const ::Room* room = Room.Get();
-  if (registry == nullptr || room == nullptr) return nullptr;
-  for (const auto& entry : registry->BedAssignements()) {
-    if (entry == nullptr) continue;
-    const ::Room* assigned = entry->Room.Get();
-    if (assigned == room && entry->Bed == BedName) return entry->Patient.Get();
-  }
-  return nullptr;
+  if (registry == nullptr) return nullptr;
+  // Assignments are only ever made to treatment rooms: any other room holds none.
+  return registry->GetAssignment(dynamic_cast<const TreatmentRoom*>(Room.Get()), BedName);
 }
 
 void BedParking::Initialize() {

@@ -131,13 +131,7 @@ Ptr<NPCAction> AssignPatientToRoom::OnGetNext() {
                "] is gone; the job ends");
     return FINISH;
   }
-  BedParking* spot = nullptr;
-  for (BedParking* candidate : treatmentRoom->BedSpots()) {
-    if (candidate != nullptr && candidate->BedName == bedname) {
-      spot = candidate;
-      break;
-    }
-  }
+  BedParking* spot = treatmentRoom->BedSpot(bedname);
   if (spot == nullptr) {
     // No spot will ever carry the name: waiting would last for ever.
     Log::Error("AssignPatientToRoom of [" + AgentName(*this) + "]: room [" + treatmentRoom->GetGameObject()->Name() +

@@ -231,15 +231,8 @@ bool PatientManager::RemoveAssignment(const PatientController* patient) {
 void PatientManager::RemovePatient(PatientController* patient) { ActivePatients.Remove(patient); }
 
 bool PatientManager::HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const {
-  if (treatmentRoom == nullptr) return false;
-  PurgeAssignments();
-  for (const StoredAssignment& stored : m_assignments) {
-    const TreatmentRoom* room = stored.entry->Room.Get();
-    if (room != nullptr && static_cast<const Hospital::IRoomView*>(room) == treatmentRoom &&
-        stored.entry->Bed == bedName)
-      return true;
-  }
-  return false;
+  // Assignments are only ever made to treatment rooms: any other room holds none.
+  return FindAssignment(dynamic_cast<const TreatmentRoom*>(treatmentRoom), bedName) != nullptr;
 }
 
 // ---- External trips ------------------------------------------------------------------

@@ -25,6 +25,12 @@ std::vector<Bed*> TreatmentRoom::Beds() const { return GetComponentsInChildren<B
 
 std::vector<BedParking*> TreatmentRoom::BedSpots() const { return GetComponentsInChildren<BedParking>(); }
 
+BedParking* TreatmentRoom::BedSpot(std::string_view bedName) const {
+  for (BedParking* spot : BedSpots())
+    if (spot != nullptr && spot->BedName == bedName) return spot;
+  return nullptr;
+}
+
 std::vector<BedParking*> TreatmentRoom::GetReadyAndEmptyBeds() const {
   std::vector<BedParking*> ready;
   for (BedParking* spot : BedSpots()) {
@@ -41,13 +47,7 @@ bool TreatmentRoom::AddCharacter(KOVANT_NPC* character, const std::string& bedNa
   auto* patient = dynamic_cast<PatientController*>(character);
   if (patient == nullptr) return false;
 
-  BedParking* spot = nullptr;
-  for (BedParking* candidate : BedSpots()) {
-    if (candidate->BedName == bedName) {
-      spot = candidate;
-      break;
-    }
-  }
+  BedParking* spot = BedSpot(bedName);
   // Nothing could ever be placed at a spot that does not exist: the walk-in
   // would wait for it for ever, the stretcher would read through none.
   if (spot == nullptr) {

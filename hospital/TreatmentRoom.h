@@ -3,6 +3,7 @@
 // TreatmentRoom: a room with bed spots where patients are treated.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hospital/Room.h"
@@ -36,6 +37,8 @@ public:
   std::vector<Bed*> Beds() const;
   // The BedParking components below the room, in hierarchy order.
   std::vector<BedParking*> BedSpots() const;
+  // The first of BedSpots whose BedName is the name; none when no spot carries it.
+  BedParking* BedSpot(std::string_view bedName) const;
   // The spots, in order, in state Ready whose bed exists and is empty.
   std::vector<BedParking*> GetReadyAndEmptyBeds() const;
 
