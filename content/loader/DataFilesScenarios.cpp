@@ -7,12 +7,13 @@
 #include "casedata/records/ScenarioPack.h"
 #include "content/loader/DataFiles.h"
 #include "content/loader/detail/FileRead.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/ContentAssets.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/YieldInstruction.h"
 
-using content::detail::ErrorText;
+using platform::MessageWithCauses;
 using platform::Log;
 using platform::engine::ContentAssets;
 using platform::engine::OperationStatus;
@@ -40,7 +41,7 @@ Ptr<ScenarioData> ReadScenario(const std::string& text, const std::string& id, c
     if (scenario) scenario->SetFileName(id);
     return scenario;
   } catch (const std::exception& e) {
-    Log::Error("Could not read the scenario " + where + ": " + ErrorText(e));
+    Log::Error("Could not read the scenario " + where + ": " + MessageWithCauses(e));
     return nullptr;
   }
 }
@@ -118,7 +119,7 @@ Routine DataFiles::LoadScenarioPacksFromParvane() {
     } catch (const std::exception& e) {
       // A broken pack list is reported with its key and file and skipped.
       Log::Error("Could not read the scenario pack list [" + location.primaryKey + "] (" + location.file +
-                 "): " + ErrorText(e));
+                 "): " + MessageWithCauses(e));
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "content/archive/ImageEntry.h"
 #include "content/loader/DataFiles.h"
 #include "content/loader/detail/FileRead.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/Texture.h"
@@ -120,7 +121,7 @@ platform::engine::Routine DataLoader::PreloadImages() {
     } catch (const std::exception& e) {
       // One broken picture leaves its entry without a texture; the case and
       // the other pictures still load.
-      Log::Error("Could not build the texture [" + id + "]: " + content::detail::ErrorText(e));
+      Log::Error("Could not build the texture [" + id + "]: " + platform::MessageWithCauses(e));
     }
     co_yield nullptr;
   }

@@ -29,21 +29,6 @@ constexpr int kFullStars = 3;
 
 std::string CaseName(const CaseData& data) { return platform::TextOf(data.Name()); }
 
-// The message of an error with its causes ("There is an error in XML
-// document (3, 7). <cause>"), without the places where they were raised.
-std::string MessageOf(const std::exception& error) {
-  const auto* own = dynamic_cast<const platform::Exception*>(&error);
-  if (own == nullptr) return error.what();
-  std::string text = own->MessageText();
-  for (const platform::Exception* cause = own->InnerException().get(); cause != nullptr;
-       cause = cause->InnerException().get()) {
-    if (cause->MessageText().empty()) continue;
-    if (!text.empty()) text += ' ';
-    text += cause->MessageText();
-  }
-  return text;
-}
-
 bool IsGood(Correctness grade) { return grade == Correctness::Perfect || grade == Correctness::Correct; }
 bool IsBad(Correctness grade) { return grade == Correctness::Wrong || grade == Correctness::VeryWrong; }
 
@@ -84,7 +69,7 @@ bool DiagnosisCorrect(const Case& finished, const ERHistory& stay) {
   } catch (const std::exception& e) {
     platform::Log::Error(platform::Concat("FinishedCasesManager: the diagnosis of the case [",
                                           CaseName(*finished.CaseData()), "] cannot be checked, it is rated 0: ",
-                                          MessageOf(e)));
+                                          platform::MessageWithCauses(e)));
     return false;
   }
 }
@@ -108,7 +93,7 @@ void FinishedCasesManager::AddFinishedCase(const Case& finished) {
     sheet = std::make_shared<CaseResultData>(*data);
   } catch (const std::exception& e) {
     platform::Log::Error(platform::Concat("FinishedCasesManager: the finished case [", CaseName(*data),
-                                          "] is kept without result sheet: ", MessageOf(e)));
+                                          "] is kept without result sheet: ", platform::MessageWithCauses(e)));
     FinishedCases.push_back(data);
     return;
   }
@@ -139,7 +124,7 @@ Ptr<SaveGameData> FinishedCasesManager::Save() {
                                                  Str(SerializationHelper::WriteDataToString<CaseData>(finished, true))));
     } catch (const std::exception& e) {
       platform::Log::Error(platform::Concat("FinishedCasesManager: the finished case [", CaseName(*finished),
-                                            "] cannot be saved and is left out: ", MessageOf(e)));
+                                            "] cannot be saved and is left out: ", platform::MessageWithCauses(e)));
     }
   }
   return record;
@@ -165,7 +150,7 @@ void FinishedCasesManager::Load(const Ptr<LoadGameData>& data) {
       }
       FinishedCases.push_back(std::move(loaded));
     } catch (const std::exception& e) {
-      platform::Log::Error(at + MessageOf(e));
+      platform::Log::Error(at + platform::MessageWithCauses(e));
     }
   });
 }

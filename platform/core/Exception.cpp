@@ -65,4 +65,16 @@ std::string ExceptionText(const std::exception_ptr& error) {
   }
 }
 
+std::string MessageWithCauses(const std::exception& e) {
+  const std::shared_ptr<const Exception> error = ToInner(e);
+  std::string text;
+  for (const Exception* at = error.get(); at != nullptr; at = at->InnerException().get()) {
+    const std::string message = at->MessageText();
+    if (message.empty() || (!text.empty() && text.find(message) != std::string::npos)) continue;
+    if (!text.empty()) text += " ";
+    text += message;
+  }
+  return text.empty() ? std::string(e.what()) : text;
+}
+
 }  // namespace platform

@@ -88,6 +88,10 @@ std::shared_ptr<const Exception> CurrentAsInner();
 // The text of an error for the log: the standard text of errors of this
 // family, what() of other standard errors, "Unknown error" otherwise.
 std::string ExceptionText(const std::exception_ptr& error);
+// The text of a caught error for a log line: its message followed by the
+// messages of its inner errors (each once), so that a reader's position
+// shows; what() when none of them has a message.
+std::string MessageWithCauses(const std::exception& e);
 
 // Declares a kind of Exception with the three usual constructors.
 #define NA_DECLARE_EXCEPTION(Name, Base)                                                        \

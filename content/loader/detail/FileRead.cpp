@@ -43,18 +43,6 @@ platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<Fil
   }
 }
 
-std::string ErrorText(const std::exception& e) {
-  std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
-  std::string text;
-  for (const platform::Exception* at = error.get(); at != nullptr; at = at->InnerException().get()) {
-    const std::string message = at->MessageText();
-    if (message.empty() || (!text.empty() && text.find(message) != std::string::npos)) continue;
-    if (!text.empty()) text += " ";
-    text += message;
-  }
-  return text.empty() ? std::string(e.what()) : text;
-}
-
 std::string DataFileFailure(const std::string& name, const std::exception& e) {
   const std::shared_ptr<const platform::Exception> error = platform::ToInner(e);
   return casedata::FormatDataFileError(name, casedata::ReportOfReadError(*error));

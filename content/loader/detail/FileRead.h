@@ -36,9 +36,6 @@ std::string SollerbyPath(const std::string& folder, const std::string& name, con
 // error: nothing. The bytes are kept only when the read succeeded.
 platform::engine::Routine ReadFromSollerby(std::string path, std::shared_ptr<FileRead> out);
 
-// The text of a caught error for a log line: its message followed by the
-// messages of its inner errors, so that a reader's position shows.
-std::string ErrorText(const std::exception& e);
 
 // Why a data file of the content folder does not read, in the authors'
 // form: its name, the position the XML reader names and the innermost

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+
 using namespace platform;
 
 namespace {
@@ -30,6 +34,29 @@ TEST(ExceptionTest, InnerKeepsItsKind) {
   } catch (...) {
     EXPECT_EQ(CurrentAsInner()->MessageText(), "plain");
   }
+}
+
+TEST(ExceptionTest, MessageWithCausesJoinsTheChainOnceEach) {
+  struct Row {
+    const char* name;
+    std::shared_ptr<const Exception> error;
+    const char* expected;
+  };
+  auto position = std::make_shared<FormatException>("(3, 7) unexpected end");
+  const Row rows[] = {
+      {"outer and inner", std::make_shared<InvalidOperationException>("There is an error.", position),
+       "There is an error. (3, 7) unexpected end"},
+      {"an inner message already said is not repeated",
+       std::make_shared<InvalidOperationException>("Read failed: (3, 7) unexpected end", position),
+       "Read failed: (3, 7) unexpected end"},
+      {"empty messages are skipped",
+       std::make_shared<InvalidOperationException>("", std::make_shared<FormatException>("bad digit")), "bad digit"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MessageWithCauses(*row.error), row.expected);
+  }
+  EXPECT_EQ(MessageWithCauses(std::runtime_error("plain")), "plain");
 }
 
 }  // namespace
