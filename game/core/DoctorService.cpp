@@ -3,18 +3,13 @@
 #include <string>
 
 #include "characters/NPC.h"
-#include "platform/core/Log.h"
 
 namespace {
 // The registered player's doctor; with no registry it logs what the
 // question answers instead and gives null.
 NPC* PlayerOrLog(const std::string& fallback) {
-  IDoctorManager* registry = DoctorService::Current();
-  if (registry == nullptr) {
-    platform::Log::Error("No [DoctorManager] is registered: " + fallback);
-    return nullptr;
-  }
-  return registry->GetPlayer();
+  IDoctorManager* registry = DoctorService::CurrentOrLog("DoctorManager", fallback);
+  return registry != nullptr ? registry->GetPlayer() : nullptr;
 }
 }  // namespace
 

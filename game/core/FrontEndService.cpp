@@ -8,24 +8,12 @@
 
 namespace {
 
-void LogMissing(const char* service, const std::string& outcome) {
-  platform::Log::Error(std::string("No [") + service + "] is registered: " + outcome);
-}
-
-// The registered service of the slot, or none after logging the outcome.
-template <class Service>
-auto* ServiceFor(const char* name, const std::string& outcome) {
-  auto* service = Service::Current();
-  if (service == nullptr) LogMissing(name, outcome);
-  return service;
-}
-
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
 bool UIControllerService::IsWindowOpen() {
-  IUIController* controller = ServiceFor<UIControllerService>("UIController", "IsWindowOpen reads false");
+  IUIController* controller = UIControllerService::CurrentOrLog("UIController", "IsWindowOpen reads false");
   return controller != nullptr && controller->IsWindowOpen();
 }
 
@@ -36,25 +24,25 @@ void UIControllerService::ShowPanel(Ptr<PanelData> data) {
     return;
   }
   if (IUIController* controller =
-          ServiceFor<UIControllerService>("UIController", "ShowPanel(" + data->PanelID + ") is skipped")) {
+          UIControllerService::CurrentOrLog("UIController", "ShowPanel(" + data->PanelID + ") is skipped")) {
     controller->ShowPanel(std::move(data));
   }
 }
 
 void UIControllerService::OpenWindow(const std::string& windowId) {
   if (IUIController* controller =
-          ServiceFor<UIControllerService>("UIController", "OpenWindow(" + windowId + ") is skipped")) {
+          UIControllerService::CurrentOrLog("UIController", "OpenWindow(" + windowId + ") is skipped")) {
     controller->OpenWindow(windowId);
   }
 }
 
 bool ScorePanelService::IsAnimating() {
-  IScorePanel* panel = ServiceFor<ScorePanelService>("ScorePanel", "IsAnimating reads false");
+  IScorePanel* panel = ScorePanelService::CurrentOrLog("ScorePanel", "IsAnimating reads false");
   return panel != nullptr && panel->IsAnimating();
 }
 
 void ClickHintService::UpdateButtonClickability(bool enableAll, bool includeInactive) {
-  if (IClickHintSystem* hints = ServiceFor<ClickHintService>(
+  if (IClickHintSystem* hints = ClickHintService::CurrentOrLog(
           "ClickHintSystem", std::string("UpdateButtonClickability(") + BoolText(enableAll) + ", " +
                                  BoolText(includeInactive) + ") is skipped")) {
     hints->UpdateButtonClickability(enableAll, includeInactive);
@@ -62,14 +50,14 @@ void ClickHintService::UpdateButtonClickability(bool enableAll, bool includeInac
 }
 
 void MusicService::StartMenuMusic(float seconds) {
-  if (IMusicManager* music = ServiceFor<MusicService>(
+  if (IMusicManager* music = MusicService::CurrentOrLog(
           "MusicManager", "StartMenuMusic(" + platform::num::FormatGeneral(seconds) + ") is skipped")) {
     music->StartMenuMusic(seconds);
   }
 }
 
 void MusicService::StartGameMusic(float seconds) {
-  if (IMusicManager* music = ServiceFor<MusicService>(
+  if (IMusicManager* music = MusicService::CurrentOrLog(
           "MusicManager", "StartGameMusic(" + platform::num::FormatGeneral(seconds) + ") is skipped")) {
     music->StartGameMusic(seconds);
   }

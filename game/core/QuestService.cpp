@@ -3,14 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/Log.h"
 
 namespace {
 // The registered manager, or none after logging that the operation is skipped.
 IQuestManager* ManagerFor(const std::string& operation) {
-  IQuestManager* manager = QuestService::Current();
-  if (manager == nullptr) platform::Log::Error("No [QuestManager] is registered: " + operation + " is skipped");
-  return manager;
+  return QuestService::CurrentOrLog("QuestManager", operation + " is skipped");
 }
 }  // namespace
 
