@@ -1,0 +1,159 @@
+#pragma once
+
+// The hospital level: its description (rooms, places, seats, bed spots and
+// their scene values, with the OBJ floor the navigation mesh is built from),
+// the strict reader of that description and the builder that makes the
+// scene from it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hospital/RoomTypes.h"
+#include "hospital/Room.h"
+#include "platform/engine/Handle.h"
+
+namespace platform::nav {
+class NavGeometry;
+}
+namespace platform::engine {
+class GameObject;
+}
+
+class Bed;
+class BedParking;
+class ChillRoom;
+class MoveTarget;
+class ShockRoom;
+class TreatmentRoom;
+class WaitingRoom;
+
+// A room of a kind that has no class of its own yet (the ambulance bay, the
+// exit): it answers its kind, places nobody and admits no patient.
+class PlainRoom : public Room {
+public:
+  static constexpr const char* kRefusal = "Patienten koennen nicht in diesen Raum verlegt werden!";
+  // Set by the level.
+  RoomTypes Kind = RoomTypes::None;
+
+  // False: nobody is placed here.
+  bool AddCharacter(KOVANT_NPC* character) override;
+  RoomTypes GetRoomType() override { return Kind; }
+  // Always kRefusal.
+  std::string CanAddPatient(PatientController* patient) override;
+};
+
+// A point on the floor (metres; the floor lies at y = 0).
+struct LevelPoint {
+  float x = 0.0f;
+  float z = 0.0f;
+};
+
+// A named place: an object with a MoveTarget facing `facing`.
+struct LevelPlaceInfo {
+  std::string id;    // the stable id of its persistent components
+  std::string name;  // the scene object's name ("Stations", "AmbulancePos"...)
+  std::string tag;   // the scene object's tag ("Rooms/Exit", "ExternalRoom"), may be empty
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+};
+
+// A seat: an object with a Seat, its MoveTarget and the "sitTarget" child.
+struct LevelSeatInfo {
+  std::string id;
+  std::string name;
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+};
+
+// A bed spot: an object with a BedParking and its MoveTarget, and the
+// children "TurnPos" (at the spot, facing `facing`) and "BackUpPos".
+struct LevelSpotInfo {
+  std::string id;
+  std::string bedName;  // "Bett 1": the spot's BedName and its bed's scene name
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+  LevelPoint backUp;  // where a leaving bed is backed towards
+  float stopBackupDistance = 0.2f;
+  float alignDistance = 0.3f;
+  bool hasMonitor = false;
+  bool bed = false;  // the spot makes its own bed from "Prefabs/Bed" in a new game
+};
+
+// A room: its root object at `at`, spanning `size` (the box collider), and
+// what stands in it.
+struct LevelRoomInfo {
+  std::string id;
+  std::string name;      // the scene object's name
+  RoomTypes kind = RoomTypes::None;
+  std::string roomName;  // Room::RoomName, shown to the player ("Behandlung 1")
+  std::string tag;       // the scene object's tag, may be empty
+  std::vector<std::string> tags;  // Room::Tags
+  LevelPoint at;
+  LevelPoint size{1.0f, 1.0f};
+  std::vector<LevelSeatInfo> seats;
+  std::vector<LevelSpotInfo> spots;
+  std::vector<LevelPlaceInfo> places;  // below the room (the reception place, the exit's place...)
+  std::string ambulancePos;            // a shock room: the name of the place that is its ambulancePos
+};
+
+// The whole description as read.
+struct HospitalLevelInfo {
+  std::string navmesh;  // the OBJ, relative to the content folder
+  std::vector<LevelRoomInfo> rooms;
+  std::vector<LevelPlaceInfo> places;  // places outside any room
+  std::vector<LevelPlaceInfo> spawns;  // where arriving characters appear
+};
+
+// What the builder made.
+struct HospitalLevel {
+  platform::engine::Handle<::WaitingRoom> waitingRoom;
+  std::vector<platform::engine::Handle<::TreatmentRoom>> treatmentRooms;  // shock room not included
+  platform::engine::Handle<::ShockRoom> shockRoom;
+  platform::engine::Handle<::PlainRoom> ambulanceBay;
+  platform::engine::Handle<::ChillRoom> chillRoom;
+  platform::engine::Handle<::PlainRoom> exit;
+  // Every room in file order.
+  std::vector<platform::engine::Handle<::Room>> rooms;
+  // Every bed spot in file order.
+  std::vector<platform::engine::Handle<::BedParking>> spots;
+  // The waiting room's seat places in file order.
+  std::vector<platform::engine::Handle<::MoveTarget>> seats;
+  // Every named place (in rooms and outside), in file order.
+  std::vector<platform::engine::Handle<::MoveTarget>> places;
+  // The spawn places in file order.
+  std::vector<platform::engine::Handle<::MoveTarget>> spawns;
+
+  // The room whose Room::RoomName (else object name) is name; none without.
+  ::Room* RoomNamed(std::string_view name) const;
+  // The spot whose BedName is bedName; none without.
+  ::BedParking* Spot(std::string_view bedName) const;
+  // The place whose object is named name; none without.
+  ::MoveTarget* Place(std::string_view name) const;
+  // The beds linked to or on the way to the spots, in spot order.
+  std::vector<::Bed*> Beds() const;
+};
+
+// The level's description, relative to the content folder.
+inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
+
+// Reads a level description strictly: unknown keys, wrong types, missing
+// required keys, duplicate ids or names and references to unknown places
+// raise platform::FormatException "<fileName>:<line>:<column>: <cause>"
+// (the position of the offending value or key). fileName is shown as given.
+HospitalLevelInfo ReadHospitalLevel(std::string_view text, std::string_view fileName = kHospitalLevelFile);
+
+// Makes the navigation mesh from geometry (it becomes the active one) and
+// the scene objects of the description: the rooms with their box colliders,
+// seats, spots and places, every persistent component with its id taken
+// from the file (object id for the object's main component, id + "/" +
+// class for the others), so a save can be loaded onto a freshly built level.
+// Needs the identity registry (UniqueIDManager::Instance()); registers the
+// room and bed types and the bed template. The objects start with the next
+// frame (then the spots marked "bed" make their beds in a new game).
+HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::nav::NavGeometry& geometry);
+
+// Reads contentFolder/Hospital/Hospital.json and its OBJ, then builds them.
+// A missing or broken file raises platform::FormatException naming it
+// relative to the content folder; nothing is made then.
+HospitalLevel LoadHospitalLevel(const std::string& contentFolder);
