@@ -156,3 +156,10 @@ void BedParking::TriggerEndEvent(OldKovantEventArgs&) {
 Ptr<SaveGameData> BedParking::Save() { return UniqueID::Save(); }
 
 void BedParking::Load(const Ptr<LoadGameData>& data) { UniqueID::Load(data); }
+
+platform::engine::Routine BedParking::RequestANewBed(BedParking* spot) {
+  (void)spot;
+  co_return;
+}
+
+void BedParking::StartRequestANewBed() {}

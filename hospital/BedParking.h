@@ -11,6 +11,7 @@
 #include "baselib/UniqueID.h"
 #include "hospital/BedParkingState.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
 
 namespace platform::engine {
 class GameObject;
@@ -110,6 +111,22 @@ public:
   Ptr<MoveOptions> GetMoveOptions() const;
   // Raises PosReached with a new empty argument record.
   void TriggerEndEvent(OldKovantEventArgs& args);
+
+  // The tag of the object where new beds and their porters appear.
+  static constexpr const char* kExternalRoomTag = "ExternalRoom";
+  // The name of the object whose MoveTarget the porter leaves through.
+  static constexpr const char* kStationsName = "Stations";
+  // A porter brings a new bed to spot (run as a routine owned by the spot):
+  // nothing is made when the spot's assigned patient already has a bed, or
+  // when the spot is not Empty (an error), or when there is no object
+  // tagged kExternalRoomTag, none named kStationsName or no porter
+  // template (an error; the spot stays Empty). Otherwise a porter and a bed
+  // appear at the external room, the bed (named BedName, away) is on its
+  // way to the spot, and the porter's NPC gets, replacing its current job,
+  // the chain that brings the bed and leaves through kStationsName.
+  platform::engine::Routine RequestANewBed(BedParking* spot);
+  // Starts RequestANewBed(this) as a routine of the spot.
+  void StartRequestANewBed();
 
   // The identity's record only.
   Ptr<SaveGameData> Save() override;

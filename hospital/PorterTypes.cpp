@@ -1,0 +1,4 @@
+// The porter template.
+#include "hospital/PorterTypes.h"
+
+void RegisterPorterContent() {}
