@@ -1,24 +1,215 @@
 #include "hospital/HospitalLevel.h"
 
+#include <string>
+
+#include "baselib/UniqueIDManager.h"
+#include "characters/MoveTarget.h"
+#include "game/core/Clickable.h"
+#include "game/core/SelectionHighlighter.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
+#include "hospital/BedTypes.h"
+#include "hospital/ChillRoom.h"
+#include "hospital/FixtureTypes.h"
+#include "hospital/Seat.h"
+#include "hospital/ShockRoom.h"
+#include "hospital/TreatmentRoom.h"
+#include "hospital/WaitingRoom.h"
+#include "platform/core/AuthorError.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileRead.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Outlinable.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Transform.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMesh.h"
 
 bool PlainRoom::AddCharacter(KOVANT_NPC*) { return false; }
 
 std::string PlainRoom::CanAddPatient(PatientController*) { return kRefusal; }
 
-Room* HospitalLevel::RoomNamed(std::string_view) const { return nullptr; }
-BedParking* HospitalLevel::Spot(std::string_view) const { return nullptr; }
-MoveTarget* HospitalLevel::Place(std::string_view) const { return nullptr; }
-std::vector<Bed*> HospitalLevel::Beds() const { return {}; }
-
-HospitalLevelInfo ReadHospitalLevel(std::string_view, std::string_view fileName) {
-  throw platform::FormatException(std::string(fileName) + ": not read yet");
+Room* HospitalLevel::RoomNamed(std::string_view name) const {
+  for (const auto& handle : rooms)
+    if (Room* room = handle.Get(); room != nullptr && (room->RoomName == name || room->Name() == name)) return room;
+  return nullptr;
 }
 
-HospitalLevel BuildHospitalLevel(const HospitalLevelInfo&, const platform::nav::NavGeometry&) { return {}; }
+BedParking* HospitalLevel::Spot(std::string_view bedName) const {
+  for (const auto& handle : spots)
+    if (BedParking* spot = handle.Get(); spot != nullptr && spot->BedName == bedName) return spot;
+  return nullptr;
+}
 
-HospitalLevel LoadHospitalLevel(const std::string&) {
-  throw platform::FormatException(std::string(kHospitalLevelFile) + ": not read yet");
+MoveTarget* HospitalLevel::Place(std::string_view name) const {
+  for (const auto& handle : places)
+    if (MoveTarget* place = handle.Get(); place != nullptr && place->Name() == name) return place;
+  for (const auto& handle : spawns)
+    if (MoveTarget* place = handle.Get(); place != nullptr && place->Name() == name) return place;
+  return nullptr;
+}
+
+std::vector<Bed*> HospitalLevel::Beds() const {
+  std::vector<Bed*> beds;
+  for (const auto& handle : spots)
+    if (BedParking* spot = handle.Get())
+      if (Bed* bed = spot->Bed()) beds.push_back(bed);
+  return beds;
+}
+
+namespace {
+
+using platform::engine::GameObject;
+using platform::engine::Quaternion;
+using platform::engine::Transform;
+using platform::engine::Vector3;
+
+// The height of a room's box collider (m).
+constexpr float kRoomHeight = 3.0f;
+// Where a seated character's body goes, above the seat's place (m).
+constexpr float kSitHeight = 0.45f;
+
+Vector3 World(LevelPoint p) { return {p.x, 0.0f, p.z}; }
+Quaternion Facing(LevelPoint f) { return Quaternion::LookRotation({f.x, 0.0f, f.z}); }
+
+// The component takes the level's id: components register as they are made,
+// under an id of the registry's; the level's id replaces it.
+void GiveId(UniqueID* component, const std::string& id) {
+  UniqueIDManager* registry = UniqueIDManager::Instance();
+  if (registry->GetObjectByUniqueID(component->ID) == component)
+    registry->Rename(component, id);
+  else
+    component->ID = id;
+}
+
+// An object name at the world position and facing, below parent.
+GameObject* MakeObject(const std::string& name, Transform* parent, LevelPoint at, LevelPoint facing) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->GetTransform()->SetPositionAndRotation(World(at), Facing(facing));
+  return go;
+}
+
+// A MoveTarget on go, aimed at go itself.
+MoveTarget* AddPlace(GameObject* go, const std::string& id) {
+  auto* target = go->AddComponent<MoveTarget>();
+  target->Target = go->GetTransform();
+  GiveId(target, id);
+  return target;
+}
+
+MoveTarget* MakePlace(const LevelPlaceInfo& p, Transform* parent) {
+  GameObject* go = MakeObject(p.name, parent, p.at, p.facing);
+  if (!p.tag.empty()) go->SetTag(p.tag);
+  return AddPlace(go, p.id);
+}
+
+MoveTarget* MakeSeat(const LevelSeatInfo& s, Transform* parent) {
+  GameObject* go = MakeObject(s.name, parent, s.at, s.facing);
+  MoveTarget* place = AddPlace(go, s.id + "/MoveTarget");
+  GameObject* sit = GameObject::Create("sitTarget", go->GetTransform());
+  sit->GetTransform()->SetLocalPosition({0.0f, kSitHeight, 0.0f});
+  go->AddComponent<platform::engine::Outlinable>();
+  go->AddComponent<SelectionHighlighter>();
+  go->AddComponent<Clickable>();
+  GiveId(go->AddComponent<Seat>(), s.id);
+  return place;
+}
+
+BedParking* MakeSpot(const LevelSpotInfo& s, Transform* parent) {
+  GameObject* go = MakeObject("BedParking " + s.bedName, parent, s.at, s.facing);
+  AddPlace(go, s.id + "/MoveTarget");
+  GameObject* turn = MakeObject("TurnPos", go->GetTransform(), s.at, s.facing);
+  GameObject* backUp = MakeObject("BackUpPos", go->GetTransform(), s.backUp, s.facing);
+  auto* spot = go->AddComponent<BedParking>();
+  spot->BedName = s.bedName;
+  spot->TurnPos = turn;
+  spot->BackUpPos = backUp;
+  spot->StopBackupDistance = s.stopBackupDistance;
+  spot->AllignDistance = s.alignDistance;
+  spot->HasMonitor = s.hasMonitor;
+  spot->InitializeBedOnStart = s.bed;
+  GiveId(spot, s.id);
+  return spot;
+}
+
+Room* AddRoom(GameObject* go, RoomTypes kind, HospitalLevel& level) {
+  switch (kind) {
+    case RoomTypes::WaitingRoom:
+      level.waitingRoom = go->AddComponent<WaitingRoom>();
+      return level.waitingRoom.Get();
+    case RoomTypes::TreatmentRoom:
+      level.treatmentRooms.emplace_back(go->AddComponent<TreatmentRoom>());
+      return level.treatmentRooms.back().Get();
+    case RoomTypes::ShockRoom:
+      level.shockRoom = go->AddComponent<ShockRoom>();
+      return level.shockRoom.Get();
+    case RoomTypes::RelaxaRoom:
+      level.chillRoom = go->AddComponent<ChillRoom>();
+      return level.chillRoom.Get();
+    case RoomTypes::AmbulanceWaitingRoom:
+    case RoomTypes::Exit: {
+      auto* room = go->AddComponent<PlainRoom>();
+      room->Kind = kind;
+      (kind == RoomTypes::Exit ? level.exit : level.ambulanceBay) = room;
+      return room;
+    }
+    default:
+      throw platform::ArgumentOutOfRangeException("kind", std::string("no room class for ") + RoomTypeName(kind));
+  }
+}
+
+}  // namespace
+
+HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::nav::NavGeometry& geometry) {
+  RegisterRoomTypes();
+  RegisterBedTypes();
+  RegisterBedContent();
+  RegisterFixtureTypes();
+  platform::nav::NavMesh::SetActive(platform::nav::NavMesh::Build(geometry));
+
+  HospitalLevel level;
+  for (const LevelRoomInfo& r : info.rooms) {
+    GameObject* go = MakeObject(r.name, nullptr, r.at, {0.0f, 1.0f});
+    if (!r.tag.empty()) go->SetTag(r.tag);
+    // The room's volume, floor to ceiling; the room keeps a collider it is given.
+    auto* box = go->AddComponent<platform::engine::BoxCollider>();
+    box->SetSize({r.size.x, kRoomHeight, r.size.z});
+    box->SetCenter({0.0f, kRoomHeight / 2.0f, 0.0f});
+    Room* room = AddRoom(go, r.kind, level);
+    room->RoomName = r.roomName;
+    room->SetTags(r.tags);
+    GiveId(room, r.id);
+    if (r.kind == RoomTypes::Exit) {
+      // The exit's place is on its own object, where everybody leaving walks.
+      level.places.emplace_back(AddPlace(go, r.id + "/MoveTarget"));
+    }
+    level.rooms.emplace_back(room);
+    for (const LevelSeatInfo& s : r.seats) level.seats.emplace_back(MakeSeat(s, go->GetTransform()));
+    for (const LevelSpotInfo& s : r.spots) level.spots.emplace_back(MakeSpot(s, go->GetTransform()));
+    for (const LevelPlaceInfo& p : r.places) level.places.emplace_back(MakePlace(p, go->GetTransform()));
+  }
+  for (const LevelPlaceInfo& p : info.places) level.places.emplace_back(MakePlace(p, nullptr));
+  for (const LevelPlaceInfo& p : info.spawns) level.spawns.emplace_back(MakePlace(p, nullptr));
+  for (const LevelRoomInfo& r : info.rooms)
+    if (r.kind == RoomTypes::ShockRoom && level.shockRoom) level.shockRoom->ambulancePos = level.Place(r.ambulancePos);
+  return level;
+}
+
+namespace {
+
+std::string ReadContentFile(const std::string& contentFolder, const std::string& file) {
+  std::string text;
+  if (const auto failure = platform::ReadWholeFile(contentFolder + "/" + file, text))
+    throw platform::FormatException(platform::FormatAuthorError(file, 0, 0, "cannot be read"));
+  return text;
+}
+
+}  // namespace
+
+HospitalLevel LoadHospitalLevel(const std::string& contentFolder) {
+  const HospitalLevelInfo info = ReadHospitalLevel(ReadContentFile(contentFolder, kHospitalLevelFile));
+  const platform::nav::NavGeometry geometry =
+      platform::nav::NavGeometry::ReadObj(ReadContentFile(contentFolder, info.navmesh), info.navmesh);
+  return BuildHospitalLevel(info, geometry);
 }

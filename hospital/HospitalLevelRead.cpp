@@ -1,0 +1,320 @@
+// The strict reader of the hospital level's description.
+
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "hospital/HospitalLevel.h"
+#include "hospital/HospitalLevelJson.h"
+#include "platform/core/AuthorError.h"
+#include "platform/core/Exception.h"
+
+namespace {
+
+using hospital_level_json::Member;
+using hospital_level_json::Position;
+using hospital_level_json::Value;
+
+constexpr float kMaxCoordinate = 10000.0f;
+constexpr float kMaxDistance = 100.0f;
+constexpr std::size_t kMaxEntries = 10000;
+
+const char* const kExitTag = "Rooms/Exit";
+const char* const kExternalRoomTag = "ExternalRoom";
+const char* const kStationsName = "Stations";
+
+// The room kinds that have a room class the level can place.
+const std::map<std::string, RoomTypes, std::less<>>& Kinds() {
+  static const std::map<std::string, RoomTypes, std::less<>> kinds = {
+      {"WaitingRoom", RoomTypes::WaitingRoom},
+      {"TreatmentRoom", RoomTypes::TreatmentRoom},
+      {"ShockRoom", RoomTypes::ShockRoom},
+      {"RelaxaRoom", RoomTypes::RelaxaRoom},
+      {"AmbulanceWaitingRoom", RoomTypes::AmbulanceWaitingRoom},
+      {"Exit", RoomTypes::Exit},
+  };
+  return kinds;
+}
+
+bool HasSpots(RoomTypes k) {
+  return k == RoomTypes::TreatmentRoom || k == RoomTypes::ShockRoom || k == RoomTypes::AmbulanceWaitingRoom;
+}
+
+class LevelReader {
+public:
+  explicit LevelReader(std::string file) : m_file(std::move(file)) {}
+
+  [[noreturn]] void Fail(Position at, const std::string& cause) const {
+    throw platform::FormatException(platform::FormatAuthorError(m_file, at.line, at.column, cause));
+  }
+
+  // One object of the description: refuses keys it does not know and
+  // answers its members by kind.
+  class Object {
+  public:
+    Object(const LevelReader& r, const Value& v, std::string what, std::initializer_list<const char*> known)
+        : m_r(r), m_v(v), m_what(std::move(what)) {
+      if (v.kind != Value::Kind::Object)
+        m_r.Fail(v.at, m_what + " must be an object, not " + hospital_level_json::KindName(v.kind));
+      for (const Member& m : v.members) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || m.key == k;
+        if (!ok) m_r.Fail(m.keyAt, "unknown key \"" + m.key + "\" in " + m_what);
+      }
+    }
+
+    const std::string& What() const { return m_what; }
+    Position At() const { return m_v.at; }
+    const Value* Find(const char* key) const { return m_v.Find(key); }
+    const Member* FindMember(const char* key) const { return m_v.FindMember(key); }
+
+    const Value& Required(const char* key) const {
+      const Value* v = m_v.Find(key);
+      if (v == nullptr) m_r.Fail(m_v.at, m_what + " needs the key \"" + key + "\"");
+      return *v;
+    }
+
+    void Expect(const char* key, const Value& v, Value::Kind kind) const {
+      if (v.kind != kind)
+        m_r.Fail(v.at, "\"" + std::string(key) + "\" must be " + hospital_level_json::KindName(kind) + ", not " +
+                           hospital_level_json::KindName(v.kind));
+    }
+
+    std::string Text(const char* key) const {
+      const Value& v = Required(key);
+      Expect(key, v, Value::Kind::String);
+      if (v.text.empty()) m_r.Fail(v.at, "\"" + std::string(key) + "\" must not be empty");
+      return v.text;
+    }
+    std::string OptionalText(const char* key) const {
+      const Value* v = Find(key);
+      if (v == nullptr) return {};
+      Expect(key, *v, Value::Kind::String);
+      return v->text;
+    }
+    float Number(const char* key, float fallback, float min, float max) const {
+      const Value* v = Find(key);
+      if (v == nullptr) return fallback;
+      return CheckedNumber(key, *v, min, max);
+    }
+    float CheckedNumber(const std::string& key, const Value& v, float min, float max) const {
+      if (v.kind != Value::Kind::Number)
+        m_r.Fail(v.at, "\"" + key + "\" must be a number, not " + hospital_level_json::KindName(v.kind));
+      if (!(v.number >= min && v.number <= max))
+        m_r.Fail(v.at, "\"" + key + "\" must lie between " + Shown(min) + " and " + Shown(max));
+      return static_cast<float>(v.number);
+    }
+    bool Flag(const char* key, bool fallback) const {
+      const Value* v = Find(key);
+      if (v == nullptr) return fallback;
+      Expect(key, *v, Value::Kind::Bool);
+      return v->flag;
+    }
+    // [x, z] in metres.
+    LevelPoint Point(const char* key) const { return PointOf(key, Required(key)); }
+    LevelPoint PointOf(const char* key, const Value& v) const {
+      if (v.kind != Value::Kind::Array || v.items.size() != 2)
+        m_r.Fail(v.at, "\"" + std::string(key) + "\" must be a list of two numbers [x, z]");
+      return {CheckedNumber(key, v.items[0], -kMaxCoordinate, kMaxCoordinate),
+              CheckedNumber(key, v.items[1], -kMaxCoordinate, kMaxCoordinate)};
+    }
+    // A direction on the floor; +z when absent.
+    LevelPoint Facing() const {
+      const Value* v = Find("facing");
+      if (v == nullptr) return {0.0f, 1.0f};
+      const LevelPoint p = PointOf("facing", *v);
+      if (std::fabs(p.x) < 1e-6f && std::fabs(p.z) < 1e-6f) m_r.Fail(v->at, "\"facing\" must not be [0, 0]");
+      return p;
+    }
+    // The elements of a list (none when absent).
+    const std::vector<Value>& List(const char* key) const {
+      static const std::vector<Value> none;
+      const Value* v = Find(key);
+      if (v == nullptr) return none;
+      Expect(key, *v, Value::Kind::Array);
+      if (v->items.size() > kMaxEntries) m_r.Fail(v->at, "\"" + std::string(key) + "\" has more than 10000 entries");
+      return v->items;
+    }
+
+  private:
+    static std::string Shown(float f) {
+      std::string s = std::to_string(f);
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+      return s;
+    }
+
+    const LevelReader& m_r;
+    const Value& m_v;
+    std::string m_what;
+  };
+
+  HospitalLevelInfo Read(const Value& top) {
+    Object o(*this, top, "the level", {"navmesh", "rooms", "places", "spawns"});
+    HospitalLevelInfo info;
+    info.navmesh = o.Text("navmesh");
+    CheckContentPath(o.Required("navmesh"));
+    o.Required("rooms");
+    for (const Value& v : o.List("rooms")) info.rooms.push_back(ReadRoom(v));
+    for (const Value& v : o.List("places")) info.places.push_back(ReadPlace(v, "a place", true));
+    for (const Value& v : o.List("spawns")) info.spawns.push_back(ReadPlace(v, "a spawn place", false));
+    CheckLevel(o, info);
+    return info;
+  }
+
+private:
+  void CheckContentPath(const Value& v) const {
+    const std::string& p = v.text;
+    const bool absolute = p.front() == '/' || p.front() == '\\' || (p.size() > 1 && p[1] == ':');
+    const bool up = p == ".." || p.starts_with("../") || p.find("/../") != std::string::npos || p.ends_with("/..");
+    if (absolute || up || p.find('\\') != std::string::npos)
+      Fail(v.at, "\"navmesh\" must be a path inside the content folder, with '/'");
+  }
+
+  std::string Id(const Object& o) {
+    const std::string id = o.Text("id");
+    const Value& v = *o.Find("id");
+    for (const char c : id) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '_' || c == '-';
+      if (!ok) Fail(v.at, "\"id\" may hold only letters, digits, '.', '_' and '-'");
+    }
+    if (!m_ids.insert(id).second) Fail(v.at, "the id \"" + id + "\" is given twice");
+    return id;
+  }
+
+  std::string Name(const Object& o, const char* key) {
+    const std::string name = o.Text(key);
+    if (!m_names.insert(name).second) Fail(o.Find(key)->at, "the name \"" + name + "\" is given twice");
+    return name;
+  }
+
+  LevelPlaceInfo ReadPlace(const Value& v, const char* what, bool tagged) {
+    Object o(*this, v, what,
+             tagged ? std::initializer_list<const char*>{"id", "name", "tag", "at", "facing"}
+                    : std::initializer_list<const char*>{"id", "name", "at", "facing"});
+    LevelPlaceInfo p;
+    p.id = Id(o);
+    p.name = Name(o, "name");
+    p.tag = o.OptionalText("tag");
+    p.at = o.Point("at");
+    p.facing = o.Facing();
+    m_places.insert(p.name);
+    if (!p.tag.empty()) m_targetTags.insert(p.tag);
+    return p;
+  }
+
+  LevelSeatInfo ReadSeat(const Value& v) {
+    Object o(*this, v, "a seat", {"id", "name", "at", "facing"});
+    LevelSeatInfo s;
+    s.id = Id(o);
+    s.name = Name(o, "name");
+    s.at = o.Point("at");
+    s.facing = o.Facing();
+    return s;
+  }
+
+  LevelSpotInfo ReadSpot(const Value& v) {
+    Object o(*this, v, "a bed spot",
+             {"id", "bedName", "at", "facing", "backUp", "stopBackupDistance", "alignDistance", "hasMonitor", "bed"});
+    LevelSpotInfo s;
+    s.id = Id(o);
+    s.bedName = o.Text("bedName");
+    if (!m_bedNames.insert(s.bedName).second)
+      Fail(o.Find("bedName")->at, "the bed name \"" + s.bedName + "\" is given twice");
+    s.at = o.Point("at");
+    s.facing = o.Facing();
+    s.backUp = o.Point("backUp");
+    s.stopBackupDistance = o.Number("stopBackupDistance", s.stopBackupDistance, 0.0f, kMaxDistance);
+    s.alignDistance = o.Number("alignDistance", s.alignDistance, 0.0f, kMaxDistance);
+    s.hasMonitor = o.Flag("hasMonitor", false);
+    s.bed = o.Flag("bed", false);
+    return s;
+  }
+
+  LevelRoomInfo ReadRoom(const Value& v) {
+    Object o(*this, v, "a room",
+             {"id", "name", "kind", "roomName", "tag", "tags", "at", "size", "facing", "seats", "spots", "places",
+              "ambulancePos"});
+    LevelRoomInfo r;
+    r.id = Id(o);
+    r.name = Name(o, "name");
+    const std::string kind = o.Text("kind");
+    const auto found = Kinds().find(kind);
+    if (found == Kinds().end())
+      Fail(o.Find("kind")->at, "\"kind\" \"" + kind +
+                                   "\" is none of WaitingRoom, TreatmentRoom, ShockRoom, RelaxaRoom, "
+                                   "AmbulanceWaitingRoom and Exit");
+    r.kind = found->second;
+    if (r.kind != RoomTypes::TreatmentRoom && !m_singleKinds.insert(kind).second)
+      Fail(o.Find("kind")->at, "a second room of kind \"" + kind + "\"; the level has one");
+    // Keys only some kinds have.
+    auto only = [&](const char* key, bool allowed, const char* which) {
+      if (const Member* m = o.FindMember(key); m != nullptr && !allowed)
+        Fail(m->keyAt, "\"" + std::string(key) + "\" belongs to " + which + ", not to a room of kind \"" + kind + "\"");
+    };
+    only("seats", r.kind == RoomTypes::WaitingRoom, "a waiting room");
+    only("spots", HasSpots(r.kind), "a room with bed spots");
+    only("ambulancePos", r.kind == RoomTypes::ShockRoom, "a shock room");
+    only("facing", r.kind == RoomTypes::Exit, "an exit");
+    r.roomName = o.Text("roomName");
+    r.tag = o.OptionalText("tag");
+    for (const Value& t : o.List("tags")) {
+      if (t.kind != Value::Kind::String) Fail(t.at, "\"tags\" must hold texts, not " + std::string(hospital_level_json::KindName(t.kind)));
+      r.tags.push_back(t.text);
+    }
+    r.at = o.Point("at");
+    const Value& size = o.Required("size");
+    r.size = o.PointOf("size", size);
+    if (!(r.size.x > 0.0f && r.size.z > 0.0f)) Fail(size.at, "\"size\" must be greater than 0 both ways");
+    for (const Value& s : o.List("seats")) r.seats.push_back(ReadSeat(s));
+    for (const Value& s : o.List("spots")) r.spots.push_back(ReadSpot(s));
+    for (const Value& p : o.List("places")) r.places.push_back(ReadPlace(p, "a place", true));
+    if (r.kind == RoomTypes::Exit) {
+      if (!r.tag.empty()) m_targetTags.insert(r.tag);
+    }
+    if (r.kind == RoomTypes::ShockRoom) {
+      r.ambulancePos = o.Text("ambulancePos");
+      m_references.push_back({r.ambulancePos, o.Find("ambulancePos")->at});
+    }
+    return r;
+  }
+
+  void CheckLevel(const Object& o, const HospitalLevelInfo& info) const {
+    for (const auto& [name, at] : m_references)
+      if (!m_places.contains(name)) Fail(at, "\"ambulancePos\" names no place \"" + name + "\"");
+    for (const char* kind : {"WaitingRoom", "Exit"})
+      if (!m_singleKinds.contains(kind)) Fail(o.At(), "the level has no room of kind \"" + std::string(kind) + "\"");
+    for (const char* tag : {kExitTag, kExternalRoomTag})
+      if (!m_targetTags.contains(tag))
+        Fail(o.At(), "the level has no place or exit tagged \"" + std::string(tag) + "\"");
+    if (!m_places.contains(kStationsName))
+      Fail(o.At(), "the level has no place named \"" + std::string(kStationsName) + "\"");
+    (void)info;
+  }
+
+  std::string m_file;
+  std::set<std::string, std::less<>> m_ids;
+  std::set<std::string, std::less<>> m_names;
+  std::set<std::string, std::less<>> m_bedNames;
+  std::set<std::string, std::less<>> m_places;
+  std::set<std::string, std::less<>> m_targetTags;
+  std::set<std::string, std::less<>> m_singleKinds;
+  std::vector<std::pair<std::string, Position>> m_references;
+};
+
+}  // namespace
+
+HospitalLevelInfo ReadHospitalLevel(std::string_view text, std::string_view fileName) {
+  LevelReader reader{std::string(fileName)};
+  Value top;
+  try {
+    top = hospital_level_json::Parse(text);
+  } catch (const hospital_level_json::SyntaxError& e) {
+    reader.Fail(e.at, e.cause);
+  }
+  return reader.Read(top);
+}

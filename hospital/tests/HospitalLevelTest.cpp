@@ -1,0 +1,438 @@
+#include "hospital/HospitalLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "baselib/TimeManager.h"
+#include "baselib/UniqueIDManager.h"
+#include "characters/MoveTarget.h"
+#include "hospital/Bed.h"
+#include "hospital/BedParking.h"
+#include "hospital/ChillRoom.h"
+#include "hospital/Seat.h"
+#include "hospital/ShockRoom.h"
+#include "hospital/TreatmentRoom.h"
+#include "hospital/WaitingRoom.h"
+#include "hospital/tests/HospitalSceneSupport.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshPath.h"
+#include "platform/testing/FileText.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/TestSupport.h"
+
+namespace {
+
+using platform::engine::GameObject;
+using platform::engine::Vector3;
+
+// The smallest level the reader accepts: a waiting room, a treatment room
+// with one spot, the exit and the two places the porter needs.
+const std::string kSmallLevel = R"({
+  "navmesh": "Hospital/Hospital.obj",
+  "rooms": [
+    { "id": "w", "name": "Wait", "kind": "WaitingRoom", "roomName": "Warten", "at": [0, 0], "size": [4, 4] },
+    { "id": "t", "name": "Treat", "kind": "TreatmentRoom", "roomName": "Behandlung", "at": [8, 0], "size": [4, 4],
+      "spots": [ { "id": "s", "bedName": "Bett 1", "at": [8, 0], "backUp": [8, 1.5] } ] },
+    { "id": "x", "name": "Exit", "kind": "Exit", "roomName": "Ausgang", "tag": "Rooms/Exit", "at": [12, 0], "size": [2, 2] }
+  ],
+  "places": [
+    { "id": "e", "name": "ExternalRoom", "tag": "ExternalRoom", "at": [4, 4] },
+    { "id": "st", "name": "Stations", "at": [0, 4] }
+  ]
+})";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// "line:column" of the first occurrence of what in text (columns count
+// characters).
+std::string PositionOf(const std::string& text, const std::string& what) {
+  const std::size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  int line = 1;
+  int column = 1;
+  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    ReadHospitalLevel(text);
+  } catch (const platform::FormatException& e) {
+    return e.MessageText();
+  }
+  return "no error";
+}
+
+TEST(HospitalLevelReadTest, TheSmallLevelIsRead) {
+  const HospitalLevelInfo info = ReadHospitalLevel(kSmallLevel);
+  EXPECT_EQ(info.navmesh, "Hospital/Hospital.obj");
+  ASSERT_EQ(info.rooms.size(), 3u);
+  EXPECT_EQ(info.rooms[1].kind, RoomTypes::TreatmentRoom);
+  ASSERT_EQ(info.rooms[1].spots.size(), 1u);
+  const LevelSpotInfo& spot = info.rooms[1].spots[0];
+  EXPECT_EQ(spot.bedName, "Bett 1");
+  EXPECT_FLOAT_EQ(spot.backUp.z, 1.5f);
+  // Defaults of what the file leaves out.
+  EXPECT_FLOAT_EQ(spot.facing.z, 1.0f);
+  EXPECT_FLOAT_EQ(spot.stopBackupDistance, 0.2f);
+  EXPECT_FLOAT_EQ(spot.alignDistance, 0.3f);
+  EXPECT_FALSE(spot.bed);
+  EXPECT_EQ(info.places[0].tag, "ExternalRoom");
+}
+
+// One row per kind of fault: the change to the small level, where the
+// error points (the first occurrence of `at` in the changed text) and its
+// cause.
+TEST(HospitalLevelReadTest, EachFaultIsOneErrorWithFileLineAndColumn) {
+  struct Row {
+    const char* what;
+    std::string from, to;
+    std::string at;
+    std::string cause;
+  };
+  const Row rows[] = {
+      {"not JSON", "\"at\": [0, 0]", "\"at\": [0 7]", "7]", "',' or ']' was expected, found '7'"},
+      {"text cut short", "\"Stations\", \"at\": [0, 4] }\n  ]\n}", "\"Stations", "\"Stations",
+       "the text in double quotes is not closed"},
+      {"after the document", "\n  ]\n}", "\n  ]\n} @", "@", "text after the end of the document"},
+      {"key twice", "\"at\": [0, 0]", "\"at\": [0, 0], \"at\": [1, 1]", "\"at\": [1, 1]",
+       "the key \"at\" is given twice"},
+      {"not UTF-8", "\"Warten\"", "\"W\xFFrten\"", "\xFF", "the text is not UTF-8"},
+      {"unknown key", "\"roomName\": \"Warten\"", "\"roomName\": \"Warten\", \"colour\": 1", "\"colour\"",
+       "unknown key \"colour\" in a room"},
+      {"unknown key at the top", "\"places\"", "\"floors\": [], \"places\"", "\"floors\"",
+       "unknown key \"floors\" in the level"},
+      {"wrong type", "\"roomName\": \"Warten\"", "\"roomName\": 5", "5,", "\"roomName\" must be a text, not a number"},
+      {"wrong type of an entry", "{ \"id\": \"st\", \"name\": \"Stations\", \"at\": [0, 4] }", "7",
+       "7\n", "a place must be an object, not a number"},
+      {"flag not a flag", "\"backUp\": [8, 1.5] }", "\"backUp\": [8, 1.5], \"bed\": \"ja\" }", "\"ja\"",
+       "\"bed\" must be true or false, not a text"},
+      {"missing key", "\"kind\": \"WaitingRoom\", ", "", "{ \"id\": \"w\"", "a room needs the key \"kind\""},
+      {"missing key at the top", "\"navmesh\": \"Hospital/Hospital.obj\",\n  ", "", "{\n",
+       "the level needs the key \"navmesh\""},
+      {"empty text", "\"roomName\": \"Warten\"", "\"roomName\": \"\"", "\"\",", "\"roomName\" must not be empty"},
+      {"duplicate id", "\"id\": \"t\"", "\"id\": \"w\"", "\"w\", \"name\": \"Treat\"", "the id \"w\" is given twice"},
+      {"duplicate name", "\"name\": \"Treat\"", "\"name\": \"Wait\"", "\"Wait\", \"kind\": \"TreatmentRoom\"",
+       "the name \"Wait\" is given twice"},
+      {"duplicate bed name", "\"backUp\": [8, 1.5] } ]",
+       "\"backUp\": [8, 1.5] }, { \"id\": \"s2\", \"bedName\": \"Bett 1\", \"at\": [9, 0], \"backUp\": [9, 1.5] } ]",
+       "\"Bett 1\", \"at\": [9", "the bed name \"Bett 1\" is given twice"},
+      {"id with a slash", "\"id\": \"s\"", "\"id\": \"s/1\"", "\"s/1\"",
+       "\"id\" may hold only letters, digits, '.', '_' and '-'"},
+      {"unknown reference", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"ShockRoom\", \"ambulancePos\": \"Nowhere\"",
+       "\"Nowhere\"", "\"ambulancePos\" names no place \"Nowhere\""},
+      {"shock room without its place", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"ShockRoom\"",
+       "{ \"id\": \"t\"", "a room needs the key \"ambulancePos\""},
+      {"kind without a class", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"Floor\"", "\"Floor\"",
+       "\"kind\" \"Floor\" is none of WaitingRoom, TreatmentRoom, ShockRoom, RelaxaRoom, AmbulanceWaitingRoom and "
+       "Exit"},
+      {"second waiting room", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"WaitingRoom\"", "\"WaitingRoom\", \"roomName\": \"Behandlung\"",
+       "a second room of kind \"WaitingRoom\"; the level has one"},
+      {"key of another kind", "\"spots\": [", "\"seats\": [], \"spots\": [", "\"seats\"",
+       "\"seats\" belongs to a waiting room, not to a room of kind \"TreatmentRoom\""},
+      {"number out of range", "\"backUp\": [8, 1.5] }", "\"backUp\": [8, 1.5], \"stopBackupDistance\": -1 }", "-1 }",
+       "\"stopBackupDistance\" must lie between 0 and 100"},
+      {"coordinate out of range", "\"at\": [4, 4]", "\"at\": [4, 1e9]", "1e9", "\"at\" must lie between -10000 and 10000"},
+      {"not a point", "\"at\": [8, 0], \"backUp\"", "\"at\": [8], \"backUp\"", "[8]",
+       "\"at\" must be a list of two numbers [x, z]"},
+      {"no facing", "\"at\": [0, 4]", "\"at\": [0, 4], \"facing\": [0, 0]", "[0, 0] }",
+       "\"facing\" must not be [0, 0]"},
+      {"size not positive", "\"size\": [2, 2]", "\"size\": [2, 0]", "[2, 0]",
+       "\"size\" must be greater than 0 both ways"},
+      {"navmesh outside the content", "\"Hospital/Hospital.obj\"", "\"../Hospital.obj\"", "\"../",
+       "\"navmesh\" must be a path inside the content folder, with '/'"},
+      {"no place named Stations", "\"name\": \"Stations\"", "\"name\": \"Station\"", "{\n",
+       "the level has no place named \"Stations\""},
+      {"no exit tag", "\"tag\": \"Rooms/Exit\", ", "", "{\n", "the level has no place or exit tagged \"Rooms/Exit\""},
+      {"no external room", "\"tag\": \"ExternalRoom\", ", "", "{\n",
+       "the level has no place or exit tagged \"ExternalRoom\""},
+      {"no waiting room", "\"kind\": \"WaitingRoom\"", "\"kind\": \"RelaxaRoom\"", "{\n",
+       "the level has no room of kind \"WaitingRoom\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string text = Replaced(kSmallLevel, row.from, row.to);
+    EXPECT_EQ(ErrorOf(text), "Hospital/Hospital.json:" + PositionOf(text, row.at) + ": " + row.cause);
+  }
+}
+
+// The position is counted in lines and characters, whatever the bytes.
+TEST(HospitalLevelReadTest, ColumnsCountCharactersNotBytes) {
+  const std::string text = Replaced(kSmallLevel, "\"roomName\": \"Warten\"", "\"roomName\": \"Wärter\", \"x\": 1");
+  EXPECT_EQ(ErrorOf(text), "Hospital/Hospital.json:4:79: unknown key \"x\" in a room");
+  EXPECT_EQ(ErrorOf("[]"), "Hospital/Hospital.json:1:1: the level must be an object, not a list");
+  EXPECT_EQ(ErrorOf(""), "Hospital/Hospital.json:1:1: a value was expected, found the end of the text");
+}
+
+TEST(HospitalLevelReadTest, DeepNestingIsRefusedAtTheLevelTooDeep) {
+  const std::string text = "{\"rooms\":" + std::string(200, '[');
+  EXPECT_EQ(ErrorOf(text), "Hospital/Hospital.json:1:73: nested deeper than 64 levels");
+}
+
+// The shipped level, built into a scene with the ward's nurse pool.
+class HospitalLevelTest : public hosptest::HospitalScene {
+protected:
+  void SetUp() override {
+    HospitalScene::SetUp();
+    platform::Paths::SetApplicationDataFolder(m_temp.Path());
+  }
+  void TearDown() override {
+    UniqueIDManager::pathToLoad.reset();
+    platform::Paths::ResetOverrides();
+    HospitalScene::TearDown();
+  }
+
+  // The game clock and the shipped level; nothing has started yet.
+  static HospitalLevel Build() {
+    GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    return LoadHospitalLevel("assets");
+  }
+
+  // Every registered component's id by its object's name and class.
+  static std::map<std::string, std::string> Ids() {
+    std::map<std::string, std::string> ids;
+    for (UniqueID* u : UniqueIDManager::Instance()->GetUniqueIDComponents<UniqueID>())
+      ids[u->Name() + " " + typeid(*u).name()] = u->ID;
+    return ids;
+  }
+
+  // Forgets the running game: a new engine, registry and nurse pool.
+  static void NewGame() {
+    platform::testing::RunResetHooks();
+    chartest::RegisterMoveContent();
+    Hospital::Directory::Reset();
+    MakeWardPool();
+  }
+
+  platform::testing::TempFolder m_temp{"hospital-level"};
+};
+
+TEST_F(HospitalLevelTest, TheShippedLevelHasItsRoomsSpotsSeatsAndPlaces) {
+  platform::LogCapture log;
+  const HospitalLevel level = Build();
+  Frames(1);
+  EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
+
+  ASSERT_NE(level.waitingRoom.Get(), nullptr);
+  ASSERT_EQ(level.treatmentRooms.size(), 2u);
+  ASSERT_NE(level.shockRoom.Get(), nullptr);
+  ASSERT_NE(level.ambulanceBay.Get(), nullptr);
+  ASSERT_NE(level.chillRoom.Get(), nullptr);
+  ASSERT_NE(level.exit.Get(), nullptr);
+  EXPECT_EQ(level.rooms.size(), 7u);
+  EXPECT_EQ(level.treatmentRooms[0]->RoomName, "Behandlung 1");
+  EXPECT_EQ(level.treatmentRooms[1]->RoomName, "Behandlung 2");
+  EXPECT_EQ(level.ambulanceBay->GetRoomType(), RoomTypes::AmbulanceWaitingRoom);
+  EXPECT_EQ(level.exit->GetRoomType(), RoomTypes::Exit);
+  EXPECT_EQ(level.RoomNamed("Behandlung 2"), level.treatmentRooms[1].Get());
+  for (const auto& room : level.rooms) {
+    SCOPED_TRACE(room->Name());
+    EXPECT_EQ(room->GetGameObject()->Layer(), Room::kRoomLayer);
+    EXPECT_EQ(room->GetGameObject()->GetComponents<platform::engine::BoxCollider>().size(), 1u);
+  }
+
+  // Each treatment room has its two spots, each Ready with its bed named
+  // after it; the shock room one; the ambulance bay two, empty.
+  struct SpotRow {
+    const char* bedName;
+    Room* room;
+    BedParkingState state;
+  };
+  const SpotRow spots[] = {
+      {"Bett 1", level.treatmentRooms[0].Get(), BedParkingState::Ready},
+      {"Bett 2", level.treatmentRooms[0].Get(), BedParkingState::Ready},
+      {"Bett 3", level.treatmentRooms[1].Get(), BedParkingState::Ready},
+      {"Bett 4", level.treatmentRooms[1].Get(), BedParkingState::Ready},
+      {"Schockraum 1", level.shockRoom.Get(), BedParkingState::Ready},
+      {"Rampe 1", level.ambulanceBay.Get(), BedParkingState::Empty},
+      {"Rampe 2", level.ambulanceBay.Get(), BedParkingState::Empty},
+  };
+  ASSERT_EQ(level.spots.size(), std::size(spots));
+  for (const SpotRow& row : spots) {
+    SCOPED_TRACE(row.bedName);
+    BedParking* spot = level.Spot(row.bedName);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->Room.Get(), row.room);
+    EXPECT_EQ(spot->State(), row.state);
+    EXPECT_NE(spot->Target.Get(), nullptr);
+    EXPECT_GT(spot->AllignDistance, 0.0f);
+    if (row.state != BedParkingState::Ready) continue;
+    Bed* bed = spot->LinkedBed();
+    ASSERT_NE(bed, nullptr);
+    EXPECT_EQ(bed->Name(), row.bedName);
+    EXPECT_EQ(bed->RoomTarget.Get(), spot);
+    EXPECT_TRUE(bed->Empty());
+    // The bed stands at the spot, facing the way beds are pushed onto it.
+    const Vector3 at = bed->GetTransform()->Position();
+    EXPECT_NEAR(at.x, spot->GetTransform()->Position().x, 1e-4f);
+    EXPECT_NEAR(at.z, spot->GetTransform()->Position().z, 1e-4f);
+    EXPECT_NEAR((bed->GetTransform()->Forward() - spot->TurnPos->GetTransform()->Forward()).Magnitude(), 0.0f, 1e-4f);
+  }
+  EXPECT_EQ(level.Beds().size(), 5u);
+  EXPECT_EQ(level.treatmentRooms[0]->GetReadyAndEmptyBeds().size(), 2u);
+
+  EXPECT_EQ(level.waitingRoom->WaitingRoomSeats.size(), 4u);
+  EXPECT_EQ(level.seats.size(), 4u);
+  for (const auto& seat : level.seats) {
+    SCOPED_TRACE(seat->Name());
+    EXPECT_TRUE(seat->Free());
+    EXPECT_NE(seat->GetComponent<Seat>(), nullptr);
+  }
+  EXPECT_FALSE(level.waitingRoom->IsFull());
+
+  // What the game looks up by tag and by name.
+  GameObject* exit = GameObject::FindWithTag("Rooms/Exit");
+  ASSERT_NE(exit, nullptr);
+  EXPECT_NE(exit->GetComponent<MoveTarget>(), nullptr);
+  EXPECT_EQ(exit->GetComponent<Room>(), level.exit.Get());
+  GameObject* external = GameObject::FindWithTag("ExternalRoom");
+  ASSERT_NE(external, nullptr);
+  EXPECT_NE(external->GetComponent<MoveTarget>(), nullptr);
+  GameObject* stations = GameObject::Find("Stations");
+  ASSERT_NE(stations, nullptr);
+  EXPECT_NE(stations->GetComponent<MoveTarget>(), nullptr);
+  ASSERT_NE(level.Place("AmbulancePos"), nullptr);
+  EXPECT_EQ(level.shockRoom->ambulancePos.Get(), level.Place("AmbulancePos"));
+  EXPECT_NE(level.Place("Reception"), nullptr);
+  EXPECT_EQ(level.spawns.size(), 3u);
+  EXPECT_EQ(level.Place("Spawn 1"), level.spawns[0].Get());
+  EXPECT_EQ(ChillRoom::kObjectName, level.chillRoom->Name());
+}
+
+// Everybody gets from the waiting room to each spot, the exit, the places
+// and the spawn places over the floor (before the beds stand on the spots).
+TEST_F(HospitalLevelTest, PathsLeadFromTheWaitingRoomToEverySpotAndOut) {
+  const HospitalLevel level = Build();
+  ASSERT_NE(platform::nav::NavMesh::Active(), nullptr);
+  const Vector3 from = level.seats.front()->GetTransform()->Position();
+  std::vector<platform::engine::Transform*> targets;
+  for (const auto& spot : level.spots) targets.push_back(spot->GetTransform());
+  for (const auto& place : level.places) targets.push_back(place->GetTransform());
+  for (const auto& place : level.spawns) targets.push_back(place->GetTransform());
+  for (platform::engine::Transform* target : targets) {
+    SCOPED_TRACE(target->GetGameObject()->Name());
+    platform::nav::NavMeshPath path;
+    ASSERT_TRUE(platform::nav::NavMesh::CalculatePath(from, target->Position(), platform::nav::NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, platform::nav::NavMeshPathStatus::PathComplete);
+    ASSERT_FALSE(path.corners.empty());
+    const Vector3 end = path.corners.back();
+    EXPECT_LT(std::hypot(end.x - target->Position().x, end.z - target->Position().z), 0.05f);
+  }
+}
+
+// Ids come from the file: the same in every build, so a save refers to the
+// same objects in a freshly built level.
+TEST_F(HospitalLevelTest, IdsAreTheSameInTwoBuilds) {
+  Build();
+  Frames(1);
+  const std::map<std::string, std::string> first = Ids();
+  UniqueIDManager* registry = UniqueIDManager::Instance();
+  auto* spot = dynamic_cast<BedParking*>(registry->GetObjectByUniqueID(std::string("spot.bett1")));
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->BedName, "Bett 1");
+  EXPECT_NE(dynamic_cast<MoveTarget*>(registry->GetObjectByUniqueID(std::string("spot.bett1/MoveTarget"))), nullptr);
+  EXPECT_NE(dynamic_cast<Seat*>(registry->GetObjectByUniqueID(std::string("seat.1"))), nullptr);
+  EXPECT_NE(dynamic_cast<MoveTarget*>(registry->GetObjectByUniqueID(std::string("seat.1/MoveTarget"))), nullptr);
+  EXPECT_NE(dynamic_cast<ShockRoom*>(registry->GetObjectByUniqueID(std::string("room.shock"))), nullptr);
+  EXPECT_NE(dynamic_cast<MoveTarget*>(registry->GetObjectByUniqueID(std::string("room.exit/MoveTarget"))), nullptr);
+  EXPECT_NE(dynamic_cast<MoveTarget*>(registry->GetObjectByUniqueID(std::string("place.stations"))), nullptr);
+
+  NewGame();
+  Build();
+  Frames(1);
+  EXPECT_EQ(Ids(), first);
+}
+
+// A save of the level is loaded onto a new build of it: the beds come back
+// from the save on their spots, none is made twice.
+TEST_F(HospitalLevelTest, ASaveLoadsOntoAFreshlyBuiltLevel) {
+  const HospitalLevel level = Build();
+  Frames(1);
+  std::map<std::string, std::string> bedOfSpot;
+  for (const auto& spot : level.spots)
+    if (Bed* bed = spot->LinkedBed()) bedOfSpot[spot->ID] = bed->ID;
+  ASSERT_EQ(bedOfSpot.size(), 5u);
+  const std::string path = UniqueIDManager::Instance()->SaveGame("level");
+
+  NewGame();
+  UniqueIDManager::pathToLoad = path;
+  platform::LogCapture log;
+  const HospitalLevel loaded = Build();
+  UniqueIDManager* registry = UniqueIDManager::Instance();
+  auto load = registry->StartCoroutine(registry->LoadSaveGame());
+  for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
+  EXPECT_FALSE(load.IsRunning());
+  EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
+  EXPECT_EQ(registry->GetUniqueIDComponents<Bed>().size(), 5u);
+  for (const auto& spot : loaded.spots) {
+    SCOPED_TRACE(spot->BedName);
+    const auto saved = bedOfSpot.find(spot->ID);
+    if (saved == bedOfSpot.end()) {
+      EXPECT_EQ(spot->State(), BedParkingState::Empty);
+      continue;
+    }
+    ASSERT_EQ(spot->State(), BedParkingState::Ready);
+    EXPECT_EQ(spot->LinkedBed()->ID, saved->second);
+    EXPECT_EQ(spot->LinkedBed()->Name(), spot->BedName);
+  }
+}
+
+// A missing or broken file is one error naming it relative to the content
+// folder, and nothing is made.
+TEST_F(HospitalLevelTest, ABrokenFileMakesNothing) {
+  struct Row {
+    const char* what;
+    std::string json, obj;
+    std::string error;
+  };
+  const std::string objText = platform::testing::FileText("assets/Hospital/Hospital.obj");
+  const Row rows[] = {
+      {"no level file", "", "", "Hospital/Hospital.json: cannot be read"},
+      {"no navmesh file", kSmallLevel, "", "Hospital/Hospital.obj: cannot be read"},
+      {"broken navmesh", kSmallLevel, "v 0 0 0\nvt 1 1\n", "Hospital/Hospital.obj:2: "},
+      {"broken level", Replaced(kSmallLevel, "\"Warten\"", "Warten"), objText, "Hospital/Hospital.json:4:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::testing::TempFolder folder{"hospital-content"};
+    if (!row.json.empty()) folder.Write("Hospital/Hospital.json", row.json);
+    if (!row.obj.empty()) folder.Write("Hospital/Hospital.obj", row.obj);
+    const std::size_t registered = UniqueIDManager::Instance()->RegisteredCount();
+    try {
+      LoadHospitalLevel(folder.Path());
+      ADD_FAILURE() << "no error";
+    } catch (const platform::FormatException& e) {
+      EXPECT_EQ(e.MessageText().substr(0, row.error.size()), row.error) << e.MessageText();
+      EXPECT_EQ(e.MessageText().find(folder.Path()), std::string::npos) << e.MessageText();
+    }
+    EXPECT_EQ(UniqueIDManager::Instance()->RegisteredCount(), registered);
+    EXPECT_EQ(GameObject::Find("Wait"), nullptr);
+  }
+}
+
+}  // namespace
