@@ -40,10 +40,13 @@ auto ColorsSetter(std::vector<Color> C::*field) {
 }  // namespace
 
 void RegisterTypes(platform::TypeModule& m) {
-  m.Enum<Models::Genders>("Genders", {{Models::Genders::Random, "Random"},
-                                      {Models::Genders::Male, "Male"},
-                                      {Models::Genders::Female, "Female"}})
-      .Namespace(std::string(kCharactersNamespace) + ".Models");
+  // The case records' Genders holds the short name "Genders" in the same
+  // registry: this one keeps its full name under a short name of its own.
+  m.Enum<Models::Genders>("ModelsGenders", {{Models::Genders::Random, "Random"},
+                                            {Models::Genders::Male, "Male"},
+                                            {Models::Genders::Female, "Female"}})
+      .Namespace(std::string(kCharactersNamespace) + ".Models")
+      .FullName(std::string(kCharactersNamespace) + ".Models.Genders");
   m.Enum<AgeTypes>("AgeTypes", {{AgeTypes::Kid, "Kid"},
                                 {AgeTypes::Teenage, "Teenage"},
                                 {AgeTypes::Grownup, "Grownup"},

@@ -1,24 +1,39 @@
 #include "hospital/PatientController.h"
 
+#include <exception>
 #include <utility>
 
+#include "baselib/BWKDelegate.h"
+#include "baselib/EventManager.h"
+#include "baselib/RunLevelEvents.h"
+#include "baselib/TimeManager.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/CaseInfo.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
+#include "casedata/records/StateData.h"
 #include "casedata/records/StateMachineData.h"
-#include "hospital/Bed.h"
+#include "content/loader/DataFiles.h"
+#include "content/loader/DataLoader.h"
 #include "hospital/IActionManager.h"
+#include "hospital/NurseManager.h"
 #include "hospital/PatientManager.h"
 #include "hospital/PatientTypes.h"
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
+#include "scripting/caseengine/StateLogic.h"
+#include "scripting/qsl/Operators.h"
 
 using platform::Log;
+
+// ---- Life cycle -----------------------------------------------------------------------
 
 void PatientController::Awake() {
   RegisterPatientTypes();
   m_actionManager = GetComponent<IActionManager>();
+  if (!clock) clock = Manager::GetManager<TimeManager>();
   KOVANT_NPC::Awake();
 }
 
@@ -28,6 +43,17 @@ void PatientController::Initialize() {
 }
 
 void PatientController::OnDestroy() {
+  if (TimeManager* c = clock.Get()) {
+    if (timerID != 0) c->RemoveTimer(timerID);
+    c->RemoveAllTimer(GetGameObject());
+  }
+  timerID = 0;
+  m_driftTimerID = 0;
+  m_timersRunning = false;
+  if (m_timersArmed) {
+    EventManager::RemoveListener<GameRunning>(BWKDelegate(this, &PatientController::OnGameRunning, "StartTimer"));
+    m_timersArmed = false;
+  }
   // The bed must not keep naming a patient that is gone, and the registry
   // must not keep its bed assigned.
   if (bed) bed->Disconnect();
@@ -43,14 +69,14 @@ IActionManager* PatientController::ActionManager() const {
   return m_actionManager.Get();
 }
 
-// ---- The case ------------------------------------------------------------------------
+TimeManager* PatientController::Clock() const { return clock.Get(); }
 
-void PatientController::SetCase(Ptr<::Case> c) {
-  cas = std::move(c);
-  m_patientActive = true;
+void PatientController::Register() {
   if (PatientManager* registry = PatientManager::Current()) registry->ActivePatients.Add(this);
   if (IActionManager* manager = ActionManager()) manager->SetPatient(this);
 }
+
+// ---- Case access ----------------------------------------------------------------------
 
 Ptr<::CaseData> PatientController::CaseData() const { return cas ? cas->CaseData() : nullptr; }
 
@@ -71,10 +97,77 @@ Ptr<::StateMachineData> PatientController::StateMachineData() const {
   return nullptr;
 }
 
+Ptr<StateData> PatientController::GetCurrentState() const {
+  return stateController ? stateController->CurrentState() : nullptr;
+}
+
+namespace {
+
+// The catalogue and the game data come from the content the game loaded at
+// its start; a patient never starts that loading itself (a scene without
+// loaded content answers none), and a version the content lacks is logged.
+template <class T>
+Ptr<T> FromContent(const PatientController& patient, const char* what, Ptr<T> (*get)(const Ptr<VersionData>&)) {
+  Ptr<::CaseData> data = patient.CaseData();
+  if (!data || !DataFiles::Exists()) return nullptr;
+  try {
+    return get(data->Version());
+  } catch (const std::exception& e) {
+    Log::Error("The patient " + patient.ID + " has no " + what + ": " + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+Ptr<::MedicalData> PatientController::MedData() const {
+  return FromContent<::MedicalData>(*this, "medical catalogue", &DataLoader::GetMedicalData);
+}
+
+Ptr<::GameData> PatientController::GameData() const {
+  return FromContent<::GameData>(*this, "game data", &DataLoader::GetGameData);
+}
+
+::NurseManagerLogic* PatientController::NurseManager() const { return ::NurseManager::WardPool(); }
+
 Str PatientController::PatientID() const {
   Ptr<PatientData> patient = Patient_Data();
   return patient ? patient->PatientID() : Str{};
 }
+
+std::string PatientController::Info() const {
+  return GetFullName() + " Case [" + (cas ? cas->CaseID().value_or("") : std::string()) + "] + uID [" + ID + "]";
+}
+
+namespace {
+
+std::string MainStateName(const StateLogic* engine) {
+  if (!engine) return {};
+  Ptr<StateData> state = engine->GetCurrentStateMain();
+  return state ? state->Name().value_or("") : std::string();
+}
+
+}  // namespace
+
+std::string PatientController::ToString() const {
+  Ptr<::CaseData> data = CaseData();
+  const std::string caseName = data ? data->Name().value_or("") : std::string();
+  return UniqueID::ToString() + "\nCase: " + caseName + "\n State: " + MainStateName(stateController.get());
+}
+
+void PatientController::ShowCaseError(const std::string& errorText) const {
+  Ptr<::CaseData> data = CaseData();
+  Log::Error("Case [" + (data ? data->Name().value_or("") : std::string()) + "] State [" +
+             MainStateName(stateController.get()) + "]: " + errorText);
+}
+
+bool PatientController::Ready() const {
+  if (cas) return true;
+  Log::Warning("PatientClock: Case data for patient [" + Name() + "] is null. Maybe it is not ready yet...");
+  return false;
+}
+
+// ---- Names and words ------------------------------------------------------------------
 
 std::string PatientController::GetFullName() const {
   Ptr<PatientData> patient = Patient_Data();
@@ -84,11 +177,65 @@ std::string PatientController::GetFullName() const {
 
 void PatientController::SetNPCName(std::string) { Log::Error(kNameNotSettable); }
 
-std::string PatientController::ToString() const {
-  Ptr<::CaseData> data = CaseData();
-  const std::string caseName = data ? data->Name().value_or("") : std::string();
-  // The case engine comes with the case play; until then the state is empty.
-  return UniqueID::ToString() + "\nCase: " + caseName + "\n State: ";
+bool PatientController::IsFemale() const {
+  Ptr<PatientData> patient = Patient_Data();
+  return patient && patient->Gender() == Genders::Female;
+}
+
+std::string PatientController::sheHe() const { return IsFemale() ? "sie" : "er"; }
+std::string PatientController::SheHe() const { return IsFemale() ? "Sie" : "Er"; }
+std::string PatientController::herHim() const { return IsFemale() ? "ihr" : "ihm"; }
+std::string PatientController::HerHim() const { return IsFemale() ? "Ihr" : "Ihm"; }
+std::string PatientController::herHis() const { return IsFemale() ? "ihre" : "seine"; }
+std::string PatientController::HerHis() const { return IsFemale() ? "Ihre" : "Seine"; }
+std::string PatientController::ThePatient() const { return IsFemale() ? "Die Patientin" : "Der Patient"; }
+std::string PatientController::DenPatienten_DiePatientin() const {
+  return IsFemale() ? "Die Patientin" : "Den Patienten";
+}
+std::string PatientController::denPatienten_diePatientin() const {
+  return IsFemale() ? "die Patientin" : "den Patienten";
+}
+std::string PatientController::demPatienten_derPatientin() const {
+  return IsFemale() ? "der Patientin" : "dem Patienten";
+}
+std::string PatientController::DemPatienten_DerPatientin() const {
+  return IsFemale() ? "Der Patientin" : "Dem Patienten";
+}
+std::string PatientController::Patient() const { return IsFemale() ? "Patientin" : "Patient"; }
+
+// ---- Shown vital signs ----------------------------------------------------------------
+
+namespace {
+
+// The case value as a number; 0 for a missing or non-numeric value.
+double CaseValue(const PatientData* patient, const char* id) {
+  qsl::Value value;
+  double number = 0.0;
+  if (patient && patient->TryGetMedData(id, value) && qsl::TryToDouble(value, number)) return number;
+  return 0.0;
+}
+
+}  // namespace
+
+std::int32_t PatientController::ShownVital(const char* id, float offset) const {
+  const Ptr<PatientData> patient = Patient_Data();
+  const std::int32_t rounded = platform::num::FloatToInt32(platform::num::RoundHalfEven(CaseValue(patient.get(), id)));
+  return platform::num::FloatToInt32(static_cast<float>(rounded) + offset);
+}
+
+std::int32_t PatientController::HeartRate() const { return ShownVital("HeartRate", heartRateMod); }
+std::int32_t PatientController::BloodpressureSys() const {
+  return ShownVital("BloodpressureSys", bloodPressureSysMod);
+}
+std::int32_t PatientController::BloodpressureDia() const {
+  return ShownVital("BloodpressureDia", bloodPressureDiaMod);
+}
+std::int32_t PatientController::OxygenSaturation() const {
+  return ShownVital("OxygenSaturation", oxygenSaturationMod);
+}
+float PatientController::Temperatur() const {
+  const Ptr<PatientData> patient = Patient_Data();
+  return static_cast<float>(CaseValue(patient.get(), "Temperature")) + temperatureMode;
 }
 
 // ---- Living state and treatment ------------------------------------------------------
@@ -98,6 +245,16 @@ bool PatientController::Alive() const {
   return patient && patient->Alive() == PatientData::AliveState::Alive;
 }
 
+bool PatientController::IsConcious() const {
+  Ptr<PatientData> patient = Patient_Data();
+  return patient && patient->IsConcious();
+}
+
+bool PatientController::IsInHospital() const {
+  Ptr<ERHistory> history = GetERHistroy();
+  return !history || history->TimeTillERArrival <= 0;
+}
+
 bool PatientController::IsInTreatment() const {
   Ptr<ERHistory> history = GetERHistroy();
   if (!history) return false;
@@ -105,25 +262,4 @@ bool PatientController::IsInTreatment() const {
     for (const auto& action : *list)
       if (action && !action->Concurrent()) return true;
   return false;
-}
-
-// ---- The bed link --------------------------------------------------------------------
-
-::Bed* PatientController::Bed() const { return bed ? bed->Get() : nullptr; }
-
-void PatientController::SetBed(::Bed* value) {
-  if (!bed) {
-    Log::Error("The patient " + ToString() + " has no bed link yet; it is not initialized");
-    return;
-  }
-  if (value == nullptr) {
-    bed->Disconnect();
-    return;
-  }
-  if (!value->CurrentPatient) {
-    Log::Error("The bed " + value->ToString() + " has no patient link yet; " + ID + " stays without bed");
-    bed->Disconnect();
-    return;
-  }
-  bed->Set(value->CurrentPatient.get());
 }

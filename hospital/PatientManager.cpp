@@ -12,6 +12,8 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
 #include "hospital/Bed.h"
+#include "hospital/BedParking.h"
+#include "hospital/PatientBedJobs.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientRuntimeDataEvent.h"
 #include "hospital/PatientTypes.h"
@@ -204,6 +206,67 @@ void PatientManager::AssignToBed(PatientController* patient, TreatmentRoom* room
   assigned->BedID = bedName;
   patient->RuntimeData.Add(std::move(assigned));
   RaisePatientEvent<Events::PatientAssignedToBed>(patient);
+}
+
+bool PatientManager::RecordAssignment(PatientController* patient, TreatmentRoom* room, const std::string& bedName) {
+  if (room == nullptr) {
+    Log::Error(kAssignmentFailedPrefix + patient->ID + "] assignment failed. Bed [" + bedName + kNoTreatmentRoom);
+    return false;
+  }
+  if (const StoredAssignment* holder = FindAssignment(room, bedName); holder && holder->patient.Get() != patient) {
+    Log::Error(kAssignmentFailedPrefix + patient->ID + "] assignment failed. Room " + room->GetGameObject()->Name() +
+               "] Bed [" + bedName + "] is already assinged to patient " + IdOf(holder->patient.Get()));
+    return false;
+  }
+  if (Ptr<AssignmentEntry> entry = GetAssignment(patient)) {
+    entry->Room = room;
+    entry->Bed = bedName;
+    return true;
+  }
+  auto made = std::make_shared<AssignmentEntry>();
+  made->Patient = patient;
+  made->Room = room;
+  made->Bed = bedName;
+  m_assignments.push_back({baselib::Tracked<PatientController>(patient), std::move(made)});
+  return true;
+}
+
+namespace {
+
+// The treatment room a spot belongs to (its Room is found at start, which a
+// loaded spot may not have had yet).
+TreatmentRoom* TreatmentRoomOf(BedParking* spot) {
+  if (spot == nullptr) return nullptr;
+  if (auto* room = dynamic_cast<TreatmentRoom*>(spot->Room.Get())) return room;
+  return spot->GetComponentInParent<TreatmentRoom>();
+}
+
+// The patient's AssignPatientToRoom job: its current action or a job's
+// running sub action, at any depth.
+const AssignPatientToRoom* WalkingJobOf(const PatientController& patient) {
+  for (Ptr<NPCAction> action : {patient.CurrentAction(), patient.ReplacementAction}) {
+    for (int depth = 0; action && depth < 32; ++depth) {
+      if (const auto* job = dynamic_cast<const AssignPatientToRoom*>(action.get())) return job;
+      const auto* outer = dynamic_cast<const Job*>(action.get());
+      if (outer == nullptr) break;
+      action = outer->SubAction;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool PatientManager::RestoreAssignment(PatientController* patient) {
+  if (patient == nullptr) return false;
+  if (Bed* bed = patient->Bed()) {
+    BedParking* spot = bed->RoomTarget.Get();
+    if (spot == nullptr) return false;
+    return RecordAssignment(patient, TreatmentRoomOf(spot), bed->GetGameObject()->Name());
+  }
+  if (const AssignPatientToRoom* job = WalkingJobOf(*patient))
+    return RecordAssignment(patient, job->room.Get(), job->bedname);
+  return false;
 }
 
 PatientController* PatientManager::GetAssignment(const TreatmentRoom* room, std::string_view bedName) const {

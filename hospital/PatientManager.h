@@ -141,6 +141,16 @@ public:
   // True while the patient is in ExternPatients.
   bool PatientIsExtern(const PatientController* patient) const;
 
+  // After a save game was loaded the registry knows no assignment (only its
+  // base record is saved): a loaded patient asks for its own again. A
+  // patient in a bed is assigned to the bed's spot (the room of the bed's
+  // RoomTarget and the bed's name); one still walking to its spot to the
+  // room and bed name of its AssignPatientToRoom job. Only the entry is
+  // recorded (the room already holds the patient, no event is raised); a
+  // bed name held by another patient is refused with the error of
+  // AssignToBed. False when nothing was recorded.
+  bool RestoreAssignment(PatientController* patient);
+
   // The patient is being destroyed: it leaves every list and its bed
   // assignment. The patient calls it from its destruction hook.
   void ForgetPatient(const PatientController* patient);
@@ -163,6 +173,8 @@ private:
     baselib::Tracked<PatientController> patient;
     Ptr<AssignmentEntry> entry;
   };
+  // Records the entry alone (no hand-over, no event).
+  bool RecordAssignment(PatientController* patient, TreatmentRoom* room, const std::string& bedName);
   // Drops the assignments of destroyed patients.
   void PurgeAssignments() const;
   const StoredAssignment* FindAssignment(const TreatmentRoom* room, std::string_view bedName) const;
