@@ -1,7 +1,18 @@
 #include "hospital/BedParking.h"
 
+#include <exception>
+#include <memory>
+#include <vector>
+
 #include "baselib/UniqueIDManager.h"
 #include "characters/MoveTarget.h"
+#include "characters/NPC.h"
+#include "characters/SmallActions.h"
+#include "characters/StockActions.h"
+#include "characters/StockJobs.h"
+#include "hospital/BedTransport.h"
+#include "hospital/InstantiateWait.h"
+#include "hospital/PatientController.h"
 #include "hospital/Bed.h"
 #include "hospital/BedTypes.h"
 #include "hospital/PatientManager.h"
@@ -10,9 +21,15 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Transform.h"
 
 using platform::Log;
+using platform::engine::Handle;
+using platform::engine::Quaternion;
+using platform::engine::Routine;
+using platform::engine::Vector3;
 using platform::engine::GameObject;
 using platform::engine::Transform;
 
@@ -158,8 +175,98 @@ Ptr<SaveGameData> BedParking::Save() { return UniqueID::Save(); }
 void BedParking::Load(const Ptr<LoadGameData>& data) { UniqueID::Load(data); }
 
 platform::engine::Routine BedParking::RequestANewBed(BedParking* spot) {
-  (void)spot;
-  co_return;
+  if (spot == nullptr) {
+    Log::Error("BedParking [" + ID + "]: a new bed is requested for no bed spot");
+    co_return;
+  }
+  const std::string spotID = spot->ID;
+  // A patient assigned to the spot who lies on a bed already brings it.
+  if (const PatientManager* registry = PatientManager::Current()) {
+    if (const PatientController* patient =
+            registry->GetAssignment(dynamic_cast<const TreatmentRoom*>(spot->Room.Get()), spot->BedName);
+        patient != nullptr && patient->Bed() != nullptr) {
+      Log::Error("XXXX: A new bed is requested for bp " + spotID +
+                 ", but another assignment already exist for patient: " + patient->ID);
+      co_return;
+    }
+  }
+  if (const BedParkingState state = spot->State(); state != BedParkingState::Empty) {
+    Log::Error("BedParking: A new bed is requested for bp " + spotID + ", but it is not empty. State: " +
+               BedParkingStateName(state));
+    co_return;
+  }
+  // Everything the porter needs is checked before anything is made.
+  const GameObject* external = GameObject::FindWithTag(kExternalRoomTag);
+  const GameObject* stations = GameObject::Find(kStationsName);
+  MoveTarget* exit = stations != nullptr ? stations->GetComponent<MoveTarget>() : nullptr;
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  std::string missing;
+  if (external == nullptr) missing = std::string("no object is tagged \"") + kExternalRoomTag + "\"";
+  else if (stations == nullptr) missing = std::string("no object is named \"") + kStationsName + "\"";
+  else if (exit == nullptr) missing = std::string("the object \"") + kStationsName + "\" has no MoveTarget";
+  else if (!platform::engine::TemplateCatalogue::Contains(PorterTemplate))
+    missing = "there is no porter template [" + PorterTemplate + "]";
+  else if (registry == nullptr) missing = "there is no UniqueIDManager";
+  if (!missing.empty()) {
+    Log::Error("BedParking: A new bed is requested for bp " + spotID + ", but " + missing + "; no bed is made");
+    co_return;
+  }
+  const Vector3 origin = external->GetTransform()->Position();
+  Handle<MoveTarget> stationsPlace(exit);
+  Handle<BedParking> self(spot);
+
+  Routine create = UniqueIDManager::InstantiateAsync(PorterTemplate, origin, Quaternion::Identity(), nullptr);
+  Handle<GameObject> made;
+  std::string failure;
+  while (NextInstantiateWait(create, made, failure)) co_yield create.TakeCurrent();
+  GameObject* porterObject = made.Get();
+  NPC* porter = porterObject != nullptr ? porterObject->GetComponent<NPC>() : nullptr;
+  if (porter == nullptr) {
+    Log::Error("BedParking: A new bed is requested for bp " + spotID + ", but the porter [" + PorterTemplate +
+               "] could not be made: " + (failure.empty() ? std::string("no character was made") : failure));
+    if (porterObject != nullptr) registry->Destroy(porterObject->GetComponent<UniqueID>());
+    co_return;
+  }
+  // The spot may have changed while the porter was made.
+  BedParking* target = self.Get();
+  if (target == nullptr || target->State() != BedParkingState::Empty) {
+    Log::Error("BedParking: A new bed is requested for bp " + spotID + ", but it is not empty. State: " +
+               (target != nullptr ? BedParkingStateName(target->State()) : "gone"));
+    registry->Destroy(porter);
+    co_return;
+  }
+
+  GameObject* bedObject = nullptr;
+  try {
+    bedObject = registry->Instantiate(kBedTemplate, origin, Quaternion::Identity(), nullptr);
+  } catch (const platform::Exception& e) {
+    failure = e.Message().value_or(e.what());
+  }
+  ::Bed* bed = bedObject != nullptr ? bedObject->GetComponent<::Bed>() : nullptr;
+  if (bed == nullptr) {
+    Log::Error("BedParking: A new bed is requested for bp " + spotID + ", but the bed [" + kBedTemplate +
+               "] could not be made: " + (failure.empty() ? std::string("it holds no Bed") : failure));
+    registry->Destroy(porter);
+    co_return;
+  }
+  bedObject->SetName(target->BedName);
+  bed->SetExtern();
+  target->SetBedIsOnTheWay(bed);
+
+  MoveTarget* pusherPlace = bed->MoveTargetExtern.Get();
+  porter->SetJobAndCancelCurrent(std::make_shared<ChainJob>(std::vector<Ptr<NPCAction>>{
+      std::make_shared<MoveAction>(pusherPlace, true),
+      std::make_shared<TurnToAction>(pusherPlace),
+      std::make_shared<GrabBedAction>(),
+      std::make_shared<MoveBedAction>(bed, target->Target.Get(), target->GetMoveOptions()),
+      std::make_shared<LooseBedAction>(),
+      std::make_shared<EventAction>(std::make_shared<IDEvent>(bed, "BedBackInRoom")),
+      std::make_shared<ReleaseMTAction>(),
+      std::make_shared<MoveAction>(stationsPlace.Get(), false),
+      std::make_shared<ReleaseMTAction>(),
+      std::make_shared<CheckCharacterState>(),
+      std::make_shared<DestroyNPCAction>(),
+  }));
 }
 
-void BedParking::StartRequestANewBed() {}
+void BedParking::StartRequestANewBed() { StartCoroutine(RequestANewBed(this)); }

@@ -116,6 +116,9 @@ public:
   static constexpr const char* kExternalRoomTag = "ExternalRoom";
   // The name of the object whose MoveTarget the porter leaves through.
   static constexpr const char* kStationsName = "Stations";
+  // The template new beds' porters are made from: "Prefabs/Characters/Bed_Nurse"
+  // (tests may name another).
+  static inline std::string PorterTemplate = "Prefabs/Characters/Bed_Nurse";
   // A porter brings a new bed to spot (run as a routine owned by the spot):
   // nothing is made when the spot's assigned patient already has a bed, or
   // when the spot is not Empty (an error), or when there is no object

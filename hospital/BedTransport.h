@@ -65,6 +65,14 @@ public:
 
 private:
   void RemovePusherPredicate();
+  // The arrival listener on the options (and on the bed mover's options
+  // after a load).
+  void ListenForArrival();
+  // The bed turns to the spot's TurnPos; TurnFinished follows.
+  void StartTurn();
+
+  bool m_listening = false;
+  bool m_turning = false;
 };
 
 // Backs the bed off its home spot towards the spot's BackUpPos by the bed
@@ -82,7 +90,7 @@ public:
   float distance = std::numeric_limits<float>::max();
 
   PullBedAction() = default;
-  explicit PullBedAction(::Bed* bed) : Bed(bed) {}
+  explicit PullBedAction(::Bed* bed);
 
   bool BackupPosSet() const;
   // The heading (degrees about the vertical axis) that points a bed's
@@ -138,7 +146,7 @@ public:
   platform::engine::Handle<BedParking> parking;
 
   CreateBedAction() = default;
-  explicit CreateBedAction(BedParking* spot) : parking(spot) {}
+  explicit CreateBedAction(BedParking* spot);
 
   void OnStart() override;
 };
@@ -149,7 +157,7 @@ public:
   platform::engine::Handle<::Bed> bed;
 
   DestroyBed() = default;
-  explicit DestroyBed(::Bed* b) : bed(b) {}
+  explicit DestroyBed(::Bed* b);
 
   void OnStart() override;
 };
@@ -158,5 +166,8 @@ public:
 ::Bed* HeldBed(const NPCAction& action);
 
 // Registers the bed transport actions and TransferBedJob in the type
-// registry, once per process.
+// registry (with the bed types), once per process.
 void RegisterBedTransportTypes();
+// The registry module of the bed transport classes; added by
+// RegisterBedTypes.
+void AddBedTransportModule();

@@ -18,11 +18,13 @@
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedParkingState.h"
+#include "hospital/BedTransport.h"
+#include "hospital/ControllerAsset.h"
+#include "hospital/PorterTypes.h"
 #include "hospital/PatientController.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/AnimatorController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Outlinable.h"
 #include "platform/engine/TemplateCatalogue.h"
@@ -31,8 +33,6 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 
-using platform::engine::AnimatorController;
-using platform::engine::AnimatorControllerParameterType;
 using platform::engine::GameObject;
 using platform::engine::Transform;
 using platform::engine::Vector3;
@@ -87,32 +87,6 @@ void PatientBedLink::Describe(platform::TypeModule& m, const std::string& nameSp
 namespace {
 
 constexpr std::array<const char*, 4> kStateNames = {"Empty", "Dirty", "BedIsOnTheWay", "Ready"};
-
-// The bed's own animator: what its path follower drives ("Speed" and
-// "AngularSpeed" move the bed in "Locomotion"), nothing more.
-std::shared_ptr<const AnimatorController> BedController() {
-  static const std::shared_ptr<const AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
-    c->name = "Bed";
-    c->parameters = {{"Speed", AnimatorControllerParameterType::Float},
-                     {"AngularSpeed", AnimatorControllerParameterType::Float},
-                     {"ApplyRootMotion", AnimatorControllerParameterType::Bool},
-                     {"ActionFinished", AnimatorControllerParameterType::Trigger}};
-    platform::engine::AnimatorState locomotion;
-    locomotion.name = "Locomotion";
-    locomotion.rootMotion.kind = platform::engine::AnimatorRootMotion::Kind::Driven;
-    locomotion.rootMotion.speedParameter = "Speed";
-    locomotion.rootMotion.turnParameter = "AngularSpeed";
-    platform::engine::AnimatorControllerLayer layer;
-    layer.name = "Base Layer";
-    layer.defaultState = "Locomotion";
-    layer.states = {locomotion};
-    c->layers = {layer};
-    c->Validate();
-    return c;
-  }();
-  return controller;
-}
 
 // A child place of the bed at a local position, facing along the bed.
 MoveTarget* Place(GameObject& bed, const char* name, const Vector3& local) {
@@ -175,6 +149,7 @@ void RegisterBedTypes() {
     AutoSaver::AllowComponentReference<Bed>();
     AutoSaver::AllowComponentReference<BedParking>();
     AutoSaver::AllowComponentReference<PatientController>();
+    AddBedTransportModule();
   });
 }
 
@@ -187,7 +162,7 @@ void RegisterBedContent() {
     root.AddComponent<SelectionHighlighter>();
     auto* clickable = root.AddComponent<Clickable>();
     auto* animator = root.AddComponent<platform::engine::Animator>();
-    animator->SetRuntimeAnimatorController(BedController());
+    animator->SetRuntimeAnimatorController(ReadControllerAsset(kBedControllerAsset));
     animator->SetHasTransformHierarchy(false);
     auto* agent = root.AddComponent<platform::nav::NavMeshAgent>();
     agent->SetSpeed(1.0f);

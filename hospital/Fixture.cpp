@@ -7,6 +7,7 @@
 #include "characters/StockJobs.h"
 #include "game/core/Clickable.h"
 #include "hospital/FixtureTypes.h"
+#include "hospital/InstantiateWait.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Quaternion.h"
@@ -133,20 +134,7 @@ Routine Fixture::CreateBrokenMoveTarget() {
       UniqueIDManager::InstantiateAsync(kBrokenMarkerTemplate, Vector3::Zero(), Quaternion::Identity(), nullptr);
   Handle<GameObject> marker;
   std::string failure;
-  for (;;) {
-    bool running = false;
-    try {
-      running = create.MoveNext();
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    if (!running) break;
-    if (const auto* made = create.Current().ValueAs<Handle<GameObject>>()) {
-      marker = *made;
-      continue;
-    }
-    co_yield create.TakeCurrent();
-  }
+  while (NextInstantiateWait(create, marker, failure)) co_yield create.TakeCurrent();
   GameObject* created = marker.Get();
   if (created == nullptr) {
     Log::Error("Fixture [" + ID + "] could not create its broken marker [" + kBrokenMarkerTemplate +

@@ -19,12 +19,15 @@
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
 #include "hospital/NurseManager.h"
+#include "hospital/PorterTypes.h"
 #include "hospital/TreatmentRoom.h"
 #include "hospital/tests/FixtureTestSupport.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshData.h"
 
 namespace hosptest {
 
@@ -155,6 +158,33 @@ protected:
 
   // The ward pool of the scene, made at set-up.
   WardPool* pool = nullptr;
+
+  // A flat navigation mesh of 40 by 40 m around the origin.
+  static void Floor() {
+    platform::nav::NavMesh::SetActive(platform::nav::NavMeshData::Rectangle(-20.0f, -20.0f, 20.0f, 20.0f, 0.0f));
+  }
+
+  // A porter from "Prefabs/Characters/Bed_Nurse" at position (the template
+  // registered first). It starts with the next frame.
+  static Porter* MakePorter(const platform::engine::Vector3& position = {}) {
+    RegisterPorterContent();
+    platform::engine::GameObject* go = UniqueIDManager::Instance()->Instantiate(
+        kPorterTemplate, position, platform::engine::Quaternion::Identity(), nullptr);
+    return go->GetComponent<Porter>();
+  }
+
+  // The object tagged "ExternalRoom" at position and the object "Stations"
+  // with its MoveTarget at stations: where new beds come from and where
+  // their porters leave.
+  static void MakeBedSources(const platform::engine::Vector3& external, const platform::engine::Vector3& stations) {
+    using platform::engine::GameObject;
+    GameObject* go = GameObject::Create("ExternalRoom");
+    go->SetTag(BedParking::kExternalRoomTag);
+    go->GetTransform()->SetPosition(external);
+    GameObject* exit = GameObject::Create(BedParking::kStationsName);
+    exit->GetTransform()->SetPosition(stations);
+    exit->AddComponent<MoveTarget>()->Target = exit->GetTransform();
+  }
 
   // Occupies the place with a new mover named name (as a character standing
   // there would) and answers the mover.

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hospital/Bed.h"
+#include "hospital/BedParking.h"
+#include "hospital/BedTransport.h"
+#include "hospital/PorterTypes.h"
+#include "hospital/tests/PatientTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::engine::Object;
+
+namespace {
+
+// A ward "Notaufnahme" with the empty spot "Bett 1", the porter template
+// registered.
+class RequestANewBedTest : public hosptest::PatientFixture {
+public:
+  void SetUp() override {
+    PatientFixture::SetUp();
+    RegisterPorterContent();
+    ward = MakeWard("Notaufnahme", {"Bett 1"}, false);
+    spot = ward.spots.front();
+  }
+  void TearDown() override {
+    BedParking::PorterTemplate = kPorterTemplate;
+    PatientFixture::TearDown();
+  }
+
+  static std::size_t Porters() { return Object::FindObjectsOfType<Porter>().size(); }
+  static std::size_t Beds() { return Object::FindObjectsOfType<Bed>().size(); }
+
+  // Runs the request as CreateBedAction does, and a few frames.
+  void Request() {
+    auto create = std::make_shared<CreateBedAction>(spot);
+    create->Start();
+    Frames(3);
+  }
+
+  Ward ward;
+  BedParking* spot = nullptr;
+};
+
+TEST_F(RequestANewBedTest, WithoutExternalRoomStationsOrPorterTemplateNothingIsMade) {
+  using platform::engine::GameObject;
+  // Each row adds what the row before lacked.
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    const char* error;
+  } cases[] = {
+      {"no external room", [] {}, "no object is tagged \"ExternalRoom\""},
+      {"no stations", [] { GameObject::Create("Aussen")->SetTag(BedParking::kExternalRoomTag); },
+       "no object is named \"Stations\""},
+      {"no porter template",
+       [] {
+         GameObject::Create(BedParking::kStationsName)->AddComponent<MoveTarget>();
+         BedParking::PorterTemplate = "Prefabs/Characters/Nobody";
+       },
+       "there is no porter template [Prefabs/Characters/Nobody]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    LogCapture log;
+    Request();
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, c.error));
+    EXPECT_EQ(Porters(), 0u);
+    EXPECT_EQ(Beds(), 0u);
+    EXPECT_EQ(spot->State(), BedParkingState::Empty);
+  }
+}
+
+TEST_F(RequestANewBedTest, ASpotThatIsNotEmptyLogsItsStateAndGetsNoSecondBed) {
+  MakeBedSources({-8.0f, 0.0f, -8.0f}, {-8.0f, 0.0f, 8.0f});
+  Bed* present = PlaceBed(spot);
+  Frames(1);
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    BedParkingState state;
+  } cases[] = {
+      {"Ready", [] {}, BedParkingState::Ready},
+      {"Dirty", [&] { present->SetExtern(); }, BedParkingState::Dirty},
+      {"BedIsOnTheWay", [&] {
+         spot->SetEmpty();
+         spot->SetBedIsOnTheWay(present);
+       }, BedParkingState::BedIsOnTheWay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    ASSERT_EQ(spot->State(), c.state);
+    LogCapture log;
+    Request();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "BedParking: A new bed is requested for bp " + spot->ID +
+                                                  ", but it is not empty. State: " + c.name));
+    EXPECT_EQ(Porters(), 0u);
+    EXPECT_EQ(Beds(), 1u);
+    EXPECT_EQ(spot->State(), c.state);
+  }
+}
+
+TEST_F(RequestANewBedTest, NoBedIsMadeForASpotWhosePatientLiesOnABedAlready) {
+  MakeBedSources({-8.0f, 0.0f, -8.0f}, {-8.0f, 0.0f, 8.0f});
+  PatientController* patient = MakePatient("P-1", {5.0f, 0.0f, 5.0f});
+  Bed* stretcher = MakeBed("Trage", nullptr, {5.0f, 0.0f, 5.0f});
+  Frames(1);
+  patient->SetBed(stretcher);
+  registry->AssignToBed(patient, ward.room, "Bett 1");
+  LogCapture log;
+  Request();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "XXXX: A new bed is requested for bp " + spot->ID +
+                                                ", but another assignment already exist for patient: " + patient->ID));
+  EXPECT_EQ(Porters(), 0u);
+  EXPECT_EQ(Beds(), 1u);
+  EXPECT_EQ(spot->State(), BedParkingState::Empty);
+}
+
+TEST_F(RequestANewBedTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
+  MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
+  Bed* old = PlaceBed(spot);
+  Frames(1);
+  // The old bed leaves for good.
+  old->SetExtern();
+  spot->SetEmpty();
+  Object::Destroy(old->GetGameObject());
+  Frames(1);
+  ASSERT_EQ(spot->State(), BedParkingState::Empty);
+
+  Request();
+  ASSERT_EQ(Porters(), 1u);
+  ASSERT_EQ(spot->State(), BedParkingState::BedIsOnTheWay);
+  Bed* fresh = spot->BedOnTheWay.Get();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Name(), "Bett 1");
+  EXPECT_TRUE(fresh->IsExtern());
+  Porter* porter = Object::FindObjectOfType<Porter>();
+  EXPECT_NEAR(porter->GetTransform()->Position().x, -6.0f, 1e-3f);
+
+  for (int i = 0; i < 60 * 120 && Porters() > 0; ++i) Frames(1);
+  EXPECT_EQ(Porters(), 0u) << "the porter leaves through Stations";
+  EXPECT_EQ(spot->State(), BedParkingState::Ready);
+  EXPECT_EQ(spot->LinkedBed(), fresh);
+  EXPECT_EQ(fresh->RoomTarget.Get(), spot);
+  EXPECT_FALSE(fresh->IsExtern());
+  EXPECT_FALSE(fresh->IsMoving());
+  EXPECT_EQ(fresh->GetTransform()->Parent(), ward.room->GetTransform());
+  EXPECT_FALSE(fresh->MoveTargetNurse->Blocked());
+  const auto at = fresh->GetTransform()->Position();
+  const auto home = spot->GetTransform()->Position();
+  EXPECT_LE(std::hypot(at.x - home.x, at.z - home.z), spot->AllignDistance + 0.2f);
+}
+
+}  // namespace
