@@ -161,7 +161,7 @@ public:
     for (const Value& v : o.List("rooms")) info.rooms.push_back(ReadRoom(v));
     for (const Value& v : o.List("places")) info.places.push_back(ReadPlace(v, "a place", true));
     for (const Value& v : o.List("spawns")) info.spawns.push_back(ReadPlace(v, "a spawn place", false));
-    CheckLevel(o, info);
+    CheckLevel(o);
     return info;
   }
 
@@ -270,9 +270,24 @@ private:
     const Value& size = o.Required("size");
     r.size = o.PointOf("size", size);
     if (!(r.size.x > 0.0f && r.size.z > 0.0f)) Fail(size.at, "\"size\" must be greater than 0 both ways");
-    for (const Value& s : o.List("seats")) r.seats.push_back(ReadSeat(s));
-    for (const Value& s : o.List("spots")) r.spots.push_back(ReadSpot(s));
-    for (const Value& p : o.List("places")) r.places.push_back(ReadPlace(p, "a place", true));
+    // What stands in a room lies inside its extent.
+    auto inside = [&](const Value& entry, const char* key, LevelPoint p) {
+      if (std::fabs(p.x - r.at.x) > r.size.x / 2.0f || std::fabs(p.z - r.at.z) > r.size.z / 2.0f)
+        Fail(entry.Find(key)->at, "\"" + std::string(key) + "\" lies outside the room \"" + r.name + "\"");
+    };
+    for (const Value& s : o.List("seats")) {
+      r.seats.push_back(ReadSeat(s));
+      inside(s, "at", r.seats.back().at);
+    }
+    for (const Value& s : o.List("spots")) {
+      r.spots.push_back(ReadSpot(s));
+      inside(s, "at", r.spots.back().at);
+      inside(s, "backUp", r.spots.back().backUp);
+    }
+    for (const Value& p : o.List("places")) {
+      r.places.push_back(ReadPlace(p, "a place", true));
+      inside(p, "at", r.places.back().at);
+    }
     if (r.kind == RoomTypes::Exit) {
       if (!r.tag.empty()) m_targetTags.insert(r.tag);
     }
@@ -283,7 +298,7 @@ private:
     return r;
   }
 
-  void CheckLevel(const Object& o, const HospitalLevelInfo& info) const {
+  void CheckLevel(const Object& o) const {
     for (const auto& [name, at] : m_references)
       if (!m_places.contains(name)) Fail(at, "\"ambulancePos\" names no place \"" + name + "\"");
     for (const char* kind : {"WaitingRoom", "Exit"})
@@ -293,7 +308,6 @@ private:
         Fail(o.At(), "the level has no place or exit tagged \"" + std::string(tag) + "\"");
     if (!m_places.contains(kStationsName))
       Fail(o.At(), "the level has no place named \"" + std::string(kStationsName) + "\"");
-    (void)info;
   }
 
   std::string m_file;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,8 @@ TEST(HospitalLevelReadTest, EachFaultIsOneErrorWithFileLineAndColumn) {
        "\"at\" must be a list of two numbers [x, z]"},
       {"no facing", "\"at\": [0, 4]", "\"at\": [0, 4], \"facing\": [0, 0]", "[0, 0] }",
        "\"facing\" must not be [0, 0]"},
+      {"spot outside its room", "\"backUp\": [8, 1.5]", "\"backUp\": [8, 2.5]", "[8, 2.5]",
+       "\"backUp\" lies outside the room \"Treat\""},
       {"size not positive", "\"size\": [2, 2]", "\"size\": [2, 0]", "[2, 0]",
        "\"size\" must be greater than 0 both ways"},
       {"navmesh outside the content", "\"Hospital/Hospital.obj\"", "\"../Hospital.obj\"", "\"../",
@@ -342,6 +345,28 @@ TEST_F(HospitalLevelTest, PathsLeadFromTheWaitingRoomToEverySpotAndOut) {
     ASSERT_FALSE(path.corners.empty());
     const Vector3 end = path.corners.back();
     EXPECT_LT(std::hypot(end.x - target->Position().x, end.z - target->Position().z), 0.05f);
+  }
+}
+
+// With the beds standing on their spots (their obstacles cut into the
+// mesh), the porter's way from the external room to the place before each
+// spot and from there out through "Stations" and the exit stays open.
+TEST_F(HospitalLevelTest, ThePortersWaysStayOpenWhileTheBedsStand) {
+  const HospitalLevel level = Build();
+  Frames(2);
+  ASSERT_EQ(level.Beds().size(), 5u);
+  const Vector3 external = GameObject::FindWithTag("ExternalRoom")->GetTransform()->Position();
+  for (const auto& spot : level.spots) {
+    SCOPED_TRACE(spot->BedName);
+    const Vector3 before = spot->BackUpPos->GetTransform()->Position();
+    for (const auto& [from, to] : {std::pair{external, before}, std::pair{before, level.Place("Stations")->GetTransform()->Position()},
+                                   std::pair{before, level.Place("Exit")->GetTransform()->Position()}}) {
+      platform::nav::NavMeshPath path;
+      ASSERT_TRUE(platform::nav::NavMesh::CalculatePath(from, to, platform::nav::NavMesh::AllAreas, path));
+      EXPECT_EQ(path.status, platform::nav::NavMeshPathStatus::PathComplete);
+      ASSERT_FALSE(path.corners.empty());
+      EXPECT_LT(std::hypot(path.corners.back().x - to.x, path.corners.back().z - to.z), 0.05f);
+    }
   }
 }
 
