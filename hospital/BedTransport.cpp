@@ -316,7 +316,7 @@ void GrabBedAction::OnStart() {
   ::Bed* bed = FindHeldBed(*this);
   NPC* pusher = Pusher(*this);
   if (bed == nullptr || pusher == nullptr) return;
-  if (!bed->Staff().empty()) Log::Error(std::string(kNurseAtBed) + " [" + pusher->Name() + "]");
+  if (!bed->Staff().empty()) Log::Error(kNurseAtBed);
   if (const MoveTarget* doc = bed->MoveTargetDoc.Get(); doc != nullptr && doc->Occupant_ && doc->Occupant_->Get())
     Log::Error(kDocAtBed);
   bed->PusherAnim = pusher->GetComponent<Animator>();

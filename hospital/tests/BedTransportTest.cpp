@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "baselib/AutoSaver.h"
+#include "baselib/SaveGame.h"
 #include "baselib/UniqueIDManager.h"
+#include "characters/StockJobs.h"
 #include "characters/Move.h"
 #include "characters/MoveTarget.h"
 #include "game/core/Clickable.h"
@@ -14,8 +17,10 @@
 #include "hospital/BedParking.h"
 #include "hospital/GrabObject.h"
 #include "hospital/PorterTypes.h"
+#include "hospital/Staff.h"
 #include "hospital/tests/HospitalSceneSupport.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -27,6 +32,12 @@ using platform::engine::Transform;
 using platform::engine::Vector3;
 
 namespace {
+
+// A member of staff that asks for no work.
+class Nurse : public Staff {
+public:
+  void DoSomething() override {}
+};
 
 // A ward "Notaufnahme" with the spot "Bett 1" and its bed at the origin
 // (BackUpPos 1.5 behind it), on a flat floor, and a porter standing on
@@ -221,6 +232,32 @@ TEST_F(BedTransportTest, AGrabHoldsTheBedAndAReleaseGivesThePusherItsParentBack)
   }
 }
 
+TEST_F(BedTransportTest, AGrabWithSomebodyAtTheBedLogsItAndStillTakesHold) {
+  const struct {
+    const char* name;
+    bool staff;
+    const char* error;
+  } cases[] = {
+      {"a nurse at the second staff place", true, GrabBedAction::kNurseAtBed},
+      {"the doctor at his place", false, GrabBedAction::kDocAtBed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveTarget* place = c.staff ? bed->MoveTargetNurse2.Get() : bed->MoveTargetDoc.Get();
+    Move* standing = MakeMover("Daneben");
+    if (c.staff) standing->GetGameObject()->AddComponent<Nurse>();
+    place->SetOccupant(standing->GetGameObject());
+    HoldPusherPlace();
+    LogCapture log;
+    auto grab = Started(std::make_shared<GrabBedAction>());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+    EXPECT_TRUE(bed->IsMoving());
+    EXPECT_EQ(porter->GetTransform()->Parent(), bed->MoveTargetExtern->GetTransform());
+    Started(std::make_shared<LooseBedAction>());
+    place->Release();
+  }
+}
+
 TEST_F(BedTransportTest, WhileABedIsPushedItsPlacesAreBlockedAndThePusherCannotBeTapped) {
   HoldPusherPlace();
   Started(std::make_shared<GrabBedAction>());
@@ -312,6 +349,66 @@ TEST_F(BedTransportTest, APushAndAPullSaveTheirActionRecordUnderBase) {
     EXPECT_EQ(hosptest::Keys(saved), std::vector<std::string>{"Base"});
     EXPECT_EQ(hosptest::Keys(saved->GetXmlData("Base")), hosptest::Keys(action->NPCAction::Save()));
   }
+}
+
+TEST_F(BedTransportTest, EveryTransportClassIsMadeAgainFromItsName) {
+  RegisterBedTransportTypes();
+  for (const char* name : {"MoveBedAction", "PullBedAction", "GrabBedAction", "LooseBedAction", "CreateBedAction",
+                           "DestroyBed", "TransferBedJob"}) {
+    SCOPED_TRACE(name);
+    const platform::ClassInfo* cls = platform::TypeRegistry::Global().FindClassByFullName(name);
+    ASSERT_NE(cls, nullptr);
+    ASSERT_TRUE(cls->CanCreate());
+    EXPECT_NE(cls->Create(), nullptr);
+  }
+}
+
+TEST_F(BedTransportTest, APorterSavedWhilePushingGetsItsPushBack) {
+  bed->SetExtern();
+  spot->SetEmpty();
+  MoveTarget* elsewhere = GameObject::Create("Flur")->AddComponent<MoveTarget>();
+  elsewhere->GetTransform()->SetPosition({0.0f, 0.0f, 8.0f});
+  Frames(1);
+  HoldPusherPlace();
+  auto push = std::make_shared<MoveBedAction>(bed, elsewhere);
+  auto chain = std::make_shared<ChainJob>(std::vector<Ptr<NPCAction>>{std::make_shared<GrabBedAction>(), push,
+                                                                      std::make_shared<LooseBedAction>()});
+  porter->SetJobAndCancelCurrent(chain);
+  for (int i = 0; i < 30 && push->state != MoveBedAction::kDriving; ++i) Frames(1);
+  ASSERT_EQ(push->state, MoveBedAction::kDriving);
+
+  const std::string id = porter->ID;
+  const Ptr<XmlData> members = AutoSaver::Save(*porter);
+  const Ptr<SaveGameData> record = porter->Save();
+  ASSERT_TRUE(members);
+  for (auto& saved : UniqueIDManager::Instance()->objects_to_save) saved.Reference.reset();
+  UniqueIDManager::Instance()->stackOverflowProtection.clear();
+  UniqueIDManager::Instance()->Destroy(porter);
+  Frames(1);
+  Porter* loaded = MakePorter({0.0f, 0.0f, -3.0f});
+  Frames(1);
+  UniqueIDManager::Instance()->Rename(loaded, id);
+  AutoSaver::Load(*loaded, members);
+  loaded->Load(std::make_shared<LoadGameData>(record.get()));
+
+  const auto job = std::dynamic_pointer_cast<ChainJob>(loaded->CurrentAction());
+  ASSERT_TRUE(job);
+  const auto again = std::dynamic_pointer_cast<MoveBedAction>(job->SubAction);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->State(), NPCActionStates::InProgress);
+  EXPECT_EQ(again->state, MoveBedAction::kDriving);
+  EXPECT_EQ(again->Bed.Get(), bed);
+  EXPECT_EQ(again->Target.Get(), elsewhere);
+  EXPECT_FALSE(again->parking);
+  ASSERT_TRUE(again->MoveOptions);
+  EXPECT_FALSE(again->MoveOptions->lock_target);
+  // The arrival listener is made again at the next step.
+  again->agent = loaded;
+  again->GetNext();
+  ASSERT_TRUE(again->MoveOptions->onTargetReached);
+  OldKovantEventArgs arrived;
+  again->MoveOptions->onTargetReached->Raise(arrived);
+  EXPECT_EQ(again->state, MoveBedAction::kArrived);
 }
 
 }  // namespace
