@@ -137,6 +137,29 @@ struct HospitalLevel {
 // The level's description, relative to the content folder.
 inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 
+// The description is one JSON object (metres, the floor at y = 0, points
+// and directions as [x, z], "facing" +z when absent):
+//   "navmesh"  the OBJ of the floor, relative to the content folder (required)
+//   "rooms"    rooms: "id", "name" (the object's), "kind" (WaitingRoom,
+//              TreatmentRoom, ShockRoom, RelaxaRoom, AmbulanceWaitingRoom,
+//              Exit), "roomName" (shown to the player), "at" (the centre),
+//              "size" (the extent), optional "tag" and "tags"; a waiting
+//              room's "seats" ("id", "name", "at", "facing"), the bed spots
+//              of a treatment room, shock room or ambulance bay ("id",
+//              "bedName", "at", "facing", "backUp", optional
+//              "stopBackupDistance" 0.2, "alignDistance" 0.3, "hasMonitor"
+//              and "bed" false), a shock room's "ambulancePos" (a place's
+//              name), an exit's "facing"; "places" inside the room. What
+//              stands in a room lies inside its extent.
+//   "places"   places outside the rooms: "id", "name", "at", optional
+//              "facing" and "tag"
+//   "spawns"   spawn places: "id", "name", "at", optional "facing"
+// Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
+// are the object names and the bed names. The level has one waiting room
+// and one exit (at most one room of every kind but TreatmentRoom), a place
+// named "Stations" and a place or exit tagged "Rooms/Exit" and one tagged
+// "ExternalRoom".
+//
 // Reads a level description strictly: unknown keys, wrong types, missing
 // required keys, duplicate ids or names and references to unknown places
 // raise platform::FormatException "<fileName>:<line>:<column>: <cause>"
