@@ -21,6 +21,7 @@
 #include "characters/MoveTarget.h"
 #include "game/core/HospitalDirectory.h"
 #include "hospital/Bed.h"
+#include "hospital/IActionManager.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
 #include "hospital/PatientController.h"
@@ -82,6 +83,17 @@ inline Ptr<Case> ChainCase(const std::string& patientId, int steps, const std::s
   machine->SetIsMainData(true);
   return std::make_shared<Case>(data, std::vector<Ptr<StateMachineData>>{machine});
 }
+
+// An action manager that does nothing but name its patient.
+class QuietActionManager : public IActionManager {
+public:
+  void Register(const Ptr<ActionData>&) override {}
+  Ptr<ActionData> CreateAction(const Ptr<ActionData>&) override { return nullptr; }
+  Ptr<ActionData> GetActionByRuntimeID(const std::string&, bool) override { return nullptr; }
+  void PerformActionOnPatient(const Ptr<ActionData>&, NPC*) override {}
+  void AbortAction(const Ptr<ActionData>&) override {}
+  void AddActionToCaseFile(const Ptr<ActionData>&) override {}
+};
 
 // The id of the main machine's current state of a patient's case engine;
 // "-" without engine.
