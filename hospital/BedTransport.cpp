@@ -58,6 +58,16 @@ GrabObject* PusherHands(const NPCAction& action) {
 // Ground-plane distance.
 float Across(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+}  // namespace
+
+Bed* HeldBed(const NPCAction& action) {
+  const Move* mover = AgentMove(action);
+  const MoveTarget* place = mover != nullptr ? mover->CurrentTarget() : nullptr;
+  return place != nullptr ? place->GetComponentInParent<Bed>() : nullptr;
+}
+
+namespace {
+
 // The bed of the place the pusher holds; "XX" logged when it holds none.
 Bed* FindHeldBed(const NPCAction& action) {
   const Move* mover = AgentMove(action);
@@ -66,18 +76,13 @@ Bed* FindHeldBed(const NPCAction& action) {
     Log::Error(GrabBedAction::kNoPlace);
     return nullptr;
   }
-  Bed* bed = place->GetComponentInParent<Bed>();
-  if (bed == nullptr) Log::Error("Actor [" + PusherID(action) + "] holds the place [" + place->Name() + "], which belongs to no bed");
+  Bed* bed = HeldBed(action);
+  if (bed == nullptr)
+    Log::Error("Actor [" + PusherID(action) + "] holds the place [" + place->Name() + "], which belongs to no bed");
   return bed;
 }
 
 }  // namespace
-
-Bed* HeldBed(const NPCAction& action) {
-  const Move* mover = AgentMove(action);
-  const MoveTarget* place = mover != nullptr ? mover->CurrentTarget() : nullptr;
-  return place != nullptr ? place->GetComponentInParent<Bed>() : nullptr;
-}
 
 // ---- MoveBedAction ---------------------------------------------------------------------
 
@@ -125,6 +130,10 @@ void MoveBedAction::OnStart() {
     anim->SetBool("AnimatePush", true);
   }
   bed->SetBedMovement(true);
+  BlockPusherTaps();
+}
+
+void MoveBedAction::BlockPusherTaps() {
   if (NPC* npc = Pusher(*this)) {
     if (auto* clickable = npc->GetComponent<Clickable>()) clickable->SetAllowInteractionFunc([] { return false; });
   }
@@ -135,6 +144,11 @@ Ptr<NPCAction> MoveBedAction::OnGetNext() {
   if (bed == nullptr && state != kDone) {
     Log::Error("MoveBedAction of [" + PusherID(*this) + "]: the bed is gone");
     state = kDone;
+  }
+  if (m_loaded) {
+    // The tap rule is not saved with the pusher.
+    m_loaded = false;
+    if (state != kDone) BlockPusherTaps();
   }
   switch (state) {
     case kIdleStep: state = kOrdering; return std::make_shared<NopAction>();
@@ -226,9 +240,10 @@ Ptr<XmlData> MoveBedAction::Save() {
 
 void MoveBedAction::Load(const Ptr<XmlData>& data) {
   NPCAction::Load(data ? data->GetXmlData("Base") : nullptr);
-  // The listener and the turn are made again by the next step.
+  // The listener, the turn and the tap rule are made again by the next step.
   m_listening = false;
   m_turning = false;
+  m_loaded = State() == NPCActionStates::InProgress;
 }
 
 // ---- PullBedAction ---------------------------------------------------------------------
@@ -283,6 +298,12 @@ void PullBedAction::OnUpdate() {
     Stop();
     return;
   }
+  if (m_resume) {
+    // The bed's animator is not saved: a loaded pull backs on.
+    m_resume = false;
+    bed->SetBedMovement(true);
+    anim->SetBool(kMoveBack, true);
+  }
   if (!anim->GetBool(kMoveBack)) {
     Stop();
     return;
@@ -308,7 +329,10 @@ Ptr<XmlData> PullBedAction::Save() {
   return node;
 }
 
-void PullBedAction::Load(const Ptr<XmlData>& data) { NPCAction::Load(data ? data->GetXmlData("Base") : nullptr); }
+void PullBedAction::Load(const Ptr<XmlData>& data) {
+  NPCAction::Load(data ? data->GetXmlData("Base") : nullptr);
+  m_resume = State() == NPCActionStates::InProgress;
+}
 
 // ---- GrabBedAction, LooseBedAction --------------------------------------------------------
 
@@ -325,7 +349,8 @@ void GrabBedAction::OnStart() {
 
   Transform* own = pusher->GetTransform();
   if (Transform* parent = own->Parent()) {
-    if (const auto* id = parent->GetGameObject()->GetComponent<UniqueID>()) pusher->ActionVariables.Set(std::string(kParentKey), id->ID);
+    if (const auto* id = parent->GetGameObject()->GetComponent<UniqueID>())
+      pusher->ActionVariables.Set(std::string(kParentKey), id->ID);
     else Log::Error("Actor " + pusher->ID + " has a parent, which is not a UniqueID");
   }
   if (MoveTarget* place = bed->MoveTargetExtern.Get()) own->SetParent(place->GetTransform());
@@ -407,7 +432,8 @@ void AddBedTransportModule() {
               [](MoveBedAction& a, MoveTarget* target) { a.Target = target; })
           .Save()
           .Property(
-              "Bed", [](const MoveBedAction& a) { return a.Bed.Get(); }, [](MoveBedAction& a, Bed* bed) { a.Bed = bed; })
+              "Bed", [](const MoveBedAction& a) { return a.Bed.Get(); },
+              [](MoveBedAction& a, Bed* bed) { a.Bed = bed; })
           .Save()
           .Field("MoveOptions", &MoveBedAction::MoveOptions)
           .Save()
@@ -421,7 +447,8 @@ void AddBedTransportModule() {
       m.Class<PullBedAction>("PullBedAction")
           .Base<NPCAction>()
           .Property(
-              "Bed", [](const PullBedAction& a) { return a.Bed.Get(); }, [](PullBedAction& a, Bed* bed) { a.Bed = bed; })
+              "Bed", [](const PullBedAction& a) { return a.Bed.Get(); },
+              [](PullBedAction& a, Bed* bed) { a.Bed = bed; })
           .Save()
           .Field("backupPos", &PullBedAction::backupPos)
           .Save()

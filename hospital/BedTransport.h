@@ -70,13 +70,18 @@ private:
   void ListenForArrival();
   // The bed turns to the spot's TurnPos; TurnFinished follows.
   void StartTurn();
+  // The pusher's allow-interaction predicate: always false.
+  void BlockPusherTaps();
 
   bool m_listening = false;
   bool m_turning = false;
+  // Loaded in progress: the next step restores what is not saved.
+  bool m_loaded = false;
 };
 
 // Backs the bed off its home spot towards the spot's BackUpPos by the bed
-// animator's "MoveBack" root motion, then finishes. Backing stops once the
+// animator's "MoveBack" root motion, then finishes. A pull loaded in
+// progress backs on from where the bed stands. Backing stops once the
 // bed is within the spot's StopBackupDistance of backupPos, or once the
 // distance grows again (a coarse frame stepped past the closest point).
 class PullBedAction : public NPCAction {
@@ -106,6 +111,10 @@ public:
 
 private:
   void Stop();
+
+  // Loaded in progress: the next step backs the bed on (the bed's animator
+  // is not saved).
+  bool m_resume = false;
 };
 
 // The pusher takes hold of the bed above the place it holds: the bed's

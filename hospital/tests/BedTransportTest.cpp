@@ -159,6 +159,23 @@ TEST_F(BedTransportTest, APullBacksTheBedByItsOwnRootMotionOverFrames) {
   EXPECT_LE(std::hypot(at.x - backUp.x, at.z - backUp.z), spot->StopBackupDistance + 0.05f);
 }
 
+TEST_F(BedTransportTest, APullLoadedInProgressBacksOnThoughTheBedsAnimatorForgotIt) {
+  bed->SetExtern();
+  auto pull = Started(std::make_shared<PullBedAction>(bed));
+  const Ptr<XmlData> saved = pull->Save();
+  // A loaded bed's animator starts afresh.
+  bed->anim->SetBool(PullBedAction::kMoveBack, false);
+  auto loaded = std::make_shared<PullBedAction>(bed);
+  loaded->backupPos = pull->backupPos;
+  loaded->agent = porter;
+  loaded->Load(saved);
+  ASSERT_EQ(loaded->State(), NPCActionStates::InProgress);
+  loaded->Update();
+  EXPECT_TRUE(bed->anim->GetBool(PullBedAction::kMoveBack));
+  EXPECT_TRUE(bed->pathController->Enabled());
+  EXPECT_FALSE(loaded->Finished());
+}
+
 TEST_F(BedTransportTest, APullWithoutHomeSpotLogsAnErrorAndFinishes) {
   Bed* loose = MakeBed("Lose");
   Frames(1);
@@ -402,9 +419,10 @@ TEST_F(BedTransportTest, APorterSavedWhilePushingGetsItsPushBack) {
   EXPECT_FALSE(again->parking);
   ASSERT_TRUE(again->MoveOptions);
   EXPECT_FALSE(again->MoveOptions->lock_target);
-  // The arrival listener is made again at the next step.
+  // The arrival listener and the tap rule are made again at the next step.
   again->agent = loaded;
   again->GetNext();
+  EXPECT_FALSE(loaded->GetComponent<Clickable>()->IsClickable());
   ASSERT_TRUE(again->MoveOptions->onTargetReached);
   OldKovantEventArgs arrived;
   again->MoveOptions->onTargetReached->Raise(arrived);
