@@ -184,13 +184,15 @@ void RegisterBedContent() {
     moving->SetEnabled(false);
 
     auto* bed = root.AddComponent<Bed>();
-    bed->MoveTargetPatient = Place(root, "MoveTargetPatient", {0.0f, 0.0f, 0.0f});
+    // Beside the bed at its head, on walkable ground: the standing bed carves
+    // its own box out of the floor. The body is matched onto LayDownTarget.
+    bed->MoveTargetPatient = Place(root, "MoveTargetPatient", {-0.9f, 0.0f, 1.0f});
     bed->MoveTargetNurse = Place(root, "MoveTargetNurse", {-0.9f, 0.0f, 0.3f});
     bed->MoveTargetNurse2 = Place(root, "MoveTargetNurse2", {0.9f, 0.0f, 0.3f});
     bed->MoveTargetNurse3 = Place(root, "MoveTargetNurse3", {-0.9f, 0.0f, -0.5f});
     bed->MoveTargetNurse4 = Place(root, "MoveTargetNurse4", {0.9f, 0.0f, -0.5f});
     bed->MoveTargetDoc = Place(root, "MoveTargetDoc", {0.9f, 0.0f, 1.0f});
-    bed->MoveTargetExtern = Place(root, "MoveTargetExtern", {0.0f, 0.0f, -1.4f});
+    bed->MoveTargetExtern = Place(root, "MoveTargetExtern", {0.0f, 0.0f, -1.5f});
     Transform* pusherPlace = bed->MoveTargetExtern->GetTransform();
     bed->LeftHandGrabTarget = Marker(pusherPlace, "LeftHandGrabTarget", {-0.25f, 0.9f, 0.3f});
     bed->RightHandGrabTarget = Marker(pusherPlace, "RightHandGrabTarget", {0.25f, 0.9f, 0.3f});

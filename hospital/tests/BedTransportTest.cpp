@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/nav/NavMeshObstacle.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -77,6 +79,22 @@ public:
   Porter* porter = nullptr;
   Move* mover = nullptr;
 };
+
+TEST_F(BedTransportTest, EveryPlaceACharacterWalksToLiesOutsideTheStandingBedsCarve) {
+  // A walker of radius 0.3 must reach each place around the carved box.
+  const platform::nav::NavMeshObstacle* standing = bed->stationaryObstacle.Get();
+  ASSERT_NE(standing, nullptr);
+  const Vector3 half = standing->size() * 0.5f;
+  for (const MoveTarget* place : {bed->MoveTargetPatient.Get(), bed->MoveTargetNurse.Get(), bed->MoveTargetNurse2.Get(),
+                                  bed->MoveTargetNurse3.Get(), bed->MoveTargetNurse4.Get(), bed->MoveTargetDoc.Get(),
+                                  bed->MoveTargetExtern.Get()}) {
+    SCOPED_TRACE(place->Name());
+    const Vector3 local = bed->GetTransform()->InverseTransformPoint(place->GetTransform()->Position()) -
+                          standing->center();
+    const float outside = std::max(std::abs(local.x) - half.x, std::abs(local.z) - half.z);
+    EXPECT_GE(outside, 0.3f);
+  }
+}
 
 TEST_F(BedTransportTest, ThePullHeadingPointsTheBedAwayFromTheBackupPosition) {
   const struct {
