@@ -1,10 +1,9 @@
 #include "app/boot/BootPlayer.h"
+#include "app/play/PlayContent.h"
 #include "app/play/RunSetup.h"
 
-#include <chrono>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "casedata/records/CaseInfo.h"
 #include "casedata/records/GameData.h"
@@ -20,8 +19,6 @@
 namespace boot {
 
 namespace {
-
-constexpr const char* kPlayScene = "Notaufnahme";
 
 // The play scene's part that needs a case: asks the loader for it as the
 // patient spawner does, and keeps what it delivers.
@@ -44,25 +41,6 @@ private:
   std::shared_ptr<bool> m_ended;
 };
 
-// The first case of the case list (sub-areas in name order).
-std::string FirstListedCase(const DataFiles& loader) {
-  for (const auto& [area, cases] : loader.CategorizedCases)
-    for (const Ptr<CaseInfo>& info : cases)
-      if (info && !platform::IsNullOrEmpty(info->FileName())) return *info->FileName();
-  return {};
-}
-
-// Steps frames until done() holds or the frames run out; between frames the
-// decoding workers get the processor.
-bool Run(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    platform::engine::Engine::Step(1.0 / 60.0);
-    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
 }  // namespace
 
 int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream& out, std::ostream& err) {
@@ -73,12 +51,13 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
     ~ResetEngine() { platform::engine::Engine::Reset(); }
   } reset;
 
+  play::EnsureIdentityRegistry();
   // The boot scene: its initializer creates the loader and waits for it.
   auto slot = std::make_shared<CasePrototype>();
   auto ended = std::make_shared<bool>(false);
   auto caseName = std::make_shared<std::string>(options.caseName);
-  platform::engine::SceneManager::RegisterScene(kPlayScene, [slot, ended, caseName](platform::engine::Scene) {
-    if (caseName->empty()) *caseName = FirstListedCase(DataFiles::Instance());
+  platform::engine::SceneManager::RegisterScene(play::kPlayScene, [slot, ended, caseName](platform::engine::Scene) {
+    if (caseName->empty()) *caseName = play::FirstListedCase();
     // No case to ask for: the run ends without a request for "".
     if (caseName->empty()) {
       *ended = true;
@@ -87,9 +66,9 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
     platform::engine::GameObject::Create("CaseRequest")->AddComponent<CaseRequest>(*caseName, slot, ended);
   });
   auto* initializer = platform::engine::GameObject::Create("Boot")->AddComponent<DataFilesIntializer>();
-  initializer->SceneToLoad = kPlayScene;
+  initializer->SceneToLoad = play::kPlayScene;
 
-  const bool delivered = Run([&] { return *slot || *ended; }, boot.maxFrames) && *slot;
+  const bool delivered = play::StepFrames([&] { return *slot || *ended; }, boot.maxFrames) && *slot;
   if (!delivered && caseName->empty()) {
     err << "notaufnahme: CaseList.xml: the case list names no case\n";
     return setup.Finish(1, err);
@@ -103,15 +82,11 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
 
   play::PlayContent content;
   try {
-    content.gameData = DataLoader::GetGameData();
-    if (!content.gameData->MedicalData()) content.gameData->SetMedicalData(DataLoader::GetMedicalData());
+    content = play::LoadedContent();
   } catch (const std::exception& e) {
     err << "notaufnahme: " << platform::ToInner(e)->MessageText() << "\n";
     return setup.Finish(1, err);
   }
-  const DataFiles& loader = DataFiles::Instance();
-  if (loader.MaleNames) content.names = *loader.MaleNames;
-  if (loader.FemaleNames) content.names.insert(content.names.end(), loader.FemaleNames->begin(), loader.FemaleNames->end());
 
   return setup.Finish(play::PlayPrototype(options, content, **slot, out, err), err);
 }

@@ -7,7 +7,9 @@
 #include "app/boot/BootPlayer.h"
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PlayContent.h"
+#include "app/play/Ward.h"
 #include "app/report/ReportCommand.h"
+#include "baselib/SaveGame.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -23,6 +25,8 @@ constexpr const char* kUsage =
     "       notaufnahme report <session.xml> [--csv]\n"
     "       notaufnahme boot [<case>] ... (the options of play)\n"
     "       notaufnahme walk [--content <folder>]\n"
+    "       notaufnahme ward [<case>] [--seconds <n>] [--save-at <second> <name>] [--load <file>]\n"
+    "                        [--seed <n>] [--verbose] [--content <folder>]\n"
     "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
     "  course is played (--no-orders plays none).\n";
 
@@ -54,6 +58,56 @@ int Info(std::ostream& out) {
   for (const auto& c : cases) out << " " << c;
   out << (cases.empty() ? " none\n" : "\n");
   return 0;
+}
+
+// notaufnahme ward: reads its arguments into `options`; a wrong one gives
+// its error text.
+std::optional<std::string> ParseWard(const std::vector<std::string>& args, play::WardOptions& options) {
+  bool secondsGiven = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const int values = arg == "--save-at" ? 2 : (arg == "--content" || arg == "--seconds" || arg == "--seed" ||
+                                                 arg == "--load")
+                                                    ? 1
+                                                    : 0;
+    if (i + values >= args.size() && values > 0) return arg + ": the value is missing";
+    if (arg == "--content") {
+      platform::Paths::SetContentFolder(args[++i]);
+    } else if (arg == "--seconds" || arg == "--save-at") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseInt32(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      if (n.value < 0) return arg + ": must not be negative: " + text;
+      if (arg == "--seconds") {
+        options.seconds = n.value;
+        secondsGiven = true;
+      } else {
+        options.saveAt = n.value;
+        options.saveName = args[++i];
+        if (!baselib::IsPlainSaveName(options.saveName) || options.saveName.find('_') != std::string::npos)
+          return arg + ": not a save name (a plain file name without \"_\"): " + options.saveName;
+      }
+    } else if (arg == "--seed") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseUInt64(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      options.seed = n.value;
+    } else if (arg == "--load") {
+      options.loadFile = args[++i];
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return arg + ": unknown option";
+    } else if (options.caseName.empty()) {
+      options.caseName = arg;
+    } else {
+      return arg + ": unexpected argument";
+    }
+  }
+  if (options.saveAt && *options.saveAt > options.seconds)
+    return "--save-at: " + std::to_string(*options.saveAt) + " lies beyond the run (--seconds " +
+           std::to_string(options.seconds) + (secondsGiven ? ")" : ", the default)");
+  return std::nullopt;
 }
 
 // What info, play and boot were asked for.
@@ -131,6 +185,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       platform::Paths::SetContentFolder(args[++i]);
     }
     return walk();
+  }
+
+  if (!args.empty() && args.front() == "ward") {
+    play::WardOptions options;
+    if (const auto wrong = ParseWard(args, options)) return WrongCall(err, *wrong);
+    options.contentFolder = platform::Paths::ContentFolder();
+    return play::RunWard(options, out, err);
   }
 
   Call call;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The game program's command line: reads the arguments and runs the info,
-// play, report, boot or walk command.
+// play, report, boot, walk or ward command.
 
 #include <functional>
 #include <iosfwd>
@@ -21,7 +21,11 @@ namespace cli {
 //                                    load, then the case from its archive)
 //                                    and plays it as "play" does
 //   notaufnahme walk                 runs the characters' walking course
-// info, play, boot and walk take --content <folder> (default: the shipped
+//   notaufnahme ward [case] [--seconds S] [--save-at S NAME] [--load FILE]
+//                                    three patients of a case in the
+//                                    shipped hospital (play::RunWard),
+//                                    saved at a game second or resumed
+// info, play, boot, walk and ward take --content <folder> (default: the shipped
 // content; the folder is set for the whole process).
 //
 // Runs the command that `args` (the arguments after the program's name)

@@ -7,11 +7,23 @@
 
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
+#include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
+#include "baselib/TimeManager.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
+#include "hospital/Bed.h"
+#include "hospital/BedParking.h"
+#include "hospital/HospitalLevel.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientManager.h"
+#include "hospital/Room.h"
+#include "hospital/TreatmentRoom.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -79,15 +91,22 @@ class Printer {
 public:
   Printer(std::ostream& out, PatientPlay& patient) : m_out(out), m_patient(patient) {}
 
+  // Listens to every machine and to the patient events after the patient's
+  // own handlers, which stay in place.
   void Attach() {
     StateLogic& engine = m_patient.Engine();
     for (const auto& machine : engine.StateMachines()) {
       const std::string name = machine->ID;
-      machine->StateChanged = [this, name](const Ptr<StateData>& state, const Ptr<TransitionData>& t) {
+      machine->StateChanged = [this, name, before = machine->StateChanged](const Ptr<StateData>& state,
+                                                                            const Ptr<TransitionData>& t) {
+        if (before) before(state, t);
         StateEntered(name, state, t);
       };
     }
-    engine.SetPatientEvent([this](SM_PatientState e) { PatientEvent(e); });
+    engine.SetPatientEvent([this, before = engine.PatientEvent()](SM_PatientState e) {
+      if (before) before(e);
+      PatientEvent(e);
+    });
   }
 
   void SetTime(int ts) { m_ts = ts; }
@@ -116,11 +135,24 @@ public:
       case SM_PatientState::Consciousness: m_out << (p.IsConcious() ? ": conscious" : ": unconscious"); break;
       case SM_PatientState::SkinColor: m_out << ": " << SkinWord(p.SkinColor()); break;
       case SM_PatientState::Dead:
-        // The game lets the patient die; the engine stops ticking it.
-        p.SetAlive(PatientData::AliveState::Dead);
         m_out << ": the patient died";
         break;
     }
+    m_out << "\n";
+  }
+
+  // The bed the patient lies in, once it is linked.
+  void WatchBed() {
+    const ::Bed* bed = m_patient.Controller().Bed();
+    if (bed == m_bed) return;
+    m_bed = bed;
+    if (bed == nullptr) {
+      m_out << Stamp(m_ts) << "bed      left the bed\n";
+      return;
+    }
+    const Room* room = m_patient.Controller().CurrentRoom();
+    m_out << Stamp(m_ts) << "bed      \"" << bed->GetGameObject()->Name() << "\"";
+    if (room != nullptr) m_out << " in " << room->RoomName;
     m_out << "\n";
   }
 
@@ -152,17 +184,26 @@ private:
   PatientPlay& m_patient;
   int m_ts = 0;
   int m_points = 0;
+  const ::Bed* m_bed = nullptr;
 };
 
 }  // namespace
 
 int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
-
+  // The engine goes back to its start after the run (its objects, the
+  // loader and its decoding workers).
+  struct ResetEngine {
+    ~ResetEngine() { platform::engine::Engine::Reset(); }
+  } reset;
+  if (!BootContent({})) {
+    err << "notaufnahme: the content loader did not finish its start-up load\n";
+    return setup.Finish(1, err);
+  }
   PlayContent content;
   Case prototype;
   try {
-    content = LoadPlayContent(options.contentFolder);
+    content = LoadedContent();
     prototype = LoadCaseSource(options.contentFolder, options.caseName);
   } catch (const std::exception& e) {
     // The message names the file and the position; the rest of the error's
@@ -180,18 +221,47 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
   std::stable_sort(orders.begin(), orders.end(),
                    [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; });
 
+  std::unique_ptr<PlayScene> scene;
   try {
-    const int start = 0;
-    PatientPlay patient(prototype, content, "Patient_1", start,
-                        [](const std::string& text) { platform::Log::Info("StateLogic: " + text); });
+    scene = PlayScene::Build(options.contentFolder);
+  } catch (const std::exception& e) {
+    err << "notaufnahme: cannot build the hospital: " << platform::ToInner(e)->MessageText() << "\n";
+    return 1;
+  }
+  TreatmentRoom* room = scene->Level().treatmentRooms.empty() ? nullptr : scene->Level().treatmentRooms.front().Get();
+  const std::vector<BedParking*> spots = room != nullptr ? room->BedSpots() : std::vector<BedParking*>{};
+  if (spots.empty()) {
+    err << "notaufnahme: " << kHospitalLevelFile << ": the hospital has no treatment room with a bed spot\n";
+    return 1;
+  }
+  BedParking* spot = spots.front();
+
+  try {
+    // The player's orders of a second come before the patient's tick of
+    // that second: their timer is on the clock first.
+    std::size_t next = 0;
+    std::function<void(int)> applyOrders;
+    scene->Clock().AddTimer(platform::engine::GameObject::Create("Player"), 0, 1, [&](std::int32_t ts) {
+      if (applyOrders) applyOrders(ts);
+      return TimeManager::CONTINUE;
+    });
+    scene->StartRunning();
+    // The patient comes in where a leaving bed is backed to, a few steps
+    // from its spot.
+    const platform::engine::GameObject* entry = spot->BackUpPos.Get();
+    PatientController* controller = scene->MakePatient(
+        prototype, content, "Patient_1", (entry != nullptr ? entry->GetTransform() : spot->GetTransform())->Position());
+    controller->StartStateMachine(false);
+    PatientPlay patient(*controller, content);
     const PatientData& p = *patient.Patient();
     out << "Case \"" << platform::TextOf(patient.CaseCopy().CaseData()->Name()) << "\", " << options.seconds
         << " game seconds, " << orders.size() << " orders, seed " << options.seed << "\n";
     out << "Patient " << p.ToString() << ", triage category " << p.MTS() << "\n";
     if (!platform::IsNullOrEmpty(p.ShortInfo()))
-      out << "         " << Indented(patient.ScriptInterpreter().ParseString(p.ShortInfo(), true)) << "\n";
+      out << "         " << Indented(platform::TextOf(p.ShortInfo())) << "\n";
 
     Printer printer(out, patient);
+    const int start = scene->Clock().TimeStamp();
     // The start states were entered while the engine was built, before any
     // handler could listen; list them from the machines.
     std::vector<std::shared_ptr<StateMachine>> machines = patient.Engine().StateMachines();
@@ -202,16 +272,20 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     }
     printer.DrainMessages();
     printer.Attach();
+    // The patient walks the step to its spot's bed and lies down.
+    scene->Registry().AssignToBed(controller, room, spot->BedName);
 
-    std::size_t next = 0;
-    for (int ts = 1; ts <= options.seconds; ++ts) {
+    applyOrders = [&](int ts) {
       printer.SetTime(ts);
-      for (; next < orders.size() && orders[next].second <= ts; ++next) {
+      for (; next < orders.size() && orders[next].second <= ts; ++next)
         printer.Order(orders[next], patient.Apply(orders[next], ts));
-      }
-      patient.Tick(ts);
+    };
+    scene->RunUntil(options.seconds, [&] {
+      printer.SetTime(scene->Clock().TimeStamp());
+      printer.WatchBed();
       printer.DrainMessages();
-    }
+    });
+    applyOrders = nullptr;
     for (; next < orders.size(); ++next) out << "(order " << ToString(orders[next]) << " lies beyond the run)\n";
 
     out << "\nFinal state after " << options.seconds << " game seconds:\n";

@@ -1,7 +1,5 @@
 #include "app/play/PatientPlay.h"
 
-#include "app/play/PatientScriptFunctions.h"
-
 #include <algorithm>
 #include <functional>
 
@@ -14,6 +12,8 @@
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
+#include "hospital/IActionManager.h"
+#include "hospital/PatientController.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "scripting/qsl/Interpreter.h"
@@ -37,65 +37,29 @@ auto FindById(const List& list, const std::string& id) -> typename List::value_t
 
 int PointsOf(const Ptr<ActionResult>& r) { return r && r->Points() ? r->Points()->Points() : 0; }
 
-// A name of the pool fitting the patient's gender, picked by the patient id
-// so that a run repeats.
-Ptr<PatientNameData> PickName(const std::vector<Ptr<PatientNameData>>& names, Genders gender,
-                              const std::string& patientId) {
-  std::vector<Ptr<PatientNameData>> fitting;
-  for (const auto& n : names)
-    if (n && (gender == Genders::Random || n->Gender() == gender)) fitting.push_back(n);
-  if (fitting.empty()) {
-    auto none = std::make_shared<PatientNameData>();
-    none->SetFirstName(std::string("Erika"));
-    none->SetLastName(std::string("Mustermann"));
-    none->SetGender(gender == Genders::Random ? Genders::Female : gender);
-    return none;
-  }
-  return fitting[std::hash<std::string>()(patientId) % fitting.size()];
-}
-
 }  // namespace
 
-PatientPlay::PatientPlay(const Case& prototype, const PlayContent& content, const std::string& patientId, int ts,
-                         StateLogic::LogCallback engineLog)
-    : m_content(content) {
-  casedata::EnsureCaseRecordTypesRegistered();
-  // Each patient plays its own full copy of the case.
-  std::vector<Ptr<StateMachineData>> machines;
-  for (const auto& m : prototype.StateMachineData()) machines.push_back(ObjectCopier::BinaryClone<StateMachineData>(m));
-  m_case = Case(ObjectCopier::BinaryClone<CaseData>(prototype.CaseData()), std::move(machines));
+PatientPlay::PatientPlay(PatientController& patient, const PlayContent& content)
+    : m_patient(patient), m_content(content) {}
 
-  const Ptr<PatientData>& patient = m_case.CaseData()->Patient();
-  patient->SetStateMachinesActive(false);
-  m_case.CaseData()->SetTimeOfCreation(ts);
-  patient->InitPatient(PickName(content.names, patient->Gender(), patientId), content.gameData);
-  patient->SetPatientID(patientId);
-
-  m_interpreter = std::make_shared<Interpreter>(patientId, [](const std::string& text) {
-    platform::Log::Info("QSL: " + text);
-  });
-  m_interpreter->SetMaxTime(10);
-  AddPatientValueFunctions(m_interpreter, patient);
-  patient->SetStateMachinesActive(true);
-  m_engine = std::make_unique<StateLogic>(m_interpreter, m_case, ts, false, std::move(engineLog),
-                                          StateLogic::StateLogicOptions{});
+StateLogic& PatientPlay::Engine() const {
+  StateLogic* engine = m_patient.StateController();
+  if (engine == nullptr)
+    throw platform::InvalidOperationException("The case engine of the patient [" + m_patient.Info() +
+                                              "] does not run");
+  return *engine;
 }
 
-PatientPlay::~PatientPlay() = default;
+const Case& PatientPlay::CaseCopy() const { return *m_patient.Case(); }
 
-void PatientPlay::Tick(int ts) {
-  m_engine->Update(ts);
-  TickScriptTasks(m_interpreter, *Patient());
-}
+Ptr<PatientData> PatientPlay::Patient() const { return m_patient.Patient_Data(); }
 
-const Ptr<PatientData>& PatientPlay::Patient() const { return m_case.CaseData()->Patient(); }
+Interpreter& PatientPlay::ScriptInterpreter() const { return *m_patient.Interpreter(); }
 
-std::string PatientPlay::NextRuntimeId() { return Patient()->PatientID().value_or("") + "_" + std::to_string(++m_runningId); }
-
-std::string PatientPlay::Expand(const Str& text) { return m_interpreter->ParseString(text, true); }
+std::string PatientPlay::Expand(const Str& text) { return ScriptInterpreter().ParseString(text, true); }
 
 Ptr<ActionResult> PatientPlay::ResultOf(const Str& id) const {
-  if (Ptr<ActionResult> r = m_engine->GetActionResult(id)) return r;
+  if (Ptr<ActionResult> r = Engine().GetActionResult(id)) return r;
   return m_content.Catalogue()->GetActionResult(id);
 }
 
@@ -136,15 +100,13 @@ OrderOutcome PatientPlay::FileAction(const Ptr<ActionData>& templ, int ts) {
 }
 
 void PatientPlay::Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<ActionResult> result, int ts) {
-  action->SetRuntimeID(NextRuntimeId());
+  ActionManagerAccess::Register(m_patient.GetGameObject(), action);
   action->SetOrderedBy(std::string(kDoctorId));
   action->SetDoneBy(std::string(kDoctorId));
   action->SetStartTime(ts);
   action->SetResult(result);
-  action->SetTimeLeft(0);
-  action->SetState(ActionStates::Completed);
+  ActionManagerAccess::AddActionToCaseFile(m_patient.GetGameObject(), action);
   ERHistory& stay = *Patient()->History();
-  stay.FinishedActions.push_back(action);
   out.score = std::make_shared<ScoreData>(action, result->DefaultScore());
   stay.Score.push_back(out.score);
   out.action = action;
@@ -163,8 +125,8 @@ OrderOutcome PatientPlay::GiveDrug(const std::string& id, int ts) {
   if (!treatment) Unknown("drug treatment", id);
   OrderOutcome out = FileAction(treatment, ts);
   // A drug of a required group answers under the drug's own id.
-  if (!m_engine->GetActionResult(treatment->ID()) && treatment->Drug) {
-    if (Ptr<ActionResult> r = m_engine->GetActionResult(treatment->Drug->ID())) {
+  if (!Engine().GetActionResult(treatment->ID()) && treatment->Drug) {
+    if (Ptr<ActionResult> r = Engine().GetActionResult(treatment->Drug->ID())) {
       out.text = Expand(r->Text());
       r->SetText(out.text);
       out.action->SetResult(r);
@@ -182,7 +144,7 @@ OrderOutcome PatientPlay::GiveDrug(const std::string& id, int ts) {
     stay.Drugs.push_back(ObjectCopier::XmlClone<Drug>(given->Drug));
     if (!platform::IsNullOrEmpty(given->Drug->QSLCode())) {
       try {
-        m_interpreter->Run(*given->Drug->QSLCode());
+        ScriptInterpreter().Run(*given->Drug->QSLCode());
       } catch (const std::exception& e) {
         platform::Log::Error("[" + platform::TextOf(Patient()->PatientID()) + "] drug script failed: " +
                              platform::ToInner(e)->MessageText());
@@ -247,7 +209,7 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int ts) {
 
 OrderOutcome PatientPlay::AskQuestion(const std::string& id, int ts) {
   const MedicalData& md = *m_content.Catalogue();
-  Ptr<QuestionData> question = m_engine->GetCaseSpecificQuestion(id);
+  Ptr<QuestionData> question = Engine().GetCaseSpecificQuestion(id);
   if (!question) question = FindById(md.StandardQuestions, id);
   if (!question) Unknown("question", id);
   OrderOutcome out;
@@ -291,7 +253,7 @@ OrderOutcome PatientPlay::StateDiagnosis(const std::string& id, int ts) {
   out.name = platform::TextOf(md.GetName(std::string(id)));
   // The stated diagnosis scores by the case engine's answer; none is a
   // wrong diagnosis.
-  out.result = m_engine->CheckDiagnosis(std::string(id), true);
+  out.result = Engine().CheckDiagnosis(std::string(id), true);
   out.points = PointsOf(out.result);
   out.text = out.result ? platform::TextOf(out.result->Text()) : std::string();
   auto score = std::make_shared<ScoreData>();

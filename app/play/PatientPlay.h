@@ -1,7 +1,7 @@
 #pragma once
 
-// One patient playing its own copy of a case for the headless player, and the
-// outcome of each order the player gives it.
+// The player's orders at the bed of one patient of the hospital, and the
+// outcome of each.
 
 #include <functional>
 #include <memory>
@@ -16,6 +16,7 @@
 class ActionData;
 class ActionResult;
 class Interpreter;
+class PatientController;
 class ScoreData;
 
 namespace play {
@@ -35,33 +36,31 @@ struct OrderOutcome {
   std::string text;  // the expanded result text, or the answer
 };
 
-// One patient playing its own copy of a case against the shipped catalogue,
-// with the least of the game around it that the case engine needs: the
-// patient's interpreter, its case engine, and orders filed in the stay
-// record as the game's action pipeline files them when they are done.
-// Nothing of the patient's course is made up here: states, messages,
-// results and points all come from the case engine or the catalogue.
+// The player's orders at the bed of one patient of the hospital, against
+// the shipped catalogue: each order is filed in the patient's stay record
+// as the game's action pipeline files it when it is done (through the
+// patient's action manager). Nothing of the patient's course is made up
+// here: states, messages, results and points all come from the patient's
+// case engine or the catalogue.
 class PatientPlay {
 public:
-  // Copies the prototype (a full copy), sets the patient up with a name of
-  // the pool and the game data, and starts its case engine at ts.
-  PatientPlay(const Case& prototype, const PlayContent& content, const std::string& patientId, int ts,
-              StateLogic::LogCallback engineLog);
-  ~PatientPlay();
+  // The patient has its case bound (PatientController::SetCase).
+  PatientPlay(PatientController& patient, const PlayContent& content);
   PatientPlay(const PatientPlay&) = delete;
   PatientPlay& operator=(const PatientPlay&) = delete;
 
   // Files the order as done at game second ts. Fails with
   // platform::ArgumentException when the catalogue has no entry of that id
-  // for the kind.
+  // for the kind, and with platform::InvalidOperationException before the
+  // patient's case engine runs.
   OrderOutcome Apply(const PlayerOrder& order, int ts);
-  // One game second: the case engine, then the stay record's script tasks.
-  void Tick(int ts);
 
-  StateLogic& Engine() { return *m_engine; }
-  const Case& CaseCopy() const { return m_case; }
-  const Ptr<PatientData>& Patient() const;
-  Interpreter& ScriptInterpreter() { return *m_interpreter; }
+  PatientController& Controller() const { return m_patient; }
+  // The patient's case engine; InvalidOperationException before it runs.
+  StateLogic& Engine() const;
+  const Case& CaseCopy() const;
+  Ptr<PatientData> Patient() const;
+  Interpreter& ScriptInterpreter() const;
 
 private:
   OrderOutcome FileAction(const Ptr<ActionData>& templ, int ts);
@@ -75,13 +74,9 @@ private:
   // The case engine's result of the id, else the catalogue's default.
   Ptr<ActionResult> ResultOf(const Str& id) const;
   std::string Expand(const Str& text);
-  std::string NextRuntimeId();
 
+  PatientController& m_patient;
   const PlayContent& m_content;
-  Case m_case;
-  std::shared_ptr<Interpreter> m_interpreter;
-  std::unique_ptr<StateLogic> m_engine;
-  int m_runningId = 0;
 };
 
 }  // namespace play

@@ -1,14 +1,19 @@
 #include "app/play/RunSetup.h"
 
 #include "casedata/records/QuestionData.h"
+#include "characters/CharacterRandom.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "scripting/qsl/Expression.h"
 
 namespace play {
 
 RunSetup::RunSetup(std::uint64_t seed, bool verbose, const std::string& contentFolder, std::ostream& err)
-    : m_errors(std::make_shared<std::atomic<int>>(0)) {
+    : m_previousFolder(platform::Paths::ContentFolder()), m_errors(std::make_shared<std::atomic<int>>(0)) {
+  if (!contentFolder.empty()) platform::Paths::SetContentFolder(contentFolder);
   platform::Random::SetSeedSource(seed);
+  // The character framework's own source lives for the whole process.
+  characters::Random().Seed(seed);
   Expression::ResetRandom(seed);
   QuestionData::Generator().Seed(seed);
   m_previous = platform::Log::SetSink(
@@ -19,7 +24,10 @@ RunSetup::RunSetup(std::uint64_t seed, bool verbose, const std::string& contentF
       });
 }
 
-RunSetup::~RunSetup() { platform::Log::SetSink(m_previous); }
+RunSetup::~RunSetup() {
+  platform::Log::SetSink(m_previous);
+  platform::Paths::SetContentFolder(m_previousFolder);
+}
 
 int RunSetup::Finish(int status, std::ostream& err) const {
   const int errors = ContentErrors();

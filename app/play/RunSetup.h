@@ -14,9 +14,11 @@
 
 namespace play {
 
-// What every headless run sets up first and puts back at its end: one seed
-// for every random source (before anything draws), and the engine log on
-// the error stream (information lines only when verbose).
+// What every headless run sets up first and puts back at its end: the
+// content folder of the run as the process's content folder (the content
+// loader reads from there), one seed for every random source (before
+// anything draws), and the engine log on the error stream (information
+// lines only when verbose).
 //
 // The log's lines name the content folder's files from the folder ("the
 // file GameData/develop/Names.xml"), never by the machine's path to it, and
@@ -43,6 +45,7 @@ public:
 
 private:
   platform::Log::Sink m_previous;
+  std::string m_previousFolder;
   std::shared_ptr<std::atomic<int>> m_errors;
 };
 

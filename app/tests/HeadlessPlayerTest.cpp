@@ -13,7 +13,12 @@
 
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PatientPlay.h"
-#include "app/play/PatientScriptFunctions.h"
+#include "app/play/PlayActionManager.h"
+#include "app/play/PlayScene.h"
+#include "hospital/PatientScriptFunctions.h"
+#include "baselib/TimeManager.h"
+#include "hospital/PatientController.h"
+#include "platform/engine/Engine.h"
 #include "app/play/PlayContent.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
@@ -63,40 +68,51 @@ TEST(PlayerOrderTest, ParsesSecondKindAndId) {
   }
 }
 
+// The shipped content booted as the game boots it, the shipped case read from
+// its sources and the shipped hospital, for patients made in it.
 class ShippedCaseTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     const std::string folder = platform::Paths::ContentFolder();
-    s_content = new play::PlayContent(play::LoadPlayContent(folder));
-    s_case = new Case(play::LoadCaseSource(folder, "Pneumonie"));
+    ASSERT_TRUE(play::BootContent({}));
+    m_content = play::LoadedContent();
+    m_case = play::LoadCaseSource(folder, "Pneumonie");
+    m_scene = play::PlayScene::Build(folder);
+    m_scene->StartRunning();
   }
-  static void TearDownTestSuite() {
-    delete s_content;
-    delete s_case;
+  void TearDown() override {
+    m_scene.reset();
+    platform::engine::Engine::Reset();
   }
-  std::unique_ptr<play::PatientPlay> NewPatient() {
-    return std::make_unique<play::PatientPlay>(*s_case, *s_content, "Patient_7", 0, nullptr);
+  // A patient of the shipped case whose case engine runs.
+  PatientController* NewPatient(const std::string& id = "Patient_7") {
+    PatientController* patient = m_scene->MakePatient(m_case, m_content, id, {});
+    patient->StartStateMachine(false);
+    return patient;
   }
-  static play::PlayContent* s_content;
-  static Case* s_case;
+  std::unique_ptr<play::PatientPlay> Orders(PatientController* patient) {
+    return std::make_unique<play::PatientPlay>(*patient, m_content);
+  }
+
+  play::PlayContent m_content;
+  Case m_case;
+  std::unique_ptr<play::PlayScene> m_scene;
 };
-play::PlayContent* ShippedCaseTest::s_content = nullptr;
-Case* ShippedCaseTest::s_case = nullptr;
 
 TEST_F(ShippedCaseTest, TheCaseSourceHoldsItsMachinesInNameOrder) {
-  ASSERT_EQ(s_case->StateMachineData().size(), 2u);
-  EXPECT_EQ(s_case->StateMachineData()[0]->Name(), "Pneumonie_Haupt");
-  EXPECT_TRUE(s_case->StateMachineData()[0]->IsMainData());
-  EXPECT_EQ(s_case->CaseData()->Name(), "Pneumonie");
+  ASSERT_EQ(m_case.StateMachineData().size(), 2u);
+  EXPECT_EQ(m_case.StateMachineData()[0]->Name(), "Pneumonie_Haupt");
+  EXPECT_TRUE(m_case.StateMachineData()[0]->IsMainData());
+  EXPECT_EQ(m_case.CaseData()->Name(), "Pneumonie");
 }
 
 TEST_F(ShippedCaseTest, EachPatientPlaysItsOwnCopy) {
-  auto first = NewPatient();
-  auto second = NewPatient();
-  EXPECT_NE(first->CaseCopy().CaseData(), s_case->CaseData());
+  auto first = Orders(NewPatient("Patient_7"));
+  auto second = Orders(NewPatient("Patient_8"));
+  EXPECT_NE(first->CaseCopy().CaseData(), m_case.CaseData());
   EXPECT_NE(first->CaseCopy().StateMachineData()[0], second->CaseCopy().StateMachineData()[0]);
   // The prototype is never played.
-  EXPECT_TRUE(s_case->StateMachineData()[0]->RuntimeData()->TransitionHistory.empty());
+  EXPECT_TRUE(m_case.StateMachineData()[0]->RuntimeData()->TransitionHistory.empty());
   EXPECT_EQ(first->Patient()->PatientID(), "Patient_7");
   EXPECT_TRUE(first->Patient()->StateMachinesActive());
   // The start state's value modifier set the vital signs through "Set".
@@ -104,7 +120,7 @@ TEST_F(ShippedCaseTest, EachPatientPlaysItsOwnCopy) {
 }
 
 TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
-  auto p = NewPatient();
+  auto p = Orders(NewPatient());
   const ERHistory& stay = *p->Patient()->History();
 
   const play::OrderOutcome exam = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
@@ -137,8 +153,8 @@ TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
   EXPECT_THROW(p->Apply({60, OrderKind::Examination, "EX_GIBTS_NICHT"}, 60), platform::ArgumentException);
 }
 
-TEST_F(ShippedCaseTest, PatientValueFunctions) {
-  auto p = NewPatient();
+TEST_F(ShippedCaseTest, ThePatientsInterpreterOffersThePatientValueFunctions) {
+  auto p = Orders(NewPatient());
   Interpreter& in = p->ScriptInterpreter();
   EXPECT_FLOAT_EQ(in.Run("Set('HeartRate', 120)").AsSingle(), 120.0f);
   EXPECT_FLOAT_EQ(in.Run("Get('HeartRate')").AsSingle(), 120.0f);
@@ -160,9 +176,34 @@ TEST_F(ShippedCaseTest, PatientValueFunctions) {
   // A linear change to a target over ten game seconds.
   in.Run("Task_Set('HeartRate', 80, 0, 10)");
   ASSERT_EQ(p->Patient()->History()->Tasks.size(), 1u);
-  for (int ts = 1; ts <= 10; ++ts) play::TickScriptTasks(std::shared_ptr<Interpreter>(), *p->Patient());
+  for (int ts = 1; ts <= 10; ++ts) ::TickScriptTasks(std::shared_ptr<Interpreter>(), *p->Patient());
   EXPECT_NEAR(p->Patient()->GetMedData(std::string("HeartRate")).AsSingle(), 80.0f, 0.01f);
   EXPECT_TRUE(p->Patient()->History()->Tasks.empty());
+}
+
+TEST_F(ShippedCaseTest, TheActionManagerStepsTheScriptTasksOnceAGameSecond) {
+  PatientController* patient = NewPatient();
+  auto* manager = patient->GetComponent<play::PlayActionManager>();
+  ASSERT_NE(manager, nullptr);
+  auto p = Orders(patient);
+  p->ScriptInterpreter().Run("Set('HeartRate', 100)");
+  p->ScriptInterpreter().Run("Task_Set('HeartRate', 80, 0, 10)");
+  // Five game seconds take the rate half-way, ten take it to the target,
+  // and the finished task is dropped.
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 5);
+  EXPECT_NEAR(p->Patient()->GetMedData(std::string("HeartRate")).AsSingle(), 90.0f, 2.01f);
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 6);
+  EXPECT_NEAR(p->Patient()->GetMedData(std::string("HeartRate")).AsSingle(), 80.0f, 0.01f);
+  EXPECT_TRUE(p->Patient()->History()->Tasks.empty());
+  // Orders get the patient's run-time ids through it.
+  p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
+  p->Apply({11, OrderKind::Examination, "EX_KOERPER"}, 11);
+  const ERHistory& stay = *p->Patient()->History();
+  ASSERT_EQ(stay.FinishedActions.size(), 2u);
+  EXPECT_EQ(stay.FinishedActions[0]->RuntimeID(), "Patient_7_1");
+  EXPECT_EQ(stay.FinishedActions[1]->RuntimeID(), "Patient_7_2");
+  EXPECT_EQ(manager->GetActionByRuntimeID("Patient_7_2", false), stay.FinishedActions[1]);
+  EXPECT_EQ(manager->GetActionByRuntimeID("Patient_7_9", false), nullptr);
 }
 
 std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& status, std::string* errors = nullptr) {
@@ -177,7 +218,7 @@ std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& statu
   return out.str();
 }
 
-TEST_F(ShippedCaseTest, TheDefaultCourseEndsTheCase) {
+TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
   int status = -1;
   const std::string out = Play(play::DefaultOrders("Pneumonie"), 360, status);
   EXPECT_EQ(status, 0);
@@ -192,7 +233,7 @@ TEST_F(ShippedCaseTest, TheDefaultCourseEndsTheCase) {
   }
 }
 
-TEST_F(ShippedCaseTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
+TEST(ShippedCasePlayTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
   int status = -1;
   const std::string out = Play({}, 1000, status);
   EXPECT_EQ(status, 0);
@@ -201,7 +242,7 @@ TEST_F(ShippedCaseTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
   EXPECT_NE(out.find(" -> [Pneumonie_Hypoxie.Kritische Hypoxie]\n"), std::string::npos) << out;
 }
 
-TEST_F(ShippedCaseTest, BadRunsFailWithAMessage) {
+TEST(ShippedCasePlayTest, BadRunsFailWithAMessage) {
   int status = -1;
   std::string err;
   Play({{5, OrderKind::Examination, "EX_GIBTS_NICHT"}}, 10, status, &err);
@@ -260,16 +301,17 @@ TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
        [&](const ContentCopy& c) { c.Write(main, c.Read(main).substr(0, 2000)); }, 1,
        {"cannot load the case \"Pneumonie\": " + main + ":"}},
       {"empty case.dat", [](const ContentCopy& c) { c.Write("cases/Pneumonie/case.dat", ""); }, 1,
-       {"cannot load the case \"Pneumonie\": cases/Pneumonie/case.dat:1:1: "}},
+       {"cannot load the case \"Pneumonie\": cases/Pneumonie/case.dat: The file holds no XML element"}},
       {"machine folder without data.kcd",
        [](const ContentCopy& c) { std::filesystem::create_directory(c.Path("cases/Pneumonie/Pneumonie_Leer.kcf")); },
-       1, {"cases/Pneumonie/Pneumonie_Leer.kcf: the machine folder holds no data.kcd"}},
-      {"missing catalogue entry file",
-       [](const ContentCopy& c) { std::filesystem::remove(c.Path("GameData/develop/Names.xml")); }, 1,
-       {"GameData/develop/Names.xml: the file does not exist"}},
+       1, {"cannot load the case \"Pneumonie\": cases/Pneumonie/Pneumonie_Leer.kcf: The state machine folder has no "
+           "data.kcd"}},
+      {"broken name pool",
+       [](const ContentCopy& c) { c.Write("GameData/develop/Names.xml", "<ArrayOfPatientNameData><Broken"); }, 1,
+       {"GameData/develop/Names.xml:1:"}},
       {"condition with a syntax error",
        [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation &lt;</Code>"); }, 901,
-       {"the case engine failed: The condition [OxygenSaturation <] of transition [T_Verschlechterung_1] in state "
+       {"The condition [OxygenSaturation <] of transition [T_Verschlechterung_1] in state "
         "[Aufnahme: Husten, Fieber, Luftnot] of state machine [Pneumonie_Haupt] failed: "}},
       {"condition with a type error",
        [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation + 1</Code>"); }, 901,

@@ -92,6 +92,7 @@ public:
   const StateChangedCallback& StateChanged() const { return stateChanged; }
   void SetStateChanged(StateChangedCallback callback);
   // Patient events (death, consciousness, skin colour) of any machine.
+  const PatientEventCallback& PatientEvent() const { return patientEvent; }
   void SetPatientEvent(PatientEventCallback callback);
   // The log sink; may be empty.
   const LogCallback& Logging() const { return logging; }

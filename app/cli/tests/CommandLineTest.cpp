@@ -68,6 +68,15 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {{"walk", "--content"}, "--content: the value is missing"},
       {{"report", "--bogus"}, "--bogus: unknown option"},
       {{"report"}, "the session file is missing"},
+      {{"ward", "--seconds", "abc"}, "--seconds: not a number: abc"},
+      {{"ward", "--save-at", "5"}, "--save-at: the value is missing"},
+      {{"ward", "--save-at", "x", "eins"}, "--save-at: not a number: x"},
+      {{"ward", "--save-at", "5", "a_b"}, "--save-at: not a save name (a plain file name without \"_\"): a_b"},
+      {{"ward", "--save-at", "5", "../x"}, "--save-at: not a save name (a plain file name without \"_\"): ../x"},
+      {{"ward", "--seconds", "30", "--save-at", "60", "w"}, "--save-at: 60 lies beyond the run (--seconds 30)"},
+      {{"ward", "--load"}, "--load: the value is missing"},
+      {{"ward", "--bogus"}, "--bogus: unknown option"},
+      {{"ward", "Pneumonie", "Zweiter"}, "Zweiter: unexpected argument"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
@@ -107,7 +116,12 @@ TEST_F(BrokenContentTest, BootPlaysOnAfterAContentErrorAndCountsIt) {
     const char* what;
     std::function<void()> breakIt;
     std::vector<std::string> errors;  // regular expressions the error stream holds
-    int count;                        // content errors counted
+    // Content errors counted. A catalogue that does not read counts four
+    // times: at the start-up load and again when the loader reads the
+    // versions its loaded cases need (the play scene runs its frames), and
+    // twice more from the patient, whose case binding and interpreter look
+    // for the case's catalogue.
+    int count;
     bool plays;                       // the case is played
   };
   const Row rows[] = {
@@ -116,11 +130,13 @@ TEST_F(BrokenContentTest, BootPlaysOnAfterAContentErrorAndCountsIt) {
        {"\\[Error\\] Could not run Options\\.qsl:2: Music: the argument must be a boolean, not int\n"}, 1, true},
       {"a truncated catalogue",
        [this] { Truncate("GameData/develop/MedicalData_0.2.3.kmd", 2000); },
-       {"\\[Error\\] Could not read GameData/develop/MedicalData_0\\.2\\.3\\.kmd:[0-9]+:[0-9]+: [^\n]+\n"}, 1, true},
+       {"\\[Error\\] Could not read GameData/develop/MedicalData_0\\.2\\.3\\.kmd:[0-9]+:[0-9]+: [^\n]+\n",
+        "\\[Error\\] The patient [^ ]+ has no medical catalogue: The MedData version 0\\.2\\.3 does not exist\n"},
+       4, true},
       {"a missing catalogue", [this] { Remove("GameData/develop/MedicalData_0.2.3.kmd"); },
        {"\\[Error\\] ERROR while downloading \\[GameData/develop/MedicalData_0\\.2\\.3\\.kmd\\]:!"
         "GameData/develop/MedicalData_0\\.2\\.3\\.kmd: File not found\n"},
-       1, true},
+       4, true},
       {"a truncated case list", [this] { Truncate("CaseList.xml", 300); },
        {"\\[Error\\] Could not read CaseList\\.xml:[0-9]+:[0-9]+: [^\n]+\n",
         "notaufnahme: CaseList\\.xml: the case list names no case\n"},
@@ -154,7 +170,7 @@ TEST_F(BrokenContentTest, BootPlaysOnAfterAContentErrorAndCountsIt) {
       EXPECT_THAT(r.err, HasSubstr("content errors: " + std::to_string(row.count) + " (see above)\n"));
     else
       EXPECT_THAT(r.err, Not(HasSubstr("content errors")));
-    EXPECT_EQ(r.out.find("score entries") != std::string::npos, row.plays) << r.out;
+    EXPECT_EQ(r.out.find("score entries") != std::string::npos, row.plays) << r.out << r.err;
     // Files are named from the content folder, never by the machine's path.
     EXPECT_THAT(r.err, Not(HasSubstr(copy.Path()))) << r.err;
     // The next row breaks a fresh copy.

@@ -1,0 +1,115 @@
+#include "app/play/PlayScene.h"
+
+#include <functional>
+
+#include "app/play/PlayActionManager.h"
+#include "baselib/GameStates.h"
+#include "baselib/TimeManager.h"
+#include "baselib/UniqueIDManager.h"
+#include "casedata/records/Case.h"
+#include "characters/testing/MoveContent.h"
+#include "casedata/records/CaseData.h"
+#include "casedata/records/GameDataEntries.h"
+#include "casedata/records/PatientData.h"
+#include "game/core/DoctorService.h"
+#include "hospital/BedTypes.h"
+#include "hospital/FixtureTypes.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientManager.h"
+#include "hospital/PatientTypes.h"
+#include "hospital/PorterTypes.h"
+#include "hospital/RoomTypes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Quaternion.h"
+
+namespace play {
+
+namespace {
+
+Ptr<PatientNameData> PickName(const std::vector<Ptr<PatientNameData>>& names, Genders gender,
+                              const std::string& patientId) {
+  std::vector<Ptr<PatientNameData>> fitting;
+  for (const auto& n : names)
+    if (n && (gender == Genders::Random || n->Gender() == gender)) fitting.push_back(n);
+  if (fitting.empty()) {
+    auto none = std::make_shared<PatientNameData>();
+    none->SetFirstName(std::string("Erika"));
+    none->SetLastName(std::string("Mustermann"));
+    none->SetGender(gender == Genders::Random ? Genders::Female : gender);
+    return none;
+  }
+  return fitting[std::hash<std::string>()(patientId) % fitting.size()];
+}
+
+// The doctors of the headless programs: there is no player's doctor yet.
+class NoDoctors : public IDoctorManager {
+public:
+  NPC* GetPlayer() const override { return nullptr; }
+};
+
+NoDoctors& Doctors() {
+  static NoDoctors doctors;
+  return doctors;
+}
+
+}  // namespace
+
+PlayScene::~PlayScene() { DoctorService::Unregister(&Doctors()); }
+
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
+  using platform::engine::GameObject;
+  std::unique_ptr<PlayScene> scene(new PlayScene());
+  RegisterRoomTypes();
+  RegisterBedTypes();
+  RegisterBedContent();
+  RegisterFixtureTypes();
+  RegisterFixtureContent();
+  RegisterPatientTypes();
+  PlayActionManager::AddToPatientTemplate();
+  RegisterPatientContent();
+  RegisterPorterContent();
+  // The inert blocker a bed puts on the places it blocks while it is pushed.
+  chartest::RegisterMoveContent();
+  EnsureIdentityRegistry();
+  DoctorService::Register(&Doctors());
+  scene->m_level = LoadHospitalLevel(contentFolder);
+  scene->m_clock = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+  scene->m_registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
+  GameObject* nurses = GameObject::Create("NurseManager");
+  scene->m_pool = nurses->AddComponent<PlayWardPool>();
+  nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
+  Frame();
+  return scene;
+}
+
+PatientController* PlayScene::MakePatient(const Case& prototype, const PlayContent& content,
+                                          const std::string& patientId, const platform::engine::Vector3& position) {
+  platform::engine::GameObject* go = UniqueIDManager::Required().Instantiate(
+      PatientController::kTemplate, position, platform::engine::Quaternion::Identity(), nullptr);
+  auto* patient = go->GetComponent<PatientController>();
+  // Each patient plays its own full copy of the case.
+  auto copy = std::make_shared<Case>(prototype.Copy(false));
+  const Ptr<PatientData>& data = copy->CaseData()->Patient();
+  data->SetStateMachinesActive(false);
+  copy->CaseData()->SetTimeOfCreation(m_clock->TimeStamp());
+  data->InitPatient(PickName(content.names, data->Gender(), patientId), content.gameData);
+  data->SetPatientID(patientId);
+  patient->SetCase(copy);
+  // The patient takes the jobs it is given from now on.
+  patient->StateMaschineRunning = true;
+  return patient;
+}
+
+void PlayScene::StartRunning() { UniqueIDManager::Required().SetStateDONOTUSE(GameStates::Running); }
+
+void PlayScene::Frame() { platform::engine::Engine::Step(kFrame); }
+
+void PlayScene::RunUntil(std::int32_t second, const std::function<void()>& afterFrame) {
+  while (m_clock->TimeStamp() < second) {
+    Frame();
+    if (afterFrame) afterFrame();
+  }
+}
+
+}  // namespace play

@@ -1,0 +1,81 @@
+#pragma once
+
+// The hospital scene of the headless programs: the shipped level with its
+// game clock, identity registry, patient registry and ward pool, and the
+// patients made in it from a case prototype.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/play/PlayContent.h"
+#include "hospital/HospitalLevel.h"
+#include "hospital/NurseManager.h"
+#include "platform/engine/Vector3.h"
+
+class Case;
+class PatientController;
+class PatientManager;
+class TimeManager;
+
+namespace play {
+
+// The ward pool of the headless programs: keeps the jobs it is given (no
+// nurse takes them yet) and has no nurses.
+class PlayWardPool : public NurseManagerLogic {
+public:
+  std::vector<Ptr<NPCAction>> jobs;
+  void AddJob(Ptr<NPCAction> job) override { jobs.push_back(std::move(job)); }
+  std::vector<Staff*> AssignedNurses() const override { return {}; }
+};
+
+// The hospital scene: registers the hospital's classes and templates (the
+// patient with the headless action manager, the bed, the porter), makes
+// the game clock, the patient registry and the ward pool, and builds the
+// shipped level from the content folder. The objects have started when
+// Build returns (one frame has run; in a new game the spots' first beds
+// stand). Main thread only.
+class PlayScene {
+public:
+  ~PlayScene();
+  PlayScene(const PlayScene&) = delete;
+  PlayScene& operator=(const PlayScene&) = delete;
+
+  // The frame step of the headless programs (game seconds at speed 1).
+  static constexpr double kFrame = 1.0 / 30.0;
+
+  // Builds the scene; the level's reader error (naming its file) passes to
+  // the caller, and nothing of the level is made then.
+  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder);
+
+  // A patient made from the patient template at the place, with its own
+  // copy of the case: a name of the pool fitting its gender (picked by
+  // patientId, so a run repeats), the game data, patientId, then SetCase.
+  PatientController* MakePatient(const Case& prototype, const PlayContent& content, const std::string& patientId,
+                                 const platform::engine::Vector3& position);
+
+  // Starts the scenario: the run level Running (armed patients start their
+  // timers).
+  void StartRunning();
+
+  // Runs one frame of kFrame.
+  static void Frame();
+  // Runs frames until the game clock has passed the second.
+  void RunUntil(std::int32_t second, const std::function<void()>& afterFrame = {});
+
+  TimeManager& Clock() const { return *m_clock; }
+  PatientManager& Registry() const { return *m_registry; }
+  const HospitalLevel& Level() const { return m_level; }
+
+private:
+  PlayScene() = default;
+
+  TimeManager* m_clock = nullptr;
+  PatientManager* m_registry = nullptr;
+  PlayWardPool* m_pool = nullptr;
+  HospitalLevel m_level;
+};
+
+}  // namespace play

@@ -1,0 +1,469 @@
+#include "app/play/Ward.h"
+
+#include <algorithm>
+#include <functional>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/play/PlayContent.h"
+#include "app/play/PlayScene.h"
+#include "app/play/RunSetup.h"
+#include "baselib/SaveGame.h"
+#include "baselib/TimeManager.h"
+#include "baselib/UniqueIDManager.h"
+#include "casedata/records/Case.h"
+#include "casedata/records/CaseData.h"
+#include "casedata/records/PatientData.h"
+#include "casedata/records/StateData.h"
+#include "characters/MoveTarget.h"
+#include "hospital/Bed.h"
+#include "hospital/BedParking.h"
+#include "hospital/BedParkingState.h"
+#include "hospital/HospitalLevel.h"
+#include "hospital/KOVANT_NPC.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientManager.h"
+#include "hospital/Room.h"
+#include "hospital/TreatmentRoom.h"
+#include "hospital/WaitingRoom.h"
+#include "platform/core/Exception.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Transform.h"
+#include "scripting/caseengine/StateLogic.h"
+#include "scripting/caseengine/StateMachine.h"
+
+namespace play {
+
+namespace {
+
+using platform::engine::GameObject;
+using platform::engine::Handle;
+
+// The game seconds of the ward's course.
+constexpr int kAssignAt = 40;
+constexpr int kEmptySpotAt = 20;
+constexpr int kPatients = 3;
+
+std::string Stamp(int ts) {
+  std::ostringstream s;
+  s << "[" << std::setw(4) << ts << "] ";
+  return s.str();
+}
+
+const char* StateWord(BedParkingState state) {
+  switch (state) {
+    case BedParkingState::Empty: return "Empty";
+    case BedParkingState::Dirty: return "Dirty";
+    case BedParkingState::BedIsOnTheWay: return "BedIsOnTheWay";
+    case BedParkingState::Ready: return "Ready";
+  }
+  return "?";
+}
+
+std::string RoomText(const Room* room) {
+  if (room == nullptr) return "-";
+  return room->RoomName.empty() ? room->GetGameObject()->Name() : room->RoomName;
+}
+
+// "Behandlung 1 / Bett 1".
+std::string SpotText(const BedParking& spot) { return RoomText(spot.Room.Get()) + " / " + spot.BedName; }
+
+std::string PatientText(const PatientController* patient) {
+  if (patient == nullptr) return "-";
+  return platform::TextOf(patient->PatientID());
+}
+
+// The patient on an object (a place's occupant); none for anybody else.
+const PatientController* PatientOn(const GameObject* object) {
+  return object != nullptr ? object->GetComponent<PatientController>() : nullptr;
+}
+
+// Patients in the order of their ids; the registry lists the loaded ones
+// in load order, which need not be the order they were made in.
+std::vector<PatientController*> Patients() {
+  std::vector<PatientController*> patients = UniqueIDManager::Required().GetUniqueIDComponents<PatientController>();
+  std::sort(patients.begin(), patients.end(), [](const PatientController* a, const PatientController* b) {
+    return PatientText(a) < PatientText(b);
+  });
+  return patients;
+}
+
+// Every bed in the order of its home spot, then its name.
+std::vector<Bed*> Beds() {
+  std::vector<Bed*> beds = UniqueIDManager::Required().GetUniqueIDComponents<Bed>();
+  const auto key = [](const Bed* b) {
+    const BedParking* home = b->RoomTarget.Get();
+    return (home != nullptr ? SpotText(*home) : std::string("~")) + "|" + b->GetGameObject()->Name() + "|" + b->ID;
+  };
+  std::sort(beds.begin(), beds.end(), [&](const Bed* a, const Bed* b) { return key(a) < key(b); });
+  return beds;
+}
+
+// Prints what happens in the ward, frame by frame.
+class WardLog {
+public:
+  WardLog(std::ostream& out, PlayScene& scene) : m_out(out), m_scene(scene) {}
+
+  void SetTime(int ts) { m_ts = ts; }
+  int Time() const { return m_ts; }
+  std::ostream& Line() { return m_out << Stamp(m_ts); }
+
+  // Prints every state a patient's case enters from now on, after the
+  // patient's own handler.
+  void ListenTo(PatientController* patient) {
+    StateLogic* engine = patient->StateController();
+    if (engine == nullptr || std::find(m_listened.begin(), m_listened.end(), patient) != m_listened.end()) return;
+    m_listened.push_back(patient);
+    const std::string id = PatientText(patient);
+    for (const auto& machine : engine->StateMachines()) {
+      const std::string name = machine->ID;
+      machine->StateChanged = [this, id, name, before = machine->StateChanged](const Ptr<StateData>& state,
+                                                                                const Ptr<TransitionData>& t) {
+        if (before) before(state, t);
+        Line() << "state    " << id << " " << name << " -> " << platform::TextOf(state->Name());
+        if (t) m_out << "  (transition " << platform::TextOf(t->ID()) << ")";
+        m_out << "\n";
+      };
+    }
+  }
+
+  // The changes since the last frame: seats, spots, beds, porters.
+  void Watch() {
+    WatchSeats();
+    WatchSpots();
+    WatchBeds();
+    WatchPorters();
+  }
+
+  // Takes the current picture without printing it (after a load).
+  void Settle() {
+    Quiet quiet(*this);
+    Watch();
+  }
+
+  // Patients, their cases' current states, beds, spots, assignments.
+  void Summary() {
+    m_out << "summary at game second " << m_scene.Clock().TimeStamp() << ":\n";
+    for (PatientController* p : Patients()) {
+      m_out << "  patient  " << PatientText(p) << " \"" << p->GetFullName() << "\"";
+      m_out << (p->PatientActive() ? ", active" : ", inactive") << (p->Alive() ? ", alive" : ", not alive");
+      m_out << ", timers " << (p->TimersRunning() ? "running" : p->TimersArmed() ? "armed" : "off");
+      const ::Bed* bed = p->Bed();
+      m_out << ", bed " << (bed != nullptr ? "\"" + bed->GetGameObject()->Name() + "\"" : std::string("none"));
+      m_out << "\n";
+      if (StateLogic* engine = p->StateController()) {
+        std::vector<std::shared_ptr<StateMachine>> machines = engine->StateMachines();
+        std::rotate(machines.rbegin(), machines.rbegin() + 1, machines.rend());  // the main machine first
+        for (const auto& machine : machines) {
+          const Ptr<StateData> state = machine->CurrentState();
+          m_out << "           " << machine->ID << ": " << (state ? platform::TextOf(state->Name()) : "-") << "\n";
+        }
+      } else {
+        m_out << "           no case engine\n";
+      }
+    }
+    for (const Bed* bed : Beds()) {
+      const BedParking* home = bed->RoomTarget.Get();
+      m_out << "  bed      \"" << bed->GetGameObject()->Name() << "\" home " << (home ? SpotText(*home) : "-")
+            << ", patient " << PatientText(bed->Patient()) << (bed->IsExtern() ? ", away" : "") << "\n";
+    }
+    for (const auto& handle : m_scene.Level().spots) {
+      const BedParking* spot = handle.Get();
+      if (spot == nullptr) continue;
+      const ::Bed* linked = spot->LinkedBed();
+      m_out << "  spot     " << SpotText(*spot) << ": " << StateWord(spot->State()) << ", bed "
+            << (linked != nullptr ? "\"" + linked->GetGameObject()->Name() + "\"" : std::string("none")) << "\n";
+    }
+    std::vector<std::string> assignments;
+    for (const auto& entry : m_scene.Registry().BedAssignements()) {
+      if (!entry) continue;
+      assignments.push_back(PatientText(entry->Patient.Get()) + " -> " + RoomText(entry->Room.Get()) + " / " +
+                            entry->Bed);
+    }
+    std::sort(assignments.begin(), assignments.end());
+    for (const std::string& a : assignments) m_out << "  assigned " << a << "\n";
+    m_out << "\n";
+  }
+
+private:
+  // Watches without printing while it lives.
+  class Quiet {
+  public:
+    explicit Quiet(WardLog& log) : m_log(log), m_saved(log.m_out.rdbuf(nullptr)) {}
+    ~Quiet() {
+      m_log.m_out.rdbuf(m_saved);
+      m_log.m_out.clear();
+    }
+
+  private:
+    WardLog& m_log;
+    std::streambuf* m_saved;
+  };
+
+  void WatchSeats() {
+    const auto& seats = m_scene.Level().seats;
+    m_seats.resize(seats.size(), PatientText(nullptr));
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      const MoveTarget* seat = seats[i].Get();
+      const PatientController* on = seat != nullptr ? PatientOn(seat->Occupant()) : nullptr;
+      const std::string now = PatientText(on);
+      if (now == m_seats[i]) continue;
+      const std::string name = seat != nullptr ? seat->GetGameObject()->Name() : std::string("-");
+      if (on != nullptr)
+        Line() << "seat     " << now << " takes " << name << "\n";
+      else
+        Line() << "seat     " << m_seats[i] << " leaves " << name << "\n";
+      m_seats[i] = now;
+    }
+  }
+
+  void WatchSpots() {
+    for (const auto& handle : m_scene.Level().spots) {
+      const BedParking* spot = handle.Get();
+      if (spot == nullptr) continue;
+      const BedParkingState state = spot->State();
+      const auto known = m_spots.find(spot->ID);
+      if (known != m_spots.end() && known->second == state) continue;
+      if (known != m_spots.end())
+        Line() << "spot     " << SpotText(*spot) << ": " << StateWord(known->second) << " -> " << StateWord(state)
+               << "\n";
+      m_spots[spot->ID] = state;
+    }
+  }
+
+  void WatchBeds() {
+    std::map<std::string, std::string> now;
+    for (const Bed* bed : Beds()) {
+      const BedParking* home = bed->RoomTarget.Get();
+      std::string text = "\"" + bed->GetGameObject()->Name() + "\"";
+      if (bed->IsExtern()) {
+        text += " away";
+      } else if (home != nullptr) {
+        text += " at " + SpotText(*home);
+      }
+      if (const PatientController* p = bed->Patient()) text += ", " + PatientText(p) + " in it";
+      now[bed->ID] = text;
+    }
+    for (const auto& [id, text] : now) {
+      const auto was = m_beds.find(id);
+      if (was == m_beds.end())
+        Line() << "bed      " << text << " made\n";
+      else if (was->second != text)
+        Line() << "bed      " << text << "\n";
+    }
+    for (const auto& [id, text] : m_beds)
+      if (!now.contains(id)) Line() << "bed      " << text << " gone\n";
+    m_beds = std::move(now);
+  }
+
+  void WatchPorters() {
+    std::map<std::string, std::string> now;
+    for (const KOVANT_NPC* npc : UniqueIDManager::Required().GetUniqueIDComponents<KOVANT_NPC>())
+      if (dynamic_cast<const PatientController*>(npc) == nullptr) now[npc->ID] = npc->GetGameObject()->Name();
+    for (const auto& [id, name] : now)
+      if (!m_porters.contains(id)) Line() << "porter   " << name << " arrives\n";
+    for (const auto& [id, name] : m_porters)
+      if (!now.contains(id)) Line() << "porter   " << name << " leaves\n";
+    m_porters = std::move(now);
+  }
+
+  std::ostream& m_out;
+  PlayScene& m_scene;
+  int m_ts = 0;
+  std::vector<PatientController*> m_listened;
+  std::vector<std::string> m_seats;
+  std::map<std::string, BedParkingState> m_spots;
+  std::map<std::string, std::string> m_beds;
+  std::map<std::string, std::string> m_porters;
+};
+
+// The first spot of the room whose state is Ready.
+BedParking* ReadySpot(const TreatmentRoom* room) {
+  if (room == nullptr) return nullptr;
+  for (BedParking* spot : room->BedSpots())
+    if (spot->State() == BedParkingState::Ready) return spot;
+  return nullptr;
+}
+
+// Loads the save file into the scene (the objects made at run time come
+// back under their saved numbers, then every record is loaded); answers
+// the error text, empty after a load.
+std::string LoadSave(const std::string& file) {
+  try {
+    UniqueIDManager::LoadFromLocation(file);
+  } catch (const std::exception& e) {
+    return platform::ToInner(e)->MessageText();
+  }
+  UniqueIDManager& registry = UniqueIDManager::Required();
+  UniqueIDManager::pathToLoad = file;
+  const platform::engine::Coroutine load = registry.StartCoroutine(registry.LoadSaveGame());
+  // The load waits a second of engine time for every id it misses; a save
+  // that never completes ends the run after a minute.
+  for (int frame = 0; load.IsRunning() && frame < 60 * 60; ++frame) PlayScene::Frame();
+  if (load.IsRunning()) return "the save game did not finish loading";
+  return {};
+}
+
+}  // namespace
+
+int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
+  const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
+  struct ResetEngine {
+    ~ResetEngine() {
+      UniqueIDManager::pathToLoad.reset();
+      platform::engine::Engine::Reset();
+    }
+  } reset;
+  const bool resume = !options.loadFile.empty();
+  // A load builds the level as the saved game left it: the spots make no
+  // first beds.
+  if (resume) UniqueIDManager::pathToLoad = options.loadFile;
+
+  if (!BootContent({})) {
+    err << "notaufnahme: the content loader did not finish its start-up load\n";
+    return setup.Finish(1, err);
+  }
+  std::string caseName = options.caseName.empty() ? FirstListedCase() : options.caseName;
+  PlayContent content;
+  std::shared_ptr<const Case> prototype;
+  if (!resume) {
+    if (caseName.empty()) {
+      err << "notaufnahme: CaseList.xml: the case list names no case\n";
+      return setup.Finish(1, err);
+    }
+    prototype = RequestCasePrototype(caseName);
+    if (!prototype) {
+      err << "notaufnahme: cannot load the case \"" << caseName << "\" from the content folder\n";
+      return setup.Finish(1, err);
+    }
+    try {
+      content = LoadedContent();
+    } catch (const std::exception& e) {
+      err << "notaufnahme: " << platform::ToInner(e)->MessageText() << "\n";
+      return setup.Finish(1, err);
+    }
+  }
+
+  std::unique_ptr<PlayScene> scene;
+  try {
+    scene = PlayScene::Build(options.contentFolder);
+  } catch (const std::exception& e) {
+    err << "notaufnahme: cannot build the hospital: " << platform::ToInner(e)->MessageText() << "\n";
+    return setup.Finish(1, err);
+  }
+  const HospitalLevel& level = scene->Level();
+  WardLog log(out, *scene);
+
+  if (resume) {
+    const std::string failure = LoadSave(options.loadFile);
+    if (!failure.empty()) {
+      err << "notaufnahme: cannot load the save game " << options.loadFile << ": " << failure << "\n";
+      return setup.Finish(1, err);
+    }
+    // The save left the clock paused.
+    scene->Clock().SetClockspeed(1.0f);
+    scene->StartRunning();
+    log.SetTime(scene->Clock().TimeStamp());
+    out << "Ward resumed from " << options.loadFile << " at game second " << scene->Clock().TimeStamp() << ", "
+        << options.seconds << " game seconds, seed " << options.seed << "\n";
+    for (PatientController* p : Patients()) {
+      // A loaded patient takes the jobs it is given, as a new one does.
+      p->StateMaschineRunning = true;
+      log.ListenTo(p);
+    }
+    log.Settle();
+    log.Summary();
+  } else {
+    out << "Ward: case \"" << caseName << "\", " << kPatients << " patients, " << options.seconds
+        << " game seconds, seed " << options.seed << "\n";
+    WaitingRoom* waiting = level.waitingRoom.Get();
+    if (waiting == nullptr) {
+      err << "notaufnahme: " << kHospitalLevelFile << ": the hospital has no waiting room\n";
+      return setup.Finish(1, err);
+    }
+    scene->StartRunning();
+    log.Watch();
+    for (int i = 1; i <= kPatients; ++i) {
+      const std::string id = "Patient_" + std::to_string(i);
+      const MoveTarget* spawn = level.spawns.empty() ? nullptr : level.spawns[(i - 1) % level.spawns.size()].Get();
+      platform::engine::Vector3 at = spawn != nullptr ? spawn->GetTransform()->Position()
+                                                      : waiting->GetTransform()->Position();
+      at.x += static_cast<float>(i - 1) * 0.8f;
+      PatientController* patient = scene->MakePatient(*prototype, content, id, at);
+      // A walk-in's case starts when it enters the hospital.
+      patient->StartStateMachine(false);
+      log.ListenTo(patient);
+      log.Line() << "patient  " << id << " \"" << patient->GetFullName() << "\" arrives\n";
+      if (!waiting->AddCharacter(patient)) log.Line() << "patient  " << id << " finds no seat\n";
+    }
+  }
+
+  // The course of the ward; a resumed run skips what happened before the
+  // save.
+  std::vector<std::pair<int, std::function<void()>>> course;
+  course.emplace_back(kAssignAt, [&] {
+    const std::vector<PatientController*> patients = Patients();
+    TreatmentRoom* room = level.treatmentRooms.empty() ? nullptr : level.treatmentRooms.front().Get();
+    const std::vector<BedParking*> spots = room != nullptr ? room->BedSpots() : std::vector<BedParking*>{};
+    for (std::size_t i = 0; i < 2 && i < spots.size() && i < patients.size(); ++i) {
+      log.Line() << "assign   " << PatientText(patients[i]) << " -> " << SpotText(*spots[i]) << "\n";
+      scene->Registry().AssignToBed(patients[i], room, spots[i]->BedName);
+    }
+  });
+  course.emplace_back(kEmptySpotAt, [&] {
+    TreatmentRoom* room = level.treatmentRooms.size() > 1 ? level.treatmentRooms[1].Get() : nullptr;
+    BedParking* spot = ReadySpot(room);
+    if (spot == nullptr) {
+      log.Line() << "empty    no Ready spot in " << RoomText(room) << "\n";
+      return;
+    }
+    log.Line() << "empty    " << SpotText(*spot) << ": its bed goes, a new one is requested\n";
+    spot->DestroyBed();
+    log.Watch();
+    spot->StartRequestANewBed();
+  });
+  if (options.saveAt) {
+    course.push_back({*options.saveAt, [&] {
+                        log.Watch();
+                        log.Summary();
+                        UniqueIDManager& registry = UniqueIDManager::Required();
+                        const std::string file = registry.SaveGame(options.saveName);
+                        for (int frame = 0; registry.Saving && frame < 60 * 60; ++frame) PlayScene::Frame();
+                        if (file.empty() || registry.Saving)
+                          log.Line() << "save     failed\n";
+                        else
+                          log.Line() << "saved    " << file << "\n";
+                        scene->Clock().SetClockspeed(1.0f);
+                      }});
+  }
+  std::stable_sort(course.begin(), course.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  std::size_t next = 0;
+  const int start = scene->Clock().TimeStamp();
+  if (resume)
+    while (next < course.size() && course[next].first <= start) ++next;
+  const auto runDue = [&] {
+    const int now = scene->Clock().TimeStamp();
+    log.SetTime(now);
+    for (; next < course.size() && course[next].first <= now; ++next)
+      course[next].second();
+  };
+  runDue();
+  while (scene->Clock().TimeStamp() < options.seconds) {
+    PlayScene::Frame();
+    log.SetTime(scene->Clock().TimeStamp());
+    log.Watch();
+    runDue();
+  }
+  out << "\nEnd of the ward at game second " << scene->Clock().TimeStamp() << ".\n";
+  log.Summary();
+  return setup.Finish(0, err);
+}
+
+}  // namespace play

@@ -1,0 +1,52 @@
+#pragma once
+
+// The "ward" command: three patients of a case in the shipped hospital,
+// seated, assigned to beds, a bed brought by a porter, saved and resumed.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace play {
+
+// What one ward run plays.
+struct WardOptions {
+  // The content folder (level, catalogue, game data, names, cases).
+  std::string contentFolder;
+  // The case every patient is made from; empty: the first case of the
+  // case list.
+  std::string caseName;
+  // The run ends once the game clock has passed this second.
+  int seconds = 180;
+  // Saves at this game second under saveName (UniqueIDManager::SaveGame).
+  std::optional<int> saveAt;
+  std::string saveName;
+  // Resumes from this save file instead of starting a new game.
+  std::string loadFile;
+  std::uint64_t seed = 1;
+  bool verbose = false;
+};
+
+// Plays the ward: boots the content as the game does, builds the shipped
+// level and, in a new game, makes three patients from the case prototype
+// at the spawn places and seats them in the waiting room (their case
+// engines start), assigns the first two to the two spots of the first
+// treatment room at game second 40 (they walk there and lie down), and at
+// second 20 empties the first Ready spot of the second treatment room, so
+// that a porter brings it a new bed. Every frame is kFrame of game time;
+// the random sources are seeded, so a run repeats. Prints what happens:
+// seats taken (walked to) and left, assignments, spot states, beds made, linked and
+// gone, porters, the patients' beds and every state entered by a case.
+//
+// At saveAt it prints the summary (patients with their cases' current
+// states, beds, spots, assignments), saves through SaveGame(saveName)
+// into the save folder and prints the file written. With loadFile the
+// level is built for a load (the spots make no first beds), the save is
+// loaded (UniqueIDManager::LoadSaveGame), the summary printed and the run
+// plays on to `seconds`. Answers the exit status: 0 after a run, 1 when
+// the content, the case, the level or the save file cannot be read, and 1
+// after a run that logged errors (counted at the end).
+int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace play

@@ -1,0 +1,133 @@
+// The ward: three patients of the shipped case in the shipped hospital. A run
+// repeats itself exactly, and a game saved at a second and resumed from its
+// file shows the same patients, cases, beds, spots and assignments.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/play/Ward.h"
+#include "baselib/SaveGameTool.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct WardRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// The ward's save folder lies in a folder of the test's own.
+class WardTest : public ::testing::Test {
+protected:
+  WardTest() : m_folder("ward") {
+    platform::Paths::SetApplicationDataFolder(m_folder.Path("config"));
+    platform::Paths::SetPersistentDataFolder(m_folder.Path("data"));
+  }
+  ~WardTest() override {
+    platform::Paths::SetApplicationDataFolder(std::nullopt);
+    platform::Paths::SetPersistentDataFolder(std::nullopt);
+  }
+
+  static WardRun Ward(play::WardOptions options) {
+    options.contentFolder = platform::Paths::ContentFolder();
+    std::ostringstream out, err;
+    WardRun r;
+    r.status = play::RunWard(options, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  // The first summary block of a run's output (from its "summary at" line
+  // to the blank line that ends it).
+  static std::string FirstSummary(const std::string& out) {
+    const auto from = out.find("summary at game second");
+    if (from == std::string::npos) return {};
+    return out.substr(from, out.find("\n\n", from) - from);
+  }
+
+  // The file a "saved" line names.
+  static std::string SavedFile(const std::string& out) {
+    const auto at = out.find("] saved    ");
+    if (at == std::string::npos) return {};
+    const auto from = at + std::string("] saved    ").size();
+    return out.substr(from, out.find('\n', from) - from);
+  }
+
+  platform::testing::TempFolder m_folder;
+};
+
+TEST_F(WardTest, TheWardRunsTheSameTwice) {
+  play::WardOptions options;
+  options.seconds = 90;
+  const WardRun first = Ward(options);
+  const WardRun second = Ward(options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.out, second.out);
+  // Three patients arrive and walk to their seats, two are assigned to the first treatment
+  // room's spots and lie down, a spot of the second room loses its bed and a
+  // porter brings a new one.
+  for (const char* part : {"patient  Patient_1 ", "patient  Patient_3 ", "seat     Patient_3 takes ",
+                           "assign   Patient_1 -> ", "assign   Patient_2 -> ", "empty    ", ": Ready -> Empty",
+                           "Empty -> BedIsOnTheWay", "BedIsOnTheWay -> Ready", "porter   ", "Patient_1 in it",
+                           "Patient_2 in it"}) {
+    EXPECT_THAT(first.out, HasSubstr(part));
+  }
+}
+
+TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {
+  play::WardOptions options;
+  options.seconds = 60;
+  options.saveAt = 60;
+  options.saveName = "wardtest";
+  const WardRun saved = Ward(options);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string file = SavedFile(saved.out);
+  ASSERT_NE(file, "") << saved.out;
+  // The save folder of the game, named as the save names its files.
+  EXPECT_EQ(std::filesystem::path(file).parent_path(), std::filesystem::path(m_folder.Path("config/KOVANT")));
+  EXPECT_TRUE(std::filesystem::path(file).filename().string().starts_with("wardtest_")) << file;
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  // The author's save tool reads it as the game does.
+  std::ostringstream shown, toolErrors;
+  EXPECT_EQ(baselib::RunSaveGameTool({"check", file}, shown, toolErrors), 0) << toolErrors.str();
+  EXPECT_EQ(baselib::RunSaveGameTool({"show", file}, shown, toolErrors), 0) << toolErrors.str();
+  EXPECT_THAT(shown.str(), HasSubstr("<GSMData"));
+
+  play::WardOptions resume;
+  resume.seconds = 90;
+  resume.loadFile = file;
+  const WardRun resumed = Ward(resume);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_THAT(resumed.out, HasSubstr("Ward resumed from " + file + " at game second 60"));
+  const std::string atSave = FirstSummary(saved.out);
+  ASSERT_THAT(atSave, HasSubstr("summary at game second 60:"));
+  // Patients with their running cases, their beds and assignments, the
+  // spots: all as they were saved.
+  EXPECT_THAT(atSave, HasSubstr("timers running"));
+  EXPECT_THAT(atSave, HasSubstr("  assigned Patient_1 -> "));
+  EXPECT_EQ(FirstSummary(resumed.out), atSave);
+  // The resumed game plays on: its clock passes the second it was saved at.
+  EXPECT_THAT(resumed.out, HasSubstr("End of the ward at game second 90."));
+}
+
+TEST_F(WardTest, AFileThatIsNoSaveGameIsNamedAndNothingIsPlayed) {
+  m_folder.Write("broken.ksg", "<GSMData><ID_Counter>x");
+  play::WardOptions options;
+  options.loadFile = m_folder.Path("broken.ksg");
+  const WardRun r = Ward(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, HasSubstr("cannot load the save game " + options.loadFile + ": "));
+  EXPECT_THAT(r.out, Not(HasSubstr("summary at")));
+}
+
+}  // namespace
