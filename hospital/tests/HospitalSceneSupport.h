@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshData.h"
 
 namespace hosptest {
@@ -162,6 +164,17 @@ protected:
   // A flat navigation mesh of 40 by 40 m around the origin.
   static void Floor() {
     platform::nav::NavMesh::SetActive(platform::nav::NavMeshData::Rectangle(-20.0f, -20.0f, 20.0f, 20.0f, 0.0f));
+  }
+
+  // A built floor of 24 by 24 m around the origin with a tile cache, so
+  // standing beds carve their boxes out of it as in a level. Built once.
+  static void CarvedFloor() {
+    static const std::shared_ptr<platform::nav::NavMeshData> floor = [] {
+      platform::nav::NavGeometry geometry;
+      geometry.AddBox({-12.0f, -0.2f, -12.0f}, {12.0f, 0.0f, 12.0f});
+      return platform::nav::NavMeshData::Build(geometry, {});
+    }();
+    platform::nav::NavMesh::SetActive(floor);
   }
 
   // A porter from "Prefabs/Characters/Bed_Nurse" at position (the template

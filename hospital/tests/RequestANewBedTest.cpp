@@ -38,10 +38,10 @@ public:
   static std::size_t Porters() { return Object::FindObjectsOfType<Porter>().size(); }
   static std::size_t Beds() { return Object::FindObjectsOfType<Bed>().size(); }
 
-  // Runs the request as CreateBedAction does, and a few frames.
+  // Starts the request on the spot, as CreateBedAction does, and runs a
+  // few frames.
   void Request() {
-    auto create = std::make_shared<CreateBedAction>(spot);
-    create->Start();
+    spot->StartRequestANewBed();
     Frames(3);
   }
 
@@ -125,7 +125,12 @@ TEST_F(RequestANewBedTest, NoBedIsMadeForASpotWhosePatientLiesOnABedAlready) {
   EXPECT_EQ(spot->State(), BedParkingState::Empty);
 }
 
-TEST_F(RequestANewBedTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
+// The porter's whole trip, driven by frames: on a flat floor and on a
+// built one where the standing beds carve their boxes.
+class PorterTripTest : public RequestANewBedTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PorterTripTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
+  if (GetParam()) CarvedFloor();
   MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
   Bed* old = PlaceBed(spot);
   Frames(1);
@@ -136,6 +141,7 @@ TEST_F(RequestANewBedTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
   Frames(1);
   ASSERT_EQ(spot->State(), BedParkingState::Empty);
 
+  LogCapture log;
   Request();
   ASSERT_EQ(Porters(), 1u);
   ASSERT_EQ(spot->State(), BedParkingState::BedIsOnTheWay);
@@ -144,10 +150,13 @@ TEST_F(RequestANewBedTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
   EXPECT_EQ(fresh->Name(), "Bett 1");
   EXPECT_TRUE(fresh->IsExtern());
   Porter* porter = Object::FindObjectOfType<Porter>();
-  EXPECT_NEAR(porter->GetTransform()->Position().x, -6.0f, 1e-3f);
+  // Made at the external room (on a carved floor, pushed off the new bed's box).
+  const auto made = porter->GetTransform()->Position();
+  EXPECT_LE(std::hypot(made.x + 6.0f, made.z + 6.0f), 1.5f);
 
   for (int i = 0; i < 60 * 120 && Porters() > 0; ++i) Frames(1);
   EXPECT_EQ(Porters(), 0u) << "the porter leaves through Stations";
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
   EXPECT_EQ(spot->State(), BedParkingState::Ready);
   EXPECT_EQ(spot->LinkedBed(), fresh);
   EXPECT_EQ(fresh->RoomTarget.Get(), spot);
@@ -159,5 +168,8 @@ TEST_F(RequestANewBedTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
   const auto home = spot->GetTransform()->Position();
   EXPECT_LE(std::hypot(at.x - home.x, at.z - home.z), spot->AllignDistance + 0.2f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Floors, PorterTripTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& floor) { return floor.param ? "Carved" : "Flat"; });
 
 }  // namespace

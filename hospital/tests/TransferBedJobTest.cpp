@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -120,21 +121,35 @@ TEST_F(TransferBedJobTest, TheFirstStepIsTheWholePushChainAndTheNextEndsTheJob) 
   EXPECT_EQ(job->GetNext(), nullptr);
 }
 
-TEST_F(TransferBedJobTest, ANurseMovesTheBedFromSpotToSpot) {
-  hosptest::Sitter* nurse = MakeSitter("Pflege", Models::Genders::Female);
-  nurse->GetTransform()->SetPosition({0.0f, 0.0f, -4.0f});
+// The nurse's whole trip, driven by frames: on a flat floor and on a built
+// one where the standing beds carve their boxes.
+class TransferTripTest : public TransferBedJobTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TransferTripTest, ANurseMovesTheBedFromSpotToSpot) {
+  if (GetParam()) CarvedFloor();
+  // A walking character with the pusher contract stands in for the nurse.
+  Porter* nurse = MakePorter({0.0f, 0.0f, -4.0f});
   Frames(1);
-  nurse->StateMaschineRunning = true;
+  LogCapture log;
   auto job = std::make_shared<TransferBedJob>(source, destination);
   nurse->SetJobAndCancelCurrent(job);
   for (int i = 0; i < 60 * 60 && !job->Finished(); ++i) Frames(1);
   ASSERT_TRUE(job->Finished());
+  EXPECT_EQ(job->PreviousAction->State(), NPCActionStates::Completed) << "every step of the chain ran";
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "XX"));
   EXPECT_EQ(destination->LinkedBed(), bed);
   EXPECT_EQ(bed->RoomTarget.Get(), destination);
   EXPECT_FALSE(bed->IsExtern());
   EXPECT_EQ(bed->GetTransform()->Parent(), other.room->GetTransform());
   EXPECT_FALSE(bed->IsMoving());
+  EXPECT_EQ(nurse->GetTransform()->Parent(), nullptr);
+  const auto at = nurse->GetTransform()->Position();
+  const auto end = bed->MoveTargetExtern->GetTransform()->Position();
+  EXPECT_LE(std::hypot(at.x - end.x, at.z - end.z), 0.3f) << "the nurse let go at the bed's end";
   EXPECT_EQ(source->State(), BedParkingState::Empty) << "backed off, and no porter can come here";
 }
+
+INSTANTIATE_TEST_SUITE_P(Floors, TransferTripTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& floor) { return floor.param ? "Carved" : "Flat"; });
 
 }  // namespace
