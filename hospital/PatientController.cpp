@@ -43,13 +43,10 @@ void PatientController::Initialize() {
 }
 
 void PatientController::OnDestroy() {
-  if (TimeManager* c = clock.Get()) {
-    if (timerID != 0) c->RemoveTimer(timerID);
-    c->RemoveAllTimer(GetGameObject());
-  }
-  timerID = 0;
-  m_driftTimerID = 0;
-  m_timersRunning = false;
+  // The timers' callbacks name this patient: both go with it, and any other
+  // timer its object owns.
+  StopTimers();
+  if (TimeManager* c = clock.Get()) c->RemoveAllTimer(GetGameObject());
   if (m_timersArmed) {
     EventManager::RemoveListener<GameRunning>(BWKDelegate(this, &PatientController::OnGameRunning, "StartTimer"));
     m_timersArmed = false;

@@ -104,7 +104,7 @@ public:
   PatientRuntimeData RuntimeData;
   // True until the bed link is set for the first time.
   bool firstAssignmentToBed = true;
-  // Id of the one-second case-engine timer; 0 while none runs.
+  // Id of the one-second case-engine timer (valid while it runs).
   std::int32_t timerID = 0;
   // Diagnosis ids the player has already chosen.
   std::vector<std::string> alreadyChosenDiagnosis;
@@ -349,6 +349,8 @@ private:
   // The timers' callbacks.
   bool CaseTick();
   bool DriftTick();
+  // Removes both timers from the clock (those still running).
+  void StopTimers();
   // The GameRunning listener.
   void OnGameRunning(BWKEventArgs& e);
   // Lists the patient as active and gives its action manager the patient.
@@ -366,6 +368,8 @@ private:
   bool m_patientActive = false;
   bool m_playerIsAttendingDoctor = false;
   bool m_timersRunning = false;
+  bool m_tickTimerRunning = false;
+  bool m_driftTimerRunning = false;
   bool m_timersArmed = false;
   bool m_moodDecayRunning = false;
   std::int32_t m_driftTimerID = 0;

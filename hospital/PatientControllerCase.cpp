@@ -237,14 +237,23 @@ void PatientController::StartTimer() {
     return;
   }
   m_timersRunning = true;
+  m_tickTimerRunning = true;
+  m_driftTimerRunning = true;
   timerID = c->AddTimer(GetGameObject(), 0, 1, [this](std::int32_t) { return CaseTick(); });
   m_driftTimerID = c->AddTimer(GetGameObject(), 5, 0, [this](std::int32_t) { return DriftTick(); });
 }
 
+void PatientController::StopTimers() {
+  TimeManager* c = clock.Get();
+  if (c != nullptr && m_tickTimerRunning) c->RemoveTimer(timerID);
+  if (c != nullptr && m_driftTimerRunning) c->RemoveTimer(m_driftTimerID);
+  m_tickTimerRunning = m_driftTimerRunning = m_timersRunning = false;
+}
+
 bool PatientController::CaseTick() {
   if (!Alive() || !m_patientActive) {
-    timerID = 0;
-    if (m_driftTimerID == 0) m_timersRunning = false;
+    m_tickTimerRunning = false;
+    m_timersRunning = m_driftTimerRunning;
     return TimeManager::QUIT;
   }
   Ready();
@@ -254,8 +263,8 @@ bool PatientController::CaseTick() {
 
 bool PatientController::DriftTick() {
   if (!Alive() || !m_patientActive) {
-    m_driftTimerID = 0;
-    if (timerID == 0) m_timersRunning = false;
+    m_driftTimerRunning = false;
+    m_timersRunning = m_tickTimerRunning;
     return TimeManager::QUIT;
   }
   const auto step = [this](float& offset, float range, float limit) {

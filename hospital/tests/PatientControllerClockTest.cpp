@@ -22,6 +22,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Object.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/qsl/Operators.h"
 
@@ -71,6 +72,23 @@ TEST_F(PatientClockTest, TimersStartWhenTheScenarioRunsOrAtOnceAndNeverTwice) {
   late->StartTimer();
   Frames(1);
   EXPECT_EQ(clock->ActiveTimerCount(), 4u);
+  EXPECT_EQ(clock->QueuedTimerCount(), 0u);
+}
+
+TEST_F(PatientClockTest, ADestroyedPatientTakesItsTimersAndItsListenerAlong) {
+  PatientController* armed = MakePatient("P-armed");
+  ASSERT_EQ(GameRunningListeners(), 1u);
+  platform::engine::Object::Destroy(armed->GetGameObject());
+  Frames(1);
+  EXPECT_EQ(GameRunningListeners(), 0u);
+
+  RunScenario();
+  PatientController* running = MakePatient("P-running");
+  Frames(1);
+  ASSERT_EQ(clock->ActiveTimerCount(), 2u);
+  platform::engine::Object::Destroy(running->GetGameObject());
+  Frames(2);
+  EXPECT_EQ(clock->ActiveTimerCount(), 0u);
   EXPECT_EQ(clock->QueuedTimerCount(), 0u);
 }
 
