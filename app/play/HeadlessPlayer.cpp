@@ -1,6 +1,7 @@
 #include "app/play/HeadlessPlayer.h"
 
 #include <algorithm>
+#include <exception>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
 #include "scripting/qsl/Expression.h"
 #include "scripting/qsl/Interpreter.h"
@@ -275,17 +277,26 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     // The patient walks the step to its spot's bed and lies down.
     scene->Registry().AssignToBed(controller, room, spot->BedName);
 
+    // An order the catalogue does not know ends the run (the clock would
+    // log it and go on).
+    std::exception_ptr refused;
     applyOrders = [&](int ts) {
       printer.SetTime(ts);
-      for (; next < orders.size() && orders[next].second <= ts; ++next)
-        printer.Order(orders[next], patient.Apply(orders[next], ts));
+      try {
+        for (; next < orders.size() && orders[next].second <= ts; ++next)
+          printer.Order(orders[next], patient.Apply(orders[next], ts));
+      } catch (const std::exception&) {
+        refused = std::current_exception();
+      }
     };
-    scene->RunUntil(options.seconds, [&] {
+    while (!refused && scene->Clock().TimeStamp() < options.seconds) {
+      PlayScene::Frame();
       printer.SetTime(scene->Clock().TimeStamp());
       printer.WatchBed();
       printer.DrainMessages();
-    });
+    }
     applyOrders = nullptr;
+    if (refused) std::rethrow_exception(refused);
     for (; next < orders.size(); ++next) out << "(order " << ToString(orders[next]) << " lies beyond the run)\n";
 
     out << "\nFinal state after " << options.seconds << " game seconds:\n";
@@ -296,6 +307,12 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
                                                                         : "resuscitated")
         << (p.IsConcious() ? ", conscious" : ", unconscious") << "\n";
     out << "score entries " << p.History()->Score.size() << ", points " << printer.Points() << "\n";
+    // What the player's monitor shows: the case values with the patient's
+    // drifting offsets, and its mood.
+    out << "shown: heart rate " << controller->HeartRate() << ", blood pressure " << controller->BloodpressureSys()
+        << "/" << controller->BloodpressureDia() << ", oxygen saturation " << controller->OxygenSaturation()
+        << ", temperature " << platform::num::FormatGeneral(controller->Temperatur()) << ", mood "
+        << platform::num::FormatGeneral(controller->Mood()) << "\n";
   } catch (const platform::ArgumentException& e) {
     err << "notaufnahme: " << e.MessageText() << "\n";
     return 1;

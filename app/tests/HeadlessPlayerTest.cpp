@@ -1,6 +1,8 @@
-// The headless player: orders on the command line, one patient of the
-// shipped case with its orders filed in the stay record, the patient value
-// functions its scripts use, and whole runs of the shipped case.
+// The headless player: orders on the command line, patients of the shipped
+// case in the shipped hospital with their orders filed in the stay record,
+// the patient value functions their scripts use, the action manager
+// stand-in's script-task tick, and whole runs of the shipped case on a
+// patient lying in its bed.
 
 #include <gtest/gtest.h>
 
@@ -228,7 +230,10 @@ TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
         "[ 220] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
         "[ 220] message  Das Röntgenbild zeigt ein Infiltrat rechts basal.\n",
         "[ 280] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
-        " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive"}) {
+        " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
+        // The patient walks the few steps to the first treatment room's
+        // first bed and lies in it; its monitor shows the drifting values.
+        "] bed      \"Bett 1\" in Behandlung 1\n", "\nshown: heart rate "}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
   }
 }
