@@ -1,6 +1,8 @@
 #include "hospital/HospitalLevel.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "baselib/UniqueIDManager.h"
 #include "characters/MoveTarget.h"
@@ -25,6 +27,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshData.h"
 
 bool PlainRoom::AddCharacter(KOVANT_NPC*) { return false; }
 
@@ -166,7 +169,14 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
   RegisterBedTypes();
   RegisterBedContent();
   RegisterFixtureTypes();
-  platform::nav::NavMesh::SetActive(platform::nav::NavMesh::Build(geometry));
+  // The mesh first: a floor it cannot be built from leaves the scene as it was.
+  std::shared_ptr<platform::nav::NavMeshData> mesh;
+  try {
+    mesh = platform::nav::NavMesh::Build(geometry);
+  } catch (const platform::InvalidOperationException& e) {
+    throw platform::FormatException(platform::FormatAuthorError(info.navmesh, 0, 0, e.MessageText()));
+  }
+  platform::nav::NavMesh::SetActive(std::move(mesh));
 
   HospitalLevel level;
   for (const LevelRoomInfo& r : info.rooms) {

@@ -173,7 +173,11 @@ HospitalLevelInfo ReadHospitalLevel(std::string_view text, std::string_view file
 // class for the others), so a save can be loaded onto a freshly built level.
 // Needs the identity registry (UniqueIDManager::Instance()); registers the
 // room and bed types and the bed template. The objects start with the next
-// frame (then the spots marked "bed" make their beds in a new game).
+// frame (then the spots marked "bed" make their beds in a new game; the
+// treatment rooms look for the scene's NurseManager then). A floor the mesh
+// cannot be built from raises platform::FormatException naming the OBJ, and
+// nothing is made. The ids are the level's own: a second build into the same
+// game raises the registry's error for the first id already taken.
 HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::nav::NavGeometry& geometry);
 
 // Reads contentFolder/Hospital/Hospital.json and its OBJ, then builds them.

@@ -229,8 +229,9 @@ private:
       out += static_cast<char>(Peek());
       Advance();
     }
-    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      FailAt(at, "the text is not UTF-8");
+    const bool overlongOrSurrogate = extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF));
+    const bool outOfRange = extra == 3 && (cp < 0x10000 || cp > 0x10FFFF);
+    if (overlongOrSurrogate || outOfRange) FailAt(at, "the text is not UTF-8");
   }
 
   std::string ParseString() {

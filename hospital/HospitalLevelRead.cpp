@@ -263,7 +263,8 @@ private:
     r.roomName = o.Text("roomName");
     r.tag = o.OptionalText("tag");
     for (const Value& t : o.List("tags")) {
-      if (t.kind != Value::Kind::String) Fail(t.at, "\"tags\" must hold texts, not " + std::string(hospital_level_json::KindName(t.kind)));
+      if (t.kind != Value::Kind::String)
+        Fail(t.at, "\"tags\" must hold texts, not " + std::string(hospital_level_json::KindName(t.kind)));
       r.tags.push_back(t.text);
     }
     r.at = o.Point("at");

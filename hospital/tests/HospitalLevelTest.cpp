@@ -152,13 +152,18 @@ TEST(HospitalLevelReadTest, EachFaultIsOneErrorWithFileLineAndColumn) {
       {"kind without a class", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"Floor\"", "\"Floor\"",
        "\"kind\" \"Floor\" is none of WaitingRoom, TreatmentRoom, ShockRoom, RelaxaRoom, AmbulanceWaitingRoom and "
        "Exit"},
-      {"second waiting room", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"WaitingRoom\"", "\"WaitingRoom\", \"roomName\": \"Behandlung\"",
+      {"second waiting room", "\"kind\": \"TreatmentRoom\"", "\"kind\": \"WaitingRoom\"",
+       "\"WaitingRoom\", \"roomName\": \"Behandlung\"",
        "a second room of kind \"WaitingRoom\"; the level has one"},
       {"key of another kind", "\"spots\": [", "\"seats\": [], \"spots\": [", "\"seats\"",
        "\"seats\" belongs to a waiting room, not to a room of kind \"TreatmentRoom\""},
       {"number out of range", "\"backUp\": [8, 1.5] }", "\"backUp\": [8, 1.5], \"stopBackupDistance\": -1 }", "-1 }",
        "\"stopBackupDistance\" must lie between 0 and 100"},
-      {"coordinate out of range", "\"at\": [4, 4]", "\"at\": [4, 1e9]", "1e9", "\"at\" must lie between -10000 and 10000"},
+      {"coordinate out of range", "\"at\": [4, 4]", "\"at\": [4, 1e9]", "1e9",
+       "\"at\" must lie between -10000 and 10000"},
+      {"tag not a text", "\"roomName\": \"Behandlung\"",
+       "\"roomName\": \"Behandlung\", \"tags\": [\"Innere\", 2]", "2]",
+       "\"tags\" must hold texts, not a number"},
       {"not a point", "\"at\": [8, 0], \"backUp\"", "\"at\": [8], \"backUp\"", "[8]",
        "\"at\" must be a list of two numbers [x, z]"},
       {"no facing", "\"at\": [0, 4]", "\"at\": [0, 4], \"facing\": [0, 0]", "[0, 0] }",
@@ -340,7 +345,8 @@ TEST_F(HospitalLevelTest, PathsLeadFromTheWaitingRoomToEverySpotAndOut) {
   for (platform::engine::Transform* target : targets) {
     SCOPED_TRACE(target->GetGameObject()->Name());
     platform::nav::NavMeshPath path;
-    ASSERT_TRUE(platform::nav::NavMesh::CalculatePath(from, target->Position(), platform::nav::NavMesh::AllAreas, path));
+    ASSERT_TRUE(
+        platform::nav::NavMesh::CalculatePath(from, target->Position(), platform::nav::NavMesh::AllAreas, path));
     EXPECT_EQ(path.status, platform::nav::NavMeshPathStatus::PathComplete);
     ASSERT_FALSE(path.corners.empty());
     const Vector3 end = path.corners.back();
@@ -359,8 +365,9 @@ TEST_F(HospitalLevelTest, ThePortersWaysStayOpenWhileTheBedsStand) {
   for (const auto& spot : level.spots) {
     SCOPED_TRACE(spot->BedName);
     const Vector3 before = spot->BackUpPos->GetTransform()->Position();
-    for (const auto& [from, to] : {std::pair{external, before}, std::pair{before, level.Place("Stations")->GetTransform()->Position()},
-                                   std::pair{before, level.Place("Exit")->GetTransform()->Position()}}) {
+    const Vector3 stations = level.Place("Stations")->GetTransform()->Position();
+    const Vector3 exit = level.Place("Exit")->GetTransform()->Position();
+    for (const auto& [from, to] : {std::pair{external, before}, std::pair{before, stations}, std::pair{before, exit}}) {
       platform::nav::NavMeshPath path;
       ASSERT_TRUE(platform::nav::NavMesh::CalculatePath(from, to, platform::nav::NavMesh::AllAreas, path));
       EXPECT_EQ(path.status, platform::nav::NavMeshPathStatus::PathComplete);
@@ -440,6 +447,9 @@ TEST_F(HospitalLevelTest, ABrokenFileMakesNothing) {
       {"no level file", "", "", "Hospital/Hospital.json: cannot be read"},
       {"no navmesh file", kSmallLevel, "", "Hospital/Hospital.obj: cannot be read"},
       {"broken navmesh", kSmallLevel, "v 0 0 0\nvt 1 1\n", "Hospital/Hospital.obj:2: "},
+      // One triangle facing down: no walkable floor.
+      {"navmesh without floor", kSmallLevel, "v 0 0 0\nv 0 0 4\nv 4 0 4\nf 3 2 1\n",
+       "Hospital/Hospital.obj: The navigation mesh cannot be built"},
       {"broken level", Replaced(kSmallLevel, "\"Warten\"", "Warten"), objText, "Hospital/Hospital.json:4:"},
   };
   for (const Row& row : rows) {
