@@ -12,23 +12,20 @@
 #include "characters/Move.h"
 #include "characters/WalkingBody.h"
 #include "hospital/Bed.h"
+#include "hospital/ControllerAsset.h"
 #include "hospital/BedTypes.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientBedJobs.h"
 #include "hospital/PatientController.h"
 #include "hospital/TreatmentRoom.h"
-#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
-#include "platform/core/Paths.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/engine/AnimatorController.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateCatalogue.h"
 
 using platform::Log;
-using platform::engine::AnimatorController;
 using platform::engine::GameObject;
 
 void RegisterPatientTypes() {
@@ -98,28 +95,6 @@ std::vector<NamedHook>& Hooks() {
   return hooks;
 }
 
-// The patient controller, read once per process; null (logged once) when the
-// asset cannot be read or is not a valid controller.
-std::shared_ptr<const AnimatorController> PatientAnimatorController() {
-  static std::once_flag once;
-  static std::shared_ptr<const AnimatorController> controller;
-  std::call_once(once, [] {
-    std::string text;
-    const std::string path = platform::Paths::Combine(platform::Paths::ContentFolder(), kPatientControllerAsset);
-    if (auto failure = platform::ReadWholeFile(path, text, platform::FileKinds::PlainOnly)) {
-      Log::Error(std::string("The patient controller [") + kPatientControllerAsset +
-                 "] cannot be read: " + std::string(platform::FileReadFailureText(*failure)));
-      return;
-    }
-    try {
-      controller = AnimatorController::ReadJson(text, kPatientControllerAsset);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("The patient controller is not valid: ") + e.what());
-    }
-  });
-  return controller;
-}
-
 }  // namespace
 
 void PatientTemplateHooks::Add(const std::string& name, Hook hook) {
@@ -169,7 +144,7 @@ void RegisterPatientContent() {
   using platform::engine::TemplateCatalogue;
   if (TemplateCatalogue::Contains(PatientController::kTemplate)) return;
   TemplateCatalogue::Register(PatientController::kTemplate, [](GameObject& root) {
-    AddWalkingBody(root, PatientAnimatorController(), 0.3f);
+    AddWalkingBody(root, ReadControllerAsset(kPatientControllerAsset), 0.3f);
     root.AddComponent<Move>();
     // The body's volume for taps; switched off while lying in a bed.
     auto* collider = root.AddComponent<platform::engine::BoxCollider>();

@@ -178,7 +178,9 @@ TEST_F(PatientControllerTest, TheTemplateMakesAWalkingPatientThatCanLieDown) {
     SCOPED_TRACE(state);
     EXPECT_GE(controller->FindState(0, state), 0);
   }
-  for (const char* parameter : {"LayDown", "ActionFinished", "Unconcious", "IdleLayingBlend"}) {
+  // The seat's sit animations are triggers of the patient too.
+  for (const char* parameter :
+       {"LayDown", "ActionFinished", "Unconcious", "IdleLayingBlend", "SittingIdle", "Talking1", "Talking2"}) {
     SCOPED_TRACE(parameter);
     EXPECT_GE(controller->FindParameter(parameter), 0);
   }
