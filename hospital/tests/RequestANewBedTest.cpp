@@ -9,7 +9,13 @@
 #include "hospital/BedParking.h"
 #include "hospital/BedTransport.h"
 #include "hospital/PorterTypes.h"
+#include "baselib/TimeManager.h"
+#include "baselib/UniqueIDManager.h"
+#include "characters/testing/MoveContent.h"
 #include "hospital/tests/PatientTestSupport.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -171,5 +177,82 @@ TEST_P(PorterTripTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Floors, PorterTripTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& floor) { return floor.param ? "Carved" : "Flat"; });
+
+// A porter saved in the middle of its push and loaded into a new build of
+// the level pushes on and leaves.
+class PorterSaveTest : public RequestANewBedTest {
+public:
+  void SetUp() override {
+    RequestANewBedTest::SetUp();
+    platform::Paths::SetApplicationDataFolder(m_temp.Path());
+    MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
+  }
+  void TearDown() override {
+    UniqueIDManager::pathToLoad.reset();
+    platform::Paths::ResetOverrides();
+    RequestANewBedTest::TearDown();
+  }
+
+  // The push of the porter's chain, or none.
+  static std::shared_ptr<MoveBedAction> RunningPush() {
+    const Porter* porter = Object::FindObjectOfType<Porter>();
+    const auto chain = porter != nullptr ? std::dynamic_pointer_cast<Job>(porter->CurrentAction()) : nullptr;
+    return chain != nullptr ? std::dynamic_pointer_cast<MoveBedAction>(chain->SubAction) : nullptr;
+  }
+
+  // Forgets the running game and loads path into a new build of the level
+  // (the ward, the bed sources, the registry and the pool); the scenario
+  // then runs.
+  void LoadIntoNewLevel(const std::string& path) {
+    platform::testing::RunResetHooks();
+    chartest::RegisterMoveContent();
+    RegisterBedTypes();
+    RegisterBedContent();
+    RegisterPorterContent();
+    Hospital::Directory::Reset();
+    UniqueIDManager::pathToLoad = path;
+    MakeWardPool();
+    clock = platform::engine::GameObject::Create("Clock")->AddComponent<TimeManager>();
+    registry = platform::engine::GameObject::Create("PatientManager")->AddComponent<PatientManager>();
+    ward = MakeWard("Notaufnahme", {"Bett 1"}, false);
+    spot = ward.spots.front();
+    MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
+    UniqueIDManager* ids = UniqueIDManager::Instance();
+    auto load = ids->StartCoroutine(ids->LoadSaveGame());
+    for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
+    ASSERT_FALSE(load.IsRunning());
+    RunScenario();
+  }
+
+private:
+  platform::testing::TempFolder m_temp{"portersave"};
+};
+
+TEST_F(PorterSaveTest, APorterSavedWhilePushingPushesOnAfterTheLoadAndLeaves) {
+  RunScenario();
+  Request();
+  for (int i = 0; i < 60 * 60 && !(RunningPush() && RunningPush()->state == MoveBedAction::kDriving); ++i) Frames(1);
+  ASSERT_TRUE(RunningPush());
+  ASSERT_EQ(RunningPush()->state, MoveBedAction::kDriving);
+  const std::string bedId = spot->BedOnTheWay->ID;
+  const std::string path = UniqueIDManager::Instance()->SaveGame("porter");
+  ASSERT_FALSE(path.empty());
+
+  LoadIntoNewLevel(path);
+  ASSERT_EQ(Porters(), 1u);
+  const auto push = RunningPush();
+  ASSERT_TRUE(push);
+  ASSERT_TRUE(push->Bed);
+  EXPECT_EQ(push->Bed->ID, bedId);
+  EXPECT_TRUE(push->Bed->IsMoving());
+  LogCapture log;
+  for (int i = 0; i < 60 * 120 && Porters() > 0; ++i) Frames(1);
+  EXPECT_EQ(Porters(), 0u);
+  EXPECT_EQ(spot->State(), BedParkingState::Ready);
+  ASSERT_NE(spot->LinkedBed(), nullptr);
+  EXPECT_EQ(spot->LinkedBed()->ID, bedId);
+  EXPECT_FALSE(spot->LinkedBed()->IsExtern());
+  EXPECT_FALSE(spot->LinkedBed()->IsMoving());
+}
 
 }  // namespace
