@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/play/PlayActionManager.h"
+#include "app/play/WaitOnSeatJob.h"
 #include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -66,6 +67,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
   RegisterFixtureTypes();
   RegisterFixtureContent();
   RegisterPatientTypes();
+  WaitOnSeatJob::RegisterType();
   PlayActionManager::AddToPatientTemplate();
   RegisterPatientContent();
   RegisterPorterContent();

@@ -12,6 +12,7 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
+#include "app/play/WaitOnSeatJob.h"
 #include "baselib/SaveGame.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -19,6 +20,7 @@
 #include "casedata/records/CaseData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateData.h"
+#include "characters/Move.h"
 #include "characters/MoveTarget.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
@@ -400,7 +402,16 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
       patient->StartStateMachine(false);
       log.ListenTo(patient);
       log.Line() << "patient  " << id << " \"" << patient->GetFullName() << "\" arrives\n";
-      if (!waiting->AddCharacter(patient)) log.Line() << "patient  " << id << " finds no seat\n";
+      // The walk-in takes a free seat (locked at once, so the next one draws
+      // among the others) and is registered as waiting.
+      MoveTarget* seat = waiting->GetFreeSeat();
+      if (seat == nullptr) {
+        log.Line() << "patient  " << id << " finds no seat\n";
+        continue;
+      }
+      auto job = std::make_shared<WaitOnSeatJob>(seat);
+      patient->SetJobAndCancelCurrent(job);
+      scene->Registry().AddNewPatient(patient);
     }
   }
 

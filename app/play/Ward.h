@@ -30,7 +30,8 @@ struct WardOptions {
 
 // Plays the ward: boots the content as the game does, builds the shipped
 // level and, in a new game, makes three patients from the case prototype
-// at the spawn places and seats them in the waiting room (their case
+// at the spawn places and sends them to seats the waiting room draws for
+// them (registered as waiting; they walk there and sit down; their case
 // engines start), assigns the first two to the two spots of the first
 // treatment room at game second 40 (they walk there and lie down), and at
 // second 20 empties the first Ready spot of the second treatment room, so

@@ -86,8 +86,8 @@ TEST_F(WardTest, TheWardRunsTheSameTwice) {
 
 TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {
   play::WardOptions options;
-  options.seconds = 60;
-  options.saveAt = 60;
+  options.seconds = 90;
+  options.saveAt = 90;
   options.saveName = "wardtest";
   const WardRun saved = Ward(options);
   ASSERT_EQ(saved.status, 0) << saved.err;
@@ -104,20 +104,21 @@ TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {
   EXPECT_THAT(shown.str(), HasSubstr("<GSMData"));
 
   play::WardOptions resume;
-  resume.seconds = 90;
+  resume.seconds = 120;
   resume.loadFile = file;
   const WardRun resumed = Ward(resume);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_THAT(resumed.out, HasSubstr("Ward resumed from " + file + " at game second 60"));
+  EXPECT_THAT(resumed.out, HasSubstr("Ward resumed from " + file + " at game second 90"));
   const std::string atSave = FirstSummary(saved.out);
-  ASSERT_THAT(atSave, HasSubstr("summary at game second 60:"));
+  ASSERT_THAT(atSave, HasSubstr("summary at game second 90:"));
   // Patients with their running cases, their beds and assignments, the
   // spots: all as they were saved.
   EXPECT_THAT(atSave, HasSubstr("timers running"));
   EXPECT_THAT(atSave, HasSubstr("  assigned Patient_1 -> "));
+  EXPECT_THAT(atSave, HasSubstr(", patient Patient_1\n"));
   EXPECT_EQ(FirstSummary(resumed.out), atSave);
   // The resumed game plays on: its clock passes the second it was saved at.
-  EXPECT_THAT(resumed.out, HasSubstr("End of the ward at game second 90."));
+  EXPECT_THAT(resumed.out, HasSubstr("End of the ward at game second 120."));
 }
 
 TEST_F(WardTest, AFileThatIsNoSaveGameIsNamedAndNothingIsPlayed) {
