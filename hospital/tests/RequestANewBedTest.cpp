@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "characters/StockJobs.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTransport.h"
@@ -156,6 +158,17 @@ TEST_P(PorterTripTest, APorterBringsANewBedToTheEmptiedSpotAndLeaves) {
   EXPECT_EQ(fresh->Name(), "Bett 1");
   EXPECT_TRUE(fresh->IsExtern());
   Porter* porter = Object::FindObjectOfType<Porter>();
+  // The porter's job, replacing whatever it did: walk to the pusher place
+  // (already under way), turn, grab, push, let go, back in the room,
+  // release, walk out, release, check, leave.
+  const auto chain = std::dynamic_pointer_cast<ChainJob>(porter->CurrentAction());
+  ASSERT_TRUE(chain);
+  std::vector<std::string> steps;
+  if (chain->SubAction) steps.push_back(chain->SubAction->TypeName());
+  for (const Ptr<NPCAction>& step : chain->action_queue) steps.push_back(step->TypeName());
+  EXPECT_EQ(steps, (std::vector<std::string>{"MoveAction", "TurnToAction", "GrabBedAction", "MoveBedAction",
+                                             "LooseBedAction", "EventAction", "ReleaseMTAction", "MoveAction",
+                                             "ReleaseMTAction", "CheckCharacterState", "DestroyNPCAction"}));
   // Made at the external room (on a carved floor, pushed off the new bed's box).
   const auto made = porter->GetTransform()->Position();
   EXPECT_LE(std::hypot(made.x + 6.0f, made.z + 6.0f), 1.5f);
