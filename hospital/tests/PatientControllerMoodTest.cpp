@@ -23,6 +23,8 @@
 #include "characters/ModelPropertiesData.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Outlinable.h"
+#include "platform/engine/SkinnedMeshRenderer.h"
 #include "platform/engine/Signals.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
@@ -297,6 +299,30 @@ TEST_F(PatientMoodTest, TheColorManagerHoldsTheThreeSkinTints) {
   EXPECT_EQ(colors->PaleSkin->MinSaturation, 0.5f);
   EXPECT_EQ(colors->NormalSkin->MaxSaturation, 1.0f);
   EXPECT_EQ(colors->NormalSkin->color.g, 1.0f);
+}
+
+TEST_F(PatientMoodTest, OnlyAWalkInOrAPatientInARoomGetsItsOutline) {
+  Ward ward = MakeWard("Behandlung 1", {"Bett A"});
+  const struct {
+    const char* name;
+    const char* arrival;
+    bool inRoom;
+    std::size_t targets;
+  } cases[] = {{"walk-in", "AT_Unassisted", false, 1},
+               {"ambulance outside a room", "AT_Ambulance", false, 0},
+               {"ambulance in a room's bed", "AT_Ambulance", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PatientController* patient = MakePatient(std::string("P-") + c.name);
+    patient->CaseData()->SetArrivalType(std::string(c.arrival));
+    auto* outline = patient->GetGameObject()->AddComponent<platform::engine::Outlinable>();
+    GameObject::Create("Body", patient->GetTransform())->AddComponent<platform::engine::SkinnedMeshRenderer>();
+    if (c.inRoom) patient->SetBed(ward.beds[0]);
+    patient->OnTexturesLoaded();
+    EXPECT_EQ(outline->OutlineTargets().size(), c.targets);
+    EXPECT_EQ(patient->CurrentRoom() != nullptr, c.inRoom);
+    patient->SetBed(nullptr);
+  }
 }
 
 }  // namespace
