@@ -12,6 +12,8 @@
 #include "casedata/records/CaseData.h"
 #include "casedata/records/GameDataEntries.h"
 #include "casedata/records/PatientData.h"
+#include "characters/ModelDefintion.h"
+#include "characters/PatientProperties.h"
 #include "game/core/DoctorService.h"
 #include "hospital/BedTypes.h"
 #include "hospital/FixtureTypes.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
+#include "platform/engine/Transform.h"
 
 namespace play {
 
@@ -54,6 +57,23 @@ NoDoctors& Doctors() {
   return doctors;
 }
 
+// The headless programs load no character models: every patient gets a bare
+// model object below it carrying what a loaded model brings: its definition
+// (a grown-up, for the walking speed) and the patient model properties (the
+// agent radius, the lying patient's properties).
+void AddBareModelToPatients() {
+  PatientTemplateHooks::Add("BareModel", [](platform::engine::GameObject& root) {
+    // A template that brings model properties of its own keeps them.
+    if (root.GetComponentInChildren<ModelPropertiesBase>(true) != nullptr) return;
+    platform::engine::GameObject* model = platform::engine::GameObject::Create("Model", root.GetTransform());
+    auto* definition = model->AddComponent<ModelDefintion>();
+    definition->AgeType = AgeTypes::Grownup;
+    auto* properties = model->AddComponent<PatientProperties>();
+    properties->Radius = 0.3f;
+    if (auto* patient = root.GetComponent<PatientController>()) patient->SetProperties(properties);
+  });
+}
+
 }  // namespace
 
 PlayScene::~PlayScene() { DoctorService::Unregister(&Doctors()); }
@@ -69,6 +89,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
   RegisterPatientTypes();
   WaitOnSeatJob::RegisterType();
   PlayActionManager::AddToPatientTemplate();
+  AddBareModelToPatients();
   RegisterPatientContent();
   RegisterPorterContent();
   // The inert blocker a bed puts on the places it blocks while it is pushed.
