@@ -123,12 +123,17 @@ TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {
 
 TEST_F(WardTest, AFileThatIsNoSaveGameIsNamedAndNothingIsPlayed) {
   m_folder.Write("broken.ksg", "<GSMData><ID_Counter>x");
-  play::WardOptions options;
-  options.loadFile = m_folder.Path("broken.ksg");
-  const WardRun r = Ward(options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.err, HasSubstr("cannot load the save game " + options.loadFile + ": "));
-  EXPECT_THAT(r.out, Not(HasSubstr("summary at")));
+  m_folder.Write("empty.ksg", "");
+  m_folder.Write("broken.kxg", "no base64 at all");
+  for (const char* name : {"broken.ksg", "empty.ksg", "broken.kxg", "missing.ksg"}) {
+    SCOPED_TRACE(name);
+    play::WardOptions options;
+    options.loadFile = m_folder.Path(name);
+    const WardRun r = Ward(options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("cannot load the save game " + options.loadFile + ": "));
+    EXPECT_THAT(r.out, Not(HasSubstr("summary at")));
+  }
 }
 
 }  // namespace
