@@ -1,7 +1,10 @@
 // The game seconds of N patients playing the shipped case (N = 1 to 4000):
 // each patient's case engine ticks its main, sub and parallel machines and
 // the stay record's script tasks run, as the game clock's patient timers do
-// every game second. Every N is measured over the same window of game
+// every game second. The patients are the game's own, made in the shipped
+// hospital by the headless player's library; the window calls their case
+// engines and script tasks directly (the clock and the rest of the patient
+// layer are measured by bench_patients). Every N is measured over the same window of game
 // seconds: from arrival until the hypoxia sub machine takes over (an
 // untreated patient worsens after about 900 game seconds), so that every N
 // sees the same part of the case. Two kinds of patient: untreated from
@@ -11,7 +14,8 @@
 // requirements every tick), measured from second 251 to the same end. The
 // goal is 500 patients in under 5 ms per game second on one core; the
 // summary prints the cost per game second, per patient and the heap memory
-// per patient (after the set-up and at the end of the window).
+// per patient (after the set-up, the patient object included, and at the end
+// of the window).
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +31,12 @@
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
+#include "app/play/PlayScene.h"
+#include "baselib/UniqueIDManager.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientScriptFunctions.h"
+#include "platform/engine/Engine.h"
+#include "scripting/caseengine/StateLogic.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -38,28 +48,67 @@ constexpr const char* kCase = "Pneumonie";
 struct Shipped {
   play::PlayContent content;
   Case prototype;
+  std::unique_ptr<play::PlayScene> scene;
 };
 
-const Shipped& Content() {
-  static const Shipped shipped = [] {
+// The content booted as the game boots it, the case from its sources and
+// the shipped hospital, made once.
+Shipped& Content() {
+  static Shipped shipped = [] {
     Shipped s;
     const std::string folder = platform::Paths::ContentFolder();
-    s.content = play::LoadPlayContent(folder);
+    if (!play::BootContent({})) {
+      std::fprintf(stderr, "the content loader did not finish its start-up load\n");
+      std::abort();
+    }
+    s.content = play::LoadedContent();
     s.prototype = play::LoadCaseSource(folder, kCase);
+    s.scene = play::PlayScene::Build(folder);
+    s.scene->StartRunning();
     return s;
   }();
   return shipped;
 }
 
+// One patient of the hospital with the player's orders at its bed; its
+// game second is what its clock timers and its action manager run.
+class BenchPatient {
+public:
+  BenchPatient(PatientController& patient, const play::PlayContent& content)
+      : m_patient(patient), m_orders(patient, content) {}
+  ~BenchPatient() { UniqueIDManager::Required().Destroy(&m_patient); }
+  BenchPatient(const BenchPatient&) = delete;
+  BenchPatient& operator=(const BenchPatient&) = delete;
+
+  void Tick(int ts) {
+    m_patient.StateController()->Update(ts);
+    ::TickScriptTasks(m_patient.Interpreter(), *m_patient.Patient_Data());
+  }
+  void Apply(const play::PlayerOrder& order, int ts) { m_orders.Apply(order, ts); }
+  StateLogic& Engine() { return m_orders.Engine(); }
+
+private:
+  PatientController& m_patient;
+  play::PatientPlay m_orders;
+};
+
+// Destroys the patients (the engine frees them at the end of a frame).
+void Clear(std::vector<std::unique_ptr<BenchPatient>>& patients) {
+  patients.clear();
+  platform::engine::Engine::Step(0.0);
+}
+
 // N patients; with midCourse the default orders up to second 250 are done
 // (everything but the antibiotic, which would end the case).
-std::vector<std::unique_ptr<play::PatientPlay>> Patients(int n, bool midCourse, int& ts) {
-  const Shipped& s = Content();
-  std::vector<std::unique_ptr<play::PatientPlay>> patients;
+std::vector<std::unique_ptr<BenchPatient>> Patients(int n, bool midCourse, int& ts) {
+  Shipped& s = Content();
+  std::vector<std::unique_ptr<BenchPatient>> patients;
   patients.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
-    patients.push_back(std::make_unique<play::PatientPlay>(s.prototype, s.content, "Patient_" + std::to_string(i), 0,
-                                                           nullptr));
+  for (int i = 0; i < n; ++i) {
+    PatientController* patient = s.scene->MakePatient(s.prototype, s.content, "Patient_" + std::to_string(i), {});
+    patient->StartStateMachine(false);
+    patients.push_back(std::make_unique<BenchPatient>(*patient, s.content));
+  }
   ts = 0;
   if (midCourse) {
     const std::vector<play::PlayerOrder> orders = play::DefaultOrders(kCase);
@@ -85,7 +134,10 @@ int WindowEnd() {
     auto patients = Patients(1, false, ts);
     for (ts = 1; ts < 4 * 3600; ++ts) {
       patients[0]->Tick(ts);
-      if (patients[0]->Engine().CurrentStateMachine() != "Main") return ts;
+      if (patients[0]->Engine().CurrentStateMachine() != "Main") {
+        Clear(patients);
+        return ts;
+      }
     }
     std::fprintf(stderr, "the sub machine never took over\n");
     std::abort();
@@ -119,7 +171,7 @@ void Window(benchmark::State& state, bool midCourse) {
       for (auto& p : patients) p->Tick(ts);
     state.PauseTiming();
     atEnd = (HeapBytes() - before) / n;
-    patients.clear();
+    Clear(patients);
     state.ResumeTiming();
   }
   state.counters["game_seconds"] = gameSeconds;
