@@ -346,12 +346,7 @@ class BedSaveGameTest : public hosptest::HospitalScene {
 public:
   void SetUp() override {
     HospitalScene::SetUp();
-    platform::Paths::SetApplicationDataFolder(m_temp.Path());
-  }
-  void TearDown() override {
-    UniqueIDManager::pathToLoad.reset();
-    platform::Paths::ResetOverrides();
-    HospitalScene::TearDown();
+    UseTempSaveFolder("bedsave");
   }
   // The authored level: the game clock and a room with one spot that makes
   // its own bed.
@@ -372,15 +367,11 @@ public:
     UniqueIDManager::pathToLoad = path;
     MakeWardPool();
     BedParking* spot = BuildAuthored();
-    UniqueIDManager* registry = UniqueIDManager::Instance();
-    auto load = registry->StartCoroutine(registry->LoadSaveGame());
-    for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
-    EXPECT_FALSE(load.IsRunning());
+    EXPECT_TRUE(RunSaveGameLoad());
     return spot;
   }
 
 private:
-  platform::testing::TempFolder m_temp{"bedsave"};
 };
 
 TEST_F(BedSaveGameTest, TheSpotGetsItsSavedBedBackAndMakesNoSecondOne) {

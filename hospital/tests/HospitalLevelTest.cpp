@@ -207,12 +207,7 @@ class HospitalLevelTest : public hosptest::HospitalScene {
 protected:
   void SetUp() override {
     HospitalScene::SetUp();
-    platform::Paths::SetApplicationDataFolder(m_temp.Path());
-  }
-  void TearDown() override {
-    UniqueIDManager::pathToLoad.reset();
-    platform::Paths::ResetOverrides();
-    HospitalScene::TearDown();
+    UseTempSaveFolder("hospital-level");
   }
 
   // The game clock and the shipped level; nothing has started yet.
@@ -237,7 +232,6 @@ protected:
     MakeWardPool();
   }
 
-  platform::testing::TempFolder m_temp{"hospital-level"};
 };
 
 TEST_F(HospitalLevelTest, TheShippedLevelHasItsRoomsSpotsSeatsAndPlaces) {
@@ -415,10 +409,8 @@ TEST_F(HospitalLevelTest, ASaveLoadsOntoAFreshlyBuiltLevel) {
   UniqueIDManager::pathToLoad = path;
   platform::LogCapture log;
   const HospitalLevel loaded = Build();
+  EXPECT_TRUE(RunSaveGameLoad());
   UniqueIDManager* registry = UniqueIDManager::Instance();
-  auto load = registry->StartCoroutine(registry->LoadSaveGame());
-  for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
-  EXPECT_FALSE(load.IsRunning());
   EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
   EXPECT_EQ(registry->GetUniqueIDComponents<Bed>().size(), 5u);
   for (const auto& spot : loaded.spots) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/core/Paths.h"
+#include "platform/testing/TempFolder.h"
 
 namespace hosptest {
 
@@ -60,10 +63,31 @@ protected:
     pool = MakeWardPool();
   }
   void TearDown() override {
+    if (m_saves) {
+      UniqueIDManager::pathToLoad.reset();
+      platform::Paths::ResetOverrides();
+      m_saves.reset();
+    }
     FurnitureFixture::TearDown();
     Hospital::Directory::Reset();
     // The bed chooser's context is made on first use.
     GlobalVariables::Reset();
+  }
+
+  // Save games of this test go to a temporary folder of its own (named
+  // after the test's kind); TearDown forgets it and any path to load.
+  void UseTempSaveFolder(const std::string& name) {
+    m_saves.emplace(name);
+    platform::Paths::SetApplicationDataFolder(m_saves->Path());
+  }
+
+  // Runs the save game's load of UniqueIDManager::pathToLoad frame by frame
+  // (it waits for ids it misses); answers whether it ended within 600 frames.
+  static bool RunSaveGameLoad() {
+    UniqueIDManager* ids = UniqueIDManager::Instance();
+    auto load = ids->StartCoroutine(ids->LoadSaveGame());
+    for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
+    return !load.IsRunning();
   }
 
   // The scene's NurseManager holding a WardPool, on the object
@@ -206,6 +230,9 @@ protected:
     place->SetOccupant(mover->GetGameObject());
     return mover;
   }
+
+private:
+  std::optional<platform::testing::TempFolder> m_saves;
 };
 
 }  // namespace hosptest

@@ -29,15 +29,10 @@ class PatientSaveTest : public hosptest::PatientFixture {
 public:
   void SetUp() override {
     PatientFixture::SetUp();
-    platform::Paths::SetApplicationDataFolder(m_temp.Path());
+    UseTempSaveFolder("patientsave");
     PatientTemplateHooks::Add("actions", [](platform::engine::GameObject& root) {
       root.AddComponent<hosptest::QuietActionManager>();
     });
-  }
-  void TearDown() override {
-    UniqueIDManager::pathToLoad.reset();
-    platform::Paths::ResetOverrides();
-    PatientFixture::TearDown();
   }
 
 protected:
@@ -72,10 +67,7 @@ protected:
     clock = platform::engine::GameObject::Create("Clock")->AddComponent<TimeManager>();
     registry = platform::engine::GameObject::Create("PatientManager")->AddComponent<PatientManager>();
     Ward ward = BuildAuthored();
-    UniqueIDManager* ids = UniqueIDManager::Instance();
-    auto load = ids->StartCoroutine(ids->LoadSaveGame());
-    for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
-    EXPECT_FALSE(load.IsRunning());
+    EXPECT_TRUE(RunSaveGameLoad());
     return ward;
   }
 
@@ -84,7 +76,6 @@ protected:
   }
 
 private:
-  platform::testing::TempFolder m_temp{"patientsave"};
 };
 
 TEST_F(PatientSaveTest, APatientInItsBedResumesItsCaseBedAssignmentAndClock) {

@@ -197,13 +197,8 @@ class PorterSaveTest : public RequestANewBedTest {
 public:
   void SetUp() override {
     RequestANewBedTest::SetUp();
-    platform::Paths::SetApplicationDataFolder(m_temp.Path());
+    UseTempSaveFolder("portersave");
     MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
-  }
-  void TearDown() override {
-    UniqueIDManager::pathToLoad.reset();
-    platform::Paths::ResetOverrides();
-    RequestANewBedTest::TearDown();
   }
 
   // The push of the porter's chain, or none.
@@ -230,15 +225,11 @@ public:
     ward = MakeWard("Notaufnahme", {"Bett 1"}, false);
     spot = ward.spots.front();
     MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});
-    UniqueIDManager* ids = UniqueIDManager::Instance();
-    auto load = ids->StartCoroutine(ids->LoadSaveGame());
-    for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
-    ASSERT_FALSE(load.IsRunning());
+    ASSERT_TRUE(RunSaveGameLoad());
     RunScenario();
   }
 
 private:
-  platform::testing::TempFolder m_temp{"portersave"};
 };
 
 TEST_F(PorterSaveTest, APorterSavedWhilePushingPushesOnAfterTheLoadAndLeaves) {
