@@ -13,11 +13,14 @@
 #include "game/core/IScorePatient.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientRuntimeData.h"
+#include "hospital/PatientRuntimeDataEvent.h"
+#include "hospital/PatientStates.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signals.h"
 
+class ActionResult;
 class BWKEventArgs;
 class IActionManager;
 class Interpreter;
@@ -276,11 +279,65 @@ public:
   // True while the mood decay routine runs.
   bool MoodDecayRunning() const { return m_moodDecayRunning; }
 
-  // ---- Case play (the death and the medical history).
+  // ---- Case play.
 
-  // Puts the patient into resuscitation.
+  // The texts of the case play.
+  static constexpr const char* kUnconsciousAnswer = "Der Patient ist bewusstlos!";
+  static constexpr const char* kGoodQuestion = "Gute Frage";
+  static constexpr const char* kUnknownQuestion = "Unknow questionID: ";
+  static constexpr const char* kAlreadyResuscitating =
+      "Patient is allready in need of Resuscitation or dead -> This should not happen";
+  static constexpr const char* kKillInactive = "Trying to kill a patient which is not active anymore: Skipping";
+  static constexpr const char* kDelayingKill = "Delaying kill()";
+  static constexpr const char* kSkeletonSkipped =
+      "ReplaceModelWithSkeleton currently does not work properly. SKIPPING!";
+  static constexpr const char* kNoResuscitationPending =
+      "The patient does not need resuscitation: the outcome is ignored";
+  // The points of a wrong diagnosis (once per diagnosis id).
+  static constexpr std::int32_t kWrongDiagnosisPoints = -20;
+  // Game seconds between two tries of a kill delayed by an external trip.
+  static constexpr std::int32_t kKillRetrySeconds = 30;
+
+  // True when every listed situation holds (an empty list holds); the values
+  // that read the bed do not hold for a patient without one.
+  bool IsInState(const std::vector<PatientStates>& States) const;
+  // The patient's answer to the question: unconscious, the case's answer
+  // (expanded; scored "Gute Frage" for the player's doctor unless the same
+  // raw text was answered last time), a repeated answer or a random
+  // standard answer. Records the answer, the asked question and a
+  // DE_QuestionAsked and reports the action.
+  std::string AskQuestion(const std::string& questionID, NPC* doctor);
+  // Records (or replaces) the DE_Diagnosis of the id with the state; for the
+  // player's doctor checks DIFFERENTIAL and MAIN with the case engine,
+  // scores and reports.
+  void SetDiagnosis(const std::string& id, DE_Diagnosis::DiagnosisState state, NPC* doctor);
+  // True when an action with the catalogue id is in one of the chosen lists
+  // of the stay record.
+  bool ActionRunning(const std::string& ID, bool outstanding, bool ongoing, bool finished) const;
+  // False while the bed is away or moving, while drag and drop from the
+  // reception is off or before the patient is in the hospital; else true
+  // exactly when no action is outstanding.
+  bool AllowTransfer() const;
+  // True when the patient lies in a treatment room with a patient of the
+  // other gender in another of its beds.
+  bool SharesRoomWithOppositGender() const;
+  // The case engine's result for the id, else the catalogue's default, else
+  // an error and null.
+  Ptr<::ActionResult> GetActionResult(const std::string& ID) const;
+  // The case's death: resuscitation for a patient in a bed, retried every
+  // 30 game seconds while the bed is on an external trip.
   void Kill();
-  // Asks for the patient's medical history.
+  // Marks the patient in a bed as needing resuscitation, aborts its actions,
+  // raises Resuscitation and starts the resuscitation quest; a patient
+  // without a bed dies at once and departs to "Morgue".
+  void StartResuscitation();
+  // Marks the active patient dead with the vital signs of death.
+  void DoKill();
+  // Ends a pending resuscitation: a survivor goes to "Intensivstation", the
+  // dead to "Morgue". Without a pending resuscitation: an error, nothing
+  // changes.
+  void ResuscitationFinished(bool survived);
+  // Starts the medical history countdown (one game second per step).
   void RequestMedicalHistory();
 
   // ---- Presentation.
@@ -364,6 +421,14 @@ private:
   // The case value of a vital sign, rounded half to even, plus offset.
   std::int32_t ShownVital(const char* id, float offset) const;
   bool IsFemale() const;
+  // Hands the patient to the station through the registry (the exit takes
+  // it out); a patient the registry cannot send is destroyed at the end of
+  // the frame.
+  void SendToStation(const std::string& station);
+  // One holds of IsInState.
+  bool HoldsState(PatientStates state) const;
+  // The medical history countdown's step.
+  bool MedicalHistoryTick();
 
   bool m_patientActive = false;
   bool m_playerIsAttendingDoctor = false;
@@ -373,5 +438,6 @@ private:
   bool m_timersArmed = false;
   bool m_moodDecayRunning = false;
   std::int32_t m_driftTimerID = 0;
+  bool m_killTimerRunning = false;
   platform::engine::Handle<IActionManager> m_actionManager;
 };

@@ -277,17 +277,3 @@ bool PatientController::DriftTick() {
   step(temperatureMode, 0.2f, 2.0f);
   return TimeManager::CONTINUE;
 }
-
-// ---- Case play ------------------------------------------------------------------------
-
-void PatientController::Kill() {
-  // The resuscitation comes with the case play; until then the death is
-  // only logged.
-  Log::Info("The patient " + Info() + " dies");
-}
-
-void PatientController::RequestMedicalHistory() {
-  // The request itself comes with the case play; the flag keeps it asked.
-  MedicalHistoryRequested = true;
-  Log::Info("The medical history of " + Info() + " is requested");
-}
