@@ -150,3 +150,12 @@ void TickScriptTasks(const std::shared_ptr<Interpreter>& interpreter, PatientDat
   }
 }
 
+
+void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr<Interpreter>& interpreter) {
+  (void)patient;
+  (void)interpreter;
+}
+
+std::string ActionObjectData(const ActionData&) { return std::string(); }
+
+std::string ActionArrayReference(const std::string&, const std::vector<Ptr<ActionData>>&) { return std::string(); }
