@@ -1,17 +1,45 @@
 #include "hospital/PatientScriptFunctions.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "baselib/EventManager.h"
+#include "baselib/Manager.h"
+#include "baselib/TimeManager.h"
 #include "casedata/base/KovantException.h"
+#include "casedata/base/ObjectCopier.h"
+#include "casedata/base/SerializationHelper.h"
+#include "casedata/records/ActionData.h"
+#include "casedata/records/ActionResult.h"
+#include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
+#include "casedata/records/MedicalData.h"
 #include "casedata/records/PatientData.h"
+#include "casedata/records/ScoreRecords.h"
+#include "game/core/BWKLogger.h"
+#include "game/core/GameEvents.h"
+#include "game/core/MessageData.h"
+#include "hospital/Exit.h"
+#include "hospital/IActionManager.h"
+#include "hospital/PatientController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
+#include "platform/engine/Handle.h"
 #include "scripting/qsl/Interpreter.h"
 #include "scripting/qsl/Operators.h"
+#include "scripting/qsl/QSLCode.h"
+#include "scripting/qsl/QSLMemberFunction.h"
+#include "scripting/caseengine/StateLogic.h"
+#include "scripting/qsl/QSL_Objects.h"
 #include "scripting/qsl/Task.h"
 
 namespace {
+
+namespace events = Brindlewood::KOVANT::Events::MenuEvents;
+
+using Args = std::span<const qsl::Value>;
+using PatientOf = std::function<PatientData&()>;
 
 Ptr<TextLabData> FindValue(const PatientData& patient, const std::string& id) {
   for (const auto& v : patient.Stats())
@@ -19,10 +47,30 @@ Ptr<TextLabData> FindValue(const PatientData& patient, const std::string& id) {
   return nullptr;
 }
 
-std::string TextArgument(const qsl::Value& v) {
-  if (!v.IsText()) throw QSLException("The value id must be a string", std::string());
+// A text argument (an id or a text); another type is a script error.
+std::string TextArgument(const qsl::Value& v, const char* function) {
+  if (!v.IsText())
+    throw QSLException(std::string(function) + " expects a string, not " + QSL_Objects::FullTypeName(v),
+                       std::string(function));
   return std::string(v.AsText());
 }
+
+int IntegerArgument(const qsl::Value& v, const char* function) {
+  if (!v.IsInteger())
+    throw QSLException(std::string(function) + " expects an integer, not " + QSL_Objects::FullTypeName(v),
+                       std::string(function));
+  return v.Kind() == qsl::ValueKind::Int32 ? v.AsInt32() : platform::num::FloatToInt32(qsl::ToDouble(v));
+}
+
+bool BoolArgument(const qsl::Value& v, const char* function) {
+  if (v.Kind() != qsl::ValueKind::Boolean)
+    throw QSLException(std::string(function) + " expects true or false, not " + QSL_Objects::FullTypeName(v),
+                       std::string(function));
+  return v.AsBool();
+}
+
+// A number argument converted to a whole number (deferments, durations).
+int WholeArgument(const qsl::Value& v) { return platform::num::FloatToInt32(qsl::ToDouble(v)); }
 
 Ptr<TextLabData> ExistingValue(const PatientData& patient, const std::string& id, const char* code) {
   Ptr<TextLabData> v = FindValue(patient, id);
@@ -30,7 +78,10 @@ Ptr<TextLabData> ExistingValue(const PatientData& patient, const std::string& id
   return v;
 }
 
-int WholeArgument(const qsl::Value& v) { return platform::num::FloatToInt32(qsl::ToDouble(v)); }
+ERHistory& HistoryOf(PatientData& patient) {
+  if (!patient.History()) throw KovantException("The patient has no stay record");
+  return *patient.History();
+}
 
 // The three scripts of a linear change of a value; the update adds step.
 void AddLinearTask(const std::shared_ptr<Interpreter>& interpreter, PatientData& patient, const std::string& id,
@@ -40,35 +91,32 @@ void AddLinearTask(const std::shared_ptr<Interpreter>& interpreter, PatientData&
                                      std::string("Print('BeginTask: ','" + id + " '," + id + ");"),
                                      std::string("Modify('" + id + "'," + stepText + ");"),
                                      std::string("Print('EndTask: ','" + id + " '," + id + ");"));
-  patient.History()->Tasks.push_back(std::move(task));
+  HistoryOf(patient).Tasks.push_back(std::move(task));
 }
 
-}  // namespace
+// ---- The value functions (shared by the patient and the bare case) ----------------------
 
-void AddPatientValueFunctions(const std::shared_ptr<Interpreter>& interpreter, const Ptr<PatientData>& patient) {
-  std::weak_ptr<PatientData> weak = patient;
-  const auto self = [weak]() -> PatientData& {
-    auto p = weak.lock();
-    if (!p) throw KovantException("The patient of this interpreter no longer exists");
-    return *p;
-  };
-  std::weak_ptr<Interpreter> weakInterpreter = interpreter;
-
-  for (const auto& value : patient->Stats()) {
+void AddGetters(Interpreter& interpreter, const PatientData& current, const PatientOf& self) {
+  for (const auto& value : current.Stats()) {
     if (!value || !value->ID()) continue;
     const std::string id = *value->ID();
-    interpreter->AddFunction(QSLFunction(id, 0, [self, id](std::span<const qsl::Value>) -> qsl::Value {
-      return self().GetMedData(id);
-    }));
+    interpreter.AddFunction(
+        QSLFunction(id, 0, [self, id](Args) -> qsl::Value { return self().GetMedData(id); }));
   }
-  interpreter->AddFunction(QSLFunction("Get", 1, [self](std::span<const qsl::Value> args) -> qsl::Value {
-    const Ptr<TextLabData> v = ExistingValue(self(), TextArgument(args[0]), "Get");
+}
+
+QSLFunction GetFunction(const PatientOf& self) {
+  return QSLFunction("Get", 1, [self](Args args) -> qsl::Value {
+    const Ptr<TextLabData> v = ExistingValue(self(), TextArgument(args[0], "Get"), "Get");
     if (auto* lab = dynamic_cast<LabData*>(v.get())) return qsl::Value(lab->Value());
     return qsl::Value(platform::TextOf(v->GetLabResult()));
-  }));
-  interpreter->AddFunction(QSLFunction("Set", 2, [self](std::span<const qsl::Value> args) -> qsl::Value {
+  });
+}
+
+QSLFunction SetFunction(const PatientOf& self) {
+  return QSLFunction("Set", 2, [self](Args args) -> qsl::Value {
     PatientData& p = self();
-    const std::string id = TextArgument(args[0]);
+    const std::string id = TextArgument(args[0], "Set");
     const Ptr<TextLabData> v = ExistingValue(p, id, "Set");
     if (dynamic_cast<LabData*>(v.get())) {
       const qsl::Value stored(static_cast<float>(qsl::ToDouble(args[1])));
@@ -78,10 +126,13 @@ void AddPatientValueFunctions(const std::shared_ptr<Interpreter>& interpreter, c
     if (!args[1].IsText()) throw QSLException("The value must be a string", std::string("Set"));
     p.SetMedDataID(id, args[1]);
     return args[1];
-  }));
-  interpreter->AddFunction(QSLFunction("Modify", 2, [self](std::span<const qsl::Value> args) -> qsl::Value {
+  });
+}
+
+QSLFunction ModifyFunction(const PatientOf& self) {
+  return QSLFunction("Modify", 2, [self](Args args) -> qsl::Value {
     PatientData& p = self();
-    const std::string id = TextArgument(args[0]);
+    const std::string id = TextArgument(args[0], "Modify");
     ExistingValue(p, id, "Modify");
     const qsl::Value current = p.GetMedData(id);
     if (current.Kind() != qsl::ValueKind::Single)
@@ -89,44 +140,438 @@ void AddPatientValueFunctions(const std::shared_ptr<Interpreter>& interpreter, c
     const qsl::Value next(static_cast<float>(qsl::ToDouble(args[1])) + current.AsSingle());
     p.SetMedDataID(id, next);
     return next;
-  }));
-  interpreter->AddFunction(
-      QSLFunction("Task_Set", 4, [self, weakInterpreter](std::span<const qsl::Value> args) -> qsl::Value {
-        PatientData& p = self();
-        const std::string id = TextArgument(args[0]);
-        Ptr<LabData> lab;
-        for (const auto& v : p.LabResults())
-          if (v && v->ID() == id) lab = v;
-        if (!lab) throw QSLException("Could not find the ID [" + id + "]", std::string("Task_Set"));
-        const float target = static_cast<float>(qsl::ToDouble(args[1]));
-        const int deferment = WholeArgument(args[2]);
-        int duration = WholeArgument(args[3]);
-        if (duration < 2) duration = 1;
-        const float step = (target - lab->Value()) / static_cast<float>(duration);
-        platform::Log::Info("Add linear set task: " + id + ", " + platform::num::FormatGeneral(target) + ", " +
-                            std::to_string(deferment) + ", " + std::to_string(duration) +
-                            ", step: " + platform::num::FormatGeneral(step));
-        AddLinearTask(weakInterpreter.lock(), p, id, step, deferment, duration);
-        return nullptr;
-      }));
-  interpreter->AddFunction(
-      QSLFunction("Task_Modify", 4, [self, weakInterpreter](std::span<const qsl::Value> args) -> qsl::Value {
-        PatientData& p = self();
-        const std::string id = TextArgument(args[0]);
-        const float amount = static_cast<float>(qsl::ToDouble(args[1]));
-        const int deferment = WholeArgument(args[2]);
-        int duration = WholeArgument(args[3]);
-        if (duration < 2) duration = 1;
-        const float step = amount / static_cast<float>(duration);
-        platform::Log::Info("Add linear modifier task: " + id + ", CurrentValue:  New Value: " +
-                            platform::num::FormatGeneral(amount) + ", " + std::to_string(deferment) + ", " +
-                            std::to_string(duration) + ", step: " + platform::num::FormatGeneral(step));
-        AddLinearTask(weakInterpreter.lock(), p, id, step, deferment, duration);
-        return nullptr;
-      }));
+  });
+}
+
+QSLFunction TaskSetFunction(const PatientOf& self, const std::weak_ptr<Interpreter>& interpreter) {
+  return QSLFunction("Task_Set", 4, [self, interpreter](Args args) -> qsl::Value {
+    PatientData& p = self();
+    const std::string id = TextArgument(args[0], "Task_Set");
+    Ptr<LabData> lab;
+    for (const auto& v : p.LabResults())
+      if (v && v->ID() == id) {
+        lab = v;
+        break;
+      }
+    if (!lab) throw QSLException("Could not find the ID [" + id + "]", std::string("Task_Set"));
+    const float target = static_cast<float>(qsl::ToDouble(args[1]));
+    const int deferment = WholeArgument(args[2]);
+    int duration = WholeArgument(args[3]);
+    if (duration < 2) duration = 1;
+    const float step = (target - lab->Value()) / static_cast<float>(duration);
+    BWKLogger::Log("Add linear set task: " + id + ", " + platform::num::FormatGeneral(target) + ", " +
+                       std::to_string(deferment) + ", " + std::to_string(duration) +
+                       ", step: " + platform::num::FormatGeneral(step),
+                   ELogType::Log);
+    AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
+    return nullptr;
+  });
+}
+
+QSLFunction TaskModifyFunction(const PatientOf& self, const std::weak_ptr<Interpreter>& interpreter) {
+  return QSLFunction("Task_Modify", 4, [self, interpreter](Args args) -> qsl::Value {
+    PatientData& p = self();
+    const std::string id = TextArgument(args[0], "Task_Modify");
+    const float amount = static_cast<float>(qsl::ToDouble(args[1]));
+    const int deferment = WholeArgument(args[2]);
+    int duration = WholeArgument(args[3]);
+    if (duration < 2) duration = 1;
+    const float step = amount / static_cast<float>(duration);
+    BWKLogger::Log("Add linear modifier task: " + id + ", CurrentValue:  New Value: " +
+                       platform::num::FormatGeneral(amount) + ", " + std::to_string(deferment) + ", " +
+                       std::to_string(duration) + ", step: " + platform::num::FormatGeneral(step),
+                   ELogType::Log);
+    AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
+    return nullptr;
+  });
+}
+
+// "Show": a lab value rounded half to even to its decimal places, with ","
+// as the decimal mark; any other value its result text.
+std::string ShowText(const TextLabData& value) {
+  if (const auto* lab = dynamic_cast<const LabData*>(&value)) {
+    const double rounded = platform::num::RoundHalfEven(static_cast<double>(lab->Value()), lab->DecimalPlaces());
+    std::string text = platform::num::FormatGeneral(rounded);
+    for (char& c : text)
+      if (c == '.') c = ',';
+    return text;
+  }
+  return platform::TextOf(value.GetLabResult());
+}
+
+// ---- The patient's own functions --------------------------------------------------------
+
+// The patient behind the functions: held by a handle that reads null once
+// the patient is destroyed.
+struct PatientRef {
+  platform::engine::Handle<PatientController> handle;
+
+  PatientController& Controller() const {
+    PatientController* p = handle.Get();
+    if (!p) throw KovantException("The patient of this interpreter no longer exists");
+    return *p;
+  }
+  PatientData& Data() const {
+    Ptr<PatientData> data = Controller().Patient_Data();
+    if (!data) throw KovantException("The patient of this interpreter has no patient data");
+    // The case (and with it the data) lives as long as the controller.
+    return *data;
+  }
+  ERHistory& History() const { return HistoryOf(Data()); }
+  const platform::engine::GameObject* Object() const { return Controller().GetGameObject(); }
+};
+
+std::int32_t GameTimeNow(PatientController& patient) {
+  TimeManager* clock = patient.Clock();
+  if (!clock) clock = Manager::GetManager<TimeManager>();
+  return clock ? clock->TimeStamp() : 0;
+}
+
+std::string CurrentDiagnosis(PatientData& patient) {
+  const Ptr<ERHistory>& h = patient.History();
+  return h && h->HasReceivedDiagnosis() ? platform::TextOf(h->MainDiagnosis) : std::string();
+}
+
+std::string GenderName(Genders g) {
+  switch (g) {
+    case Genders::Male: return "Male";
+    case Genders::Female: return "Female";
+    default: return "Random";
+  }
+}
+
+std::string PatientInfo(PatientData& patient) {
+  std::string text = "Name: " + platform::TextOf(patient.FirstName()) + " " + platform::TextOf(patient.LastName()) + "\n";
+  const ERHistory& h = HistoryOf(patient);
+  if (!h.OngoingActions.empty()) {
+    text += "Ongoing Actions:\n";
+    for (const auto& a : h.OngoingActions)
+      if (a) text += platform::TextOf(a->Name()) + " TimeLeft: " + std::to_string(a->TimeLeft()) + "\n";
+  }
+  if (!h.FinishedActions.empty()) {
+    text += "Finished Actions:\n";
+    for (const auto& a : h.FinishedActions)
+      if (a) text += platform::TextOf(a->Name()) + "\n";
+  }
+  return text;
+}
+
+std::string CodeText(const Ptr<QSLCode>& code) { return code ? platform::TextOf(code->Code()) : std::string(); }
+
+std::string TaskInfo(const ERHistory& h) {
+  std::string text = "Tasks [" + std::to_string(h.Tasks.size()) + "]: ";
+  for (const auto& t : h.Tasks) {
+    if (!t) continue;
+    text += std::to_string(t->Deferment) + " " + std::to_string(t->TimeLeft) + "\n  S: " + CodeText(t->OnStart) +
+            "\n  U: " + CodeText(t->OnUpdate) + "\n  E: " + CodeText(t->OnEnd);
+  }
+  return text;
+}
+
+bool ListHolds(const std::vector<Ptr<ActionData>>& list, const std::string& id) {
+  for (const auto& a : list)
+    if (a && a->ID() == id) return true;
+  return false;
+}
+
+template <class List>
+Ptr<ActionData> FindInCatalogue(const List& list, const std::string& id) {
+  for (const auto& a : list)
+    if (a && a->ID() == id) return a;
+  return nullptr;
+}
+
+Correctness GradeOf(int grade) {
+  if (grade == 1) return Correctness::Correct;
+  if (grade == 0) return Correctness::Neutral;
+  return Correctness::Wrong;
+}
+
+// The "Action" object's member "Info": the action read back from the
+// reference's XML data, as text.
+qsl::Value ActionInfo(std::string_view data) {
+  Ptr<ActionData> action;
+  try {
+    action = SerializationHelper::ReadDataFromString<ActionData>(std::string(data));
+  } catch (const std::exception& e) {
+    throw QSLException(std::string("The Action object does not hold an action: ") + e.what(), std::string("Info"));
+  }
+  if (!action) throw QSLException("The Action object does not hold an action", std::string("Info"));
+  return qsl::Value(action->ToString());
+}
+
+// "GetSectionResult": the named section of the id's result, expanded.
+std::string SectionResult(PatientController& patient, Interpreter& interpreter, const std::string& id,
+                          const std::string& section) {
+  platform::Log::Error("Deprecated QSL function: GetSectionResult");
+  Ptr<ActionResult> result;
+  if (const ::StateLogic* engine = patient.StateController()) result = engine->GetActionResult(id);
+  if (!result) {
+    if (Ptr<::MedicalData> catalogue = patient.MedData()) result = catalogue->GetActionResult(id);
+  }
+  if (!result) {
+    platform::Log::Error("QSL: GetSectionResult cannot find action id [" + id + "]");
+    return std::string();
+  }
+  const std::string expanded = interpreter.ParseString(result->Text(), true);
+  for (const ActionResult::Category& c : ActionResult::GetCategorisedResult(expanded)) {
+    if (c && c->First() == section) return section + ": " + platform::TextOf(c->Second());
+  }
+  platform::Log::Error("Could not find the seciont: " + section + ". This is probably an old case format!");
+  return section + ": " + "Old case format: \n" + expanded;
+}
+
+void Add(Interpreter& interpreter, std::string id, int parameter, QSLFunction::HostCallback callback) {
+  interpreter.AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
+}
+
+}  // namespace
+
+void AddPatientValueFunctions(const std::shared_ptr<Interpreter>& interpreter, const Ptr<PatientData>& patient) {
+  std::weak_ptr<PatientData> weak = patient;
+  const PatientOf self = [weak]() -> PatientData& {
+    auto p = weak.lock();
+    if (!p) throw KovantException("The patient of this interpreter no longer exists");
+    return *p;
+  };
+  const std::weak_ptr<Interpreter> weakInterpreter = interpreter;
+  AddGetters(*interpreter, *patient, self);
+  interpreter->AddFunction(GetFunction(self));
+  interpreter->AddFunction(SetFunction(self));
+  interpreter->AddFunction(ModifyFunction(self));
+  interpreter->AddFunction(TaskSetFunction(self, weakInterpreter));
+  interpreter->AddFunction(TaskModifyFunction(self, weakInterpreter));
+}
+
+void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr<Interpreter>& interpreter) {
+  if (!interpreter) return;
+  const PatientRef ref{platform::engine::Handle<PatientController>(&patient)};
+  const PatientOf self = [ref]() -> PatientData& { return ref.Data(); };
+  const std::weak_ptr<Interpreter> weakInterpreter = interpreter;
+  Interpreter& in = *interpreter;
+
+  if (Ptr<PatientData> data = patient.Patient_Data()) AddGetters(in, *data, self);
+
+  Add(in, "Patient_Info", 0, [ref](Args) -> qsl::Value { return qsl::Value(PatientInfo(ref.Data())); });
+  Add(in, "Patient_Age", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Age())); });
+  Add(in, "Patient_Weight", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Weight())); });
+  Add(in, "Patient_Height", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Height())); });
+  Add(in, "Therapy_CurrentDiagnosis", 0, [ref](Args) -> qsl::Value {
+    platform::Log::Error("Deprecated QSL Function: Therapy_CurrentDiagnosis");
+    return qsl::Value(CurrentDiagnosis(ref.Data()));
+  });
+  Add(in, "CurrentDiagnosis", 0, [ref](Args) -> qsl::Value { return qsl::Value(CurrentDiagnosis(ref.Data())); });
+  Add(in, "Patient_FullName", 0, [ref](Args) -> qsl::Value {
+    PatientData& p = ref.Data();
+    return qsl::Value(platform::TextOf(p.FirstName()) + " " + platform::TextOf(p.LastName()));
+  });
+  // The gendered words: the first form for a male patient.
+  const auto gendered = [&in, ref](const char* name, const char* male, const char* other) {
+    const std::string m = male, o = other;
+    Add(in, name, 0, [ref, m, o](Args) -> qsl::Value {
+      return qsl::Value(ref.Data().Gender() == Genders::Male ? m : o);
+    });
+  };
+  gendered("ErSie", "Er", "Sie");
+  gendered("ersie", "er", "sie");
+  Add(in, "IhmIhr", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().HerHim()); });
+  Add(in, "ihmihr", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().herHim()); });
+  gendered("DerPatientDiePatientin", "Der Patient", "Die Patientin");
+  gendered("derPatientdiePatientin", "der Patient", "die Patientin");
+  gendered("denPatientendiePatientin", "den Patienten", "die Patientin");
+  gendered("DenPatientenDiePatientin", "Den Patienten", "Die Patientin");
+  Add(in, "DemPatientenDerPatientin", 0,
+      [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().DemPatienten_DerPatientin()); });
+  Add(in, "demPatientenderPatientin", 0,
+      [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().demPatienten_derPatientin()); });
+  Add(in, "TimeStamp", 0, [ref](Args) -> qsl::Value { return qsl::Value(GameTimeNow(ref.Controller())); });
+  Add(in, "TimeOfCreation", 0, [ref](Args) -> qsl::Value {
+    Ptr<::CaseData> c = ref.Controller().CaseData();
+    return qsl::Value(std::int32_t(c ? c->TimeOfCreation() : 0));
+  });
+  Add(in, "TimeSinceCreation", 0, [ref](Args) -> qsl::Value {
+    PatientController& p = ref.Controller();
+    Ptr<::CaseData> c = p.CaseData();
+    return qsl::Value(std::int32_t(GameTimeNow(p) - (c ? c->TimeOfCreation() : 0)));
+  });
+  Add(in, "Patient_Sex", 0, [ref](Args) -> qsl::Value { return qsl::Value(GenderName(ref.Data().Gender())); });
+  Add(in, "Patient_Male", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Data().Gender() == Genders::Male); });
+  Add(in, "Patient_Female", 0,
+      [ref](Args) -> qsl::Value { return qsl::Value(ref.Data().Gender() == Genders::Female); });
+
+  Add(in, "AbortOngoingAction", 1, [ref](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "AbortOngoingAction");
+    const ERHistory& h = ref.History();
+    for (const auto& a : h.OngoingActions) {
+      if (a && a->RuntimeID() == id) {
+        const Ptr<ActionData> action = a;  // the abort takes it off the list
+        ActionManagerAccess::AbortAction(ref.Object(), action);
+        break;
+      }
+    }
+    return nullptr;
+  });
+  Add(in, "AddScoreForAction", 2, [ref](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "AddScoreForAction");
+    const int grade = IntegerArgument(args[1], "AddScoreForAction");
+    ERHistory& h = ref.History();
+    const Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, false);
+    if (!action) {
+      platform::Log::Error("Patient QSL AddScoreForAction: Could not find the RuntimeID: " + id);
+      return nullptr;
+    }
+    h.Score.push_back(std::make_shared<ScoreData>(action, GradeOf(grade)));
+    return nullptr;
+  });
+  Add(in, "Debug_FinishOngoingActions", 0, [ref](Args) -> qsl::Value {
+    for (const auto& a : ref.History().OngoingActions)
+      while (a && a->TimeLeft() >= 2) a->OngoingUpdate();
+    return nullptr;
+  });
+  Add(in, "Parallel", 1, [ref, weakInterpreter](Args args) -> qsl::Value {
+    const std::string text = TextArgument(args[0], "Parallel");
+    ERHistory& h = ref.History();
+    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+    if (!own) throw KovantException("The patient's interpreter no longer exists");
+    auto code = std::make_shared<QSLCode>(*own);
+    code->SetCode(text);
+    h.QSL_Parallel.push_back(std::move(code));
+    return nullptr;
+  });
+  Add(in, "Parallel_Info", 0, [ref](Args) -> qsl::Value {
+    std::string text;
+    for (const auto& c : ref.History().QSL_Parallel) text += CodeText(c) + "\n\n";
+    return qsl::Value(text);
+  });
+  Add(in, "Task_Info", 0, [ref](Args) -> qsl::Value { return qsl::Value(TaskInfo(ref.History())); });
+  Add(in, "Case_Info", 0, [ref](Args) -> qsl::Value {
+    Ptr<::CaseData> c = ref.Controller().CaseData();
+    return qsl::Value("Name [" + (c ? platform::TextOf(c->Name()) : std::string()) + "]");
+  });
+  Add(in, "Case_Help", 0, [](Args) -> qsl::Value { return qsl::Value("Not implemented"); });
+  Add(in, "Task_Add", -1, [ref, weakInterpreter](Args args) -> qsl::Value {
+    if (args.size() < 3) throw QSLException("Task_Add requires at least 3 parameter", std::string("Task_Add"));
+    const int deferment = WholeArgument(args[0]);
+    const int duration = WholeArgument(args[1]);
+    const std::string start = "Call('" + TextArgument(args[2], "Task_Add") + "')";
+    const std::string update = args.size() > 3 ? "Call('" + TextArgument(args[3], "Task_Add") + "')" : std::string();
+    const std::string end = args.size() > 4 ? "Call('" + TextArgument(args[4], "Task_Add") + "')" : std::string();
+    ERHistory& h = ref.History();
+    platform::Log::Error("Adding task: on_update: " + update);
+    h.Tasks.push_back(std::make_shared<Task>(weakInterpreter.lock(), deferment, duration, Str(start), Str(update),
+                                             Str(end)));
+    return nullptr;
+  });
+  in.AddFunction(TaskModifyFunction(self, weakInterpreter));
+  in.AddFunction(TaskSetFunction(self, weakInterpreter));
+  in.AddFunction(ModifyFunction(self));
+  in.AddFunction(SetFunction(self));
+  in.AddFunction(GetFunction(self));
+  Add(in, "Kill", 0, [ref](Args) -> qsl::Value {
+    PatientController& p = ref.Controller();
+    platform::Log::Info("Setting patient in Resuscitation");
+    p.Kill();
+    return nullptr;
+  });
+  Add(in, "Concious", -1, [ref](Args args) -> qsl::Value {
+    if (args.size() > 1) throw QSLException("Concious expects 0 or 1 Paramter", std::string("Concious"));
+    PatientData& p = ref.Data();
+    if (args.size() == 1) {
+      if (args[0].Kind() != qsl::ValueKind::Boolean)
+        throw QSLException("Concious expects true or false as Parameter", std::string("Concious"));
+      p.SetIsConcious(args[0].AsBool());
+    }
+    return qsl::Value(p.IsConcious());
+  });
+  Add(in, "ResuscitationFinished", 0, [](Args) -> qsl::Value { return nullptr; });
+  Add(in, "Show", 1, [ref](Args args) -> qsl::Value {
+    const Ptr<TextLabData> v = ExistingValue(ref.Data(), TextArgument(args[0], "Show"), "Show");
+    return qsl::Value(ShowText(*v));
+  });
+  Add(in, "Message", 3, [ref](Args args) -> qsl::Value {
+    const int priority = IntegerArgument(args[0], "Message");
+    PatientController& p = ref.Controller();
+    auto message = std::make_shared<MessageData>();
+    message->MessageType = MessageTypes::Message;
+    if (args[2].IsText()) message->Text = std::string(args[2].AsText());
+    message->Priority = priority == 2 ? MessagePriority::High : MessagePriority::Normal;
+    message->SenderUniqueID = p.ID;
+    auto e = std::make_shared<events::ShowMessage>();
+    e->Data = message;
+    EventManager::Raise(e);
+    return nullptr;
+  });
+  const auto ongoingContains = [ref](Args args) -> qsl::Value {
+    return qsl::Value(ListHolds(ref.History().OngoingActions, TextArgument(args[0], "OngoingActionsContain")));
+  };
+  Add(in, "OnGoingActionsContain", 1, ongoingContains);
+  Add(in, "OngoingActionsContain", 1, ongoingContains);
+  Add(in, "FinishedActionsContain", 1, [ref](Args args) -> qsl::Value {
+    return qsl::Value(ListHolds(ref.History().FinishedActions, TextArgument(args[0], "FinishedActionsContain")));
+  });
+  Add(in, "PerformAction", 1, [ref](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "PerformAction");
+    PatientController& p = ref.Controller();
+    Ptr<ActionData> entry;
+    if (Ptr<::MedicalData> catalogue = p.MedData()) {
+      entry = FindInCatalogue(catalogue->AllExaminations(), id);
+      if (!entry) entry = FindInCatalogue(catalogue->AllTreatments(), id);
+      if (!entry) entry = FindInCatalogue(catalogue->Specials, id);
+    }
+    if (!entry) {
+      platform::Log::Error("QSL PerformAction: Could not find action: " + id);
+      return nullptr;
+    }
+    if (Ptr<ActionData> action = ActionManagerAccess::CreateAction(ref.Object(), entry))
+      ActionManagerAccess::PerformActionOnPatient(ref.Object(), action, nullptr);
+    return nullptr;
+  });
+  Add(in, "OutstandingActions", 0, [ref, weakInterpreter](Args) -> qsl::Value {
+    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+    return qsl::Value(ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().OutstandingActions));
+  });
+  Add(in, "FinishedActions", 0, [ref, weakInterpreter](Args) -> qsl::Value {
+    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+    return qsl::Value(ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().FinishedActions));
+  });
+  Add(in, "Solve", 0, [ref](Args) -> qsl::Value {
+    PatientController& p = ref.Controller();
+    Exit* exit = Exit::Find();
+    if (!exit) throw KovantException("There is no exit to summarise the correct procedure");
+    return qsl::Value(exit->DisplayCorrectActions(&p));
+  });
+  in.AddQSLObject("Action", 0, Interpreter::ObjectConstructor(),
+                  {QSLMemberFunction("Info", 0, [](std::string_view data, Args) { return ActionInfo(data); })});
+  Add(in, "GetSectionResult", 2, [ref, weakInterpreter](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "GetSectionResult");
+    const std::string section = TextArgument(args[1], "GetSectionResult");
+    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+    if (!own) throw KovantException("The patient's interpreter no longer exists");
+    return qsl::Value(SectionResult(ref.Controller(), *own, id, section));
+  });
+  Add(in, "AddFinishedAction", 1, [ref](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "AddFinishedAction");
+    PatientController& p = ref.Controller();
+    Ptr<ActionData> entry;
+    if (Ptr<::MedicalData> catalogue = p.MedData()) entry = FindInCatalogue(catalogue->Examinations, id);
+    if (!entry) throw QSLException("Could not find the Action " + id, std::string("AddFinishedAction"));
+    ERHistory& h = ref.History();
+    Ptr<ActionData> copy = ObjectCopier::BinaryClone<ActionData>(entry);
+    ActionManagerAccess::Register(ref.Object(), copy);
+    h.FinishedActions.push_back(copy);
+    return qsl::Value(platform::TextOf(copy->RuntimeID()));
+  });
+  Add(in, "ActionVisibleInCaseFile", 2, [ref](Args args) -> qsl::Value {
+    const std::string id = TextArgument(args[0], "ActionVisibleInCaseFile");
+    const bool visible = BoolArgument(args[1], "ActionVisibleInCaseFile");
+    if (Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, true))
+      action->SetInvisibleInCaseFile(!visible);
+    return nullptr;
+  });
 }
 
 void TickScriptTasks(const std::shared_ptr<Interpreter>& interpreter, PatientData& patient) {
+  if (!patient.History()) return;
   auto& tasks = patient.History()->Tasks;
   for (std::size_t i = 0; i < tasks.size();) {
     const Ptr<Task> task = tasks[i];
@@ -149,13 +594,3 @@ void TickScriptTasks(const std::shared_ptr<Interpreter>& interpreter, PatientDat
     }
   }
 }
-
-
-void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr<Interpreter>& interpreter) {
-  (void)patient;
-  (void)interpreter;
-}
-
-std::string ActionObjectData(const ActionData&) { return std::string(); }
-
-std::string ActionArrayReference(const std::string&, const std::vector<Ptr<ActionData>>&) { return std::string(); }
