@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "baselib/EventManager.h"
+#include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
 #include "game/core/BWKLogger.h"
 #include "game/core/FinishedCasesManager.h"
@@ -13,6 +15,7 @@
 #include "game/core/GlobalVariables.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
+#include "hospital/Exit.h"
 #include "hospital/PatientBedJobs.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientRuntimeDataEvent.h"
@@ -42,6 +45,13 @@ void RaisePatientEvent(PatientController* patient) {
   T event;
   event.Patient = patient;
   EventManager::Raise(event);
+}
+
+// The id of the patient's case ("null" without case or list entry).
+std::string CaseIdOf(const PatientController* patient) {
+  const Ptr<::Case>& c = patient->Case();
+  const Str id = c != nullptr ? c->CaseID() : Str{};
+  return id.value_or("null");
 }
 
 bool SameId(const Str& patientId, std::string_view id) { return patientId.has_value() && *patientId == id; }
@@ -292,6 +302,34 @@ bool PatientManager::RemoveAssignment(const PatientController* patient) {
 }
 
 void PatientManager::RemovePatient(PatientController* patient) { ActivePatients.Remove(patient); }
+
+bool PatientManager::TransferToStation(PatientController* patient, const std::string& stationID) {
+  if (patient == nullptr) {
+    Log::Error("TransferToStation: there is no patient to transfer to [" + stationID + "]");
+    return false;
+  }
+  Ptr<ERHistory> history = patient->GetERHistroy();
+  if (history == nullptr) {
+    Log::Error("TransferToStation: the patient [" + patient->ID + "] has no stay record");
+    return false;
+  }
+  history->TransferTo = stationID;
+  auto transfer = std::make_unique<DE_Transfer>();
+  transfer->ActionID = stationID;
+  patient->RuntimeData.Add(std::move(transfer));
+
+  // The exit takes the patient; without one nobody can, and the patient stays.
+  Exit* exit = Exit::Find();
+  if (exit == nullptr) Log::Error(std::string("TransferToStation: no object tagged [") + Exit::kTag + "] carries an Exit");
+  if (exit == nullptr || !exit->AddCharacter(patient)) {
+    Log::Error("Error: Could not remove Patient: " + CaseIdOf(patient));
+    history->TransferTo = std::string();
+    return false;
+  }
+  RemoveAssignment(patient);
+  RaisePatientEvent<Events::PatientLeftHospital>(patient);
+  return true;
+}
 
 bool PatientManager::HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const {
   // Assignments are only ever made to treatment rooms: any other room holds none.

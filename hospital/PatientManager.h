@@ -133,6 +133,15 @@ public:
   // Removes the patient from ActivePatients.
   void RemovePatient(PatientController* patient);
 
+  // Sends the patient out through the exit (the Exit on the object tagged
+  // "Rooms/Exit") to stationID ("Release", "Morgue", "Normalstation"...):
+  // sets the stay's TransferTo, records a DE_Transfer, offers the patient
+  // to the exit and, when it is taken, drops the bed assignment, raises
+  // PatientLeftHospital and answers true. Refused by the exit, or with no
+  // exit in the scene: an error, TransferTo back to "", no event, false.
+  // A null patient is an error (false).
+  bool TransferToStation(PatientController* patient, const std::string& stationID);
+
   // Adds the patient to ExternPatients.
   void PatientEntersExtern(PatientController* patient);
   // Removes it from ExternPatients and switches the stationary navigation
