@@ -12,6 +12,7 @@
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
 #include "hospital/ChillRoom.h"
+#include "hospital/Exit.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/Seat.h"
 #include "hospital/ShockRoom.h"
@@ -150,13 +151,15 @@ Room* AddRoom(GameObject* go, RoomTypes kind, HospitalLevel& level) {
     case RoomTypes::RelaxaRoom:
       level.chillRoom = go->AddComponent<ChillRoom>();
       return level.chillRoom.Get();
-    case RoomTypes::AmbulanceWaitingRoom:
-    case RoomTypes::Exit: {
+    case RoomTypes::AmbulanceWaitingRoom: {
       auto* room = go->AddComponent<PlainRoom>();
       room->Kind = kind;
-      (kind == RoomTypes::Exit ? level.exit : level.ambulanceBay) = room;
+      level.ambulanceBay = room;
       return room;
     }
+    case RoomTypes::Exit:
+      level.exit = go->AddComponent<Exit>();
+      return level.exit.Get();
     default:
       throw platform::ArgumentOutOfRangeException("kind", std::string("no room class for ") + RoomTypeName(kind));
   }
@@ -166,6 +169,7 @@ Room* AddRoom(GameObject* go, RoomTypes kind, HospitalLevel& level) {
 
 HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::nav::NavGeometry& geometry) {
   RegisterRoomTypes();
+  RegisterExitTypes();
   RegisterBedTypes();
   RegisterBedContent();
   RegisterFixtureTypes();

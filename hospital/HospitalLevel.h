@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hospital/RoomTypes.h"
+#include "hospital/Exit.h"
 #include "hospital/Room.h"
+#include "hospital/RoomTypes.h"
 #include "platform/engine/Handle.h"
 
 namespace platform::nav {
@@ -28,8 +29,8 @@ class ShockRoom;
 class TreatmentRoom;
 class WaitingRoom;
 
-// A room of a kind that has no class of its own yet (the ambulance bay, the
-// exit): it answers its kind, places nobody and admits no patient.
+// A room of a kind that has no class of its own yet (the ambulance bay): it
+// answers its kind, places nobody and admits no patient.
 class PlainRoom : public Room {
 public:
   static constexpr const char* kRefusal = "Patienten koennen nicht in diesen Raum verlegt werden!";
@@ -112,7 +113,7 @@ struct HospitalLevel {
   platform::engine::Handle<::ShockRoom> shockRoom;
   platform::engine::Handle<::PlainRoom> ambulanceBay;
   platform::engine::Handle<::ChillRoom> chillRoom;
-  platform::engine::Handle<::PlainRoom> exit;
+  platform::engine::Handle<::Exit> exit;
   // Every room in file order.
   std::vector<platform::engine::Handle<::Room>> rooms;
   // Every bed spot in file order.
@@ -157,8 +158,8 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 // Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
 // are the object names and the bed names. The level has one waiting room
 // and one exit (at most one room of every kind but TreatmentRoom), a place
-// named "Stations" and a place or exit tagged "Rooms/Exit" and one tagged
-// "ExternalRoom".
+// named "Stations", the exit tagged "Rooms/Exit" (no other room or place
+// carries that tag) and a place or exit tagged "ExternalRoom".
 //
 // Reads a level description strictly: unknown keys, wrong types, missing
 // required keys, duplicate ids or names and references to unknown places

@@ -192,6 +192,10 @@ private:
     return name;
   }
 
+  static std::string ExitTagOnly() {
+    return "the tag \"" + std::string(kExitTag) + "\" belongs to the room of kind \"Exit\"";
+  }
+
   LevelPlaceInfo ReadPlace(const Value& v, const char* what, bool tagged) {
     Object o(*this, v, what,
              tagged ? std::initializer_list<const char*>{"id", "name", "tag", "at", "facing"}
@@ -200,6 +204,9 @@ private:
     p.id = Id(o);
     p.name = Name(o, "name");
     p.tag = o.OptionalText("tag");
+    // Everybody leaving is handed to the exit found by this tag: only the
+    // exit room may carry it.
+    if (p.tag == kExitTag) Fail(o.Find("tag")->at, ExitTagOnly());
     p.at = o.Point("at");
     p.facing = o.Facing();
     m_places.insert(p.name);
@@ -262,6 +269,7 @@ private:
     only("facing", r.kind == RoomTypes::Exit, "an exit");
     r.roomName = o.Text("roomName");
     r.tag = o.OptionalText("tag");
+    if (r.tag == kExitTag && r.kind != RoomTypes::Exit) Fail(o.Find("tag")->at, ExitTagOnly());
     for (const Value& t : o.List("tags")) {
       if (t.kind != Value::Kind::String)
         Fail(t.at, "\"tags\" must hold texts, not " + std::string(hospital_level_json::KindName(t.kind)));

@@ -7,6 +7,7 @@
 #include "characters/MoveTarget.h"
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
+#include "hospital/Exit.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientController.h"
 #include "hospital/Seat.h"
@@ -18,16 +19,21 @@ using platform::engine::GameObject;
 
 namespace {
 
-// The exit's place: the MoveTarget on the object tagged "Rooms/Exit"; none
-// (with an error) when the scene has no such object or it carries no place.
+// The exit's place: the MoveTarget on the object of the Exit tagged
+// "Rooms/Exit"; none (with an error) when the scene has no such object, it
+// is no exit or it carries no place.
 MoveTarget* ExitPlace() {
-  GameObject* exit = GameObject::FindWithTag(WaitingRoom::kExitTag);
-  if (exit == nullptr) {
+  GameObject* object = GameObject::FindWithTag(WaitingRoom::kExitTag);
+  if (object == nullptr) {
     Log::Error(std::string("No object tagged [") + WaitingRoom::kExitTag + "] is found");
     return nullptr;
   }
-  auto* place = exit->GetComponent<MoveTarget>();
-  if (place == nullptr) Log::Error("The exit [" + exit->Name() + "] has no MoveTarget");
+  if (object->GetComponent<Exit>() == nullptr) {
+    Log::Error("The object [" + object->Name() + "] tagged [" + WaitingRoom::kExitTag + "] is no Exit");
+    return nullptr;
+  }
+  auto* place = object->GetComponent<MoveTarget>();
+  if (place == nullptr) Log::Error("The exit [" + object->Name() + "] has no MoveTarget");
   return place;
 }
 

@@ -13,6 +13,7 @@
 #include "characters/MoveTarget.h"
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
+#include "hospital/Exit.h"
 #include "hospital/Seat.h"
 #include "hospital/WaitingRoom.h"
 #include "hospital/tests/PatientTestSupport.h"
@@ -28,8 +29,8 @@ namespace {
 class WaitingRoomTest : public hosptest::PatientFixture {
 protected:
   // A waiting room with `count` seats 2 m apart along x (and a plain place
-  // that is no seat), and the exit's place tagged "Rooms/Exit". One frame
-  // runs, so the room has found its seats.
+  // that is no seat), and the exit tagged "Rooms/Exit" with its place. One
+  // frame runs, so the room has found its seats.
   void MakeWaitingRoom(int count) {
     room = MakeRoom<WaitingRoom>("Warteraum");
     for (int i = 0; i < count; ++i) {
@@ -42,6 +43,7 @@ protected:
     plain->AddComponent<MoveTarget>()->Target = plain->GetTransform();
     GameObject* exit = GameObject::Create("Exit");
     exit->SetTag(WaitingRoom::kExitTag);
+    exit->AddComponent<Exit>();
     exit->GetTransform()->SetPosition({-10.0f, 0.0f, 0.0f});
     exitPlace = exit->AddComponent<MoveTarget>();
     exitPlace->Target = exit->GetTransform();
