@@ -537,7 +537,10 @@ void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr
   Add(in, "Solve", 0, [ref](Args) -> qsl::Value {
     PatientController& p = ref.Controller();
     Exit* exit = Exit::Find();
-    if (!exit) throw KovantException("There is no exit to summarise the correct procedure");
+    if (!exit) {
+      platform::Log::Error("QSL Solve: there is no exit to summarise the correct procedure of " + p.Info());
+      return qsl::Value(std::string());
+    }
     return qsl::Value(exit->DisplayCorrectActions(&p));
   });
   in.AddQSLObject("Action", 0, Interpreter::ObjectConstructor(),
