@@ -78,7 +78,14 @@ int BootAndPlay(play::PlayOptions options, const BootOptions& boot, std::ostream
     return setup.Finish(1, err);
   }
   options.caseName = *caseName;
-  if (boot.defaultOrders) options.orders = play::DefaultOrders(options.caseName);
+  if (boot.defaultOrders) {
+    try {
+      options.orders = play::DefaultOrders(options.contentFolder, options.caseName);
+    } catch (const platform::Exception& e) {
+      err << "notaufnahme: " << e.MessageText() << "\n";
+      return setup.Finish(1, err);
+    }
+  }
 
   play::PlayContent content;
   try {

@@ -12,6 +12,7 @@
 #include "baselib/SaveGame.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Paths.h"
 
 namespace cli {
@@ -27,8 +28,10 @@ constexpr const char* kUsage =
     "       notaufnahme walk [--content <folder>]\n"
     "       notaufnahme ward [<case>] [--seconds <n>] [--save-at <second> <name>] [--load <file>]\n"
     "                        [--seed <n>] [--verbose] [--content <folder>]\n"
-    "  kinds: exam, treat, lab, drug, ask, diag; without --order the case's default\n"
-    "  course is played (--no-orders plays none).\n";
+    "  kinds: ask, exam, treat, lab, drug, diag, transfer, the seconds counted from the\n"
+    "  patient's entering the bed; without --order the case's course\n"
+    "  (courses/<case>.txt of the content folder, one order a line) is played\n"
+    "  (--no-orders plays none).\n";
 
 // A wrong call: what is wrong with which argument, then the usage.
 int WrongCall(std::ostream& err, const std::string& what) {
@@ -215,7 +218,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     options.caseName = cases.front();
   }
-  if (!call.ordersGiven && !call.noOrders) options.orders = play::DefaultOrders(options.caseName);
+  if (!call.ordersGiven && !call.noOrders) {
+    try {
+      options.orders = play::DefaultOrders(options.contentFolder, options.caseName);
+    } catch (const platform::Exception& e) {
+      err << "notaufnahme: " << e.MessageText() << "\n";
+      return 1;
+    }
+  }
   if (call.noOrders) options.orders.clear();
   return play::PlayCase(options, out, err);
 }

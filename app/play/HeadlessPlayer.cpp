@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/play/PatientPlay.h"
+#include "app/play/PlayDoctor.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
@@ -15,7 +16,12 @@
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
+#include "casedata/records/CaseResultData.h"
+#include "game/core/FinishedCasesManager.h"
+#include "game/core/ScoreManager.h"
 #include "hospital/Bed.h"
+#include "hospital/Exit.h"
+#include "hospital/KOVANT_NPC.h"
 #include "hospital/BedParking.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/PatientController.h"
@@ -23,7 +29,9 @@
 #include "hospital/Room.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Signals.h"
 #include "platform/engine/Transform.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -36,6 +44,10 @@ namespace play {
 
 namespace {
 
+// The overview tab's booking when the player's doctor takes a patient over.
+constexpr const char* kTakenOver = " übernommen.";
+constexpr std::int32_t kTakeOverPoints = 100;
+
 // "[  31] " for game second 31.
 std::string Stamp(int ts) {
   std::ostringstream s;
@@ -46,9 +58,10 @@ std::string Stamp(int ts) {
 // Continuation lines of a multi-line text are indented under the first.
 std::string Indented(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out += "              ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    // An empty line stays empty.
+    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] != '\n') out += "              ";
   }
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
   return out;
@@ -92,6 +105,31 @@ const char* SkinWord(SkinColors c) {
 class Printer {
 public:
   Printer(std::ostream& out, PatientPlay& patient) : m_out(out), m_patient(patient) {}
+  ~Printer() {
+    if (m_ledgerListener != 0)
+      platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(m_ledgerListener);
+  }
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // Every entry of the score ledger (points the patient credits, the menu's
+  // bookings) as it is added.
+  void WatchLedger() {
+    m_ledgerListener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
+        [this](const ScoreManager::GameScoreData& entry) {
+          std::ostringstream line;
+          line << Stamp(m_ts) << "score    " << (entry.Points >= 0 ? "+" : "") << entry.Points << "  "
+               << Indented(entry.Text) << "\n";
+          // What an order books is printed after the order.
+          if (m_holding)
+            m_held += line.str();
+          else
+            m_out << line.str();
+        });
+  }
+
+  // The ledger entries from here to the order's printing follow its lines.
+  void BeginOrder() { m_holding = true; }
 
   // Listens to every machine and to the patient events after the patient's
   // own handlers, which stay in place.
@@ -172,11 +210,55 @@ public:
     if (!o.name.empty()) m_out << " \"" << o.name << "\"";
     m_out << "\n";
     for (const std::string& line : ResultLines(o.text)) m_out << "              " << line << "\n";
+    m_holding = false;
+    m_out << m_held;
+    m_held.clear();
+    // Questions, diagnoses and transfers score through the ledger.
+    if (!o.action) return;
     m_out << Stamp(m_ts) << "points   " << (o.points >= 0 ? "+" : "") << o.points;
     if (o.score && o.graded) m_out << ", " << CorrectnessWord(o.score->Correct());
     if (o.score) m_out << "  (score entry \"" << platform::TextOf(o.score->Info()) << "\")";
     m_out << "\n";
     m_points += o.points;
+  }
+
+  // The end of a run of questions: the anamnesis tab's score entry.
+  void Anamnesis(const ScoreData& entry, std::size_t questions) {
+    m_out << Stamp(m_ts) << "anamnesis " << questions << (questions == 1 ? " question" : " questions") << ", "
+          << CorrectnessWord(entry.Correct()) << "  (score entry \"" << platform::TextOf(entry.Info()) << "\")\n";
+  }
+
+  // What the departure left: the exit's score entry, the finished case's
+  // sheet with its ratings, and the debrief of the correct procedure.
+  void Departure(PatientController& controller, const FinishedCasesManager* finished) {
+    const Ptr<PatientData> data = controller.Patient_Data();
+    const ERHistory& stay = *data->History();
+    m_out << Stamp(m_ts) << "departure \"" << platform::TextOf(stay.TransferTo) << "\"";
+    for (auto it = stay.Score.rbegin(); it != stay.Score.rend(); ++it) {
+      const ScoreData& entry = **it;
+      if (entry.ActionType() != ActionTypes::Transfer && entry.ActionType() != ActionTypes::CaseComplete) continue;
+      m_out << ", " << CorrectnessWord(entry.Correct()) << "  (score entry \"" << platform::TextOf(entry.Info())
+            << "\" at " << entry.StartTime() << ")";
+      break;
+    }
+    m_out << "\n";
+    const Ptr<CaseData> sheetCase =
+        finished != nullptr && !finished->FinishedCases.empty() ? finished->FinishedCases.back() : nullptr;
+    const Ptr<CaseResultData> sheet = sheetCase ? sheetCase->CaseResult() : nullptr;
+    if (sheet) {
+      const auto stars = [](const Ptr<StarRatingData>& r) { return r ? r->Points() : 0; };
+      m_out << Stamp(m_ts) << "released at " << sheetCase->TimeOfRelease() << ", case "
+            << (sheet->CaseFinished() ? "finished" : "not finished") << "\n";
+      m_out << Stamp(m_ts) << "ratings  anamnesis " << stars(sheet->AnamnesisScore()) << ", physical examination "
+            << stars(sheet->PhysicalExamScore()) << ", diagnosis " << stars(sheet->DiagnosisScore())
+            << ", transfer " << stars(sheet->TransferScore()) << ", case completed "
+            << stars(sheet->CaseCompletedScore()) << "\n";
+    } else {
+      m_out << Stamp(m_ts) << "ratings  none (the finished cases hold no sheet of the case)\n";
+    }
+    if (Exit* exit = Exit::Find()) {
+      m_out << Stamp(m_ts) << "Solve    " << Indented(exit->DisplayCorrectActions(&controller)) << "\n";
+    }
   }
 
   int Points() const { return m_points; }
@@ -187,6 +269,9 @@ private:
   int m_ts = 0;
   int m_points = 0;
   const ::Bed* m_bed = nullptr;
+  platform::engine::SignalListenerId m_ledgerListener = 0;
+  bool m_holding = false;
+  std::string m_held;
 };
 
 }  // namespace
@@ -237,6 +322,7 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     return 1;
   }
   BedParking* spot = spots.front();
+  PlayDoctor& doctor = scene->AddPlayer();
 
   try {
     // The player's orders of a second come before the patient's tick of
@@ -254,7 +340,11 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     PatientController* controller = scene->MakePatient(
         prototype, content, "Patient_1", (entry != nullptr ? entry->GetTransform() : spot->GetTransform())->Position());
     controller->StartStateMachine(false);
-    PatientPlay patient(*controller, content);
+    PatientPlay patient(*controller, content, doctor.Character());
+    patient.SetRegistry(&scene->Registry());
+    // Every order names something the catalogue (or the case) knows before
+    // anything is printed.
+    patient.Check(orders);
     const PatientData& p = *patient.Patient();
     out << "Case \"" << platform::TextOf(patient.CaseCopy().CaseData()->Name()) << "\", " << options.seconds
         << " game seconds, " << orders.size() << " orders, seed " << options.seed << "\n";
@@ -274,39 +364,71 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     }
     printer.DrainMessages();
     printer.Attach();
+    printer.WatchLedger();
     // The patient walks the step to its spot's bed and lies down.
     scene->Registry().AssignToBed(controller, room, spot->BedName);
 
-    // An order the catalogue does not know ends the run (the clock would
-    // log it and go on).
+    // The orders' seconds count from the second the patient lies in its
+    // bed. Before the first order the player's doctor takes the patient
+    // over, as the overview tab does. An order the catalogue does not know
+    // ends the run (the clock would log it and go on); so does a transfer
+    // the exit takes.
+    int inBedSince = -1;
+    bool attending = false;
+    bool departed = false;
     std::exception_ptr refused;
     applyOrders = [&](int ts) {
       printer.SetTime(ts);
+      if (departed || inBedSince < 0) return;
       try {
-        for (; next < orders.size() && orders[next].second <= ts; ++next)
-          printer.Order(orders[next], patient.Apply(orders[next], ts));
+        for (; !departed && next < orders.size() && inBedSince + orders[next].second <= ts; ++next) {
+          if (!attending) {
+            attending = true;
+            controller->SetAttendingDoctor(doctor.Character());
+            if (ScoreManager* ledger = scene->Ledger())
+              ledger->AddPatientScore(controller, controller->Patient() + kTakenOver, kTakeOverPoints, false);
+          }
+          printer.BeginOrder();
+          const OrderOutcome outcome = patient.Apply(orders[next], ts);
+          printer.Order(orders[next], outcome);
+          // A run of questions is one opening of the anamnesis tab; it
+          // closes before the next order of another kind (or at the end).
+          const bool runEnds = next + 1 >= orders.size() || orders[next + 1].kind != OrderKind::Question;
+          if (orders[next].kind == OrderKind::Question && runEnds) {
+            const std::size_t asked = p.History()->Anamnesis.empty() ? 0 : p.History()->Anamnesis.back()->Questions.size();
+            if (const Ptr<ScoreData> booked = patient.CloseAnamnesis()) printer.Anamnesis(*booked, asked);
+          }
+          if (outcome.transferred) {
+            departed = true;
+            printer.Departure(*controller, scene->FinishedCases());
+          }
+        }
       } catch (const std::exception&) {
         refused = std::current_exception();
       }
     };
-    while (!refused && scene->Clock().TimeStamp() < options.seconds) {
+    while (!refused && !departed && scene->Clock().TimeStamp() < options.seconds) {
       PlayScene::Frame();
       printer.SetTime(scene->Clock().TimeStamp());
       printer.WatchBed();
+      if (inBedSince < 0 && controller->Bed() != nullptr) inBedSince = scene->Clock().TimeStamp();
       printer.DrainMessages();
     }
     applyOrders = nullptr;
     if (refused) std::rethrow_exception(refused);
-    for (; next < orders.size(); ++next) out << "(order " << ToString(orders[next]) << " lies beyond the run)\n";
+    const int end = scene->Clock().TimeStamp();
+    for (; next < orders.size(); ++next)
+      out << "(order " << ToString(orders[next]) << (departed ? " comes after the departure)\n" : " lies beyond the run)\n");
 
-    out << "\nFinal state after " << options.seconds << " game seconds:\n";
+    out << "\nFinal state after " << end << " game seconds:\n";
     out << patient.Engine().StateListing();
     out << "state machines " << (p.StateMachinesActive() ? "active" : "finished") << ", patient "
         << (p.Alive() == PatientData::AliveState::Alive ? "alive" : p.Alive() == PatientData::AliveState::Dead
                                                                         ? "dead"
                                                                         : "resuscitated")
         << (p.IsConcious() ? ", conscious" : ", unconscious") << "\n";
-    out << "score entries " << p.History()->Score.size() << ", points " << printer.Points() << "\n";
+    out << "score entries " << p.History()->Score.size() << ", points " << printer.Points() << ", ledger "
+        << (scene->Ledger() != nullptr ? scene->Ledger()->GetPoints() : 0) << "\n";
     // What the player's monitor shows: the case values with the patient's
     // drifting offsets, and its mood.
     out << "shown: heart rate " << controller->HeartRate() << ", blood pressure " << controller->BloodpressureSys()
@@ -323,20 +445,12 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
   return 0;
 }
 
+std::vector<PlayerOrder> DefaultOrders(const std::string& contentFolder, const std::string& caseName) {
+  return ReadCourse(contentFolder, caseName);
+}
+
 std::vector<PlayerOrder> DefaultOrders(const std::string& caseName) {
-  using K = OrderKind;
-  if (caseName == "Pneumonie") {
-    // Anamnesis, physical examination, oxygen, the sepsis labs (with CRP),
-    // the chest X-ray, the diagnosis and the antibiotic: the course the
-    // case rewards, at the pace of an attentive doctor.
-    return {{15, K::Question, "Q_BESCHWERDEN"}, {25, K::Question, "Q_SEIT_WANN"},
-            {35, K::Question, "Q_FIEBER"},      {45, K::Question, "Q_VORERKRANKUNGEN"},
-            {55, K::Question, "Q_ALLERGIEN"},   {80, K::Examination, "EX_KOERPER"},
-            {100, K::Examination, "EX_AUSK"},   {130, K::Treatment, "TR_O2"},
-            {160, K::Lab, "LP_Sepsis"},         {220, K::Examination, "EX_ROE_THORAX"},
-            {250, K::Diagnosis, "DG_PNEU"},     {280, K::Drug, "MT_CEFTRIAXON"}};
-  }
-  return {};
+  return DefaultOrders(platform::Paths::ContentFolder(), caseName);
 }
 
 }  // namespace play

@@ -45,17 +45,30 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
 // treatment room, starts its case engine at game second 0 and assigns it to
 // that spot, so that it walks to the bed and lies down. The patient's own
 // game-clock timers tick its case every game second and let its shown vital
-// signs drift; the player's orders of a second are applied before that
-// second's tick. Prints every state entry, message, order result with its
-// score entry, patient event, the bed the patient lies in, and at the end
-// the state listing, the score and the shown vital signs. The caller seeds
-// the random sources and routes the log.
+// signs drift. Every order must name an entry of the catalogue (or a
+// question of the case) before anything is printed. The orders' seconds
+// count from the second the patient lies in its bed, and the orders of a
+// second are applied before that second's tick; before the first one the
+// player's doctor (PlayDoctor, through the doctor seam) becomes the
+// patient's attending doctor and takes the patient over. The player does
+// what the patient menu's tabs do: questions and diagnoses go to the
+// patient (AskQuestion, SetDiagnosis), a run of questions is one anamnesis
+// with one score entry, a transfer books the destination's result and sends
+// the patient out (PatientManager::TransferToStation); a transfer the exit
+// takes ends the run after the departure record, the finished case's
+// ratings and the debrief ("Solve"). Prints every state entry, message,
+// order result with its score entry, ledger entry, patient event, the bed
+// the patient lies in, and at the end the state listing, the score and the
+// shown vital signs. The caller seeds the random sources and routes the
+// log.
 int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,
                   std::ostream& err);
 
-// A sensible course for a case of the shipped content: examinations,
-// questions, labs, drugs and the diagnosis the case expects, spread over
-// the first minutes; empty for a case it does not know.
+// The case's course of orders: the content folder's "courses/<case>.txt"
+// (ReadCourse); none for a case without one. A course file that does not
+// read fails with the error naming the file and its line.
+std::vector<PlayerOrder> DefaultOrders(const std::string& contentFolder, const std::string& caseName);
+// The same from the configured content folder (platform::Paths).
 std::vector<PlayerOrder> DefaultOrders(const std::string& caseName);
 
 }  // namespace play

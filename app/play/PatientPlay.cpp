@@ -12,7 +12,15 @@
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
+#include "baselib/Manager.h"
+#include "game/core/BWKLogger.h"
+#include "game/core/GlobalVariables.h"
+#include "game/core/LocalizationService.h"
+#include "game/core/ScoreManager.h"
 #include "hospital/IActionManager.h"
+#include "hospital/PatientManager.h"
+#include "hospital/PatientRuntimeData.h"
+#include "hospital/PatientStates.h"
 #include "hospital/PatientController.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -23,6 +31,17 @@ namespace play {
 namespace {
 
 constexpr const char* kDoctorId = "Doctor";
+constexpr const char* kAnamnesisId = "Anamnesis";
+// The transfer tab's refusals.
+constexpr const char* kTransferWhileRunning =
+    "\nSie können den Patienten nicht verlegen solange noch Untersuchungen oder Behandlungen laufen";
+constexpr const char* kTransferWithoutDiagnosis = "\nSie können den Patienten nicht ohne eine Diagnose verlegen.";
+
+// The localized name of the anamnesis record and its score entry.
+std::string AnamnesisName() {
+  if (LocalizationService* texts = LocalizationService::Instance()) return texts->GetTextByKey("GUI_Anamnesis");
+  return "Anamnese";
+}
 
 template <class List>
 auto FindById(const List& list, const std::string& id) -> typename List::value_type {
@@ -39,8 +58,8 @@ int PointsOf(const Ptr<ActionResult>& r) { return r && r->Points() ? r->Points()
 
 }  // namespace
 
-PatientPlay::PatientPlay(PatientController& patient, const PlayContent& content)
-    : m_patient(patient), m_content(content) {}
+PatientPlay::PatientPlay(PatientController& patient, const PlayContent& content, NPC* doctor)
+    : m_patient(patient), m_content(content), m_doctor(doctor) {}
 
 StateLogic& PatientPlay::Engine() const {
   StateLogic* engine = m_patient.StateController();
@@ -63,24 +82,83 @@ Ptr<ActionResult> PatientPlay::ResultOf(const Str& id) const {
   return m_content.Catalogue()->GetActionResult(id);
 }
 
+namespace {
+
+Ptr<ExaminationData> FindExamination(const MedicalData& md, const std::string& id) {
+  Ptr<ExaminationData> e = FindById(md.AllExaminations(), id);
+  if (!e) Unknown("examination", id);
+  return e;
+}
+
+Ptr<TreatmentData> FindTreatment(const MedicalData& md, const std::string& id) {
+  Ptr<TreatmentData> t = FindById(md.NonMedicinalTreatments, id);
+  if (!t) t = FindById(md.Specials, id);
+  if (!t) Unknown("treatment", id);
+  return t;
+}
+
+// A drug treatment by its own id or by its drug's id.
+Ptr<MedicinalTreatment> FindDrugTreatment(const MedicalData& md, const std::string& id) {
+  Ptr<MedicinalTreatment> treatment = FindById(md.MedicinalTreatments, id);
+  if (!treatment) {
+    for (const auto& t : md.MedicinalTreatments)
+      if (t && t->Drug && t->Drug->ID() == id) treatment = t;
+  }
+  if (!treatment) Unknown("drug treatment", id);
+  return treatment;
+}
+
+void RequireLab(const MedicalData& md, const std::string& id) {
+  if (!FindById(md.Labs, id) && !FindById(md.LabProfiles, id)) Unknown("lab value or profile", id);
+}
+
+void RequireDiagnosis(const MedicalData& md, const std::string& id) {
+  if (!FindById(md.Diagnoses, id) && !FindById(md.AvailableDiagnosis, id)) Unknown("diagnosis", id);
+}
+
+Ptr<ActionData> FindTransfer(const MedicalData& md, const std::string& id) {
+  Ptr<ActionData> option = FindById(md.TransferOptions, id);
+  if (!option) Unknown("transfer destination", id);
+  return option;
+}
+
+}  // namespace
+
+Ptr<QuestionData> PatientPlay::FindQuestion(const std::string& id) const {
+  Ptr<QuestionData> question = Engine().GetCaseSpecificQuestion(id);
+  if (!question) question = FindById(m_content.Catalogue()->StandardQuestions, id);
+  if (!question) Unknown("question", id);
+  return question;
+}
+
+void PatientPlay::Check(const std::vector<PlayerOrder>& orders) const {
+  const MedicalData& md = *m_content.Catalogue();
+  for (const PlayerOrder& order : orders) {
+    switch (order.kind) {
+      case OrderKind::Examination: FindExamination(md, order.id); break;
+      case OrderKind::Treatment: FindTreatment(md, order.id); break;
+      case OrderKind::Drug: FindDrugTreatment(md, order.id); break;
+      case OrderKind::Lab: RequireLab(md, order.id); break;
+      case OrderKind::Question: FindQuestion(order.id); break;
+      case OrderKind::Diagnosis: RequireDiagnosis(md, order.id); break;
+      case OrderKind::Transfer: FindTransfer(md, order.id); break;
+    }
+  }
+}
+
 OrderOutcome PatientPlay::Apply(const PlayerOrder& order, int ts) {
   const MedicalData& md = *m_content.Catalogue();
+  // Any order but a question closes the anamnesis the questions before it
+  // opened.
+  if (order.kind != OrderKind::Question) CloseAnamnesis();
   switch (order.kind) {
-    case OrderKind::Examination: {
-      Ptr<ExaminationData> e = FindById(md.AllExaminations(), order.id);
-      if (!e) Unknown("examination", order.id);
-      return FileAction(e, ts);
-    }
-    case OrderKind::Treatment: {
-      Ptr<TreatmentData> t = FindById(md.NonMedicinalTreatments, order.id);
-      if (!t) t = FindById(md.Specials, order.id);
-      if (!t) Unknown("treatment", order.id);
-      return FileAction(t, ts);
-    }
+    case OrderKind::Examination: return FileAction(FindExamination(md, order.id), ts);
+    case OrderKind::Treatment: return FileAction(FindTreatment(md, order.id), ts);
     case OrderKind::Drug: return GiveDrug(order.id, ts);
     case OrderKind::Lab: return OrderLab(order.id, ts);
     case OrderKind::Question: return AskQuestion(order.id, ts);
     case OrderKind::Diagnosis: return StateDiagnosis(order.id, ts);
+    case OrderKind::Transfer: return Transfer(order.id, ts);
   }
   Unknown("order kind for", order.id);
 }
@@ -116,13 +194,7 @@ void PatientPlay::Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<A
 }
 
 OrderOutcome PatientPlay::GiveDrug(const std::string& id, int ts) {
-  const MedicalData& md = *m_content.Catalogue();
-  Ptr<MedicinalTreatment> treatment = FindById(md.MedicinalTreatments, id);
-  if (!treatment) {
-    for (const auto& t : md.MedicinalTreatments)
-      if (t && t->Drug && t->Drug->ID() == id) treatment = t;
-  }
-  if (!treatment) Unknown("drug treatment", id);
+  Ptr<MedicinalTreatment> treatment = FindDrugTreatment(*m_content.Catalogue(), id);
   OrderOutcome out = FileAction(treatment, ts);
   // A drug of a required group answers under the drug's own id.
   if (!Engine().GetActionResult(treatment->ID()) && treatment->Drug) {
@@ -208,63 +280,76 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int ts) {
 }
 
 OrderOutcome PatientPlay::AskQuestion(const std::string& id, int ts) {
-  const MedicalData& md = *m_content.Catalogue();
-  Ptr<QuestionData> question = Engine().GetCaseSpecificQuestion(id);
-  if (!question) question = FindById(md.StandardQuestions, id);
-  if (!question) Unknown("question", id);
+  const Ptr<QuestionData> question = FindQuestion(id);
   OrderOutcome out;
   out.name = platform::TextOf(question->Question());
-  out.text = Expand(question->GetRandomAnswer());
-  Ptr<QuestionData> asked = ObjectCopier::XmlClone<QuestionData>(question);
-  asked->SetAnswer(out.text);
-
   ERHistory& stay = *Patient()->History();
-  Ptr<AnamnesisData> conversation;
-  for (const auto& a : stay.Anamnesis)
-    if (a && a->ID() == "Anamnesis") conversation = a;
-  if (!conversation) {
-    conversation = std::make_shared<AnamnesisData>();
-    conversation->SetID(std::string("Anamnesis"));
-    conversation->SetName(std::string("Anamnese"));
-    conversation->SetStartTime(ts);
-    conversation->SetPractitioner(Practitioners::Doctor);
-    stay.Anamnesis.push_back(conversation);
+  // The anamnesis tab's record of this opening, made on its first question
+  // and filed at once.
+  if (!m_anamnesis) {
+    m_anamnesis = std::make_shared<AnamnesisData>();
+    m_anamnesis->SetStartTime(ts);
+    m_anamnesis->SetName(AnamnesisName());
+    m_anamnesis->SetID(std::string(kAnamnesisId));
+    m_anamnesis->SetState(ActionStates::Completed);
+    m_anamnesis->SetPractitioner(Practitioners::Doctor);
+    stay.Anamnesis.push_back(m_anamnesis);
   }
-  conversation->Questions.push_back(asked);
-  stay.AnamnesisAnswers.SetItem(id, out.text);
-
-  Ptr<ActionResult> result = ResultOf(std::string(id));
-  if (!result) {
-    result = std::make_shared<ActionResult>(out.text);
-    result->SetActionID(std::string(id));
-  }
-  stay.AskedQuestions.push_back(result);
-  out.result = result;
-  out.points = PointsOf(result);
+  auto asked = std::make_shared<QuestionData>();
+  asked->SetID(std::string(id));
+  asked->SetQuestion(question->Question());
+  m_anamnesis->Questions.push_back(asked);
+  if (const std::shared_ptr<GlobalVariables> global = GlobalVariables::Instance(); global && global->Evaluation())
+    BWKLogger::Evaluate(m_patient.Case(), std::string(kAnamnesisId), std::string(id), Str{});
+  // The patient answers, records and scores the question itself.
+  out.text = m_patient.AskQuestion(id, m_doctor);
+  asked->SetAnswer(out.text);
   return out;
 }
 
-OrderOutcome PatientPlay::StateDiagnosis(const std::string& id, int ts) {
+Ptr<ScoreData> PatientPlay::CloseAnamnesis() {
+  if (!m_anamnesis) return nullptr;
+  auto score = std::make_shared<ScoreData>();
+  score->SetInfo(AnamnesisName());
+  score->SetActionType(ActionTypes::Anamnesis);
+  score->SetCorrect(Correctness::Correct);
+  score->SetStartTime(m_anamnesis->StartTime());
+  Patient()->History()->Score.push_back(score);
+  m_anamnesis = nullptr;
+  return score;
+}
+
+OrderOutcome PatientPlay::StateDiagnosis(const std::string& id, int) {
   const MedicalData& md = *m_content.Catalogue();
-  if (!FindById(md.Diagnoses, id) && !FindById(md.AvailableDiagnosis, id)) Unknown("diagnosis", id);
-  ERHistory& stay = *Patient()->History();
-  stay.MainDiagnosis = id;
+  RequireDiagnosis(md, id);
   OrderOutcome out;
   out.name = platform::TextOf(md.GetName(std::string(id)));
-  // The stated diagnosis scores by the case engine's answer; none is a
-  // wrong diagnosis.
-  out.result = Engine().CheckDiagnosis(std::string(id), true);
-  out.points = PointsOf(out.result);
-  out.text = out.result ? platform::TextOf(out.result->Text()) : std::string();
-  auto score = std::make_shared<ScoreData>();
-  score->SetID(std::string(id));
-  score->SetInfo(out.name);
-  score->SetStartTime(ts);
-  score->SetActionType(ActionTypes::Diagnosis);
-  score->SetCorrect(out.result ? Correctness::Correct : Correctness::Wrong);
-  stay.Score.push_back(score);
-  out.score = std::move(score);
-  out.graded = true;
+  // The diagnosis tab: the diagnosis is chosen, then graded main; the
+  // patient records and scores both.
+  m_patient.SetDiagnosis(id, DE_Diagnosis::DiagnosisState::ADDED, m_doctor);
+  m_patient.SetDiagnosis(id, DE_Diagnosis::DiagnosisState::MAIN, m_doctor);
+  return out;
+}
+
+OrderOutcome PatientPlay::Transfer(const std::string& id, int) {
+  const Ptr<ActionData> option = FindTransfer(*m_content.Catalogue(), id);
+  OrderOutcome out;
+  out.name = platform::TextOf(m_content.Catalogue()->GetName(std::string(id)));
+  if (out.name.empty()) out.name = platform::TextOf(option->Name());
+  // The transfer tab refuses while actions run or before a main diagnosis.
+  if (!m_patient.IsInState({PatientStates::ReadyForTransfer_IgnoreDocTarget})) {
+    out.text = kTransferWhileRunning;
+    return out;
+  }
+  if (!Patient()->History()->HasReceivedDiagnosis()) {
+    out.text = kTransferWithoutDiagnosis;
+    return out;
+  }
+  out.result = ResultOf(std::string(id));
+  if (out.result) out.text = platform::TextOf(out.result->Text());
+  if (auto* ledger = Manager::GetManager<ScoreManager>())
+    ledger->AddPatientScore(&m_patient, out.text, PointsOf(out.result), false);
+  out.transferred = m_registry != nullptr && m_registry->TransferToStation(&m_patient, id);
   return out;
 }
 

@@ -15,8 +15,12 @@
 
 class ActionData;
 class ActionResult;
+class AnamnesisData;
 class Interpreter;
+class NPC;
 class PatientController;
+class PatientManager;
+class QuestionData;
 class ScoreData;
 
 namespace play {
@@ -33,7 +37,9 @@ struct OrderOutcome {
   // The grade of the score entry comes from the case (an authored result,
   // or the diagnosis check), not from a result the engine built.
   bool graded = false;
-  std::string text;  // the expanded result text, or the answer
+  std::string text;  // the expanded result text, the answer, or a refusal
+  // A transfer the exit took.
+  bool transferred = false;
 };
 
 // The player's orders at the bed of one patient of the hospital, against
@@ -44,8 +50,9 @@ struct OrderOutcome {
 // case engine or the catalogue.
 class PatientPlay {
 public:
-  // The patient has its case bound (PatientController::SetCase).
-  PatientPlay(PatientController& patient, const PlayContent& content);
+  // The patient has its case bound (PatientController::SetCase). The
+  // doctor (may be null) is the one who orders and asks.
+  PatientPlay(PatientController& patient, const PlayContent& content, NPC* doctor = nullptr);
   PatientPlay(const PatientPlay&) = delete;
   PatientPlay& operator=(const PatientPlay&) = delete;
 
@@ -54,6 +61,19 @@ public:
   // for the kind, and with platform::InvalidOperationException before the
   // patient's case engine runs.
   OrderOutcome Apply(const PlayerOrder& order, int ts);
+
+  // Fails as Apply does on the first order whose id the catalogue (or the
+  // case, for its own questions) has no entry of that kind for; changes
+  // nothing.
+  void Check(const std::vector<PlayerOrder>& orders) const;
+
+  // Ends the current opening of the anamnesis (a run of questions): books
+  // one Correct Anamnesis score entry stamped with the opening's start and
+  // answers it; none when no question was asked since the last end.
+  Ptr<ScoreData> CloseAnamnesis();
+
+  // The patient registry transfers go through; none refuses transfers.
+  void SetRegistry(PatientManager* registry) { m_registry = registry; }
 
   PatientController& Controller() const { return m_patient; }
   // The patient's case engine; InvalidOperationException before it runs.
@@ -71,12 +91,20 @@ private:
   OrderOutcome OrderLab(const std::string& id, int ts);
   OrderOutcome AskQuestion(const std::string& id, int ts);
   OrderOutcome StateDiagnosis(const std::string& id, int ts);
+  OrderOutcome Transfer(const std::string& id, int ts);
+  // The case's own question of the id, else the catalogue's standard one;
+  // fails with ArgumentException when there is none.
+  Ptr<QuestionData> FindQuestion(const std::string& id) const;
   // The case engine's result of the id, else the catalogue's default.
   Ptr<ActionResult> ResultOf(const Str& id) const;
   std::string Expand(const Str& text);
 
   PatientController& m_patient;
   const PlayContent& m_content;
+  NPC* m_doctor = nullptr;
+  PatientManager* m_registry = nullptr;
+  // The anamnesis record of the current run of questions; none between runs.
+  Ptr<AnamnesisData> m_anamnesis;
 };
 
 }  // namespace play

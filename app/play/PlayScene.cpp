@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/play/PlayActionManager.h"
+#include "app/play/PlayDoctor.h"
 #include "app/play/WaitOnSeatJob.h"
 #include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
@@ -15,6 +16,8 @@
 #include "characters/ModelDefintion.h"
 #include "characters/PatientProperties.h"
 #include "game/core/DoctorService.h"
+#include "game/core/FinishedCasesManager.h"
+#include "game/core/ScoreManager.h"
 #include "hospital/BedTypes.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/PatientController.h"
@@ -76,7 +79,20 @@ void AddBareModelToPatients() {
 
 }  // namespace
 
-PlayScene::~PlayScene() { DoctorService::Unregister(&Doctors()); }
+PlayScene::~PlayScene() {
+  m_doctor.reset();
+  DoctorService::Unregister(&Doctors());
+}
+
+PlayDoctor& PlayScene::AddPlayer() {
+  if (!m_doctor) {
+    using platform::engine::GameObject;
+    m_ledger = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
+    m_finished = GameObject::Create("FinishedCasesManager")->AddComponent<FinishedCasesManager>();
+    m_doctor = std::make_unique<PlayDoctor>();
+  }
+  return *m_doctor;
+}
 
 std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
   using platform::engine::GameObject;

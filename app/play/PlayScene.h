@@ -16,11 +16,15 @@
 #include "platform/engine/Vector3.h"
 
 class Case;
+class FinishedCasesManager;
 class PatientController;
+class ScoreManager;
 class PatientManager;
 class TimeManager;
 
 namespace play {
+
+class PlayDoctor;
 
 // The ward pool of the headless programs: keeps the jobs it is given (no
 // nurse takes them yet) and has no nurses.
@@ -56,6 +60,13 @@ public:
   PatientController* MakePatient(const Case& prototype, const PlayContent& content, const std::string& patientId,
                                  const platform::engine::Vector3& position);
 
+  // What the player's play needs besides the hospital: the score ledger,
+  // the finished cases and the player's doctor (registered through the
+  // doctor seam while the scene lives). Once; answers the doctor.
+  PlayDoctor& AddPlayer();
+  ScoreManager* Ledger() const { return m_ledger; }
+  FinishedCasesManager* FinishedCases() const { return m_finished; }
+
   // Starts the scenario: the run level Running (armed patients start their
   // timers).
   void StartRunning();
@@ -75,6 +86,9 @@ private:
   TimeManager* m_clock = nullptr;
   PatientManager* m_registry = nullptr;
   PlayWardPool* m_pool = nullptr;
+  ScoreManager* m_ledger = nullptr;
+  FinishedCasesManager* m_finished = nullptr;
+  std::unique_ptr<PlayDoctor> m_doctor;
   HospitalLevel m_level;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The player's orders at a bed (examination, treatment, lab, drug, question,
-// diagnosis) and their command-line form "<second>:<kind>:<id>".
+// The player's orders at a bed (question, examination, treatment, lab, drug,
+// diagnosis, transfer), their command-line form "<second>:<kind>:<id>" and
+// the course files that hold one order a line.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ enum class OrderKind {
   Drug,         // a drug treatment is given (its doses are filed)
   Question,     // an anamnesis question is asked
   Diagnosis,    // a main diagnosis is stated
+  Transfer,     // the patient is sent to a destination of the catalogue
 };
 
 // The word of a kind on the command line: "exam", "treat", "lab", "drug",
@@ -29,7 +31,7 @@ struct PlayerOrder {
   int second = 0;
   OrderKind kind = OrderKind::Examination;
   // The catalogue id: examination, treatment, lab value or profile, drug
-  // treatment, question or diagnosis.
+  // treatment, question, diagnosis or transfer destination.
   std::string id;
 };
 
@@ -39,5 +41,20 @@ std::optional<PlayerOrder> ParseOrder(std::string_view text);
 
 // "<second>:<kind>:<id>".
 std::string ToString(const PlayerOrder& order);
+
+// Reads a course: one order a line in the form ParseOrder reads (a line may
+// end in "\r"); empty lines and lines starting with "#" are skipped. The
+// first line of another form fails with platform::FormatException
+// "<shownName>:<line>: not an order: <text>".
+std::vector<PlayerOrder> ParseCourse(std::string_view text, const std::string& shownName);
+
+// The file of a case's course under the content folder: "courses/<case>.txt".
+std::string CourseFile(const std::string& caseName);
+
+// Reads the course of the case from the content folder; none when the case
+// has no course file. A course file that cannot be read fails with
+// platform::IOException, one that does not read with ParseCourse's error;
+// both name the file from the content folder.
+std::vector<PlayerOrder> ReadCourse(const std::string& contentFolder, const std::string& caseName);
 
 }  // namespace play

@@ -20,8 +20,21 @@
 #include "hospital/PatientScriptFunctions.h"
 #include "baselib/TimeManager.h"
 #include "hospital/PatientController.h"
+#include "hospital/PatientManager.h"
+#include "hospital/TreatmentRoom.h"
+#include "hospital/BedParking.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "game/core/FinishedCasesManager.h"
+#include "game/core/ScoreManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Signals.h"
 #include "app/play/PlayContent.h"
+#include "app/play/PlayDoctor.h"
+#include "game/core/DoctorService.h"
+#include "hospital/KOVANT_NPC.h"
+#include "platform/core/Exception.h"
+#include "platform/testing/TempFolder.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
@@ -52,6 +65,8 @@ TEST(PlayerOrderTest, ParsesSecondKindAndId) {
       {"5:drug:MT_ASS", true, 5, OrderKind::Drug, "MT_ASS"},
       {"7:ask:Q_FIEBER", true, 7, OrderKind::Question, "Q_FIEBER"},
       {"9:diag:DG_PNEU", true, 9, OrderKind::Diagnosis, "DG_PNEU"},
+      {"320:transfer:Normalstation", true, 320, OrderKind::Transfer, "Normalstation"},
+      {"3:transfers:Normalstation", false, 0, OrderKind::Examination, ""},
       {"9:diag:", false, 0, OrderKind::Examination, ""},
       {"-1:exam:EX_EKG", false, 0, OrderKind::Examination, ""},
       {"x:exam:EX_EKG", false, 0, OrderKind::Examination, ""},
@@ -86,14 +101,31 @@ protected:
     m_scene.reset();
     platform::engine::Engine::Reset();
   }
+  // A patient of the shipped case lying in the first bed of the first
+  // treatment room, its case engine running.
+  PatientController* NewPatientInBed() {
+    TreatmentRoom* room = m_scene->Level().treatmentRooms.front().Get();
+    BedParking* spot = room->BedSpots().front();
+    // It comes in where a leaving bed is backed to, a few steps away.
+    PatientController* patient =
+        m_scene->MakePatient(m_case, m_content, "Patient_9", spot->BackUpPos.Get()->GetTransform()->Position());
+    patient->StartStateMachine(false);
+    m_scene->Registry().AssignToBed(patient, room, spot->BedName);
+    m_scene->RunUntil(m_scene->Clock().TimeStamp() + 20);
+    EXPECT_NE(patient->Bed(), nullptr);
+    return patient;
+  }
   // A patient of the shipped case whose case engine runs.
   PatientController* NewPatient(const std::string& id = "Patient_7") {
     PatientController* patient = m_scene->MakePatient(m_case, m_content, id, {});
     patient->StartStateMachine(false);
     return patient;
   }
+  // The player's orders on the patient, by the player's doctor.
   std::unique_ptr<play::PatientPlay> Orders(PatientController* patient) {
-    return std::make_unique<play::PatientPlay>(*patient, m_content);
+    auto orders = std::make_unique<play::PatientPlay>(*patient, m_content, m_scene->AddPlayer().Character());
+    orders->SetRegistry(&m_scene->Registry());
+    return orders;
   }
 
   play::PlayContent m_content;
@@ -227,9 +259,13 @@ TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
   for (const char* line :
        {"[   0] state    Main -> Aufnahme: Husten, Fieber, Luftnot  (start)\n",
         "[   0] message  Die Patientin hustet stark und wirkt erschöpft.\n",
-        "[ 220] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
-        "[ 220] message  Das Röntgenbild zeigt ein Infiltrat rechts basal.\n",
-        "[ 280] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
+        // The patient lies in its bed at second 4: the course's seconds
+        // count from there.
+        "[   4] bed      \"Bett 1\" in Behandlung 1\n",
+        "[ 224] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
+        "[ 224] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
+        "[ 224] message  Das Röntgenbild zeigt ein Infiltrat rechts basal.\n",
+        "[ 284] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
         " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
         // The patient walks the few steps to the first treatment room's
         // first bed and lies in it; its monitor shows the drifting values.
@@ -350,6 +386,196 @@ TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
     EXPECT_EQ(err.str().find(content.Folder()), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("stl_"), std::string::npos) << err.str();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerCourseTest, ReadsOneOrderALineAndNamesTheFirstBrokenLine) {
+  const auto course = play::ParseCourse("# a comment\n\n15:ask:Q_FIEBER\r\n320:transfer:Normalstation", "c.txt");
+  ASSERT_EQ(course.size(), 2u);
+  EXPECT_EQ(play::ToString(course[0]), "15:ask:Q_FIEBER");
+  EXPECT_EQ(play::ToString(course[1]), "320:transfer:Normalstation");
+
+  const struct {
+    const char* text;
+    const char* error;
+  } broken[] = {
+      {"15:ask:Q_FIEBER\n20:cure:X\n30:exam:EX_AUSK\n", "c.txt:2: not an order: 20:cure:X"},
+      {"\n\n# only comments before\n15 ask Q_FIEBER\n", "c.txt:4: not an order: 15 ask Q_FIEBER"},
+      {"15:ask:Q_FIEBER\r\n-3:exam:EX_AUSK\r\n", "c.txt:2: not an order: -3:exam:EX_AUSK"},
+      {"15:ask\n", "c.txt:1: not an order: 15:ask"},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.text);
+    try {
+      play::ParseCourse(c.text, "c.txt");
+      ADD_FAILURE() << "read";
+    } catch (const platform::FormatException& e) {
+      EXPECT_EQ(e.MessageText(), c.error);
+    }
+  }
+}
+
+TEST(PlayerCourseTest, TheCourseFileLiesUnderTheContentFolder) {
+  const platform::testing::TempFolder folder("player-course");
+  // No course file: no orders.
+  EXPECT_TRUE(play::DefaultOrders(folder.Path(), "Pneumonie").empty());
+  folder.Write("courses/Pneumonie.txt", "10:exam:EX_AUSK\n20:diag:\n");
+  try {
+    play::DefaultOrders(folder.Path(), "Pneumonie");
+    ADD_FAILURE() << "read";
+  } catch (const platform::FormatException& e) {
+    // Named from the content folder, not by its full path.
+    EXPECT_EQ(e.MessageText(), "courses/Pneumonie.txt:2: not an order: 20:diag:");
+  }
+  std::filesystem::remove(folder.Path("courses/Pneumonie.txt"));
+  std::filesystem::create_directories(folder.Path("courses/Pneumonie.txt"));
+  EXPECT_THROW(play::DefaultOrders(folder.Path(), "Pneumonie"), platform::IOException);
+}
+
+TEST(PlayerCourseTest, TheShippedCourseEndsWithTheTransferTheCaseLists) {
+  const std::vector<PlayerOrder> course = play::DefaultOrders("Pneumonie");
+  ASSERT_FALSE(course.empty());
+  EXPECT_EQ(play::ToString(course.front()), "15:ask:Q_BESCHWERDEN");
+  EXPECT_EQ(play::ToString(course.back()), "320:transfer:Normalstation");
+  EXPECT_TRUE(std::is_sorted(course.begin(), course.end(),
+                             [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; }));
+}
+
+TEST(ShippedCasePlayTest, EveryOrderIsCheckedBeforeTheFirstLine) {
+  const struct {
+    PlayerOrder order;
+    const char* error;
+  } cases[] = {
+      {{300, OrderKind::Question, "Q_GIBTS_NICHT"}, "The catalogue has no question [Q_GIBTS_NICHT]"},
+      {{300, OrderKind::Examination, "EX_GIBTS_NICHT"}, "The catalogue has no examination [EX_GIBTS_NICHT]"},
+      {{300, OrderKind::Treatment, "TR_GIBTS_NICHT"}, "The catalogue has no treatment [TR_GIBTS_NICHT]"},
+      {{300, OrderKind::Lab, "L_GIBTS_NICHT"}, "The catalogue has no lab value or profile [L_GIBTS_NICHT]"},
+      {{300, OrderKind::Drug, "MT_GIBTS_NICHT"}, "The catalogue has no drug treatment [MT_GIBTS_NICHT]"},
+      {{300, OrderKind::Diagnosis, "DG_GIBTS_NICHT"}, "The catalogue has no diagnosis [DG_GIBTS_NICHT]"},
+      {{300, OrderKind::Transfer, "Mond"}, "The catalogue has no transfer destination [Mond]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    int status = -1;
+    std::string err;
+    // A good order first: the bad one at the end still stops the run
+    // before anything is played or printed.
+    const std::string out = Play({{5, OrderKind::Examination, "EX_AUSK"}, c.order}, 400, status, &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+  }
+}
+
+// Counts the lines of `text` holding `part`.
+std::size_t CountLines(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
+  int status = -1;
+  std::string err;
+  const std::string out = Play(play::DefaultOrders("Pneumonie"), 600, status, &err);
+  EXPECT_EQ(status, 0) << err;
+  for (const char* line : {
+           // The player's doctor takes the patient over before the first order.
+           "score    +100  Patientin übernommen.\n",
+           // Five questions in a row are one opening of the anamnesis tab.
+           "anamnesis 5 questions, Correct  (score entry \"Anamnese\")\n",
+           "order    transfer Normalstation",
+           "departure \"Normalstation\", Correct  (score entry \"Normalstation\"",
+           "ratings  anamnesis 3, physical examination 3, diagnosis 3, transfer 3, case completed 3\n",
+           "case finished\n",
+           "Solve    ",
+       }) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+  }
+  EXPECT_EQ(CountLines(out, "] anamnesis "), 1u) << out;
+  EXPECT_EQ(CountLines(out, "] departure "), 1u) << out;
+  // The run ends with the departure, long before its 600 seconds.
+  EXPECT_EQ(out.find("Final state after 600 game seconds"), std::string::npos) << out;
+}
+
+TEST_F(ShippedCaseTest, ARunOfQuestionsIsOneAnamnesisWithOneScoreEntry) {
+  auto p = Orders(NewPatient());
+  const ERHistory& stay = *p->Patient()->History();
+  EXPECT_EQ(p->CloseAnamnesis(), nullptr);  // nothing asked: nothing booked
+  p->Apply({10, OrderKind::Question, "Q_FIEBER"}, 10);
+  p->Apply({12, OrderKind::Question, "Q_ALLERGIEN"}, 12);
+  // Another kind of order closes the tab first.
+  p->Apply({20, OrderKind::Examination, "EX_AUSK"}, 20);
+  p->Apply({30, OrderKind::Question, "Q_SEIT_WANN"}, 30);
+  const Ptr<ScoreData> second = p->CloseAnamnesis();
+  EXPECT_EQ(p->CloseAnamnesis(), nullptr);
+
+  ASSERT_EQ(stay.Anamnesis.size(), 2u);
+  ASSERT_EQ(stay.Anamnesis[0]->Questions.size(), 2u);
+  EXPECT_EQ(stay.Anamnesis[0]->StartTime(), 10);
+  EXPECT_EQ(stay.Anamnesis[0]->ID(), "Anamnesis");
+  EXPECT_EQ(stay.Anamnesis[0]->Name(), "Anamnese");
+  EXPECT_EQ(stay.Anamnesis[0]->Questions[1]->ID(), "Q_ALLERGIEN");
+  EXPECT_FALSE(platform::IsNullOrEmpty(stay.Anamnesis[0]->Questions[1]->Answer()));
+  ASSERT_EQ(stay.Anamnesis[1]->Questions.size(), 1u);
+  std::vector<const ScoreData*> anamnesis;
+  for (const auto& entry : stay.Score)
+    if (entry->ActionType() == ActionTypes::Anamnesis) anamnesis.push_back(entry.get());
+  ASSERT_EQ(anamnesis.size(), 2u);
+  EXPECT_EQ(anamnesis[0]->StartTime(), 10);
+  EXPECT_EQ(anamnesis[0]->Correct(), Correctness::Correct);
+  EXPECT_EQ(anamnesis[0]->Info(), "Anamnese");
+  EXPECT_EQ(anamnesis[1], second.get());
+  EXPECT_EQ(anamnesis[1]->StartTime(), 30);
+}
+
+TEST_F(ShippedCaseTest, ThePlayersDoctorIsTheDoctorSeamsPlayer) {
+  play::PlayDoctor& doctor = m_scene->AddPlayer();
+  ASSERT_NE(doctor.Character(), nullptr);
+  EXPECT_EQ(&m_scene->AddPlayer(), &doctor);  // once
+  EXPECT_EQ(DoctorService::doc(), doctor.Character());
+  EXPECT_EQ(doctor.Character()->GetGameObject()->Tag(), "Player");
+  EXPECT_EQ(doctor.Character()->NPCName(), play::PlayDoctor::kName);
+  PatientController* patient = NewPatient();
+  patient->SetAttendingDoctor(doctor.Character());
+  EXPECT_TRUE(patient->PlayerIsAttendingDoctor());
+}
+
+TEST_F(ShippedCaseTest, ATransferIsRefusedAsTheTransferTabRefusesIt) {
+  // Not ready for a transfer (no bed): the tab's waiting text.
+  auto bedless = Orders(NewPatient("Patient_8"));
+  const play::OrderOutcome waiting = bedless->Apply({10, OrderKind::Transfer, "Normalstation"}, 10);
+  EXPECT_FALSE(waiting.transferred);
+  EXPECT_EQ(waiting.text,
+            "\nSie können den Patienten nicht verlegen solange noch Untersuchungen oder Behandlungen laufen");
+
+  // In its bed without a main diagnosis: the tab's diagnosis text.
+  auto p = Orders(NewPatientInBed());
+  const std::size_t entries = p->Patient()->History()->Score.size();
+  const play::OrderOutcome refused = p->Apply({10, OrderKind::Transfer, "Normalstation"}, 10);
+  EXPECT_FALSE(refused.transferred);
+  EXPECT_EQ(refused.text, "\nSie können den Patienten nicht ohne eine Diagnose verlegen.");
+  EXPECT_TRUE(platform::IsNullOrEmpty(p->Patient()->History()->TransferTo));
+  EXPECT_EQ(p->Patient()->History()->Score.size(), entries);  // nothing scored
+
+  // With it, the destination's result is booked and the exit takes the
+  // patient.
+  p->Apply({20, OrderKind::Diagnosis, "DG_PNEU"}, 20);
+  std::vector<std::string> booked;
+  const auto listener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
+      [&](const ScoreManager::GameScoreData& entry) { booked.push_back(entry.Text); });
+  const play::OrderOutcome sent = p->Apply({30, OrderKind::Transfer, "Normalstation"}, 30);
+  platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(listener);
+  EXPECT_TRUE(sent.transferred);
+  EXPECT_EQ(p->Patient()->History()->TransferTo, "Normalstation");
+  ASSERT_NE(sent.result, nullptr);
+  // The destination's result, booked once on the patient.
+  EXPECT_EQ(booked, std::vector<std::string>{platform::TextOf(sent.result->Text())});
+  ASSERT_FALSE(m_scene->FinishedCases()->FinishedCases.empty());
 }
 
 }  // namespace

@@ -32,10 +32,13 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
   ASSERT_EQ(boot::BootAndPlay(Options(""), {}, booted, bootErrors), 0) << bootErrors.str();
   EXPECT_EQ(bootErrors.str(), "") << "the shipped content boots without a warning";
   const std::string course = booted.str();
-  for (const char* line : {"Case \"Pneumonie\", 400 game seconds, 12 orders, seed 1",
+  // The case's course (courses/Pneumonie.txt) counts from the patient's
+  // entering its bed at second 4 and ends with the transfer.
+  for (const char* line : {"Case \"Pneumonie\", 400 game seconds, 13 orders, seed 1",
                            "[   0] state    Pneumonie_Hypoxie -> Sättigung beobachten  (start)",
-                           "[ 220] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
-                           "[ 280] state    Main -> Unter Antibiose stabil", "score entries 7, points 145"})
+                           "[ 224] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
+                           "[ 284] state    Main -> Unter Antibiose stabil",
+                           "[ 324] departure \"Normalstation\", Correct", "score entries 8, points 80, ledger "})
     EXPECT_NE(course.find(line), std::string::npos) << line;
 }
 

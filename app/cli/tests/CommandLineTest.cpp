@@ -212,6 +212,21 @@ TEST_F(BrokenContentTest, ACaseWithoutSourcesIsNamedByItsFile) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(BrokenContentTest, ABrokenCourseFileIsOneErrorNamingFileAndLine) {
+  copy.Write("courses/Pneumonie.txt", "# the course\n15:ask:Q_BESCHWERDEN\n80 exam EX_KOERPER\n");
+  for (const char* command : {"boot", "play"}) {
+    SCOPED_TRACE(command);
+    const Result r = Run({command, "--content", copy.Path(), "--seconds", "5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err, HasSubstr("notaufnahme: courses/Pneumonie.txt:3: not an order: 80 exam EX_KOERPER\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr(copy.Path())));
+    // Orders of the caller's own replace the course: it is not read.
+    const Result own = Run({command, "--content", copy.Path(), "--seconds", "5", "--order", "1:exam:EX_AUSK"});
+    EXPECT_EQ(own.status, 0) << own.err;
+  }
+}
+
 TEST_F(BrokenContentTest, TheShippedContentBootsAndPlaysWithoutAnError) {
   for (const char* command : {"boot", "play"}) {
     SCOPED_TRACE(command);
