@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "casedata/base/ObjectCopier.h"
+#include "characters/NPC.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/ERHistory.h"
@@ -30,6 +31,7 @@ namespace play {
 
 namespace {
 
+// Who orders and performs without a doctor of the player.
 constexpr const char* kDoctorId = "Doctor";
 constexpr const char* kAnamnesisId = "Anamnesis";
 // The transfer tab's refusals.
@@ -179,8 +181,10 @@ OrderOutcome PatientPlay::FileAction(const Ptr<ActionData>& templ, int ts) {
 
 void PatientPlay::Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<ActionResult> result, int ts) {
   ActionManagerAccess::Register(m_patient.GetGameObject(), action);
-  action->SetOrderedBy(std::string(kDoctorId));
-  action->SetDoneBy(std::string(kDoctorId));
+  // The player's doctor's persistent ID marks what the player ordered.
+  const std::string by = m_doctor != nullptr && !m_doctor->ID.empty() ? m_doctor->ID : std::string(kDoctorId);
+  action->SetOrderedBy(by);
+  action->SetDoneBy(by);
   action->SetStartTime(ts);
   action->SetResult(result);
   ActionManagerAccess::AddActionToCaseFile(m_patient.GetGameObject(), action);
