@@ -10,6 +10,9 @@
 #include "baselib/BWKDelegate.h"
 #include "baselib/EventManager.h"
 #include "baselib/Manager.h"
+#include "casedata/base/Identifier.h"
+#include "casedata/records/ActionData.h"
+#include "casedata/records/ActionResult.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseRecordTypes.h"
@@ -18,8 +21,12 @@
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateData.h"
+#include "casedata/records/Drug.h"
+#include "casedata/records/MedicalData.h"
 #include "casedata/records/StateMachineData.h"
+#include "casedata/records/TransitionData.h"
 #include "characters/StockActions.h"
+#include "content/loader/DataFiles.h"
 #include "characters/StockJobs.h"
 #include "game/core/FinishedCasesManager.h"
 #include "game/core/GameEvents.h"
@@ -346,6 +353,108 @@ TEST_F(ExitTest, TheDebriefOfAPatientSentToAnotherHospitalIsTheNoRoomText) {
   // Without a correct diagnosis the name is left empty.
   patient->GetERHistroy()->TransferTo = std::string();
   EXPECT_EQ(exit->DisplayCorrectActions(patient).rfind(L::_("Code_CorrectDiagnosesWHB2") + ":  \n\n", 0), 0u);
+}
+
+// A case whose correct procedure is one transition (an examination, a
+// treatment and a drug) from the start state, which holds the correct
+// diagnosis, to an end state listing "Normalstation"; the catalogue of the
+// current data version knows what the case names.
+class ExitProcedureTest : public ExitTest {
+protected:
+  void SetUp() override {
+    ExitTest::SetUp();
+    catalogue = std::make_shared<MedicalData>();
+    DataFiles::Instance().MedicalDataFiles[VersionData::CurrentVersion()] = catalogue;
+    auto exam = std::make_shared<ExaminationData>();
+    exam->SetID(std::string("EX1"));
+    exam->SetName(std::string("Röntgen Thorax"));
+    catalogue->Examinations.push_back(exam);
+    auto treatment = std::make_shared<TreatmentData>();
+    treatment->SetID(std::string("TR1"));
+    treatment->SetName(std::string("Sauerstoff"));
+    catalogue->NonMedicinalTreatments.push_back(treatment);
+    auto drug = std::make_shared<MedicinalTreatment>();
+    drug->SetID(std::string("D1"));
+    drug->SetName(std::string("Antibiotikum"));
+    catalogue->MedicinalTreatments.push_back(drug);
+    auto diagnosis = std::make_shared<ActionData>();
+    diagnosis->SetID(std::string("DG_X"));
+    diagnosis->SetName(std::string("Pneumonie"));
+    catalogue->Diagnoses.Add(diagnosis);
+    catalogue->ID_Dictionary.Add("DG_X", std::string("Ambulant erworbene Pneumonie"));
+    catalogue->ID_Dictionary.Add("Normalstation", std::string("Normalstation (Innere)"));
+
+    Ptr<Case> c = CaseListing({});
+    const Ptr<StateMachineData>& machine = c->StateMachineData().front();
+    const Ptr<StateData>& start = machine->StartState();
+    auto correct = std::make_shared<ActionResult>();
+    correct->SetActionID(std::string("DG_X"));
+    start->MainDiagnoses().Add(correct);
+    auto t = std::make_shared<TransitionData>();
+    t->SetID(std::string("T1"));
+    t->SetEndStateID(std::string("S1"));
+    t->Examinations().Add(Named("EX1", "Röntgen Thorax"));
+    t->Treatments().Add(Named("TR1", "Sauerstoff"));
+    auto condition = std::make_shared<DrugCondition>();
+    condition->SetDrugID(std::string("D1"));
+    condition->SetName(std::string("Antibiotikum"));
+    condition->SetMinAmount(2);
+    auto group = std::make_shared<DrugGroup>();
+    group->Entries().Add(condition);
+    t->RequiredMedication().Add(group);
+    start->Transitions().Add(t);
+    const Ptr<StateData>& end = machine->States().front();
+    end->IsEndState = true;
+    end->Transfers().Add(std::string("Normalstation"));
+    patient = MakePatientWith(c);
+    patient->StartStateMachine(false);
+  }
+  void TearDown() override {
+    if (DataFiles::Exists()) DataFiles::ResetStatics();
+    ExitTest::TearDown();
+  }
+  static Ptr<Identifier> Named(const char* id, const char* name) {
+    auto entry = std::make_shared<Identifier>();
+    entry->SetID(std::string(id));
+    entry->SetName(std::string(name));
+    return entry;
+  }
+
+  Ptr<MedicalData> catalogue;
+  PatientController* patient = nullptr;
+};
+
+TEST_F(ExitProcedureTest, TheCorrectProcedureIsTheExaminationsTheDiagnosisTheTreatmentsTheDrugsAndTheTransfer) {
+  const auto actions = exit->GetCorrectProcedure(patient);
+
+  ASSERT_EQ(actions.size(), 5u);
+  // Catalogue entries as they are, copies where the procedure changes them.
+  EXPECT_EQ(actions[0], catalogue->AllExaminations().front());
+  EXPECT_NE(actions[1], catalogue->Diagnoses[0]);
+  EXPECT_EQ(actions[1]->ID(), "DG_X");
+  EXPECT_EQ(actions[2], catalogue->NonMedicinalTreatments.front());
+  auto drug = std::dynamic_pointer_cast<MedicinalTreatment>(actions[3]);
+  ASSERT_NE(drug, nullptr);
+  EXPECT_NE(drug, catalogue->MedicinalTreatments.front());
+  EXPECT_EQ(drug->ID(), "D1");
+  EXPECT_EQ(drug->Amount(), 2);
+  EXPECT_EQ(catalogue->MedicinalTreatments.front()->Amount(), 1);
+  EXPECT_EQ(actions[4]->ActionType(), ActionTypes::Transfer);
+  EXPECT_EQ(actions[4]->Name(), "Normalstation (Innere)");
+  EXPECT_EQ(actions[4]->ID(), "Normalstation (Innere)");
+}
+
+TEST_F(ExitProcedureTest, AnExaminationTheCatalogueLacksMakesTheProcedureFail) {
+  catalogue->Examinations.clear();
+  DataFiles::Instance().MedicalDataFiles[VersionData::CurrentVersion()] = std::make_shared<MedicalData>(*catalogue);
+  EXPECT_THROW(exit->GetCorrectProcedure(patient), platform::InvalidOperationException);
+}
+
+TEST_F(ExitProcedureTest, TheDebriefNamesTheDiagnosisTheApproachAndThePossibleTransfers) {
+  EXPECT_EQ(exit->DisplayCorrectActions(patient),
+            L::_("Code_CorrectDiagnosesWHB2") + ":  Ambulant erworbene Pneumonie\n\n" + L::_("Code_PossibleApproach") +
+                ":\n - Röntgen Thorax\n - Sauerstoff\n - Antibiotikum " + L::_("Code_Amount") + ": 2\n\n" +
+                L::_("Code_PossibleTransfer") + " : \n - Normalstation (Innere)");
 }
 
 // The level's exit is this Exit, and only the exit room may carry its tag.
