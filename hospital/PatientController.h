@@ -425,7 +425,10 @@ private:
   // it out); a patient the registry cannot send is destroyed at the end of
   // the frame.
   void SendToStation(const std::string& station);
-  // One holds of IsInState.
+  // Destroys the patient through the unique-id registry once the frame's
+  // updates are over.
+  platform::engine::Routine DestroyAtEndOfFrame();
+  // One value of IsInState.
   bool HoldsState(PatientStates state) const;
   // The medical history countdown's step.
   bool MedicalHistoryTick();

@@ -121,7 +121,7 @@ void PatientController::InitInterpreter() {
     }
   }
 
-  if (Ptr<PatientData> patient = Patient_Data()) AddPatientValueFunctions(m_interpreter, patient);
+  AddPatientScriptFunctions(*this, m_interpreter);
 
   if (global) {
     try {
