@@ -10,14 +10,18 @@
 
 #include "baselib/BWKDelegate.h"
 #include "baselib/EventManager.h"
+#include "baselib/SaveGameData.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/PatientData.h"
 #include "game/core/GameEvents.h"
+#include "hospital/BedTransport.h"
+#include "hospital/Exit.h"
 #include "hospital/tests/PatientCasePlaySupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Signals.h"
 #include "scripting/caseengine/StateMachine.h"
 
@@ -188,6 +192,38 @@ TEST_F(CasePlayDeathTest, AFailedResuscitationLeavesThePatientDeadWithTheVitalSi
   EXPECT_TRUE(log.Contains(LogLevel::Warning, PatientController::kSkeletonSkipped));
 }
 
+TEST_F(CasePlayDeathTest, TheOutcomeSendsAPatientInItsBedThroughTheExitToItsStation) {
+  RegisterBedTransportTypes();
+  Exit* exit = MakeRoom<Exit>("Exit", {}, {10.0f, 0.0f, 0.0f});
+  exit->GetGameObject()->SetTag(Exit::kTag);
+  exit->GetGameObject()->AddComponent<MoveTarget>()->Target = exit->GetTransform();
+  platform::engine::GameObject* outside = platform::engine::GameObject::Create("ExternalRoom");
+  outside->SetTag(Exit::kExternalRoomTag);
+  outside->AddComponent<MoveTarget>()->Target = outside->GetTransform();
+  Frames(1);
+  const struct {
+    bool survived;
+    const char* station;
+  } rows[] = {{true, "Intensivstation"}, {false, "Morgue"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.station);
+    departures = 0;
+    ward = MakeWard(std::string("Station ") + row.station, {"Bett"}, true, {}, {0.0f, 0.0f, 5.0f});
+    patient = StartedPatient(nullptr, row.station);
+    patient->SetBed(ward.beds.front());
+    registry->AssignToBed(patient, ward.room, "Bett");
+    patient->Kill();
+    ASSERT_TRUE(patient->Patient_Data()->NeedsResuscitation());
+    patient->ResuscitationFinished(row.survived);
+    EXPECT_EQ(patient->GetERHistroy()->TransferTo, Str(row.station));
+    const DE_Transfer* transfer = patient->RuntimeData.LastOrDefault<DE_Transfer>(nullptr, true);
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->ActionID, Str(row.station));
+    EXPECT_EQ(departures, 1);
+    EXPECT_FALSE(registry->ActivePatients.Contains(patient));
+  }
+}
+
 TEST_F(CasePlayDeathTest, APatientThatDiesWithoutABedDepartsToTheMorgueAtTheEndOfTheFrame) {
   platform::engine::Handle<PatientController> handle = patient;
   LogCapture log;
@@ -250,6 +286,27 @@ TEST_F(CasePlayDeathTest, TheMedicalHistoryArrivesWhenItsCountdownEnds) {
   EXPECT_LE(history.PatientHistoryReceivedTimestamp(), clock->TimeStamp());
   GameSeconds(5);
   EXPECT_EQ(histories, 1);
+}
+
+TEST_F(CasePlayDeathTest, ALoadedPatientWhoseHistoryWasOnItsWayGetsItAfterTheRemainingDelay) {
+  patient->GetERHistroy()->SetTimeTillPatientHistoryAvailable(10);
+  patient->RequestMedicalHistory();
+  GameSeconds(4);
+  const Ptr<SaveGameData> saved = patient->Save();
+  platform::engine::Object::Destroy(patient->GetGameObject());
+  Frames(1);
+
+  auto* back = Make(PatientController::kTemplate, {})->GetComponent<PatientController>();
+  back->Load(std::make_shared<LoadGameData>(saved.get()));
+  EXPECT_TRUE(back->MedicalHistoryRequested);
+  const float left = back->GetERHistroy()->TimeTillPatientHistoryAvailable();
+  EXPECT_GT(left, 0.0f);
+  EXPECT_LT(left, 10.0f);
+  GameSeconds(static_cast<int>(left) - 1);
+  EXPECT_EQ(histories, 0);
+  GameSeconds(3);
+  EXPECT_EQ(histories, 1);
+  EXPECT_FALSE(back->MedicalHistoryRequested);
 }
 
 }  // namespace
