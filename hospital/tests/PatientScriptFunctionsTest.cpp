@@ -20,6 +20,7 @@
 #include "casedata/records/ScoreRecords.h"
 #include "content/loader/DataFiles.h"
 #include "game/core/GameEvents.h"
+#include "game/core/GlobalVariables.h"
 #include "game/core/MessageData.h"
 #include "hospital/PatientScriptFunctions.h"
 #include "hospital/tests/PatientTestSupport.h"
@@ -543,6 +544,37 @@ TEST_F(PatientScriptTest, AReferenceOfADestroyedPatientIsAnUnknownInterpreter) {
     failure = platform::MessageWithCauses(e);
   }
   EXPECT_NE(failure.find("I_ID [Global] Unknown interpreter requested: " + id), std::string::npos) << failure;
+}
+
+// The same through the patient's own interpreter, which the global one
+// references: once the patient is gone, so is its interpreter.
+TEST_F(PatientScriptTest, ThePatientsOwnReferencesResolveFromTheGlobalInterpreterWhileItLives) {
+  std::shared_ptr<GlobalVariables> context = GlobalVariables::Instance();
+  ASSERT_TRUE(context);
+  const std::shared_ptr<Interpreter> global = context->Interpreter();
+  ASSERT_TRUE(global);
+  ASSERT_TRUE(patient->Interpreter());
+  EXPECT_TRUE(patient->Interpreter()->ExtFunctionExisting("Action_Info"));
+  History().FinishedActions = {Action("Roe", "Crohn's", "R1")};
+  const qsl::Value array = patient->Interpreter()->Run("FinishedActions()");
+  const qsl::Value first = QSL_Objects::DeserializeQSLType(
+      QSL_Objects::StringToDic(QSL_Objects::GetObjectData(array.AsText()))["0"]);
+  const std::string id = patient->ID;
+  EXPECT_EQ(QSL_Objects::GetObjectInterpreter(first.AsText()), id);
+  EXPECT_EQ(qsl::ToText(global->ObjectReferenceCall("@Info", std::vector<qsl::Value>{first})),
+            "Action { ID [Roe] Name [Crohn's] RuntimeID [R1]");
+
+  platform::engine::Object::Destroy(patient->GetGameObject());
+  Frames(1);
+  patient = nullptr;
+  data.reset();
+  std::string failure;
+  try {
+    global->ObjectReferenceCall("@Info", std::vector<qsl::Value>{first});
+  } catch (const std::exception& e) {
+    failure = platform::MessageWithCauses(e);
+  }
+  EXPECT_NE(failure.find("Unknown interpreter requested: " + id), std::string::npos) << failure;
 }
 
 TEST_F(PatientScriptTest, FunctionsOfADestroyedPatientFail) {
