@@ -406,7 +406,8 @@ private:
   // The timers' callbacks.
   bool CaseTick();
   bool DriftTick();
-  // Removes both timers from the clock (those still running).
+  // Removes the patient's clock timers (those still running): the case
+  // tick, the drift, a pending kill retry and the medical history countdown.
   void StopTimers();
   // The GameRunning listener.
   void OnGameRunning(BWKEventArgs& e);
@@ -442,5 +443,7 @@ private:
   bool m_moodDecayRunning = false;
   std::int32_t m_driftTimerID = 0;
   bool m_killTimerRunning = false;
+  bool m_historyTimerRunning = false;
+  std::int32_t m_historyTimerID = 0;
   platform::engine::Handle<IActionManager> m_actionManager;
 };

@@ -247,7 +247,10 @@ void PatientController::StopTimers() {
   TimeManager* c = clock.Get();
   if (c != nullptr && m_tickTimerRunning) c->RemoveTimer(timerID);
   if (c != nullptr && m_driftTimerRunning) c->RemoveTimer(m_driftTimerID);
+  if (c != nullptr && m_killTimerRunning) c->RemoveTimer(kill_as_soon_as_possible);
+  if (c != nullptr && m_historyTimerRunning) c->RemoveTimer(m_historyTimerID);
   m_tickTimerRunning = m_driftTimerRunning = m_timersRunning = false;
+  m_killTimerRunning = m_historyTimerRunning = false;
 }
 
 bool PatientController::CaseTick() {

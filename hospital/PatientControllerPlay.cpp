@@ -381,8 +381,10 @@ void PatientController::StartResuscitation() {
   }
   if (Bed() == nullptr) {
     Log::Warning("Patient [" + GetFullName() + "] died outside of a bed");
+    // A patient that is no longer active has departed already.
+    const bool active = m_patientActive;
     DoKill();
-    SendToStation(StaticStrings::Morgue);
+    if (active) SendToStation(StaticStrings::Morgue);
     return;
   }
   data->SetNeedsResuscitation(true);
@@ -502,12 +504,18 @@ void PatientController::RequestMedicalHistory() {
     Log::Error("The patient " + ID + " finds no game clock; its medical history does not arrive");
     return;
   }
-  c->AddTimer(GetGameObject(), 0, 1, [this](std::int32_t) { return MedicalHistoryTick(); });
+  // A second request while one is on its way keeps the running countdown.
+  if (m_historyTimerRunning) return;
+  m_historyTimerRunning = true;
+  m_historyTimerID = c->AddTimer(GetGameObject(), 0, 1, [this](std::int32_t) { return MedicalHistoryTick(); });
 }
 
 bool PatientController::MedicalHistoryTick() {
   const Ptr<ERHistory> history = GetERHistroy();
-  if (!history) return TimeManager::QUIT;
+  if (!history) {
+    m_historyTimerRunning = false;
+    return TimeManager::QUIT;
+  }
   history->SetTimeTillPatientHistoryAvailable(history->TimeTillPatientHistoryAvailable() - 1);
   if (history->TimeTillPatientHistoryAvailable() > 0) return TimeManager::CONTINUE;
   if (TimeManager* c = clock.Get()) history->SetPatientHistoryReceivedTimestamp(c->TimeStamp());
@@ -515,5 +523,6 @@ bool PatientController::MedicalHistoryTick() {
   ready.Patient = this;
   EventManager::Raise(ready);
   MedicalHistoryRequested = false;
+  m_historyTimerRunning = false;
   return TimeManager::QUIT;
 }

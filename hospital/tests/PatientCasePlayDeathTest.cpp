@@ -274,6 +274,8 @@ TEST_F(CasePlayDeathTest, TheMedicalHistoryArrivesWhenItsCountdownEnds) {
   EXPECT_EQ(history.TimeTillPatientHistoryAvailable(), 600.0f);
   history.SetTimeTillPatientHistoryAvailable(3);
   patient->RequestMedicalHistory();
+  // A second request keeps the one countdown (it does not run twice as fast).
+  patient->RequestMedicalHistory();
   EXPECT_TRUE(patient->MedicalHistoryRequested);
   GameSeconds(2);
   EXPECT_EQ(histories, 0);
