@@ -212,4 +212,27 @@ TEST_F(CasePlayAskTest, RemovingTheMainDiagnosisClearsItAndAnotherDoctorIsRecord
   EXPECT_EQ(other->ActionResult, nullptr);
 }
 
+TEST_F(CasePlayAskTest, AResultTheCaseLacksIsTheCataloguesDefault) {
+  Ptr<MedicalData> catalogue = Catalogue();
+  catalogue->ActionResults.Add(Result("KU_2", "Unauffällig", 0));
+  catalogue->ActionResults.Add(Result("SQ_1", "Keine Angabe", 0));
+  state->Examinations().Add(Result("KU_2", "Druckschmerz", 5));
+  Ptr<ActionResult> fromCase = patient->GetActionResult("KU_2");
+  ASSERT_TRUE(fromCase);
+  EXPECT_EQ(fromCase->Text(), Str("Druckschmerz"));
+  state->Examinations().Clear();
+  Ptr<ActionResult> fromCatalogue = patient->GetActionResult("KU_2");
+  ASSERT_TRUE(fromCatalogue);
+  EXPECT_EQ(fromCatalogue->Text(), Str("Unauffällig"));
+
+  // A standard question records the catalogue's default result as asked.
+  auto question = std::make_shared<QuestionData>();
+  question->SetID(std::string("SQ_1"));
+  question->SetAnswer(std::string("Nein"));
+  catalogue->StandardQuestions.Add(question);
+  EXPECT_EQ(patient->AskQuestion("SQ_1", player), "Nein");
+  ASSERT_EQ(History().AskedQuestions.size(), 1u);
+  EXPECT_EQ(History().AskedQuestions[0]->Text(), Str("Keine Angabe"));
+}
+
 }  // namespace
