@@ -35,6 +35,7 @@
 #include "hospital/Exit.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/PatientRuntimeDataEvent.h"
+#include "hospital/WaitingRoom.h"
 #include "hospital/tests/PatientTestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -343,6 +344,27 @@ TEST_F(ExitTest, OnlyAPatientInABedMayBeDischarged) {
   // Nobody but a patient leaves through the exit.
   EXPECT_FALSE(exit->AddCharacter(nullptr));
   EXPECT_FALSE(exit->AddPatient(nullptr));
+}
+
+// A full waiting room sends the patient to the exit's place; a tagged
+// object that is no exit is not a way out.
+TEST_F(ExitTest, AFullWaitingRoomSendsThePatientToTheExitsPlaceOnly) {
+  auto* waiting = MakeRoom<WaitingRoom>("Warteraum", {}, {0.0f, 0.0f, 8.0f});
+  Frames(1);
+  ASSERT_TRUE(waiting->IsFull());
+  PatientController* first = MakePatient("W1");
+  EXPECT_FALSE(waiting->AddCharacter(first));
+  auto walk = std::dynamic_pointer_cast<MoveAction>(first->CurrentAction());
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(walk->GetMoveTarget(), exitPlace);
+
+  platform::engine::Object::Destroy(exit);
+  Frames(1);
+  PatientController* second = MakePatient("W2");
+  LogCapture log;
+  EXPECT_FALSE(waiting->AddCharacter(second));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "The object [Exit] tagged [Rooms/Exit] is no Exit"));
+  EXPECT_EQ(second->CurrentAction(), nullptr);
 }
 
 // A patient sent to another hospital gets the no-room debrief only.
