@@ -11,6 +11,7 @@
 #include "casedata/records/CaseData.h"
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/PatientData.h"
+#include "hospital/HospitalLevel.h"
 #include "hospital/tests/PatientCasePlaySupport.h"
 #include "platform/core/Log.h"
 
@@ -154,6 +155,24 @@ TEST_F(CasePlayStateTest, AnUnadmittedPatientWaitsInTheListOfItsArrivalType) {
     if (row.unassigned) registry->UnassignedEmergencies.Add(patient);
     EXPECT_EQ(patient->IsInState({S::UnadmittedPatient}), row.holds);
   }
+}
+
+TEST_F(CasePlayStateTest, AnUnadmittedEmergencyLiesInAStandingBedOfTheAmbulanceBay) {
+  using S = PatientStates;
+  auto* bay = MakeRoom<PlainRoom>("Liegendanfahrt", {}, {0.0f, 0.0f, -5.0f});
+  bay->Kind = RoomTypes::AmbulanceWaitingRoom;
+  BedParking* spot = MakeSpot(bay, "RTW 1");
+  Frames(1);
+  Bed* arrived = PlaceBed(spot);
+  Frames(1);
+  EXPECT_FALSE(patient->IsInState({S::UnadmittedEmergencyPatient}));  // no bed
+  patient->SetBed(bed);
+  EXPECT_FALSE(patient->IsInState({S::UnadmittedEmergencyPatient}));  // a treatment room
+  patient->SetBed(nullptr);
+  patient->SetBed(arrived);
+  EXPECT_TRUE(patient->IsInState({S::UnadmittedEmergencyPatient}));
+  arrived->SetIsMoving(true);
+  EXPECT_FALSE(patient->IsInState({S::UnadmittedEmergencyPatient}));
 }
 
 TEST_F(CasePlayStateTest, ActionRunningLooksOnlyInTheChosenLists) {
