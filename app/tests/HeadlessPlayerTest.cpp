@@ -498,6 +498,15 @@ TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
   }
   EXPECT_EQ(CountLines(out, "] anamnesis "), 1u) << out;
   EXPECT_EQ(CountLines(out, "] departure "), 1u) << out;
+  // The takeover comes once, at the first order (second 15 after the bed at
+  // second 4), before its line.
+  EXPECT_EQ(CountLines(out, "übernommen."), 1u) << out;
+  EXPECT_LT(out.find("[  19] score    +100  Patientin übernommen.\n"),
+            out.find("[  19] order    ask Q_BESCHWERDEN"))
+      << out;
+  // The anamnesis closes after its last question, before the next order.
+  EXPECT_LT(out.find("] anamnesis "), out.find("] order    exam EX_KOERPER")) << out;
+  EXPECT_GT(out.find("] anamnesis "), out.find("] order    ask Q_ALLERGIEN")) << out;
   // The run ends with the departure, long before its 600 seconds.
   EXPECT_EQ(out.find("Final state after 600 game seconds"), std::string::npos) << out;
 }
