@@ -492,7 +492,9 @@ TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
            "departure \"Normalstation\", Correct  (score entry \"Normalstation\"",
            "ratings  anamnesis 3, physical examination 3, diagnosis 3, transfer 3, case completed 3\n",
            "case finished\n",
-           "Solve    ",
+           // The debrief names the case's correct diagnosis and the way there.
+           "Solve    Richtige Diagnose:  Ambulant erworbene Pneumonie\n",
+           "               - Stationäre Aufnahme auf die Normalstation\n",
        }) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
   }
