@@ -32,6 +32,7 @@
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
+#include "bench/ShippedHospital.h"
 #include "baselib/UniqueIDManager.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientScriptFunctions.h"
@@ -45,28 +46,12 @@ namespace {
 
 constexpr const char* kCase = "Pneumonie";
 
-struct Shipped {
-  play::PlayContent content;
-  Case prototype;
-  std::unique_ptr<play::PlayScene> scene;
-};
+using Shipped = bench::ShippedHospital;
 
 // The content booted as the game boots it, the case from its sources and
 // the shipped hospital, made once.
 Shipped& Content() {
-  static Shipped shipped = [] {
-    Shipped s;
-    const std::string folder = platform::Paths::ContentFolder();
-    if (!play::BootContent({})) {
-      std::fprintf(stderr, "the content loader did not finish its start-up load\n");
-      std::abort();
-    }
-    s.content = play::LoadedContent();
-    s.prototype = play::LoadCaseSource(folder, kCase);
-    s.scene = play::PlayScene::Build(folder);
-    s.scene->StartRunning();
-    return s;
-  }();
+  static Shipped shipped = bench::BootShippedHospital(kCase);
   return shipped;
 }
 

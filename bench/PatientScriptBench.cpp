@@ -18,6 +18,7 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "bench/PeerComparison.h"
+#include "bench/ShippedHospital.h"
 #include "baselib/UniqueIDManager.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/CaseRecordTypes.h"
@@ -52,10 +53,7 @@ std::vector<std::string> CaseScripts() {
   return scripts;
 }
 
-struct Shipped {
-  play::PlayContent content;
-  Case prototype;
-  std::unique_ptr<play::PlayScene> scene;
+struct Shipped : bench::ShippedHospital {
   PatientController* patient = nullptr;
   std::shared_ptr<Interpreter> patientScripts;
   std::shared_ptr<Interpreter> constantScripts;
@@ -64,15 +62,7 @@ struct Shipped {
 Shipped& Content() {
   static Shipped shipped = [] {
     Shipped s;
-    const std::string folder = platform::Paths::ContentFolder();
-    if (!play::BootContent({})) {
-      std::fprintf(stderr, "the content loader did not finish its start-up load\n");
-      std::abort();
-    }
-    s.content = play::LoadedContent();
-    s.prototype = play::LoadCaseSource(folder, kCase);
-    s.scene = play::PlayScene::Build(folder);
-    s.scene->StartRunning();
+    static_cast<bench::ShippedHospital&>(s) = bench::BootShippedHospital(kCase);
     s.patient = s.scene->MakePatient(s.prototype, s.content, "Patient_Script", {});
     s.patientScripts = std::make_shared<Interpreter>("Bench-" + s.patient->ID);
     AddPatientScriptFunctions(*s.patient, s.patientScripts);
