@@ -93,6 +93,14 @@ void DestroyBedless(PatientController* patient, const std::string& step) {
   DestroyNow(patient);
 }
 
+// A patient that died outside a bed has nothing to be wheeled out in: its
+// object goes at the end of the frame, never inside the clock's tick that
+// may have killed it.
+platform::engine::Routine DestroyAtEndOfFrame(platform::engine::Handle<PatientController> patient) {
+  co_yield platform::engine::WaitForEndOfFrame();
+  DestroyNow(patient.Get());
+}
+
 std::string CatalogueName(const MedicalData* catalogue, const Str& id) {
   return catalogue != nullptr ? Text(catalogue->GetName(id)) : std::string();
 }
@@ -224,6 +232,11 @@ void Exit::TransferPatient(PatientController* patient) {
   if (patient == nullptr) return;
   ::Bed* bed = patient->Bed();
   if (bed == nullptr) {
+    const Ptr<ERHistory> history = patient->GetERHistroy();
+    if (!patient->Alive() && history != nullptr && Text(history->TransferTo) == StaticStrings::Morgue) {
+      patient->StartCoroutine(DestroyAtEndOfFrame(patient));
+      return;
+    }
     DestroyBedless(patient, "be wheeled out in");
     return;
   }

@@ -77,7 +77,8 @@ public:
   // it, grab, pull, a new bed for the home spot, push to the object tagged
   // kExternalRoomTag, let go, release the place, destroy the bed with the
   // patient). A patient without a bed: an error, and the patient is
-  // destroyed at once.
+  // destroyed at once; a dead one bound for "Morgue" (it died outside a
+  // bed) goes without an error at the end of the frame.
   void TransferPatient(PatientController* patient);
 
   // The correct procedure of the patient's case as actions: per transition

@@ -24,7 +24,6 @@
 #include "content/loader/DataLoader.h"
 #include "game/core/BWKLogger.h"
 #include "game/core/DoctorService.h"
-#include "game/core/FinishedCasesManager.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/Quest.h"
@@ -34,6 +33,7 @@
 #include "hospital/Bed.h"
 #include "hospital/IActionManager.h"
 #include "hospital/PatientController.h"
+#include "hospital/Exit.h"
 #include "hospital/PatientManager.h"
 #include "hospital/Room.h"
 #include "hospital/TreatmentRoom.h"
@@ -470,23 +470,27 @@ void PatientController::SendToStation(const std::string& station) {
     registry->TransferToStation(this, station);
     return;
   }
-  // A patient without a bed cannot be wheeled out: it departs here, and its
-  // object goes at the end of the frame (never inside the clock's tick that
-  // may have killed it).
+  // A patient without a bed is refused by the registry's transfer (the exit
+  // admits bedded patients): it departs through the exit directly, which
+  // scores it, keeps the finished case and lets its object go at the end of
+  // the frame (never inside the clock's tick that may have killed it).
   if (const Ptr<ERHistory> history = GetERHistroy()) history->TransferTo = station;
   auto transfer = std::make_unique<DE_Transfer>();
   transfer->ActionID = station;
   RuntimeData.Add(std::move(transfer));
-  if (registry) registry->RemovePatient(this);
   // No longer active: the clock timers end at their next call.
   m_patientActive = false;
-  if (const Ptr<::CaseData> data = CaseData(); data && clock) data->SetTimeOfRelease(clock->TimeStamp());
-  if (cas)
-    if (auto* finished = Manager::GetManager<FinishedCasesManager>()) finished->AddFinishedCase(*cas);
+  Exit* exit = Exit::Find();
+  if (exit == nullptr) {
+    Log::Error("The patient " + Info() + " cannot depart to " + station + ": there is no exit");
+    if (registry) registry->RemovePatient(this);
+    StartCoroutine(DestroyAtEndOfFrame());
+    return;
+  }
+  exit->AddPatient(this);
   kovant::PatientLeftHospital left;
   left.Patient = this;
   EventManager::Raise(left);
-  StartCoroutine(DestroyAtEndOfFrame());
 }
 
 platform::engine::Routine PatientController::DestroyAtEndOfFrame() {

@@ -225,6 +225,9 @@ TEST_F(CasePlayDeathTest, TheOutcomeSendsAPatientInItsBedThroughTheExitToItsStat
 }
 
 TEST_F(CasePlayDeathTest, APatientThatDiesWithoutABedDepartsToTheMorgueAtTheEndOfTheFrame) {
+  Exit* exit = MakeRoom<Exit>("Exit", {}, {10.0f, 0.0f, 0.0f});
+  exit->GetGameObject()->SetTag(Exit::kTag);
+  Frames(1);
   platform::engine::Handle<PatientController> handle = patient;
   LogCapture log;
   patient->OnPatientEvent(SM_PatientState::Dead);
@@ -239,11 +242,27 @@ TEST_F(CasePlayDeathTest, APatientThatDiesWithoutABedDepartsToTheMorgueAtTheEndO
   EXPECT_EQ(transfer->ActionID, Str("Morgue"));
   EXPECT_FALSE(registry->ActivePatients.Contains(patient));
   EXPECT_EQ(departures, 1);
+  // The exit scored the departure as any death.
+  const auto& scores = patient->GetERHistroy()->Score;
+  ASSERT_FALSE(scores.empty());
+  EXPECT_EQ(scores.back()->Info(), Str(Exit::kDied));
+  EXPECT_EQ(scores.back()->Correct(), Correctness::Wrong);
   // Still there while the frame runs; gone after it.
   EXPECT_NE(handle.Get(), nullptr);
   Frames(2);
   EXPECT_EQ(handle.Get(), nullptr);
   EXPECT_EQ(departures, 1);
+}
+
+TEST_F(CasePlayDeathTest, APatientThatDiesWithoutABedAndWithoutAnExitIsAnErrorAndStillGoes) {
+  platform::engine::Handle<PatientController> handle = patient;
+  LogCapture log;
+  patient->OnPatientEvent(SM_PatientState::Dead);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "cannot depart to Morgue: there is no exit"));
+  EXPECT_FALSE(registry->ActivePatients.Contains(patient));
+  EXPECT_EQ(departures, 0);
+  Frames(2);
+  EXPECT_EQ(handle.Get(), nullptr);
 }
 
 TEST_F(CasePlayDeathTest, DeathOnADeadOrInactivePatientIsAnErrorAndChangesNothing) {
