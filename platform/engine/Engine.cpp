@@ -67,6 +67,8 @@ struct FrameDriver {
     world.time.BeginFrame(frameTime);
 
     ++world.phase;
+    // Deterministic worker jobs first: their results are handed back below.
+    WorkerPool::RunDeferred();
     MainThreadQueue::RunPending();
 
     ++world.phase;
@@ -194,6 +196,7 @@ void Engine::Reset() {
   if (detail::World::Get().inStep) throw InvalidOperationException("The engine cannot be reset from inside a frame.");
   // Workers first: what they finish lands in the queue, which is dropped next.
   WorkerPool::WaitSharedIdle();
+  WorkerPool::DropDeferred();
   MainThreadQueue::Clear();
   detail::World::Reset();
   RealClock::SetSource(nullptr);

@@ -11,6 +11,26 @@ namespace {
 
 std::atomic<WorkerPool*> g_shared{nullptr};
 
+// The shared pool's jobs kept for the next frame while deterministic.
+struct Deferred {
+  std::mutex mutex;
+  bool on = false;
+  std::deque<std::function<void()>> jobs;
+};
+
+Deferred& TheDeferred() {
+  static Deferred deferred;
+  return deferred;
+}
+
+void RunLogged(std::function<void()>& job) {
+  try {
+    job();
+  } catch (...) {
+    Log::Error("Exception in worker job: " + detail::ExceptionText(std::current_exception()));
+  }
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(std::size_t threadCount) {
@@ -40,11 +60,72 @@ void WorkerPool::WaitSharedIdle() {
 
 void WorkerPool::Post(std::function<void()> job) {
   if (!job) return;
+  if (this == g_shared.load()) {
+    Deferred& deferred = TheDeferred();
+    std::lock_guard lock(deferred.mutex);
+    if (deferred.on) {
+      deferred.jobs.push_back(std::move(job));
+      return;
+    }
+  }
+  Enqueue(std::move(job));
+}
+
+void WorkerPool::Enqueue(std::function<void()> job) {
   {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
   }
   m_wake.notify_one();
+}
+
+void WorkerPool::SetDeterministic(bool on) {
+  std::deque<std::function<void()>> kept;
+  {
+    Deferred& deferred = TheDeferred();
+    std::lock_guard lock(deferred.mutex);
+    deferred.on = on;
+    if (!on) kept.swap(deferred.jobs);
+  }
+  if (kept.empty()) return;
+  WorkerPool& pool = Shared();
+  for (auto& job : kept) pool.Enqueue(std::move(job));
+}
+
+bool WorkerPool::Deterministic() {
+  Deferred& deferred = TheDeferred();
+  std::lock_guard lock(deferred.mutex);
+  return deferred.on;
+}
+
+std::size_t WorkerPool::DeferredCount() {
+  Deferred& deferred = TheDeferred();
+  std::lock_guard lock(deferred.mutex);
+  return deferred.jobs.size();
+}
+
+void WorkerPool::RunDeferred() {
+  std::deque<std::function<void()>> jobs;
+  {
+    Deferred& deferred = TheDeferred();
+    std::lock_guard lock(deferred.mutex);
+    jobs.swap(deferred.jobs);
+  }
+  // Jobs these post wait for the next frame.
+  for (auto& job : jobs) {
+    RunLogged(job);
+    job = nullptr;
+  }
+}
+
+void WorkerPool::DropDeferred() {
+  std::deque<std::function<void()>> jobs;
+  {
+    Deferred& deferred = TheDeferred();
+    std::lock_guard lock(deferred.mutex);
+    jobs.swap(deferred.jobs);
+  }
+  // Destroyed outside the lock: a job's captures may post again.
 }
 
 void WorkerPool::WaitIdle() {
@@ -64,11 +145,7 @@ void WorkerPool::Work() {
       m_jobs.pop_front();
       ++m_busy;
     }
-    try {
-      job();
-    } catch (...) {
-      Log::Error("Exception in worker job: " + detail::ExceptionText(std::current_exception()));
-    }
+    RunLogged(job);
     job = nullptr;
     {
       std::lock_guard lock(m_mutex);

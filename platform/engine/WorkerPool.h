@@ -35,7 +35,21 @@ public:
   // the machine has cores (1 to 4 threads).
   static WorkerPool& Shared();
   // Waits until the shared pool is idle; does nothing when it was never started.
+  // In deterministic mode the jobs waiting for their frame are not run here.
   static void WaitSharedIdle();
+
+  // Deterministic mode (tests, headless runs): while on, a job posted to the
+  // shared pool (Post or Run) is not handed to a thread but kept until the
+  // start of the next frame, where the frame runs the kept jobs on the main
+  // thread in posting order, before the main-thread queue, so a result of
+  // Run is handed back in that same frame. A routine waiting for an
+  // operation thus sees it done one frame after posting, every run the same.
+  // Switching it off hands the kept jobs to the threads. Other pools keep
+  // their threads either way.
+  static void SetDeterministic(bool on);
+  static bool Deterministic();
+  // Jobs of the shared pool waiting for their frame (deterministic mode).
+  static std::size_t DeferredCount();
 
   // Runs job on a worker thread. An exception escaping it is logged.
   void Post(std::function<void()> job);
@@ -63,11 +77,19 @@ public:
     return operation;
   }
 
-  // Blocks until every job posted so far has finished.
+  // Blocks until every job posted so far has finished; jobs of the shared
+  // pool kept for their frame (deterministic mode) are not waited for.
   void WaitIdle();
   std::size_t ThreadCount() const { return m_threads.size(); }
 
 private:
+  friend struct FrameDriver;
+  friend class Engine;
+  // The frame's start: runs the jobs kept before it (deterministic mode).
+  static void RunDeferred();
+  // Drops the kept jobs (engine reset).
+  static void DropDeferred();
+  void Enqueue(std::function<void()> job);
   void Work();
 
   std::mutex m_mutex;

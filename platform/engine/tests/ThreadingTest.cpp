@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -81,6 +86,102 @@ TEST_F(ThreadingTest, AFailingPlainJobIsLogged) {
   }  // the destructor finishes queued jobs
   EXPECT_THAT(journal, ElementsAre("next job ran"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Exception in worker job: worker fell over"));
+}
+
+}  // namespace
+
+namespace {
+
+// The shared pool in deterministic mode, switched off again after each test.
+class DeterministicPoolTest : public EngineTest {
+protected:
+  void SetUp() override { WorkerPool::SetDeterministic(true); }
+  void TearDown() override {
+    WorkerPool::SetDeterministic(false);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(DeterministicPoolTest, AJobPostedInOneFrameIsHandedBackInTheNextInPostingOrder) {
+  auto& pool = WorkerPool::Shared();
+  ASSERT_TRUE(WorkerPool::Deterministic());
+  std::vector<std::shared_ptr<WorkerOperation<int>>> operations;
+  for (int i = 0; i < 5; ++i)
+    operations.push_back(pool.Run<int>([this, i] {
+      journal.push_back("ran " + std::to_string(i));
+      return i * 10;
+    }));
+  pool.Post([this] { journal.push_back("plain job"); });
+  // Nothing runs on a thread meanwhile, however long the test waits.
+  pool.WaitIdle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(WorkerPool::DeferredCount(), 6u);
+  for (const auto& operation : operations) EXPECT_FALSE(operation->IsDone());
+
+  Engine::Step(0.01);
+  EXPECT_THAT(journal, ElementsAre("ran 0", "ran 1", "ran 2", "ran 3", "ran 4", "plain job"));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(operations[i]->IsDone());
+    EXPECT_EQ(*operations[i]->Result(), i * 10);
+  }
+  EXPECT_EQ(WorkerPool::DeferredCount(), 0u);
+}
+
+TEST_F(DeterministicPoolTest, AJobPostedDuringAFrameWaitsForTheNextFrame) {
+  Probe* host = GameObject::Create("Spawner")->AddComponent<Probe>(&journal, "S");
+  journal.clear();
+  int frame = 0;
+  host->StartCoroutine([](Journal& j, const int& f) -> Routine {
+    j.push_back("R posted in frame " + std::to_string(f));
+    auto copy = WorkerPool::Shared().Run<std::string>([] { return std::string("case copy"); });
+    co_yield copy;
+    j.push_back("R got " + *copy->Result() + " in frame " + std::to_string(f));
+    // Posted during frame 1: handed back in frame 2, not before; a job
+    // posted by that job is kept for frame 3.
+    auto outer = WorkerPool::Shared().Run<int>([] {
+      WorkerPool::Shared().Post([] {});
+      return 1;
+    });
+    co_yield outer;
+    j.push_back("R outer in frame " + std::to_string(f) + ", kept " + std::to_string(WorkerPool::DeferredCount()));
+  }(journal, frame));
+  for (frame = 1; frame <= 4; ++frame) Engine::Step(0.01);
+  // Posted before frame 1 (the routine's first run) and handed back in it.
+  EXPECT_THAT(Only("R "), ElementsAre("R posted in frame 0", "R got case copy in frame 1", "R outer in frame 2, kept 1"));
+}
+
+TEST_F(DeterministicPoolTest, AnExceptionIsHandedBackAsTheOperationsError) {
+  LogCapture log;
+  auto failed = WorkerPool::Shared().Run<int>([]() -> int { throw std::runtime_error("case archive is broken"); });
+  WorkerPool::Shared().Post([] { throw std::runtime_error("plain job fell over"); });
+  auto next = WorkerPool::Shared().Run<int>([] { return 7; });
+  Engine::Step(0.01);
+  ASSERT_TRUE(failed->IsDone());
+  ASSERT_TRUE(failed->Failed());
+  EXPECT_THROW(failed->Result(), std::runtime_error);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Exception in worker job: plain job fell over"));
+  ASSERT_TRUE(next->IsDone());
+  EXPECT_EQ(*next->Result(), 7);
+}
+
+TEST_F(DeterministicPoolTest, SwitchingOffHandsTheKeptJobsToTheThreadsAndResetDropsThem) {
+  std::atomic<int> ran{0};
+  WorkerPool::Shared().Post([&ran] { ++ran; });
+  WorkerPool::SetDeterministic(false);
+  EXPECT_EQ(WorkerPool::DeferredCount(), 0u);
+  WorkerPool::WaitSharedIdle();
+  EXPECT_EQ(ran.load(), 1);
+
+  WorkerPool::SetDeterministic(true);
+  auto dropped = WorkerPool::Shared().Run<int>([&ran] { return ++ran; });
+  Engine::Reset();
+  EXPECT_EQ(WorkerPool::DeferredCount(), 0u);
+  EXPECT_TRUE(WorkerPool::Deterministic());  // the mode outlives a reset
+  Engine::Step(0.01);
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_FALSE(dropped->IsDone());
 }
 
 }  // namespace
