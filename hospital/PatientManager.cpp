@@ -360,4 +360,5 @@ void PatientManager::ForgetPatient(const PatientController* patient) {
   ExternPatients.Remove(patient);
   ActivePatients.Remove(patient);
   RemoveAssignment(patient);
+  ForgetEmergency(patient);
 }

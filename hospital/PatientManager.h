@@ -3,6 +3,7 @@
 // PatientManager: the registry of one scenario's patients (active, waiting,
 // on an external trip) and of their bed assignments.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "casedata/base/Record.h"
 #include "game/core/HospitalDirectory.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
 
 namespace platform::engine {
 class GameObject;
@@ -23,6 +25,7 @@ class Bed;
 class CaseData;
 class PatientController;
 class PatientSpawnManager;
+class TimeManager;
 class TreatmentRoom;
 
 // A list of patients in the order they were added, held weakly: a patient
@@ -142,6 +145,47 @@ public:
   // A null patient is an error (false).
   bool TransferToStation(PatientController* patient, const std::string& stationID);
 
+  // ---- Emergencies (ambulance and emergency-doctor patients) -----------------
+
+  // Log and player texts (the game's own spelling).
+  static constexpr const char* kEmergencyListed = "The emergency list already contains the patient [";
+  static constexpr const char* kTooShort =
+      "Error: The timeTillArrival was too short and the Patient didnt made it to the bed in time...";
+  static constexpr const char* kAmbulanceAnnounced = "Ein Patient wird in Kürze vom Rettungssantiäter eingeliefert.";
+  static constexpr const char* kAnnouncedKey = "Code_EmergencyAnnaounced_Message";
+  static constexpr const char* kCanceledKey = "Code_CanceledPatient";
+  static constexpr const char* kNoBedForEmergency = "Failed to assign a bed for an Emergency Patient";
+  static constexpr const char* kAmbulanceBayTag = "Rooms/AmbulanceWaitingRoom";
+  static constexpr const char* kOtherHospital = "Release_DifHospital";
+
+  // Lists the emergency in UnassignedEmergencies and starts its countdown;
+  // a patient already listed is refused with an error (nothing starts).
+  void AddNewEmergencyPatient(PatientController* patient);
+  // Starts the countdown: a stay's TimeTillERArrival of 0 takes the case's
+  // PatientData TimeTillERArrival first.
+  void StartEmergency(PatientController* patient);
+  // The per-second game-clock countdown on the stay's TimeTillERArrival;
+  // at 0 or less it calls EmergencyPatientArrived and stops. A patient
+  // destroyed meanwhile stops it silently.
+  void StartEmergencyTimer(PatientController* patient);
+  // The countdown ended: a patient on its bed is handed to the ambulance bay
+  // (MovePatientToWaitingArea); one without a bed is cancelled (an error, the
+  // player message, hidden, unlisted, patient and its own stretcher destroyed).
+  void EmergencyPatientArrived(PatientController* patient);
+  // Offers the arrived patient to the ambulance bay (the Room on the object
+  // tagged kAmbulanceBayTag). Bay full or missing: the patient goes to
+  // another hospital through the exit and its bed is destroyed.
+  void MovePatientToWaitingArea(PatientController* patient);
+  // The routine that brings an emergency in: the stretcher from "Prefabs/Bed"
+  // at AmbulanceSpawnPos (named "Bed 1", away from the rooms), the
+  // announcement, AddNewEmergencyPatient, the patient put on the stretcher
+  // with a GoToBedJob, stretcher and patient hidden.
+  platform::engine::Routine CreateEmergencyPatient(PatientController* patient);
+  // The stretcher made for this emergency; null when none was made or it is gone.
+  ::Bed* EmergencyBed(const PatientController* patient) const;
+  // True while the patient's arrival countdown runs.
+  bool EmergencyCountdownRunning(const PatientController* patient) const;
+
   // Adds the patient to ExternPatients.
   void PatientEntersExtern(PatientController* patient);
   // Removes it from ExternPatients and switches the stationary navigation
@@ -189,4 +233,18 @@ private:
   const StoredAssignment* FindAssignment(const TreatmentRoom* room, std::string_view bedName) const;
 
   mutable std::vector<StoredAssignment> m_assignments;
+
+  // One announced emergency: its own stretcher and its countdown timer.
+  struct EmergencyEntry {
+    baselib::Tracked<PatientController> patient;
+    platform::engine::Handle<::Bed> stretcher;
+    platform::engine::Handle<TimeManager> clock;
+    std::int32_t timer = -1;
+  };
+  EmergencyEntry* FindEmergency(const PatientController* patient);
+  const EmergencyEntry* FindEmergency(const PatientController* patient) const;
+  EmergencyEntry& EmergencyOf(PatientController* patient);
+  void StopEmergencyTimer(EmergencyEntry& entry);
+  void ForgetEmergency(const PatientController* patient);
+  std::vector<EmergencyEntry> m_emergencies;
 };

@@ -11,6 +11,8 @@
 class Bed;
 class BedParking;
 class NurseManagerLogic;
+class PatientController;
+class OldKovantEventArgs;
 
 // A treatment room. Its bed spots and beds are the BedParking and Bed
 // components below it, collected on every call (beds come and go). Walk-in
@@ -58,6 +60,30 @@ public:
   // The dead refusal for a patient not alive, else the in-treatment refusal
   // while it is in treatment, else the allowed marker.
   std::string CanAddPatient(PatientController* patient) override;
+
+  // Error texts of MoveERPatientToRoom (the game's own spelling).
+  static constexpr const char* kNoPatient = "Patient is null!!";
+  static constexpr const char* kNoPatientBed = "Patient.Bed is null!!";
+  static constexpr const char* kNoFreeBeds = "Move and ER patient to a room with no free beds";
+  static constexpr const char* kNoSpot = "Bed_parking is null!!!";
+  static constexpr const char* kNoSpotBed = "Bed_parking.Bed is null!!!";
+  static constexpr const char* kNoSpotLink = "dst_bed.CurrentBedParking is null!!!";
+  static constexpr const char* kNoLinkedSpot = "dst_bed.CurrentBedParking.get() is null!!!";
+  static constexpr const char* kSpotMismatch = "WTTFFF!!!";
+  static constexpr const char* kNoCrewMember = "ambulance_doc is null!!!";
+  static constexpr const char* kNoAmbulancePos = "ambulancepos is null!!!";
+  static constexpr const char* kAmbulancePosName = "AmbulancePos";
+
+  // Moves an emergency patient on its stretcher from the ambulance bay into
+  // the first ready and empty spot of this room: the spot's empty bed is
+  // destroyed, the crew member below the stretcher (AmbulanceCrew) gets the
+  // chain that wheels the stretcher onto the spot and leaves the game, and
+  // the patient leaves UnassignedEmergencies and is assigned to the spot.
+  // Each failed test logs its error and stops.
+  void MoveERPatientToRoom(PatientController* patient);
+  // The crew's chain reached the spot: the bed named under "Bed" in the
+  // event's sender record is back in the room.
+  void JobFinished(OldKovantEventArgs& args);
 
 protected:
   // The start-up check: no bed spot, no nurse pool, each logged.
