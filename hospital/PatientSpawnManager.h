@@ -55,7 +55,7 @@ public:
   // the catalogue event PatientSpawned instead.
   struct SpawnEventArgs {
     std::shared_ptr<SpawnCase> SpawnCaseInfo;
-    platform::engine::Handle<PatientController> PatientController;
+    platform::engine::Handle<::PatientController> PatientController;
   };
 
   // Log texts (the game's own spelling).
