@@ -145,7 +145,9 @@ public:
   // show that decodings run at the same time). Empty by default.
   using DecodeHook = std::function<void(const std::string& caseName)>;
   static void SetDecodeHook(DecodeHook hook);
-  // Waits until every decoding worker has finished (shutdown and tests).
+  // Waits until the shared worker pool, which decodes the cases, is idle
+  // (shutdown and tests); in its deterministic mode the decodings kept for
+  // the next frame run there instead.
   static void JoinDecoders();
 
   // ---- Scenarios and packs -------------------------------------------------

@@ -1,13 +1,9 @@
 // Case prototypes on demand: the cache, the reads of packed case files from
-// the content folder or downloadable content, and their decoding on worker
-// threads.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+// the content folder or downloadable content, and their decoding on the
+// shared worker pool.
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <mutex>
 
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/records/CaseData.h"
@@ -20,6 +16,7 @@
 #include "platform/engine/ContentAssets.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/RealClock.h"
+#include "platform/engine/WorkerPool.h"
 #include "platform/engine/YieldInstruction.h"
 
 using content::detail::CaseLoad;
@@ -31,20 +28,15 @@ namespace {
 
 std::atomic<int> g_counter{0};
 
-struct Workers {
+// The decode hook, read by each decode job when it is posted.
+struct Decoders {
   std::mutex mutex;
-  std::vector<std::thread> threads;
   DataFiles::DecodeHook hook;
-  // A worker still decoding at exit is waited for, never left running.
-  ~Workers() {
-    for (std::thread& t : threads)
-      if (t.joinable()) t.join();
-  }
 };
 
-Workers& TheWorkers() {
-  static Workers workers;
-  return workers;
+Decoders& TheDecoders() {
+  static Decoders decoders;
+  return decoders;
 }
 
 }  // namespace
@@ -52,26 +44,6 @@ Workers& TheWorkers() {
 int AdvanceCounter() { return g_counter.fetch_add(1) + 1; }
 int Counter() { return g_counter.load(); }
 void ResetCounter() { g_counter.store(0); }
-
-void StartWorker(std::function<void()> job) {
-  std::thread thread([job = std::move(job)] {
-    // Below normal priority: decoding must not take time from the frame.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
-    job();
-  });
-  std::lock_guard lock(TheWorkers().mutex);
-  TheWorkers().threads.push_back(std::move(thread));
-}
-
-void JoinWorkers() {
-  std::vector<std::thread> threads;
-  {
-    std::lock_guard lock(TheWorkers().mutex);
-    threads.swap(TheWorkers().threads);
-  }
-  for (std::thread& t : threads)
-    if (t.joinable()) t.join();
-}
 
 }  // namespace content::detail
 
@@ -89,11 +61,11 @@ std::string ParvaneKey(std::string key) {
 std::int32_t DataFiles::LoadedCasesCounter() { return content::detail::Counter(); }
 
 void DataFiles::SetDecodeHook(DecodeHook hook) {
-  std::lock_guard lock(content::detail::TheWorkers().mutex);
-  content::detail::TheWorkers().hook = std::move(hook);
+  std::lock_guard lock(content::detail::TheDecoders().mutex);
+  content::detail::TheDecoders().hook = std::move(hook);
 }
 
-void DataFiles::JoinDecoders() { content::detail::JoinWorkers(); }
+void DataFiles::JoinDecoders() { platform::engine::WorkerPool::WaitSharedIdle(); }
 
 std::optional<CasePrototype> DataFiles::CachedCase(const std::string& name) const {
   for (const auto& [key, value] : m_cases)
@@ -241,12 +213,14 @@ void DataFiles::StartDecoder(Bytes bytes, const std::string& name, int index, co
   const int total = numCasesToLoad;
   DecodeHook hook;
   {
-    std::lock_guard lock(content::detail::TheWorkers().mutex);
-    hook = content::detail::TheWorkers().hook;
+    std::lock_guard lock(content::detail::TheDecoders().mutex);
+    hook = content::detail::TheDecoders().hook;
   }
   const std::string source = load->Source(index);
   const std::uint64_t budget = Config.CaseArchiveReadBudget;
-  content::detail::StartWorker([bytes = std::move(bytes), name, source, index, load, defaults, total, hook, budget] {
+  // Decoded on the shared worker pool (below normal priority), never on the
+  // main thread's time outside the deterministic mode.
+  platform::engine::WorkerPool::Shared().Post([bytes = std::move(bytes), name, source, index, load, defaults, total, hook, budget] {
     if (hook) hook(name);
     Case decoded;
     try {

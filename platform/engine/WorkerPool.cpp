@@ -1,5 +1,9 @@
 #include "platform/engine/WorkerPool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -33,10 +37,17 @@ void RunLogged(std::function<void()>& job) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t threadCount) {
+WorkerPool::WorkerPool(std::size_t threadCount) : WorkerPool(threadCount, false) {}
+
+WorkerPool::WorkerPool(std::size_t threadCount, bool belowNormal) {
   threadCount = std::max<std::size_t>(threadCount, 1);
   m_threads.reserve(threadCount);
-  for (std::size_t i = 0; i < threadCount; ++i) m_threads.emplace_back([this] { Work(); });
+  for (std::size_t i = 0; i < threadCount; ++i)
+    m_threads.emplace_back([this, belowNormal] {
+      // A thread's nice value is its own on Linux; a refusal leaves it normal.
+      if (belowNormal) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+      Work();
+    });
 }
 
 WorkerPool::~WorkerPool() {
@@ -49,7 +60,7 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::Shared() {
-  static WorkerPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1);
+  static WorkerPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 5) - 1, true);
   g_shared.store(&pool);
   return pool;
 }

@@ -32,7 +32,9 @@ public:
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // The process-wide pool, started on first use with one thread less than
-  // the machine has cores (1 to 4 threads).
+  // the machine has cores, 3 to 4 threads (so a load's archives decode side
+  // by side even on a small machine), all below normal priority: their work
+  // must not take time from the frame.
   static WorkerPool& Shared();
   // Waits until the shared pool is idle; does nothing when it was never started.
   // In deterministic mode the jobs waiting for their frame are not run here.
@@ -89,6 +91,7 @@ private:
   static void RunDeferred();
   // Drops the kept jobs (engine reset).
   static void DropDeferred();
+  WorkerPool(std::size_t threadCount, bool belowNormal);
   void Enqueue(std::function<void()> job);
   void Work();
 

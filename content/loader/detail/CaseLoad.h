@@ -59,10 +59,4 @@ int AdvanceCounter();
 int Counter();
 void ResetCounter();
 
-// Starts a decoding worker thread at below-normal priority; the registry
-// keeps it until it is joined.
-void StartWorker(std::function<void()> job);
-// Joins every worker started so far.
-void JoinWorkers();
-
 }  // namespace content::detail

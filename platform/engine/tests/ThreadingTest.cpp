@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +80,18 @@ TEST_F(ThreadingTest, ARoutineWaitsForAWorkerResult) {
   pool.WaitIdle();
   Engine::Step(0.01);
   EXPECT_THAT(Only("decoded"), ElementsAre("decoded case.dat"));
+}
+
+TEST_F(ThreadingTest, TheSharedPoolRunsBelowNormalPriorityWithThreadsForSideBySideWork) {
+  auto& pool = WorkerPool::Shared();
+  EXPECT_GE(pool.ThreadCount(), 3u);
+  EXPECT_LE(pool.ThreadCount(), 4u);
+  const int mainNice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  auto nice = pool.Run<int>([] { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); });
+  pool.WaitIdle();
+  Engine::Step(0.01);
+  ASSERT_TRUE(nice->IsDone());
+  EXPECT_EQ(*nice->Result(), std::max(mainNice, 5));  // nice 5, or the process's own when lower
 }
 
 TEST_F(ThreadingTest, AFailingPlainJobIsLogged) {
