@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "baselib/BWKEventArgs.h"
 #include "baselib/Manager.h"
 #include "casedata/base/Record.h"
 #include "casedata/records/Case.h"
@@ -200,13 +202,20 @@ protected:
   void OnDestroy() override;
 
 private:
+  // What the case loader hands to the spawn routine.
+  struct LoadState {
+    bool done = false;
+    std::shared_ptr<const Case> result;
+  };
+
   // The spawn routine of one request.
   platform::engine::Routine SpawnRoutine(std::shared_ptr<SpawnCase> request);
   // Loads the case by name (with the retries while the bay is full) into
-  // m_loadedCase.
-  platform::engine::Routine GetCase(std::string name);
-  // Copies m_loadedCase into main on a worker.
-  platform::engine::Routine CopyCase();
+  // state.
+  platform::engine::Routine GetCase(std::string name, std::shared_ptr<LoadState> state);
+  // Copies the prototype into main on a worker; main is null when the copy
+  // failed.
+  platform::engine::Routine CopyCase(std::shared_ptr<const Case> prototype);
   // The arrival hand-over.
   platform::engine::Routine AddPatient(PatientController* patient, ::Bed* bed);
   // The periodic spawn timer.
@@ -216,7 +225,9 @@ private:
   void CheckForEmptyER();
   void FillerTick();
   // The interaction record.
-  void OnPatientActionStateChanged(Brindlewood::KOVANT::Events::KovantEvents::PatientActionStateChanged& args);
+  void OnPatientActionStateChanged(BWKEventArgs& args);
+  // A spawned patient that cannot be finished: unlisted and destroyed.
+  static void DiscardPatient(PatientController* patient);
 
   ::WaitingRoom* FindWaitingRoom();
   ::AmbulanceWaitingRoom* FindAmbulanceWaitingRoom();
@@ -224,11 +235,9 @@ private:
   bool AmbulanceBayFull();
   static bool ArrivesByAmbulance(const Case& patientCase);
   std::size_t SeatedPatients();
+  void AddTimer(std::int32_t minutes, std::int32_t seconds, std::function<void()> tick);
 
-  std::shared_ptr<Case> m_loadedCase;
-  bool m_loadFailed = false;
   int m_fillerCountdown = kFillerFirstCountdown;
   std::vector<std::int32_t> m_timers;
   bool m_listening = false;
-  std::uint64_t m_listenToken = 0;
 };
