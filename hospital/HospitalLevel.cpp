@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "baselib/UniqueIDManager.h"
+#include "hospital/AmbulanceWaitingRoom.h"
 #include "characters/MoveTarget.h"
 #include "game/core/Clickable.h"
 #include "game/core/SelectionHighlighter.h"
@@ -14,6 +15,8 @@
 #include "hospital/ChillRoom.h"
 #include "hospital/Exit.h"
 #include "hospital/FixtureTypes.h"
+#include "hospital/PatientManager.h"
+#include "hospital/PatientSpawnManager.h"
 #include "hospital/Seat.h"
 #include "hospital/ShockRoom.h"
 #include "hospital/TreatmentRoom.h"
@@ -151,12 +154,10 @@ Room* AddRoom(GameObject* go, RoomTypes kind, HospitalLevel& level) {
     case RoomTypes::RelaxaRoom:
       level.chillRoom = go->AddComponent<ChillRoom>();
       return level.chillRoom.Get();
-    case RoomTypes::AmbulanceWaitingRoom: {
-      auto* room = go->AddComponent<PlainRoom>();
-      room->Kind = kind;
-      level.ambulanceBay = room;
-      return room;
-    }
+    case RoomTypes::AmbulanceWaitingRoom:
+      // Its bed spots, made below it next, are its parking places.
+      level.ambulanceBay = go->AddComponent<AmbulanceWaitingRoom>();
+      return level.ambulanceBay.Get();
     case RoomTypes::Exit:
       level.exit = go->AddComponent<Exit>();
       return level.exit.Get();
@@ -207,7 +208,28 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
   for (const LevelPlaceInfo& p : info.spawns) level.spawns.emplace_back(MakePlace(p, nullptr));
   for (const LevelRoomInfo& r : info.rooms)
     if (r.kind == RoomTypes::ShockRoom && level.shockRoom) level.shockRoom->ambulancePos = level.Place(r.ambulancePos);
+  if (const auto& a = info.arrivals) {
+    level.patientSpawnPos = level.Place(a->patientSpawnPos);
+    level.patientSpawnPosEmergency = level.Place(a->patientSpawnPosEmergency);
+    level.moveTargetPatients = level.Place(a->moveTargetPatients);
+    level.ambulanceSpawnPos = level.Place(a->ambulanceSpawnPos);
+    level.timeBetweenSpawns = a->timeBetweenSpawns;
+  }
   return level;
+}
+
+void HospitalLevel::ConfigureSpawner(PatientSpawnManager& spawner) const {
+  auto transformOf = [](const platform::engine::Handle<MoveTarget>& place) -> Transform* {
+    return place ? place->GetTransform() : nullptr;
+  };
+  spawner.PatientSpawnPos = transformOf(patientSpawnPos);
+  spawner.PatientSpawnPosEmergency = transformOf(patientSpawnPosEmergency);
+  spawner.MoveTargetPatients = moveTargetPatients.Get();
+  spawner.TimeBetweenSpawns = timeBetweenSpawns;
+}
+
+void HospitalLevel::ConfigureRegistry(PatientManager& registry) const {
+  registry.AmbulanceSpawnPos = ambulanceSpawnPos ? ambulanceSpawnPos->GetGameObject() : nullptr;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // the strict reader of that description and the builder that makes the
 // scene from it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +22,19 @@ namespace platform::engine {
 class GameObject;
 }
 
+class AmbulanceWaitingRoom;
 class Bed;
 class BedParking;
 class ChillRoom;
 class MoveTarget;
+class PatientManager;
+class PatientSpawnManager;
 class ShockRoom;
 class TreatmentRoom;
 class WaitingRoom;
 
-// A room of a kind that has no class of its own yet (the ambulance bay): it
-// answers its kind, places nobody and admits no patient.
+// A room of a kind that has no class of its own: it answers its kind,
+// places nobody and admits no patient.
 class PlainRoom : public Room {
 public:
   static constexpr const char* kRefusal = "Patienten koennen nicht in diesen Raum verlegt werden!";
@@ -98,12 +102,23 @@ struct LevelRoomInfo {
   std::string ambulancePos;            // a shock room: the name of the place that is its ambulancePos
 };
 
+// Where patients arrive: the spawner's and the patient registry's scene
+// values (places by their object names).
+struct LevelArrivalsInfo {
+  std::string patientSpawnPos;           // walk-in and bed patients are created here
+  std::string patientSpawnPosEmergency;  // ambulance and emergency-doctor patients
+  std::string moveTargetPatients;        // the reception place walk-ins walk to first
+  std::string ambulanceSpawnPos;         // the registry makes the emergencies' stretchers here
+  int timeBetweenSpawns = 0;             // period of the automatic spawning, game seconds
+};
+
 // The whole description as read.
 struct HospitalLevelInfo {
   std::string navmesh;  // the OBJ, relative to the content folder
   std::vector<LevelRoomInfo> rooms;
   std::vector<LevelPlaceInfo> places;  // places outside any room
   std::vector<LevelPlaceInfo> spawns;  // where arriving characters appear
+  std::optional<LevelArrivalsInfo> arrivals;
 };
 
 // What the builder made.
@@ -111,7 +126,8 @@ struct HospitalLevel {
   platform::engine::Handle<::WaitingRoom> waitingRoom;
   std::vector<platform::engine::Handle<::TreatmentRoom>> treatmentRooms;  // shock room not included
   platform::engine::Handle<::ShockRoom> shockRoom;
-  platform::engine::Handle<::PlainRoom> ambulanceBay;
+  // The ambulance bay; its parking places are its bed spots.
+  platform::engine::Handle<::AmbulanceWaitingRoom> ambulanceBay;
   platform::engine::Handle<::ChillRoom> chillRoom;
   platform::engine::Handle<::Exit> exit;
   // Every room in file order.
@@ -124,6 +140,13 @@ struct HospitalLevel {
   std::vector<platform::engine::Handle<::MoveTarget>> places;
   // The spawn places in file order.
   std::vector<platform::engine::Handle<::MoveTarget>> spawns;
+  // The arrivals' places and period (none when the description has no
+  // "arrivals").
+  platform::engine::Handle<::MoveTarget> patientSpawnPos;
+  platform::engine::Handle<::MoveTarget> patientSpawnPosEmergency;
+  platform::engine::Handle<::MoveTarget> moveTargetPatients;
+  platform::engine::Handle<::MoveTarget> ambulanceSpawnPos;
+  int timeBetweenSpawns = 0;
 
   // The room whose Room::RoomName (else object name) is name; none without.
   ::Room* RoomNamed(std::string_view name) const;
@@ -133,6 +156,13 @@ struct HospitalLevel {
   ::MoveTarget* Place(std::string_view name) const;
   // The beds linked to or on the way to the spots, in spot order.
   std::vector<::Bed*> Beds() const;
+
+  // Gives the spawner the level's scene values: its spawn positions, the
+  // reception place and the period of the automatic spawning.
+  void ConfigureSpawner(::PatientSpawnManager& spawner) const;
+  // Gives the patient registry the place where it makes the emergencies'
+  // stretchers.
+  void ConfigureRegistry(::PatientManager& registry) const;
 };
 
 // The level's description, relative to the content folder.
@@ -155,6 +185,10 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 //   "places"   places outside the rooms: "id", "name", "at", optional
 //              "facing" and "tag"
 //   "spawns"   spawn places: "id", "name", "at", optional "facing"
+//   "arrivals" optional, where patients arrive: "patientSpawnPos",
+//              "patientSpawnPosEmergency", "moveTargetPatients" (the
+//              reception) and "ambulanceSpawnPos" (names of places or spawn
+//              places) and "timeBetweenSpawns" (whole game seconds, 1 to 86400)
 // Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
 // are the object names and the bed names. The level has one waiting room
 // and one exit (at most one room of every kind but TreatmentRoom), a place

@@ -21,6 +21,8 @@ using hospital_level_json::Value;
 constexpr float kMaxCoordinate = 10000.0f;
 constexpr float kMaxDistance = 100.0f;
 constexpr std::size_t kMaxEntries = 10000;
+// The longest period of the automatic spawning: a game day (s).
+constexpr float kMaxSpawnPeriod = 86400.0f;
 
 const char* const kExitTag = "Rooms/Exit";
 const char* const kExternalRoomTag = "ExternalRoom";
@@ -153,7 +155,7 @@ public:
   };
 
   HospitalLevelInfo Read(const Value& top) {
-    Object o(*this, top, "the level", {"navmesh", "rooms", "places", "spawns"});
+    Object o(*this, top, "the level", {"navmesh", "rooms", "places", "spawns", "arrivals"});
     HospitalLevelInfo info;
     info.navmesh = o.Text("navmesh");
     CheckContentPath(o.Required("navmesh"));
@@ -161,6 +163,7 @@ public:
     for (const Value& v : o.List("rooms")) info.rooms.push_back(ReadRoom(v));
     for (const Value& v : o.List("places")) info.places.push_back(ReadPlace(v, "a place", true));
     for (const Value& v : o.List("spawns")) info.spawns.push_back(ReadPlace(v, "a spawn place", false));
+    if (const Value* v = o.Find("arrivals")) info.arrivals = ReadArrivals(*v);
     CheckLevel(o);
     return info;
   }
@@ -302,14 +305,37 @@ private:
     }
     if (r.kind == RoomTypes::ShockRoom) {
       r.ambulancePos = o.Text("ambulancePos");
-      m_references.push_back({r.ambulancePos, o.Find("ambulancePos")->at});
+      m_references.push_back({"ambulancePos", r.ambulancePos, o.Find("ambulancePos")->at});
     }
     return r;
   }
 
+  // The spawner's and the registry's scene values: places named by their
+  // object names, the period in whole game seconds.
+  LevelArrivalsInfo ReadArrivals(const Value& v) {
+    Object o(*this, v, "the arrivals",
+             {"patientSpawnPos", "patientSpawnPosEmergency", "moveTargetPatients", "timeBetweenSpawns",
+              "ambulanceSpawnPos"});
+    LevelArrivalsInfo a;
+    auto place = [&](const char* key) {
+      std::string name = o.Text(key);
+      m_references.push_back({key, name, o.Find(key)->at});
+      return name;
+    };
+    a.patientSpawnPos = place("patientSpawnPos");
+    a.patientSpawnPosEmergency = place("patientSpawnPosEmergency");
+    a.moveTargetPatients = place("moveTargetPatients");
+    a.ambulanceSpawnPos = place("ambulanceSpawnPos");
+    const Value& period = o.Required("timeBetweenSpawns");
+    const float seconds = o.CheckedNumber("timeBetweenSpawns", period, 1.0f, kMaxSpawnPeriod);
+    if (std::floor(seconds) != seconds) Fail(period.at, "\"timeBetweenSpawns\" must be a whole number of seconds");
+    a.timeBetweenSpawns = static_cast<int>(seconds);
+    return a;
+  }
+
   void CheckLevel(const Object& o) const {
-    for (const auto& [name, at] : m_references)
-      if (!m_places.contains(name)) Fail(at, "\"ambulancePos\" names no place \"" + name + "\"");
+    for (const auto& [key, name, at] : m_references)
+      if (!m_places.contains(name)) Fail(at, "\"" + key + "\" names no place \"" + name + "\"");
     for (const char* kind : {"WaitingRoom", "Exit"})
       if (!m_singleKinds.contains(kind)) Fail(o.At(), "the level has no room of kind \"" + std::string(kind) + "\"");
     for (const char* tag : {kExitTag, kExternalRoomTag})
@@ -326,7 +352,13 @@ private:
   std::set<std::string, std::less<>> m_places;
   std::set<std::string, std::less<>> m_targetTags;
   std::set<std::string, std::less<>> m_singleKinds;
-  std::vector<std::pair<std::string, Position>> m_references;
+  // Names of places given by other entries: the key, the name, where.
+  struct Reference {
+    std::string key;
+    std::string name;
+    Position at;
+  };
+  std::vector<Reference> m_references;
 };
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/MoveTarget.h"
+#include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/ChillRoom.h"
+#include "hospital/PatientManager.h"
+#include "hospital/PatientSpawnManager.h"
 #include "hospital/Seat.h"
 #include "hospital/ShockRoom.h"
 #include "hospital/TreatmentRoom.h"
@@ -89,6 +92,23 @@ std::string ErrorOf(const std::string& text) {
   return "no error";
 }
 
+// One kind of fault: the change to a level, where the error points (the
+// first occurrence of `at` in the changed text) and its cause.
+struct FaultRow {
+  const char* what;
+  std::string from, to;
+  std::string at;
+  std::string cause;
+};
+
+void ExpectFaults(const std::string& level, const std::vector<FaultRow>& rows) {
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string text = Replaced(level, row.from, row.to);
+    EXPECT_EQ(ErrorOf(text), "Hospital/Hospital.json:" + PositionOf(text, row.at) + ": " + row.cause);
+  }
+}
+
 TEST(HospitalLevelReadTest, TheSmallLevelIsRead) {
   const HospitalLevelInfo info = ReadHospitalLevel(kSmallLevel);
   EXPECT_EQ(info.navmesh, "Hospital/Hospital.obj");
@@ -106,17 +126,9 @@ TEST(HospitalLevelReadTest, TheSmallLevelIsRead) {
   EXPECT_EQ(info.places[0].tag, "ExternalRoom");
 }
 
-// One row per kind of fault: the change to the small level, where the
-// error points (the first occurrence of `at` in the changed text) and its
-// cause.
+// One row per kind of fault of the small level.
 TEST(HospitalLevelReadTest, EachFaultIsOneErrorWithFileLineAndColumn) {
-  struct Row {
-    const char* what;
-    std::string from, to;
-    std::string at;
-    std::string cause;
-  };
-  const Row rows[] = {
+  ExpectFaults(kSmallLevel, {
       {"not JSON", "\"at\": [0, 0]", "\"at\": [0 7]", "7]", "',' or ']' was expected, found '7'"},
       {"text cut short", "\"Stations\", \"at\": [0, 4] }\n  ]\n}", "\"Stations", "\"Stations",
        "the text in double quotes is not closed"},
@@ -181,12 +193,50 @@ TEST(HospitalLevelReadTest, EachFaultIsOneErrorWithFileLineAndColumn) {
        "the level has no place or exit tagged \"ExternalRoom\""},
       {"no waiting room", "\"kind\": \"WaitingRoom\"", "\"kind\": \"RelaxaRoom\"", "{\n",
        "the level has no room of kind \"WaitingRoom\""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    const std::string text = Replaced(kSmallLevel, row.from, row.to);
-    EXPECT_EQ(ErrorOf(text), "Hospital/Hospital.json:" + PositionOf(text, row.at) + ": " + row.cause);
-  }
+  });
+}
+
+// The small level with where patients arrive.
+std::string WithArrivals() {
+  return Replaced(kSmallLevel, "\"at\": [0, 4] }\n  ]",
+                  "\"at\": [0, 4] }\n  ],\n  \"arrivals\": { \"patientSpawnPos\": \"Stations\", "
+                  "\"patientSpawnPosEmergency\": \"ExternalRoom\", \"moveTargetPatients\": \"Stations\", "
+                  "\"ambulanceSpawnPos\": \"ExternalRoom\", \"timeBetweenSpawns\": 45 }");
+}
+
+TEST(HospitalLevelReadTest, TheArrivalsAreReadAndOptional) {
+  EXPECT_FALSE(ReadHospitalLevel(kSmallLevel).arrivals.has_value());
+  const HospitalLevelInfo info = ReadHospitalLevel(WithArrivals());
+  ASSERT_TRUE(info.arrivals.has_value());
+  EXPECT_EQ(info.arrivals->patientSpawnPos, "Stations");
+  EXPECT_EQ(info.arrivals->patientSpawnPosEmergency, "ExternalRoom");
+  EXPECT_EQ(info.arrivals->moveTargetPatients, "Stations");
+  EXPECT_EQ(info.arrivals->ambulanceSpawnPos, "ExternalRoom");
+  EXPECT_EQ(info.arrivals->timeBetweenSpawns, 45);
+}
+
+TEST(HospitalLevelReadTest, EachFaultOfTheArrivalsIsOneErrorWithFileLineAndColumn) {
+  ExpectFaults(WithArrivals(), {
+      {"unknown place", "\"moveTargetPatients\": \"Stations\"", "\"moveTargetPatients\": \"Tresen\"", "\"Tresen\"",
+       "\"moveTargetPatients\" names no place \"Tresen\""},
+      {"room is no place", "\"ambulanceSpawnPos\": \"ExternalRoom\"", "\"ambulanceSpawnPos\": \"Treat\"",
+       "\"Treat\", \"timeBetweenSpawns", "\"ambulanceSpawnPos\" names no place \"Treat\""},
+      {"missing place", "\"patientSpawnPos\": \"Stations\", ", "", "{ \"patientSpawnPosEmergency",
+       "the arrivals needs the key \"patientSpawnPos\""},
+      {"missing period", ", \"timeBetweenSpawns\": 45", "", "{ \"patientSpawnPos",
+       "the arrivals needs the key \"timeBetweenSpawns\""},
+      {"period not whole", "\"timeBetweenSpawns\": 45", "\"timeBetweenSpawns\": 4.5", "4.5",
+       "\"timeBetweenSpawns\" must be a whole number of seconds"},
+      {"period zero", "\"timeBetweenSpawns\": 45", "\"timeBetweenSpawns\": 0", "0 }",
+       "\"timeBetweenSpawns\" must lie between 1 and 86400"},
+      {"period a text", "\"timeBetweenSpawns\": 45", "\"timeBetweenSpawns\": \"45\"", "\"45\"",
+       "\"timeBetweenSpawns\" must be a number, not a text"},
+      {"unknown key", "\"timeBetweenSpawns\": 45", "\"timeBetweenSpawns\": 45, \"maxWaiting\": 5", "\"maxWaiting\"",
+       "unknown key \"maxWaiting\" in the arrivals"},
+  });
+  const std::string list = Replaced(Replaced(WithArrivals(), "\"arrivals\": {", "\"arrivals\": [ {"), "45 }", "45 } ]");
+  EXPECT_EQ(ErrorOf(list), "Hospital/Hospital.json:" + PositionOf(list, "[ { \"patientSpawnPos") +
+                               ": the arrivals must be an object, not a list");
 }
 
 // The position is counted in lines and characters, whatever the bytes.
@@ -250,6 +300,11 @@ TEST_F(HospitalLevelTest, TheShippedLevelHasItsRoomsSpotsSeatsAndPlaces) {
   EXPECT_EQ(level.treatmentRooms[0]->RoomName, "Behandlung 1");
   EXPECT_EQ(level.treatmentRooms[1]->RoomName, "Behandlung 2");
   EXPECT_EQ(level.ambulanceBay->GetRoomType(), RoomTypes::AmbulanceWaitingRoom);
+  // The bay's parking places are its two spots, in file order, both free.
+  ASSERT_EQ(level.ambulanceBay->ParkingSpots.size(), 2u);
+  EXPECT_EQ(level.ambulanceBay->ParkingSpots[0].Get(), level.Spot("Rampe 1"));
+  EXPECT_EQ(level.ambulanceBay->ParkingSpots[1].Get(), level.Spot("Rampe 2"));
+  EXPECT_TRUE(level.ambulanceBay->IsFree());
   EXPECT_EQ(level.exit->GetRoomType(), RoomTypes::Exit);
   EXPECT_EQ(level.RoomNamed("Behandlung 2"), level.treatmentRooms[1].Get());
   for (const auto& room : level.rooms) {
@@ -324,6 +379,30 @@ TEST_F(HospitalLevelTest, TheShippedLevelHasItsRoomsSpotsSeatsAndPlaces) {
   EXPECT_EQ(level.spawns.size(), 3u);
   EXPECT_EQ(level.Place("Spawn 1"), level.spawns[0].Get());
   EXPECT_EQ(ChillRoom::kObjectName, level.chillRoom->Name());
+
+  // Where patients arrive, and the rooms the spawner finds by tag.
+  EXPECT_EQ(level.patientSpawnPos.Get(), level.Place("Spawn 1"));
+  ASSERT_NE(level.patientSpawnPosEmergency.Get(), nullptr);
+  EXPECT_EQ(level.patientSpawnPosEmergency.Get(), level.Place("AmbulanceSpawn"));
+  EXPECT_EQ(level.patientSpawnPosEmergency->GetTransform()->Parent(), level.ambulanceBay->GetTransform());
+  EXPECT_EQ(level.ambulanceSpawnPos.Get(), level.patientSpawnPosEmergency.Get());
+  EXPECT_EQ(level.moveTargetPatients.Get(), level.Place("Reception"));
+  EXPECT_EQ(level.timeBetweenSpawns, 60);
+  EXPECT_EQ(GameObject::FindWithTag("Rooms/WaitingRoom"), level.waitingRoom->GetGameObject());
+  EXPECT_EQ(GameObject::FindWithTag("Rooms/AmbulanceWaitingRoom"), level.ambulanceBay->GetGameObject());
+}
+
+TEST_F(HospitalLevelTest, TheSpawnerAndTheRegistryTakeTheLevelsArrivals) {
+  const HospitalLevel level = Build();
+  auto* spawner = GameObject::Create("PatientSpawnManager")->AddComponent<PatientSpawnManager>();
+  auto* registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
+  level.ConfigureSpawner(*spawner);
+  level.ConfigureRegistry(*registry);
+  EXPECT_EQ(spawner->PatientSpawnPos.Get(), level.Place("Spawn 1")->GetTransform());
+  EXPECT_EQ(spawner->PatientSpawnPosEmergency.Get(), level.Place("AmbulanceSpawn")->GetTransform());
+  EXPECT_EQ(spawner->MoveTargetPatients.Get(), level.Place("Reception"));
+  EXPECT_EQ(spawner->TimeBetweenSpawns, 60);
+  EXPECT_EQ(registry->AmbulanceSpawnPos.Get(), level.Place("AmbulanceSpawn")->GetGameObject());
 }
 
 // Everybody gets from the waiting room to each spot, the exit, the places
