@@ -39,6 +39,9 @@ public:
   static constexpr const char* kMaleTarget = "MaleCrowdMemberTarget";
   // The array of the saved record.
   static constexpr const char* kMemberArray = "Member";
+  // The error of a spawn while the model manager offers no patient model.
+  static constexpr const char* kNoModelError =
+      "The crowd has no patient model to dress a visitor in (ModelManager PatientModels is empty): no visitor is made";
 
   // Periodic and initial spawns happen only while set.
   bool autoSpawn = true;
