@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "       notaufnahme walk [--content <folder>]\n"
     "       notaufnahme ward [<case>] [--seconds <n>] [--save-at <second> <name>] [--load <file>]\n"
     "                        [--seed <n>] [--verbose] [--content <folder>]\n"
+    "       notaufnahme ward --spawn [--seconds <n>] [--seed <n>] [--verbose] [--content <folder>]\n"
     "  kinds: ask, exam, treat, lab, drug, diag, transfer, the seconds counted from the\n"
     "  patient's entering the bed; without --order the case's course\n"
     "  (courses/<case>.txt of the content folder, one order a line) is played\n"
@@ -99,6 +100,8 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
       options.loadFile = args[++i];
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--spawn") {
+      options.spawn = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return arg + ": unknown option";
     } else if (options.caseName.empty()) {
@@ -107,6 +110,10 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
       return arg + ": unexpected argument";
     }
   }
+  // The spawner takes its cases from the case list and plays a new game.
+  if (options.spawn && !options.caseName.empty()) return options.caseName + ": --spawn spawns the case list's cases";
+  if (options.spawn && options.saveAt) return "--save-at: not with --spawn";
+  if (options.spawn && !options.loadFile.empty()) return "--load: not with --spawn";
   if (options.saveAt && *options.saveAt > options.seconds)
     return "--save-at: " + std::to_string(*options.saveAt) + " lies beyond the run (--seconds " +
            std::to_string(options.seconds) + (secondsGiven ? ")" : ", the default)");

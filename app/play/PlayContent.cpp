@@ -55,10 +55,16 @@ bool BootContent(const std::function<void()>& playScene, int maxFrames) {
 }
 
 std::string FirstListedCase() {
+  const std::vector<std::string> cases = ListedCases();
+  return cases.empty() ? std::string() : cases.front();
+}
+
+std::vector<std::string> ListedCases() {
+  std::vector<std::string> names;
   for (const auto& [area, cases] : DataFiles::Instance().CategorizedCases)
     for (const Ptr<CaseInfo>& info : cases)
-      if (info && !platform::IsNullOrEmpty(info->FileName())) return *info->FileName();
-  return {};
+      if (info && !platform::IsNullOrEmpty(info->FileName())) names.push_back(*info->FileName());
+  return names;
 }
 
 std::shared_ptr<const Case> RequestCasePrototype(const std::string& name, int maxFrames) {

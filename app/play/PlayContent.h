@@ -53,6 +53,8 @@ bool BootContent(const std::function<void()>& playScene, int maxFrames = 60 * 60
 // The first case of the content loader's case list (sub-areas in name
 // order); empty when it names none.
 std::string FirstListedCase();
+// Every case of the case list, in that order.
+std::vector<std::string> ListedCases();
 
 // Asks the booted content loader for the prototype of a case (read from
 // its archive, else downloadable content, and decoded on a worker) and

@@ -4,7 +4,6 @@
 
 #include "app/play/PlayActionManager.h"
 #include "app/play/PlayDoctor.h"
-#include "app/play/WaitOnSeatJob.h"
 #include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -13,15 +12,20 @@
 #include "casedata/records/CaseData.h"
 #include "casedata/records/GameDataEntries.h"
 #include "casedata/records/PatientData.h"
+#include "casedata/records/ScenarioData.h"
 #include "characters/ModelDefintion.h"
+#include "characters/ModelManager.h"
 #include "characters/PatientProperties.h"
 #include "game/core/DoctorService.h"
 #include "game/core/FinishedCasesManager.h"
+#include "game/core/ScenarioManager.h"
 #include "game/core/ScoreManager.h"
 #include "hospital/BedTypes.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
+#include "hospital/PatientModelCatalogue.h"
+#include "hospital/PatientSpawnManager.h"
 #include "hospital/PatientTypes.h"
 #include "hospital/PorterTypes.h"
 #include "hospital/RoomTypes.h"
@@ -49,6 +53,8 @@ Ptr<PatientNameData> PickName(const std::vector<Ptr<PatientNameData>>& names, Ge
   return fitting[std::hash<std::string>()(patientId) % fitting.size()];
 }
 
+constexpr const char* kBareModelHook = "BareModel";
+
 // The doctors of the headless programs: there is no player's doctor yet.
 class NoDoctors : public IDoctorManager {
 public:
@@ -65,7 +71,7 @@ NoDoctors& Doctors() {
 // (a grown-up, for the walking speed) and the patient model properties (the
 // agent radius, the lying patient's properties).
 void AddBareModelToPatients() {
-  PatientTemplateHooks::Add("BareModel", [](platform::engine::GameObject& root) {
+  PatientTemplateHooks::Add(kBareModelHook, [](platform::engine::GameObject& root) {
     // A template that brings model properties of its own keeps them.
     if (root.GetComponentInChildren<ModelPropertiesBase>(true) != nullptr) return;
     platform::engine::GameObject* model = platform::engine::GameObject::Create("Model", root.GetTransform());
@@ -94,7 +100,7 @@ PlayDoctor& PlayScene::AddPlayer() {
   return *m_doctor;
 }
 
-std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -103,9 +109,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
   RegisterFixtureTypes();
   RegisterFixtureContent();
   RegisterPatientTypes();
-  WaitOnSeatJob::RegisterType();
   PlayActionManager::AddToPatientTemplate();
-  AddBareModelToPatients();
+  if (models == Models::Bare)
+    AddBareModelToPatients();
+  else
+    PatientTemplateHooks::Remove(kBareModelHook);
   RegisterPatientContent();
   RegisterPorterContent();
   // The inert blocker a bed puts on the places it blocks while it is pushed.
@@ -118,8 +126,26 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder) {
   GameObject* nurses = GameObject::Create("NurseManager");
   scene->m_pool = nurses->AddComponent<PlayWardPool>();
   nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
+  scene->m_level.ConfigureRegistry(*scene->m_registry);
+  if (models == Models::Catalogue)
+    LoadPatientModels(contentFolder, *GameObject::Create("ModelManager")->AddComponent<ModelManager>());
   Frame();
   return scene;
+}
+
+PatientSpawnManager& PlayScene::AddSpawner(const std::vector<std::string>& cases) {
+  using platform::engine::GameObject;
+  if (m_spawner != nullptr) return *m_spawner;
+  m_scenario = std::make_shared<ScenarioData>();
+  ScenarioData::Spawns spawns;
+  for (const std::string& name : cases) spawns.Add(std::make_shared<SpawnData>(Str(name)));
+  m_scenario->SetCases(std::move(spawns));
+  m_scenario->SetRandomSpawn(false);
+  GameObject::Create("ScenarioManager")->AddComponent<ScenarioManager>()->SetScenario(m_scenario);
+  m_spawner = GameObject::Create("PatientSpawnManager")->AddComponent<PatientSpawnManager>();
+  m_level.ConfigureSpawner(*m_spawner);
+  m_registry->patientSpawnController = m_spawner;
+  return *m_spawner;
 }
 
 PatientController* PlayScene::MakePatient(const Case& prototype, const PlayContent& content,

@@ -18,6 +18,8 @@
 class Case;
 class FinishedCasesManager;
 class PatientController;
+class PatientSpawnManager;
+class ScenarioData;
 class ScoreManager;
 class PatientManager;
 class TimeManager;
@@ -50,9 +52,28 @@ public:
   // The frame step of the headless programs (game seconds at speed 1).
   static constexpr double kFrame = 1.0 / 30.0;
 
+  // How the patients get their models.
+  enum class Models {
+    // Every patient made from the template gets a bare model at once (a
+    // grown-up's): the programs that make their patients themselves.
+    Bare,
+    // The patients get the models of the patient model catalogue
+    // (Characters/PatientModels.txt), chosen and made by the spawner.
+    Catalogue,
+  };
+
   // Builds the scene; the level's reader error (naming its file) passes to
-  // the caller, and nothing of the level is made then.
-  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder);
+  // the caller, and nothing of the level is made then. With
+  // Models::Catalogue the catalogue is read into the scene's ModelManager
+  // too (its reader error passes likewise).
+  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models = Models::Bare);
+
+  // The spawner of the scene, made on first call with the level's scene
+  // values, known to the registry, with a ScenarioManager playing a
+  // scenario that spawns `cases` in order (the spawner's periodic spawning;
+  // none at once). StartAutoSpawn is the caller's.
+  PatientSpawnManager& AddSpawner(const std::vector<std::string>& cases);
+  const Ptr<ScenarioData>& Scenario() const { return m_scenario; }
 
   // A patient made from the patient template at the place, with its own
   // copy of the case: a name of the pool fitting its gender (picked by
@@ -89,6 +110,8 @@ private:
   ScoreManager* m_ledger = nullptr;
   FinishedCasesManager* m_finished = nullptr;
   std::unique_ptr<PlayDoctor> m_doctor;
+  PatientSpawnManager* m_spawner = nullptr;
+  Ptr<ScenarioData> m_scenario;
   HospitalLevel m_level;
 };
 

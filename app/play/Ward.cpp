@@ -12,11 +12,17 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
-#include "app/play/WaitOnSeatJob.h"
+#include "app/play/ScriptedTriage.h"
 #include "baselib/SaveGame.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "game/core/GlobalVariables.h"
+#include "hospital/PatientSpawnManager.h"
+#include "platform/engine/WorkerPool.h"
 #include "casedata/records/Case.h"
+#include "casedata/records/LabData.h"
+#include "casedata/records/RangedData.h"
+#include "characters/CharacterRandom.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateData.h"
@@ -28,6 +34,7 @@
 #include "hospital/HospitalLevel.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientController.h"
+#include "hospital/PatientEnterJob.h"
 #include "hospital/PatientManager.h"
 #include "hospital/Room.h"
 #include "hospital/TreatmentRoom.h"
@@ -133,6 +140,11 @@ public:
         m_out << "\n";
       };
     }
+  }
+
+  // Listens to every patient whose case has started.
+  void ListenToAll() {
+    for (PatientController* p : Patients()) ListenTo(p);
   }
 
   // The changes since the last frame: seats, spots, beds, porters.
@@ -312,9 +324,95 @@ std::string LoadSave(const std::string& file) {
   return {};
 }
 
+// The ward with the spawner: the case list's cases walk in on the periodic
+// timer and the scripted triage takes them from their seats to the beds.
+int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
+  // The process-wide random sources the spawned patients draw from exist
+  // before the seed source is fixed, so the sources this run makes get the
+  // same seeds in every run of the process; then they are seeded too.
+  (void)characters::Random();
+  (void)LabData::Generator();
+  (void)RangedData::Generator();
+  const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
+  LabData::Generator().Seed(options.seed);
+  RangedData::Generator().Seed(options.seed);
+  // Worker jobs run in the frame after their posting: every run the same.
+  platform::engine::WorkerPool::SetDeterministic(true);
+  GlobalVariables::Reset();
+  struct ResetEngine {
+    ~ResetEngine() {
+      platform::engine::Engine::Reset();
+      GlobalVariables::Reset();
+      platform::engine::WorkerPool::SetDeterministic(false);
+    }
+  } reset;
+
+  if (!BootContent({})) {
+    err << "notaufnahme: the content loader did not finish its start-up load\n";
+    return setup.Finish(1, err);
+  }
+  const std::vector<std::string> cases = ListedCases();
+  if (cases.empty()) {
+    err << "notaufnahme: CaseList.xml: the case list names no case\n";
+    return setup.Finish(1, err);
+  }
+  std::unique_ptr<PlayScene> scene;
+  try {
+    scene = PlayScene::Build(options.contentFolder, PlayScene::Models::Catalogue);
+  } catch (const std::exception& e) {
+    err << "notaufnahme: cannot build the hospital: " << platform::ToInner(e)->MessageText() << "\n";
+    return setup.Finish(1, err);
+  }
+  const HospitalLevel& level = scene->Level();
+  if (!level.moveTargetPatients || !level.patientSpawnPos) {
+    err << "notaufnahme: " << kHospitalLevelFile << ": the hospital has no \"arrivals\" (spawn place, reception)\n";
+    return setup.Finish(1, err);
+  }
+  PatientSpawnManager& spawner = scene->AddSpawner(cases);
+  WardLog log(out, *scene);
+  out << "Ward with spawning: cases";
+  for (const std::string& c : cases) out << " \"" << c << "\"";
+  out << " in order, a walk-in every " << level.timeBetweenSpawns << " game seconds, " << options.seconds
+      << " game seconds, seed " << options.seed << "\n";
+
+  scene->StartRunning();
+  log.Watch();
+  spawner.StartAutoSpawn(scene->Scenario());
+  ScriptedTriage triage(scene->Registry(), level);
+  std::vector<std::string> arrived;
+  const auto watchArrivals = [&] {
+    for (PatientController* p : Patients()) {
+      const std::string id = PatientText(p);
+      if (std::find(arrived.begin(), arrived.end(), id) != arrived.end()) continue;
+      // A patient counts as arrived once its spawn has finished (its model is made).
+      if (!p->Properties()) continue;
+      arrived.push_back(id);
+      const Ptr<CaseData> data = p->CaseData();
+      log.Line() << "patient  " << id << " \"" << p->GetFullName() << "\" arrives, case \""
+                 << (data ? platform::TextOf(data->Name()) : std::string("-")) << "\", model "
+                 << (data ? platform::TextOf(data->ModelPath()) : std::string("-")) << "\n";
+    }
+  };
+  while (scene->Clock().TimeStamp() < options.seconds) {
+    PlayScene::Frame();
+    log.SetTime(scene->Clock().TimeStamp());
+    watchArrivals();
+    log.ListenToAll();
+    log.Watch();
+    if (const auto made = triage.Tick(scene->Clock().TimeStamp())) {
+      log.Line() << "triage   " << PatientText(made->patient) << " -> " << SpotText(*made->spot) << "\n";
+      log.Watch();
+    }
+  }
+  out << "\nEnd of the ward at game second " << scene->Clock().TimeStamp() << ".\n";
+  log.Summary();
+  return setup.Finish(0, err);
+}
+
 }  // namespace
 
 int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.spawn) return RunSpawnWard(options, out, err);
   const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
   struct ResetEngine {
     ~ResetEngine() {
@@ -398,20 +496,10 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
                                                       : waiting->GetTransform()->Position();
       at.x += static_cast<float>(i - 1) * 0.8f;
       PatientController* patient = scene->MakePatient(*prototype, content, id, at);
-      // A walk-in's case starts when it enters the hospital.
-      patient->StartStateMachine(false);
-      log.ListenTo(patient);
       log.Line() << "patient  " << id << " \"" << patient->GetFullName() << "\" arrives\n";
-      // The walk-in takes a free seat (locked at once, so the next one draws
-      // among the others) and is registered as waiting.
-      MoveTarget* seat = waiting->GetFreeSeat();
-      if (seat == nullptr) {
-        log.Line() << "patient  " << id << " finds no seat\n";
-        continue;
-      }
-      auto job = std::make_shared<WaitOnSeatJob>(seat);
-      patient->SetJobAndCancelCurrent(job);
-      scene->Registry().AddNewPatient(patient);
+      // The walk-in walks to the reception, where its case starts, takes a
+      // free seat and is registered as waiting.
+      patient->SetJobAndCancelCurrent(std::make_shared<PatientEnterJob>(level.moveTargetPatients.Get()));
     }
   }
 
@@ -469,6 +557,7 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
   while (scene->Clock().TimeStamp() < options.seconds) {
     PlayScene::Frame();
     log.SetTime(scene->Clock().TimeStamp());
+    log.ListenToAll();
     log.Watch();
     runDue();
   }

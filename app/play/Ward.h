@@ -26,6 +26,9 @@ struct WardOptions {
   std::string loadFile;
   std::uint64_t seed = 1;
   bool verbose = false;
+  // Spawns instead: the case list's cases walk in on the spawner's periodic
+  // timer (caseName, saveAt and loadFile are not used).
+  bool spawn = false;
 };
 
 // Plays the ward: boots the content as the game does, builds the shipped
@@ -48,6 +51,17 @@ struct WardOptions {
 // plays on to `seconds`. Answers the exit status: 0 after a run, 1 when
 // the content, the case, the level or the save file cannot be read, and 1
 // after a run that logged errors (counted at the end).
+//
+// With `spawn` the ward plays the spawner instead: a scenario whose cases
+// are the case list's (in order) is set as the ScenarioManager's and handed
+// to the spawner's StartAutoSpawn, so a walk-in is spawned at once and then
+// one every TimeBetweenSpawns game seconds of the level (the patient models
+// come from the model catalogue). Each walks to the reception, where its
+// case starts, and sits down on a free seat; a scripted triage (every 10
+// game seconds) assigns the first seated waiting patient to the first free
+// spot of the treatment rooms. Prints arrivals, seats, assignments, spots,
+// beds and case states; the worker pool runs deterministically and the
+// random sources are seeded, so a run repeats.
 int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace play

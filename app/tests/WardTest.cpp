@@ -1,13 +1,17 @@
 // The ward: three patients of the shipped case in the shipped hospital. A run
 // repeats itself exactly, and a game saved at a second and resumed from its
-// file shows the same patients, cases, beds, spots and assignments.
+// file shows the same patients, cases, beds, spots and assignments. With
+// spawning, walk-ins of the case list come on the spawner's timer, sit down and
+// are taken to the beds in arrival order, the same in every run.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/play/Ward.h"
 #include "baselib/SaveGameTool.h"
@@ -134,6 +138,86 @@ TEST_F(WardTest, AFileThatIsNoSaveGameIsNamedAndNothingIsPlayed) {
     EXPECT_THAT(r.err, HasSubstr("cannot load the save game " + options.loadFile + ": "));
     EXPECT_THAT(r.out, Not(HasSubstr("summary at")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The line of a run's output that contains every part, from `from` on; npos
+// when there is none.
+std::size_t LineWith(const std::string& out, const std::vector<std::string>& parts, std::size_t from = 0) {
+  for (std::size_t at = from; at < out.size();) {
+    const std::size_t end = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, end - at);
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) return at;
+    at = end + 1;
+  }
+  return std::string::npos;
+}
+
+TEST_F(WardTest, SpawningRunsTheSameTwiceAndEachWalkInIsSeatedThenBeddedInArrivalOrder) {
+  play::WardOptions options;
+  options.spawn = true;
+  options.seconds = 200;
+  const WardRun first = Ward(options);
+  const WardRun second = Ward(options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_THAT(first.out, HasSubstr("Ward with spawning: cases \"Pneumonie\" in order, a walk-in every 60 game seconds"));
+
+  // A walk-in at once and one every 60 game seconds: four in 200 seconds.
+  struct Arrival {
+    const char* at;
+    const char* id;
+    const char* spot;  // empty: not yet at the reception at the end
+  };
+  const Arrival arrivals[] = {
+      {"[   0] ", "RndPatientIDGB_ID_0", "Behandlung 1 / Bett 1"},
+      {"[  60] ", "RndPatientIDGB_ID_1", "Behandlung 1 / Bett 2"},
+      {"[ 120] ", "RndPatientIDGB_ID_2", "Behandlung 2 / Bett 3"},
+      {"[ 180] ", "RndPatientIDGB_ID_3", ""},
+  };
+  std::size_t previousTriage = 0;
+  for (const Arrival& a : arrivals) {
+    SCOPED_TRACE(a.id);
+    const std::string id = a.id;
+    const std::size_t arrives = LineWith(first.out, {a.at, "patient  " + id + " ", " arrives, case \"Pneumonie\", model "});
+    ASSERT_NE(arrives, std::string::npos) << first.out;
+    // The model is one of the catalogue's.
+    EXPECT_EQ(first.out.compare(first.out.find("model ", arrives) + 6, 16, "Models/Patients/"), 0);
+    if (*a.spot == '\0') {
+      // Still on its way to the reception.
+      EXPECT_EQ(LineWith(first.out, {"triage   " + id}), std::string::npos);
+      continue;
+    }
+    const std::size_t seated = LineWith(first.out, {"seat     " + id + " takes Sitz "}, arrives);
+    ASSERT_NE(seated, std::string::npos) << first.out;
+    const std::size_t triaged = LineWith(first.out, {"triage   " + id + " -> " + a.spot}, seated);
+    ASSERT_NE(triaged, std::string::npos) << first.out;
+    EXPECT_GT(triaged, previousTriage);
+    previousTriage = triaged;
+    EXPECT_NE(LineWith(first.out, {"bed      \"", "at " + std::string(a.spot) + ", " + id + " in it"}, triaged),
+              std::string::npos)
+        << first.out;
+    EXPECT_THAT(first.out, HasSubstr("  assigned " + id + " -> " + a.spot + "\n"));
+  }
+  EXPECT_THAT(first.out, HasSubstr("End of the ward at game second 200."));
+}
+
+TEST_F(WardTest, ThePlainWardsWalkInsGoByTheReceptionToTheirSeats) {
+  play::WardOptions options;
+  options.seconds = 40;
+  const WardRun run = Ward(options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // All three sit before the assignment, and their cases have started.
+  for (const char* id : {"Patient_1", "Patient_2", "Patient_3"}) {
+    SCOPED_TRACE(id);
+    EXPECT_THAT(run.out, HasSubstr("seat     " + std::string(id) + " takes Sitz "));
+  }
+  EXPECT_THAT(run.out, Not(HasSubstr("no case engine")));
 }
 
 }  // namespace
