@@ -68,6 +68,18 @@ protected:
   // The scene object of that name; none with an error naming it (and the
   // job finishes).
   platform::engine::GameObject* FindDevice(const char* name);
+  // The next-action answers of the scanner, X-ray and ergometer jobs:
+  // -1 walk to place (stage 0), 0 turn to its facing (1), 1 the animation
+  // trigger (2), lastStage the end; a cancelled job ends; any other stage
+  // waits a frame.
+  Ptr<NPCAction> WalkTurnAnimate(::MoveTarget* place, const char* trigger, int lastStage);
+  // The lying down of the scanner and X-ray jobs: while the patient plays
+  // "stand_to_lying_down2" its root is matched onto laydown (0.2 to 0.83);
+  // true once it lies ("laying_idle_1"), else the wait for that state.
+  bool LieDownOnto(platform::engine::Transform* laydown);
+  // The lung cabin's animator into cabinAnim when not set; without a cabin
+  // an error and the job finishes (false).
+  bool TakeCabin(platform::engine::GameObject* cabin, platform::engine::Handle<platform::engine::Animator>& cabinAnim);
   // Advances to stage next (the state wait starts again).
   void Stage(int next);
   // Finishes the job unless it has ended already.
