@@ -8,6 +8,8 @@
 #include "game/core/Clickable.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/InstantiateWait.h"
+#include "hospital/PlayerMessage.h"
+#include "hospital/RuntimeObject.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Quaternion.h"
@@ -41,15 +43,6 @@ public:
 private:
   std::shared_ptr<UniqueIDManager::BlockInfo> m_block;
 };
-
-// Destroys a runtime object through the identity registry, so its ids are
-// forgotten with it.
-void DestroyRuntimeObject(GameObject* object) {
-  if (object == nullptr) return;
-  UniqueIDManager* registry = UniqueIDManager::Existing();
-  if (auto* id = object->GetComponent<UniqueID>(); id != nullptr && registry != nullptr) registry->Destroy(id);
-  else platform::engine::Object::Destroy(object);
-}
 
 }  // namespace
 
@@ -152,4 +145,11 @@ Routine Fixture::CreateBrokenMoveTarget() {
   co_yield platform::engine::WaitForEndOfFrame();
   co_yield platform::engine::WaitForEndOfFrame();
   block.Free();
+}
+
+void Fixture::BreakAndTell(const char* text) {
+  const bool wasBroken = Broken;
+  Fixture::BreakEvent();
+  // A place in use keeps the fixture whole: then there is nothing to tell.
+  if (!wasBroken && Broken) PostPlayerMessage(text, kJanitorSender);
 }

@@ -3,6 +3,7 @@
 // Fixture: the base of the usable furniture of the hospital (seats, sinks,
 // vending machines...), with its place, its broken state and its idle job.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,31 @@ public:
 
 protected:
   void Awake() override;
+
+  // The janitor's sender id of the break messages.
+  static constexpr const char* kJanitorSender = "Janitor";
+  // Runs this fixture's BreakEvent of the base; when the fixture broke by
+  // it (it was whole and is broken now), posts the text from the janitor.
+  void BreakAndTell(const char* text);
+
+  // Sets the place's begin and end factories (an empty one stays unset) to
+  // call the member of this fixture through a weak handle, since the place
+  // may outlive the fixture. Without a place nothing is set.
+  template <class T>
+  void SetPlaceActions(Ptr<NPCAction> (T::*begin)(), Ptr<NPCAction> (T::*end)()) {
+    MoveTarget* place = moveTarget.Get();
+    if (place == nullptr) return;
+    platform::engine::Handle<T> self(static_cast<T*>(this));
+    auto factory = [self](Ptr<NPCAction> (T::*member)()) -> std::function<Ptr<NPCAction>()> {
+      if (member == nullptr) return nullptr;
+      return [self, member]() -> Ptr<NPCAction> {
+        T* fixture = self.Get();
+        return fixture != nullptr ? (fixture->*member)() : nullptr;
+      };
+    };
+    if (begin != nullptr) place->Begin = factory(begin);
+    if (end != nullptr) place->End = factory(end);
+  }
 
 private:
   // Takes a save block, creates the marker at the origin, hangs it below the

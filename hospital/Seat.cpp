@@ -24,18 +24,8 @@ using platform::engine::SkinnedMeshRenderer;
 
 void Seat::Start() {
   Fixture::Start();
+  SetPlaceActions(&Seat::BeginInteraction, &Seat::EndInteraction);
   Handle<Seat> self(this);
-  if (MoveTarget* place = moveTarget.Get()) {
-    // Through a weak handle: the place may outlive the seat.
-    place->Begin = [self]() -> Ptr<NPCAction> {
-      Seat* seat = self.Get();
-      return seat != nullptr ? seat->BeginInteraction() : nullptr;
-    };
-    place->End = [self]() -> Ptr<NPCAction> {
-      Seat* seat = self.Get();
-      return seat != nullptr ? seat->EndInteraction() : nullptr;
-    };
-  }
   if (auto* clickable = GetComponent<Clickable>()) {
     clickable->SetAllowInteractionFunc([self] {
       const Seat* seat = self.Get();

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "baselib/EventManager.h"
 #include "characters/ModelDefintion.h"
 #include "characters/ModelProperties.h"
 #include "characters/Move.h"
@@ -19,6 +21,8 @@
 #include "characters/tests/CharacterTestSupport.h"
 #include "game/core/Clickable.h"
 #include "game/core/DoctorService.h"
+#include "game/core/GameEvents.h"
+#include "game/core/MessageData.h"
 #include "game/core/SelectionHighlighter.h"
 #include "hospital/KOVANT_NPC.h"
 #include "platform/engine/Animator.h"
@@ -30,6 +34,29 @@
 #include "platform/nav/NavMeshAgent.h"
 
 namespace hosptest {
+
+// One message shown to the player: sender, type and text.
+struct ShownMessage {
+  std::string sender;
+  MessageTypes type = MessageTypes::Message;
+  std::string text;
+};
+
+// Records the messages shown to the player once Listen has run (the bus
+// forgets the listener with the engine's reset).
+class MessageRecorder {
+public:
+  std::vector<ShownMessage> shown;
+  void Listen() {
+    EventManager::AddListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(BWKDelegate(
+        [this](BWKEventArgs& e) {
+          const auto& data = static_cast<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage&>(e).Data;
+          if (data == nullptr) return;
+          shown.push_back({data->SenderUniqueID.value_or("<none>"), data->MessageType, data->Text.value_or("")});
+        },
+        "shown messages"));
+  }
+};
 
 // A game character that asks for no work.
 class Sitter : public KOVANT_NPC {

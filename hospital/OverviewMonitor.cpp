@@ -1,0 +1,8 @@
+#include "hospital/OverviewMonitor.h"
+
+#include "hospital/Room.h"
+
+void OverviewMonitor::Start() {
+  room = GetComponentInParent<::Room>();
+  ScreenFixture::Start();
+}
