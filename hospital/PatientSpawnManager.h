@@ -148,6 +148,13 @@ public:
   // The copy produced by the last case copy; read by the running routine.
   std::shared_ptr<Case> main;
 
+  // Where the case loader asks for a case by name: a routine that stores
+  // the case in *out and ends (none stored: the case could not be loaded).
+  // Empty: the content loader (DataFiles::GetCase).
+  using CaseSource =
+      std::function<platform::engine::Routine(const std::string& name, std::shared_ptr<std::shared_ptr<const Case>> out)>;
+  CaseSource caseSource;
+
   // ---- Requests ------------------------------------------------------------------
 
   // Queues a request with these three fields.

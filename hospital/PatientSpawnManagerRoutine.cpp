@@ -296,11 +296,12 @@ Routine PatientSpawnManager::SpawnRoutine(std::shared_ptr<SpawnCase> request) {
   }
 
   // 23.
+  const bool bedChosen = bed.Get() != nullptr;
   co_yield AddPatient(patient.Get(), bed.Get());
 
   // 24. The wait ends with the link, or with an error once bed or patient
   // is gone.
-  if (request->Bed && bed.Get() != nullptr) {
+  if (bedChosen) {
     for (;;) {
       if (!bed || !patient) {
         Log::Error("[PatientSpawnManager] The bed or the patient of the case [" + name +
@@ -328,12 +329,15 @@ Routine PatientSpawnManager::SpawnRoutine(std::shared_ptr<SpawnCase> request) {
 
 Routine PatientSpawnManager::GetCase(std::string name, std::shared_ptr<LoadState> state) {
   auto out = std::make_shared<CasePrototype>();
-  co_yield DataFiles::Instance().GetCase(name, out);
+  auto ask = [this, &name, &out]() -> Routine {
+    return caseSource ? caseSource(name, out) : DataFiles::Instance().GetCase(name, out);
+  };
+  co_yield ask();
   int tries = 0;
   while (*out && tries < kCaseRetries && AmbulanceBayFull() && ArrivesByAmbulance(**out)) {
     ++tries;
     *out = nullptr;
-    co_yield DataFiles::Instance().GetCase(name, out);
+    co_yield ask();
   }
   if (tries == kCaseRetries)
     Log::Warning(kRetriesPrefix + std::to_string(kCaseRetries) + kRetriesSuffix);
