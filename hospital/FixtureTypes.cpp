@@ -8,6 +8,7 @@
 #include "hospital/AdjustHeightAction.h"
 #include "hospital/Fixture.h"
 #include "hospital/SitJob.h"
+#include "hospital/SleepingBedInteraction.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -32,9 +33,15 @@ void RegisterFixtureTypes() {
 
 void RegisterFixtureContent() {
   using platform::engine::TemplateCatalogue;
-  if (TemplateCatalogue::Contains(Fixture::kBrokenMarkerTemplate)) return;
-  TemplateCatalogue::Register(Fixture::kBrokenMarkerTemplate, [](platform::engine::GameObject& root) {
-    // Aimed at itself until a repair job asks for it (GetBrokenMoveTarget).
-    root.AddComponent<MoveTarget>()->Target = root.GetTransform();
-  });
+  if (!TemplateCatalogue::Contains(Fixture::kBrokenMarkerTemplate)) {
+    TemplateCatalogue::Register(Fixture::kBrokenMarkerTemplate, [](platform::engine::GameObject& root) {
+      // Aimed at itself until a repair job asks for it (GetBrokenMoveTarget).
+      root.AddComponent<MoveTarget>()->Target = root.GetTransform();
+    });
+  }
+  if (!TemplateCatalogue::Contains(SleepingBedInteraction::kHolderTemplate)) {
+    // A bare object with an identity: the registry keeps and saves it.
+    TemplateCatalogue::Register(SleepingBedInteraction::kHolderTemplate,
+                                [](platform::engine::GameObject& root) { root.AddComponent<UniqueID>(); });
+  }
 }

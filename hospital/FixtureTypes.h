@@ -8,5 +8,7 @@
 void RegisterFixtureTypes();
 
 // Registers "Prefabs/BrokeTarget", the marker of a broken fixture (an object
-// with a MoveTarget aimed at itself), unless the template catalogue has it.
+// with a MoveTarget aimed at itself), and "Prefabs/UniqueIDObject", a bare
+// object with an identity (the sleeping bed's holder), each unless the
+// template catalogue has it.
 void RegisterFixtureContent();

@@ -6,6 +6,7 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/NPC.h"
+#include "hospital/FixtureTypes.h"
 #include "hospital/InstantiateWait.h"
 #include "hospital/RuntimeObject.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,11 @@ using platform::engine::GameObject;
 using platform::engine::Handle;
 using platform::engine::Routine;
 using platform::engine::Transform;
+
+void SleepingBedInteraction::Awake() {
+  RegisterFixtureContent();
+  UniqueID::Awake();
+}
 
 Routine SleepingBedInteraction::PutIntoBed(NPC* doctor) {
   Handle<NPC> who(doctor);

@@ -29,4 +29,8 @@ public:
   // the game clock runs at speed 1 and the doctor's animator gets
   // "ActionFinished".
   void EndInteraction(NPC* doctor);
+
+protected:
+  // Registers the holder's template, then the identity's creation.
+  void Awake() override;
 };
