@@ -77,6 +77,9 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {{"ward", "--load"}, "--load: the value is missing"},
       {{"ward", "--bogus"}, "--bogus: unknown option"},
       {{"ward", "Pneumonie", "Zweiter"}, "Zweiter: unexpected argument"},
+      {{"ward", "--spawn", "Pneumonie"}, "Pneumonie: --spawn spawns the case list's cases"},
+      {{"ward", "--spawn", "--save-at", "5", "w"}, "--save-at: not with --spawn"},
+      {{"ward", "--load", "x.ksg", "--spawn"}, "--load: not with --spawn"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
