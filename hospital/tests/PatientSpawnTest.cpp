@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/PatientBedJobs.h"
 #include "hospital/PatientEnterJob.h"
 #include "hospital/tests/PatientSpawnSupport.h"
@@ -218,6 +219,38 @@ TEST_F(PatientSpawnTest, AnAmbulanceCaseGoesThroughTheEmergencyPath) {
     PatientController* patient = spawned[0].patient.Get();
     EXPECT_TRUE(registry->UnassignedEmergencies.Contains(patient));
     EXPECT_NE(registry->EmergencyBed(patient), nullptr) << "its stretcher was made";
+  }
+}
+
+TEST_F(PatientSpawnTest, WithTheAmbulanceBayFullAnEmergencyCaseIsAskedForThreeTimesMoreAndDropped) {
+  // A bay without a free parking place.
+  auto* bay = MakeRoom<AmbulanceWaitingRoom>("Liegendanfahrt");
+  bay->GetGameObject()->SetTag(PatientSpawnManager::kAmbulanceBayTag);
+  Frames(1);
+  struct Row {
+    std::string name;
+    std::string arrival;
+    int loads;
+    bool spawns;
+  };
+  const std::vector<Row> rows = {
+      {"RTW", "AT_Ambulance", 4, false},
+      {"NEF", "AT_EmergencyDoctor", 4, false},
+      {"Fuss", "AT_Unassisted", 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AddCase(row.name, row.arrival);
+    spawned.clear();
+    LogCapture log;
+    spawner->SpawnPatient(row.name);
+    ASSERT_TRUE(SpawnAll());
+    EXPECT_EQ(asked[row.name], row.loads);
+    EXPECT_EQ(spawned.size(), row.spawns ? 1u : 0u);
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "No suitable case found (allowErPatients = false) in  3 tries."),
+              !row.spawns);
+    EXPECT_EQ(log.Contains(LogLevel::Error, PatientSpawnManager::kErCaseNotAllowed), !row.spawns);
+    EXPECT_EQ(HeldSaveBlocks(), 0u);
   }
 }
 
