@@ -254,6 +254,27 @@ TEST_F(PatientSpawnTest, WithTheAmbulanceBayFullAnEmergencyCaseIsAskedForThreeTi
   }
 }
 
+TEST_F(PatientSpawnTest, ADelayOfOneSecondOrMoreWaitsInEngineTimeBeforeTheCopy) {
+  AddCase("A");
+  struct Row {
+    int delay;
+    double atLeast;
+  };
+  for (const Row& row : {Row{0, 0.0}, Row{2, 2.0}}) {
+    SCOPED_TRACE(row.delay);
+    spawned.clear();
+    spawner->SpawnPatient(row.delay, "A", {});
+    int frames = 0;
+    while (spawned.empty() && frames < 600) {
+      Frames(1);
+      ++frames;
+    }
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_GE(frames * kFrame, row.atLeast);
+    EXPECT_LT(frames * kFrame, row.atLeast + 1.0);
+  }
+}
+
 // ---- Every way out frees the queue ----------------------------------------------------
 
 TEST_F(PatientSpawnTest, ASpawnLeftByAnErrorOrAnExceptionFreesTheQueueAndTheSaveBlock) {
