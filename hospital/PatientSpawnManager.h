@@ -24,9 +24,6 @@
 namespace platform::engine {
 class Transform;
 }
-namespace Brindlewood::KOVANT::Events::KovantEvents {
-class PatientActionStateChanged;
-}
 
 class AmbulanceWaitingRoom;
 class Bed;
