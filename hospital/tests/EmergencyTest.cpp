@@ -21,7 +21,7 @@
 #include "hospital/Exit.h"
 #include "hospital/PatientManager.h"
 #include "hospital/Room.h"
-#include "hospital/tests/PatientTestSupport.h"
+#include "hospital/tests/EmergencySupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
@@ -55,14 +55,10 @@ public:
 
 // The spawn place of ambulance beds, a bay with two places, the exit and
 // the external room its wheel-outs go to; the player messages are heard.
-class EmergencyTest : public hosptest::PatientFixture {
+class EmergencyTest : public hosptest::EmergencyFixture {
 protected:
   void SetUp() override {
-    PatientFixture::SetUp();
-    RegisterBedTransportTypes();
-    spawnPos = GameObject::Create("AmbulanceSpawnPos");
-    spawnPos->GetTransform()->SetPosition({-8.0f, 0.0f, -8.0f});
-    registry->AmbulanceSpawnPos = spawnPos;
+    EmergencyFixture::SetUp();
     bay = MakeRoom<TestBay>("AmbulanceWaitingRoom", {}, {-8.0f, 0.0f, 0.0f});
     bay->GetGameObject()->SetTag(PatientManager::kAmbulanceBayTag);
     exit = MakeRoom<Exit>("Exit", {}, {10.0f, 0.0f, 0.0f});
@@ -81,41 +77,6 @@ protected:
     Frames(1);
   }
 
-  // Runs frames until done holds, at most that many; answers whether it held.
-  static bool RunUntil(const std::function<bool()>& done, int frames = 1200) {
-    for (int i = 0; i < frames && !done(); ++i) Frames(1);
-    return done();
-  }
-
-  // An emergency patient of the arrival type whose case gives seconds until
-  // arrival; walks == false keeps it from doing anything (it never lies down).
-  PatientController* Emergency(const std::string& id, const std::string& arrival, int seconds, bool walks = true,
-                               const std::string& first = "Erika", const std::string& last = "Muster") {
-    PatientController* patient = MakePatient(id, {-4.0f, 0.0f, -6.0f}, first, last);
-    patient->CaseData()->SetArrivalType(arrival);
-    patient->Patient_Data()->SetTimeTillERArrival(seconds);
-    patient->StateMaschineRunning = walks;
-    return patient;
-  }
-
-  // Runs the routine that brings the emergency in to its end, with the game
-  // clock held, so no countdown second passes meanwhile.
-  void BringIn(PatientController* patient) {
-    clock->PauseClock = true;
-    platform::engine::Coroutine routine = registry->StartCoroutine(registry->CreateEmergencyPatient(patient));
-    ASSERT_TRUE(RunUntil([&] { return !routine.IsRunning(); }, 120));
-    clock->PauseClock = false;
-  }
-
-  // Brings the emergency in and lets it lie down on its stretcher, the
-  // clock held throughout.
-  void BringInLying(PatientController* patient) {
-    BringIn(patient);
-    clock->PauseClock = true;
-    ASSERT_TRUE(RunUntil([&] { return patient->Bed() != nullptr; }));
-    clock->PauseClock = false;
-  }
-
   static int Countdown(const PatientController* patient) { return patient->GetERHistroy()->TimeTillERArrival; }
 
   std::vector<PatientController*> InBay() const {
@@ -124,12 +85,6 @@ protected:
     return in;
   }
 
-  static bool IsHidden(const GameObject* object) {
-    const auto* hider = object->GetComponent<DisableRenderer>();
-    return hider != nullptr && hider->Hidden();
-  }
-
-  GameObject* spawnPos = nullptr;
   TestBay* bay = nullptr;
   Exit* exit = nullptr;
   std::vector<std::string> messages;

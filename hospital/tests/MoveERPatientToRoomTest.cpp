@@ -19,7 +19,7 @@
 #include "hospital/AmbulanceCrew.h"
 #include "hospital/BedTransport.h"
 #include "hospital/PorterTypes.h"
-#include "hospital/tests/PatientTestSupport.h"
+#include "hospital/tests/EmergencySupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 
@@ -44,22 +44,23 @@ public:
 // its bed), a stretcher standing in the bay with its patient lying in it and
 // listed as an unassigned emergency, the crew member below the stretcher
 // and the place "AmbulancePos" the crew leaves by.
-class MoveERPatientToRoomTest : public hosptest::PatientFixture {
+class MoveERPatientToRoomTest : public hosptest::EmergencyFixture {
 protected:
   void SetUp() override {
-    PatientFixture::SetUp();
-    RegisterBedTransportTypes();
+    EmergencyFixture::SetUp();
     ward = MakeWard("Behandlung 1", {"A", "B", "C"}, true, {}, {4.0f, 0.0f, 4.0f});
     GameObject* bay = GameObject::Create("AmbulanceWaitingRoom");
     bay->GetTransform()->SetPosition({-6.0f, 0.0f, -6.0f});
     stretcher = MakeBed("Bed 1", bay->GetTransform(), {-6.0f, 0.0f, -6.0f});
-    GameObject* leave = GameObject::Create(TreatmentRoom::kAmbulancePosName);
-    leave->GetTransform()->SetPosition({-10.0f, 0.0f, -4.0f});
-    ambulancePos = leave->AddComponent<MoveTarget>();
-    ambulancePos->Target = leave->GetTransform();
+    ambulancePos = MakeAmbulancePos({-10.0f, 0.0f, -4.0f});
     patient = MakePatient("P-ER", {-6.0f, 0.0f, -6.0f}, "Nora", "Notfall");
+    bayPlace = MakeSpot(nullptr, "Amb 1");
+    bayPlace->GetTransform()->SetPosition({-6.0f, 0.0f, -6.0f});
     Frames(1);
-    stretcher->SetExtern();
+    // The stretcher stands on the bay's parking place, as its crew left it.
+    stretcher->RoomTarget = bayPlace;
+    bayPlace->SetBedIsOnTheWay(stretcher);
+    bayPlace->ReachedTarget(stretcher);
     patient->SetBed(stretcher);
     patient->GetTransform()->SetParent(stretcher->MoveTargetPatient->GetTransform());
     registry->UnassignedEmergencies.Add(patient);
@@ -74,16 +75,6 @@ protected:
     AmbulanceCrew::Register(&crew);
     Frames(1);
   }
-  void TearDown() override {
-    AmbulanceCrew::Reset();
-    PatientFixture::TearDown();
-  }
-
-  static bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frames(1);
-    return done();
-  }
-
   // A further patient lying in the spot's bed.
   PatientController* Occupy(int spot) {
     PatientController* other = MakePatient("P-" + std::to_string(spot), {}, "Otto", "Belegt");
@@ -117,6 +108,7 @@ protected:
   }
 
   Ward ward;
+  BedParking* bayPlace = nullptr;
   Bed* stretcher = nullptr;
   MoveTarget* ambulancePos = nullptr;
   PatientController* patient = nullptr;
@@ -251,8 +243,11 @@ TEST_F(MoveERPatientToRoomTest, TheCrewWheelsTheStretcherInAndLeavesTheGame) {
   Handle<NPC> member(crewMember);
   LogCapture log;
   ward.room->MoveERPatientToRoom(patient);
+  // The caller marks the stretcher as away directly after the call.
+  stretcher->SetExtern();
   ASSERT_TRUE(RunUntil([&] { return !member; }, 60 * 90));
-  EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "XX"));
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+  EXPECT_EQ(bayPlace->State(), BedParkingState::Empty) << "the stretcher left the bay's place";
   EXPECT_EQ(destination->LinkedBed(), stretcher);
   EXPECT_EQ(destination->State(), BedParkingState::Ready);
   EXPECT_EQ(stretcher->RoomTarget.Get(), destination);
