@@ -17,6 +17,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -265,6 +266,20 @@ TEST_F(DeviceJobTest, AScannerJobCancelledBetweenItsStagesPutsTheModelBackOnTheP
   // Nothing re-parents it afterwards.
   Frames(120);
   ExpectModelOnPatient();
+}
+
+TEST_F(DeviceJobTest, APatientWithoutModelPropertiesIsWarnedAboutAndTheJobGoesOn) {
+  platform::engine::Object::Destroy(model->GetComponent<PatientProperties>());
+  Frames(1);
+  Scanner ct = MakeScanner(ReadControllerAsset(kScanner));
+  LogCapture log;
+  auto job = Give(std::make_shared<LayOntoCTJob>(place, ct.scanner, ct.table, ct.laydown));
+  Frames(1);
+  EXPECT_EQ(log.Texts(LogLevel::Warning),
+            std::vector<std::string>{"Could not find a PatientProperties component on " + patient->Name() + "."});
+  EXPECT_EQ(job->props.Get(), nullptr);
+  EXPECT_EQ(job->patient.Get(), patient);
+  EXPECT_TRUE(RunUntil([&] { return job->stateIndex == 3; }, 30.0));
 }
 
 // A job waiting in stage `stage` for `state`, which never comes.
