@@ -20,12 +20,17 @@ class OldKovantEventArgs;
 // hidden stretcher and patient are shown, the crew member (a paramedic for
 // "AT_Ambulance", else an emergency doctor) is made at the stretcher's
 // porter place and given the job that wheels the stretcher into the place.
+//
+// A place counts as free while its MoveTarget is free (no occupant, no lock)
+// and it is not promised to a living patient whose crew has not taken it
+// yet: the crew member is made over several frames, so a second emergency
+// arriving meanwhile is given another place, not the same one.
 class AmbulanceWaitingRoom : public Room {
 public:
   static constexpr const char* kParamedicTemplate = "Prefabs/Characters/Paramedic";
   static constexpr const char* kEmergencyDocTemplate = "Prefabs/Characters/EmergencyDoc";
   static constexpr const char* kArrivalAmbulance = "AT_Ambulance";
-  static constexpr const char* kNotOffered = "AmbulanceWaitingRoom.CanAddPatient is not implemented";
+  static constexpr const char* kNotOffered = "The method or operation is not implemented.";
 
   // The parking places, in child order (a property: read and written).
   std::vector<platform::engine::Handle<BedParking>> ParkingSpots;
@@ -35,6 +40,8 @@ public:
   bool AddCharacter(KOVANT_NPC* character) override;
   // At least one parking place is free.
   bool IsFree() const;
+  // The place is free (see above).
+  bool IsFree(const BedParking& place) const;
   RoomTypes GetRoomType() override { return RoomTypes::AmbulanceWaitingRoom; }
   // Not offered by the bay: throws a not-implemented KovantException.
   std::string CanAddPatient(PatientController* patient) override;
@@ -53,5 +60,14 @@ protected:
   void Start() override;
 
 private:
+  struct Promise {
+    platform::engine::Handle<BedParking> place;
+    platform::engine::Handle<PatientController> patient;
+  };
+  // Forgets promises whose patient is gone or whose place's MoveTarget was
+  // taken (from then on the MoveTarget itself tells).
+  void ForgetKeptPromises() const;
+
+  mutable std::vector<Promise> m_promised;
   std::vector<platform::engine::Handle<NPC>> m_crew;
 };

@@ -22,6 +22,7 @@ class WaitingRoom;
 //            registered as waiting                                   -> "2"
 //            No seat: the full-department message (once per job), a
 //            pause of kAskAgainSeconds game seconds at the reception -> "1"
+//            (the patient stays in no list until it has a seat)
 //   "2"      the seat's begin action (the patient sits down)         -> "3"
 //   "3"      a one-frame pause, kept (the patient sits)
 //   "Cancel" stop the animation, free the seat, check the character  -> "Finish"
@@ -59,9 +60,10 @@ public:
   void OnCancel() override;
   // The base action record only.
   Ptr<XmlData> Save() override;
-  // A JSM and its states, then the base record; the machine resumes in "3"
-  // when the patient holds a seat (occupies or has locked one), else at
-  // "Start" with the spawner's reception.
+  // A JSM and its states, then the base record. The machine resumes (when
+  // the loaded job first asks for an action, once the save game's links are
+  // restored) in "3" when the patient holds a seat (occupies or walks to
+  // one), else at "Start" with the spawner's reception.
   void Load(const Ptr<XmlData>& data) override;
 
   // The full-department message was sent by this job.
@@ -75,8 +77,13 @@ private:
   MoveTarget* HeldSeat() const;
   PatientController* Patient() const;
 
+  // Picks the state a loaded job goes on with.
+  void Resume();
+
   platform::engine::Handle<MoveTarget> m_seat;
   bool m_caseStarted = false;
   bool m_fullMessageSent = false;
+  // Made by Load: OnStart keeps the machine, the first action resumes.
   bool m_loaded = false;
+  bool m_resumePending = false;
 };

@@ -42,12 +42,16 @@ void RegisterPorterContent() {
   RegisterBedContent();
   if (TemplateCatalogue::Contains(kPorterTemplate)) return;
   TemplateCatalogue::Register(kPorterTemplate, [](GameObject& root) {
-    AddWalkingBody(root, ReadControllerAsset(kPorterControllerAsset), 0.3f);
-    root.AddComponent<Move>();
-    root.AddComponent<platform::engine::Outlinable>();
-    root.AddComponent<SelectionHighlighter>();
-    root.AddComponent<Clickable>();
-    root.AddComponent<GrabObject>();
+    AddPusherBody(root);
     root.AddComponent<Porter>();
   });
+}
+
+void AddPusherBody(GameObject& root) {
+  AddWalkingBody(root, ReadControllerAsset(kPorterControllerAsset), 0.3f);
+  root.AddComponent<Move>();
+  root.AddComponent<platform::engine::Outlinable>();
+  root.AddComponent<SelectionHighlighter>();
+  root.AddComponent<Clickable>();
+  root.AddComponent<GrabObject>();
 }

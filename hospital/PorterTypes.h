@@ -29,3 +29,11 @@ protected:
 // agent and path follower, a Clickable, a Move mover and a GrabObject.
 // Also registers the porter and bed transport types.
 void RegisterPorterContent();
+
+namespace platform::engine {
+class GameObject;
+}
+// The body of a character that pushes beds, without its character class:
+// the porter's animator controller, a navigation agent and path follower, a
+// Move mover, the outline, a Clickable and a GrabObject.
+void AddPusherBody(platform::engine::GameObject& root);

@@ -5,7 +5,12 @@
 #include <mutex>
 
 #include "game/core/EnumNames.h"
+#include "characters/CharactersTypes.h"
+#include "hospital/AmbulanceBed.h"
+#include "hospital/AmbulanceWaitingRoom.h"
+#include "hospital/BedParking.h"
 #include "hospital/ChillRoom.h"
+#include "hospital/PatientEnterJob.h"
 #include "hospital/Room.h"
 #include "hospital/ShockRoom.h"
 #include "hospital/TreatmentRoom.h"
@@ -27,6 +32,7 @@ const char* RoomTypeName(RoomTypes type) { return EnumValueName(kRoomTypeNames, 
 void RegisterRoomTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
+    characters::Registry();
     platform::TypeRegistry::Global().AddModule("hospital_rooms", [](platform::TypeModule& m) {
       m.Enum<RoomTypes>("RoomTypes", {{RoomTypes::Floor, "Floor"},
                                       {RoomTypes::TreatmentRoom, "TreatmentRoom"},
@@ -41,9 +47,29 @@ void RegisterRoomTypes() {
       // Only the engine makes rooms; references to them are saved as ids.
       m.Class<Room>("Room").NoFactory();
       m.Class<WaitingRoom>("WaitingRoom").NoFactory().Base<Room>();
-      m.Class<TreatmentRoom>("TreatmentRoom").NoFactory().Base<Room>();
+      m.Class<TreatmentRoom>("TreatmentRoom")
+          .NoFactory()
+          .Base<Room>()
+          .Method("JobFinished", &TreatmentRoom::JobFinished);
       m.Class<ShockRoom>("ShockRoom").NoFactory().Base<TreatmentRoom>();
       m.Class<ChillRoom>("ChillRoom").NoFactory().Base<Room>();
+      m.Class<AmbulanceWaitingRoom>("AmbulanceWaitingRoom")
+          .NoFactory()
+          .Base<Room>()
+          .Property(
+              "ParkingSpots",
+              [](const AmbulanceWaitingRoom& bay) {
+                std::vector<BedParking*> places;
+                for (const auto& place : bay.ParkingSpots) places.push_back(place.Get());
+                return places;
+              },
+              [](AmbulanceWaitingRoom& bay, std::vector<BedParking*> places) {
+                bay.ParkingSpots.assign(places.begin(), places.end());
+              })
+          .Method("JobFinished", &AmbulanceWaitingRoom::JobFinished);
+      m.Class<AmbulanceBed>("AmbulanceBed").NoFactory();
+      // The walk-in job is made again by name when a save game is loaded.
+      m.Class<PatientEnterJob>("PatientEnterJob").Base<Job>();
     });
   });
 }
