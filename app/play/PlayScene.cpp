@@ -21,6 +21,10 @@
 #include "game/core/ScenarioManager.h"
 #include "game/core/ScoreManager.h"
 #include "hospital/BedTypes.h"
+#include "hospital/CrowdManager.h"
+#include "hospital/CrowdMember.h"
+#include "hospital/ExternalRoomTypes.h"
+#include "hospital/IdleTargetManager.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
@@ -86,6 +90,11 @@ void AddBareModelToPatients() {
 }  // namespace
 
 PlayScene::~PlayScene() {
+  // The idle places' registry listens on the process-wide event bus: it
+  // stops before the engine forgets the scene, so the next run's places do
+  // not find it.
+  if (IdleTargetManager* idle = m_level.idleTargets.Get())
+    platform::engine::Object::DestroyImmediate(idle);
   m_doctor.reset();
   DoctorService::Unregister(&Doctors());
 }
@@ -100,7 +109,7 @@ PlayDoctor& PlayScene::AddPlayer() {
   return *m_doctor;
 }
 
-std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models) {
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -108,6 +117,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterBedContent();
   RegisterFixtureTypes();
   RegisterFixtureContent();
+  RegisterExternalRoomTypes();
+  RegisterCrowdContent();
   RegisterPatientTypes();
   PlayActionManager::AddToPatientTemplate();
   if (models == Models::Bare)
@@ -127,7 +138,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_pool = nurses->AddComponent<PlayWardPool>();
   nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
   scene->m_level.ConfigureRegistry(*scene->m_registry);
-  if (models == Models::Catalogue)
+  // The crowd starts with the first frame: without visitors it spawns
+  // nobody.
+  if (CrowdManager* crowd = scene->m_level.crowd.Get(); crowd != nullptr && visitors == Visitors::None)
+    crowd->autoSpawn = false;
+  if (models == Models::Catalogue || visitors == Visitors::Crowd)
     LoadPatientModels(contentFolder, *GameObject::Create("ModelManager")->AddComponent<ModelManager>());
   Frame();
   return scene;
