@@ -20,6 +20,7 @@
 #include "game/core/FinishedCasesManager.h"
 #include "game/core/ScenarioManager.h"
 #include "game/core/ScoreManager.h"
+#include "hospital/AmbulanceCrewContent.h"
 #include "hospital/BedTypes.h"
 #include "hospital/CrowdManager.h"
 #include "hospital/CrowdMember.h"
@@ -127,6 +128,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
     PatientTemplateHooks::Remove(kBareModelHook);
   RegisterPatientContent();
   RegisterPorterContent();
+  // The ambulance crews the bay makes for arriving emergencies.
+  RegisterAmbulanceContent();
   // The inert blocker a bed puts on the places it blocks while it is pushed.
   chartest::RegisterMoveContent();
   EnsureIdentityRegistry();
