@@ -22,10 +22,6 @@
 #include "game/core/ScoreManager.h"
 #include "hospital/AmbulanceCrewContent.h"
 #include "hospital/BedTypes.h"
-#include "hospital/CrowdManager.h"
-#include "hospital/CrowdMember.h"
-#include "hospital/ExternalRoomTypes.h"
-#include "hospital/IdleTargetManager.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
@@ -91,11 +87,6 @@ void AddBareModelToPatients() {
 }  // namespace
 
 PlayScene::~PlayScene() {
-  // The idle places' registry listens on the process-wide event bus: it
-  // stops before the engine forgets the scene, so the next run's places do
-  // not find it.
-  if (IdleTargetManager* idle = m_level.idleTargets.Get())
-    platform::engine::Object::DestroyImmediate(idle);
   m_doctor.reset();
   DoctorService::Unregister(&Doctors());
 }
@@ -110,7 +101,7 @@ PlayDoctor& PlayScene::AddPlayer() {
   return *m_doctor;
 }
 
-std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors) {
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -118,8 +109,6 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterBedContent();
   RegisterFixtureTypes();
   RegisterFixtureContent();
-  RegisterExternalRoomTypes();
-  RegisterCrowdContent();
   RegisterPatientTypes();
   PlayActionManager::AddToPatientTemplate();
   if (models == Models::Bare)
@@ -141,11 +130,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_pool = nurses->AddComponent<PlayWardPool>();
   nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
   scene->m_level.ConfigureRegistry(*scene->m_registry);
-  // The crowd starts with the first frame: without visitors it spawns
-  // nobody.
-  if (CrowdManager* crowd = scene->m_level.crowd.Get(); crowd != nullptr && visitors == Visitors::None)
-    crowd->autoSpawn = false;
-  if (models == Models::Catalogue || visitors == Visitors::Crowd)
+  if (models == Models::Catalogue)
     LoadPatientModels(contentFolder, *GameObject::Create("ModelManager")->AddComponent<ModelManager>());
   Frame();
   return scene;

@@ -88,39 +88,6 @@ TEST_F(WardTest, TheWardRunsTheSameTwice) {
   }
 }
 
-// Visitors come while the patients are treated: the first three within the
-// first seconds, each heading for an idle place of its tag; at second 60
-// one incident is drawn and what it does shows (a fixture breaks or the
-// laboratory's overload is announced). The same in every run.
-TEST_F(WardTest, TheWardShowsVisitorsAndOneIncidentTheSameTwice) {
-  play::WardOptions options;
-  options.seconds = 70;
-  const WardRun first = Ward(options);
-  const WardRun second = Ward(options);
-  ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, second.out);
-  for (const char* part : {"visitor  Besucher 1 arrives (", "visitor  Besucher 3 arrives (", "visitor  Besucher 1 goes to ",
-                           "visitor  Besucher 3 goes to "}) {
-    EXPECT_THAT(first.out, HasSubstr(part));
-  }
-  // Only the crowd's idle places are visited.
-  std::istringstream lines(first.out);
-  for (std::string line; std::getline(lines, line);) {
-    const auto at = line.find(" goes to ");
-    if (line.find("visitor  ") == std::string::npos || at == std::string::npos) continue;
-    SCOPED_TRACE(line);
-    const std::string place = line.substr(at + 9);
-    EXPECT_TRUE(place == "Snackautomat" || place == "Sideboard" || place == "Sideboard Flur" ||
-                place == "Sideboard Aufenthalt");
-  }
-  EXPECT_THAT(first.out, Not(HasSubstr("visitor  Besucher 4 ")));
-  EXPECT_THAT(first.out, Not(HasSubstr("porter   CrowdMember")));
-  const auto drawn = first.out.find("[  60] incident drawn\n");
-  ASSERT_NE(drawn, std::string::npos) << first.out;
-  const std::string after = first.out.substr(drawn + 22, 30);
-  EXPECT_TRUE(after.starts_with("[  60] fixture  ") || after.starts_with("[  60] message  ")) << after;
-}
-
 TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {
   play::WardOptions options;
   options.seconds = 90;
