@@ -250,19 +250,15 @@ int main(int argc, char** argv) {
   if (!bench::Initialize(argc, argv, defaults)) return 1;
   bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto rate = [&reporter](const char* name) {
-    auto it = reporter.rates.find(name);
-    return it == reporter.rates.end() ? 0.0 : it->second;
-  };
-  const double ours = rate("Ours_Characters");
-  const double bare = rate("Bare_Corridors");
+  const double ours = reporter.Rate("Ours_Characters");
+  const double bare = reporter.Rate("Bare_Corridors");
   if (ours > 0.0 && bare > 0.0) {
     std::printf("\nMedians, 100 walkers per 60 Hz frame:\n%-12s %12s %12s %10s\n", "work", "characters us",
                 "corridors us", "ours/bare");
     std::printf("%-12s %12.1f %12.1f %10.2f   (target: characters under 600 us)\n", "Frame", 1e6 / ours, 1e6 / bare,
                 bare / ours);
   }
-  const double jobs = rate("Ours_IdleJobs");
+  const double jobs = reporter.Rate("Ours_IdleJobs");
   if (ours > 0.0 && jobs > 0.0) {
     std::printf("%-12s %12.1f %12.1f %10.2f   (job layer per character: %.2f us; target: under 2 us)\n", "IdleJobs",
                 1e6 / jobs, 1e6 / ours, ours / jobs, (1e6 / jobs - 1e6 / ours) / kCharacters);

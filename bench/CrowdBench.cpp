@@ -185,12 +185,8 @@ int main(int argc, char** argv) {
   if (!bench::Initialize(argc, argv, defaults)) return 1;
   bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto rate = [&reporter](const char* name) {
-    auto it = reporter.rates.find(name);
-    return it == reporter.rates.end() ? 0.0 : it->second;
-  };
-  const double crowd = rate("Ours_Crowd");
-  const double bare = rate("Bare_IdleJobs");
+  const double crowd = reporter.Rate("Ours_Crowd");
+  const double bare = reporter.Rate("Bare_IdleJobs");
   if (crowd > 0.0 && bare > 0.0) {
     std::printf("\nMedians, 100 idling characters per 60 Hz frame:\n%-12s %12s %12s %10s\n", "work", "crowd us",
                 "idlejobs us", "crowd/bare");

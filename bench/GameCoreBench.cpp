@@ -147,21 +147,17 @@ int main(int argc, char** argv) {
   if (!bench::Initialize(argc, argv, defaults)) return 2;
   bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto rate = [&](const std::string& name) {
-    auto it = reporter.rates.find(name);
-    return it == reporter.rates.end() ? 0.0 : it->second;
-  };
   std::printf("\nStore of 1,000 entries with a 20-pack progression (Save + ForceRelaod against nlohmann dump + parse):\n");
-  if (rate("Ours/Store") > 0)
-    std::printf("  ours %.3f ms, peer %.3f ms, time ours/peer %.2f\n", 1e3 / rate("Ours/Store"), 1e3 / rate("Peer/Store"),
-                rate("Peer/Store") / rate("Ours/Store"));
+  if (reporter.Rate("Ours/Store") > 0)
+    std::printf("  ours %.3f ms, peer %.3f ms, time ours/peer %.2f\n", 1e3 / reporter.Rate("Ours/Store"), 1e3 / reporter.Rate("Peer/Store"),
+                reporter.Rate("Peer/Store") / reporter.Rate("Ours/Store"));
   std::printf("\nBoth reports against pugixml's bare save of the session XML (time per event):\n");
   std::printf("  %8s %12s %12s %10s\n", "events", "ours ns", "peer ns", "ours/peer");
   double first = 0;
   double last = 0;
   for (int n = 1000; n <= 9000; n += 2000) {
-    const double ours = rate("Ours/Reports/" + std::to_string(n));
-    const double peer = rate("Peer/Reports/" + std::to_string(n));
+    const double ours = reporter.Rate("Ours/Reports/" + std::to_string(n));
+    const double peer = reporter.Rate("Peer/Reports/" + std::to_string(n));
     if (ours <= 0 || peer <= 0) continue;
     std::printf("  %8d %12.1f %12.1f %10.2f\n", n, 1e9 / ours, 1e9 / peer, peer / ours);
     if (first == 0) first = 1e9 / ours;

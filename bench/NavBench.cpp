@@ -211,20 +211,16 @@ BENCHMARK(Detour_Frame)->Unit(benchmark::kMicrosecond);
 // Prints our time per item against the bare one, and the absolute times that
 // have targets of their own.
 void PrintTable(const bench::RateReporter& r) {
-  const auto rate = [&r](const char* name) {
-    auto it = r.rates.find(name);
-    return it == r.rates.end() ? 0.0 : it->second;
-  };
   std::printf("\nMedians of the runs above:\n%-10s %14s %14s %8s\n", "work", "ours us", "bare us", "ours/bare");
   for (const char* name : {"Path", "Frame"}) {
-    const double ours = rate((std::string("Ours_") + name).c_str());
-    const double bare = rate((std::string("Detour_") + name).c_str());
+    const double ours = r.Rate((std::string("Ours_") + name).c_str());
+    const double bare = r.Rate((std::string("Detour_") + name).c_str());
     if (ours <= 0.0 || bare <= 0.0) continue;
     std::printf("%-10s %14.2f %14.2f %8.2f\n", name, 1e6 / ours, 1e6 / bare, bare / ours);
   }
-  if (const double b = rate("Ours_Build"); b > 0.0) std::printf("%-10s %14.0f (target under 200000)\n", "Build", 1e6 / b);
-  if (const double c = rate("Ours_Carve"); c > 0.0) std::printf("%-10s %14.1f (carve and remove)\n", "Carve", 1e6 / c);
-  if (const double f = rate("Ours_Frame"); f > 0.0)
+  if (const double b = r.Rate("Ours_Build"); b > 0.0) std::printf("%-10s %14.0f (target under 200000)\n", "Build", 1e6 / b);
+  if (const double c = r.Rate("Ours_Carve"); c > 0.0) std::printf("%-10s %14.1f (carve and remove)\n", "Carve", 1e6 / c);
+  if (const double f = r.Rate("Ours_Frame"); f > 0.0)
     std::printf("%-10s %14.1f (100 characters per frame, target under 300)\n", "Frame", 1e6 / f);
 }
 

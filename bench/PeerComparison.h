@@ -23,6 +23,11 @@ namespace bench {
 class RateReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> rates;
+  // The remembered rate of the named benchmark; 0 when it did not run.
+  double Rate(const std::string& name) const {
+    const auto it = rates.find(name);
+    return it == rates.end() ? 0.0 : it->second;
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
