@@ -1,7 +1,6 @@
 // The spawn routine of one request: load, copy, name, create, model and
 // hand over the patient.
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +31,7 @@
 #include "hospital/PatientSpawnManager.h"
 #include "hospital/TreatmentRoom.h"
 #include "hospital/WaitingRoom.h"
+#include "platform/engine/RealClock.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -149,10 +149,9 @@ Routine PatientSpawnManager::SpawnRoutine(std::shared_ptr<SpawnCase> request) {
   // 6. The loader runs on its own; a load that takes too long is given up.
   auto load = std::make_shared<LoadState>();
   StartCoroutine(GetCase(name, load));
-  const auto started = std::chrono::steady_clock::now();
+  const double started = platform::engine::RealClock::Now();
   while (!load->done) {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const double elapsed = (platform::engine::RealClock::Now() - started) * 1000.0;
     if (elapsed > kMaxLoadMilliseconds) {
       Log::Error(kMaxTimePrefix + std::to_string(kMaxLoadMilliseconds) + kMaxTimeSuffix + name);
       co_return;

@@ -14,6 +14,7 @@
 #include "hospital/PatientBedJobs.h"
 #include "hospital/PatientEnterJob.h"
 #include "hospital/tests/PatientSpawnSupport.h"
+#include "platform/engine/RealClock.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -306,6 +307,35 @@ TEST_F(PatientSpawnTest, ASpawnLeftByAnErrorOrAnExceptionFreesTheQueueAndTheSave
     EXPECT_FALSE(spawner->spawning);
     EXPECT_EQ(HeldSaveBlocks(), 0u);
   }
+}
+
+TEST_F(PatientSpawnTest, ALoadPastTwentySecondsOfRealTimeIsGivenUpAndTheNextRequestSpawns) {
+  AddCase("B");
+  platform::engine::ScopedRealClock clock;
+  // "Langsam" never arrives; every other name comes from the fixture's cases.
+  const PatientSpawnManager::CaseSource served = spawner->caseSource;
+  spawner->caseSource = [served](const std::string& name, std::shared_ptr<std::shared_ptr<const Case>> out) {
+    if (name != "Langsam") return served(name, std::move(out));
+    return []() -> platform::engine::Routine {
+      for (;;) co_yield nullptr;
+    }();
+  };
+  LogCapture log;
+  spawner->SpawnPatient("Langsam");
+  spawner->SpawnPatient("B");
+  Frames(3);
+  clock.Advance(20.0);
+  Frames(3);
+  EXPECT_EQ(Count(log, PatientSpawnManager::kMaxTimePrefix), 0) << "20000 ms exactly is not yet past the limit";
+  EXPECT_TRUE(spawner->spawning);
+  clock.Advance(0.5);
+  ASSERT_TRUE(SpawnAll());
+  EXPECT_EQ(Count(log, std::string(PatientSpawnManager::kMaxTimePrefix) + "20000" +
+                           PatientSpawnManager::kMaxTimeSuffix + "Langsam"),
+            1);
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_EQ(spawned[0].request->Name, "B");
+  EXPECT_EQ(HeldSaveBlocks(), 0u);
 }
 
 TEST_F(PatientSpawnTest, AModelThatNeverLoadsEndsTheSpawnWithThePatientUnlistedAndDestroyed) {
