@@ -7,6 +7,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "characters/WalkCourse.h"
+#include "game/core/ScriptHost.h"
 #include "platform/core/Paths.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   // (a refused path, a full disk) ends the program with one line, not an
   // abort.
   try {
+    // Every global game context made from now on offers the scripts the
+    // game's host functions and script objects.
+    ScriptHost::Install();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return cli::Run(args, std::cout, std::cerr, [] {
       return characters::RunWalkCourse(platform::Paths::ContentFolder(), std::cout, std::cerr);

@@ -171,7 +171,9 @@ public:
   // Makes the patient's interpreter (its id the unique id, a 10 ms time
   // warning, its log on the Warning channel), links it both ways with the
   // global interpreter, registers the patient's script functions and exports
-  // it as "Patient". A second call logs kInterpreterInitialized and stops.
+  // it as "Patient" (which adds nothing once the global interpreter has its
+  // own "Patient" object, as the game's host functions give it). A second
+  // call logs kInterpreterInitialized and stops.
   void InitInterpreter();
   // Creates the case engine over the interpreter and the case at the
   // clock's current second (restore: resume the machines as the case holds

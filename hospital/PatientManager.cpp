@@ -20,6 +20,7 @@
 #include "hospital/PatientController.h"
 #include "hospital/PatientRuntimeDataEvent.h"
 #include "hospital/PatientTypes.h"
+#include "hospital/ScriptHospitalSeams.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -107,11 +108,13 @@ void PatientManager::Initialize() {
   RegisterPatientContent();
   CurrentSlot() = baselib::Tracked<PatientManager>(this);
   Hospital::Directory::SetAssignments(this);
+  ScriptHospitalSeams::Attach(this);
   Manager::Initialize();
 }
 
 void PatientManager::OnDestroy() {
   Hospital::Directory::ClearAssignments(this);
+  ScriptHospitalSeams::Detach(this);
   if (CurrentSlot().Is(this)) CurrentSlot() = {};
   Manager::OnDestroy();
 }

@@ -213,12 +213,14 @@ public:
   bool HasAssignment(const Hospital::IRoomView* treatmentRoom, std::string_view bedName) const override;
 
   // Registers the patient template (once), then registers as the current
-  // registry and as the directory's assignment view, then the manager's
-  // initialisation.
+  // registry, as the directory's assignment view and as the patients and
+  // rooms views of the global interpreter's host functions
+  // (ScriptHospitalSeams), then the manager's initialisation.
   void Initialize() override;
 
 protected:
-  // Unregisters (current registry, assignment view), then the manager's end.
+  // Unregisters (current registry, assignment view, script views), then the
+  // manager's end.
   void OnDestroy() override;
 
 private:

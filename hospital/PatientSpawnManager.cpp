@@ -18,6 +18,7 @@
 #include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
+#include "hospital/ScriptHospitalSeams.h"
 #include "hospital/SpawnTypes.h"
 #include "hospital/WaitingRoom.h"
 #include "platform/core/Log.h"
@@ -190,6 +191,7 @@ void PatientSpawnManager::SpawnFamilyMember(platform::engine::Transform*, Patien
 
 void PatientSpawnManager::Initialize() {
   RegisterSpawnTypes();
+  ScriptHospitalSeams::Attach(this);
   Manager::Initialize();
 }
 
@@ -230,5 +232,6 @@ void PatientSpawnManager::OnDestroy() {
   if (auto* clock = Manager::GetManager<TimeManager>())
     for (std::int32_t id : m_timers) clock->RemoveTimer(id);
   m_timers.clear();
+  ScriptHospitalSeams::Detach(this);
   Manager::OnDestroy();
 }

@@ -4,6 +4,7 @@
 
 #include "baselib/Manager.h"
 #include "casedata/base/Record.h"
+#include "platform/core/Text.h"
 
 class ScenarioData;
 
@@ -17,6 +18,11 @@ public:
   const Ptr<ScenarioData>& Scenario() const { return scenario; }
   void SetScenario(Ptr<ScenarioData> value) { scenario = std::move(value); }
 
+  // The text of the message shown 2 s after the start; the script function
+  // "SetWelcomeMessage" replaces it (none included).
+  const platform::Str& WelcomeMessage() const { return m_welcomeMessage; }
+  void SetWelcomeMessage(platform::Str value) { m_welcomeMessage = std::move(value); }
+
   // True while a scenario manager lives and holds a scenario.
   static bool IsScenarioRunning();
   // The registered scenario manager; null when there is none (never makes
@@ -27,4 +33,9 @@ public:
 
 protected:
   void OnDestroy() override;
+
+private:
+  platform::Str m_welcomeMessage = std::string(
+      "Willkommen zu ihrer Schicht! Am besten gehen Sie erstmal an einen Monitor und verschaffen sich einen "
+      "Überblick über die Situation in der Notaufnahme!");
 };

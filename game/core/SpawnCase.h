@@ -46,6 +46,9 @@ public:
   std::string PatientID;
   // Carried with the request; not read by the spawner.
   bool AllowShockroom = false;
+  // Set by scripts that want no standard message for this spawn; carried
+  // with the request.
+  bool SuppressMsg = false;
   // The new patient, set when the spawn completes.
   platform::engine::Handle<PatientController> patient;
 

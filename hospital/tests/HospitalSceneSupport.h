@@ -17,6 +17,7 @@
 #include "characters/MoveTarget.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/HospitalDirectory.h"
+#include "game/core/ScriptHospital.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
@@ -70,6 +71,11 @@ protected:
     }
     FurnitureFixture::TearDown();
     Hospital::Directory::Reset();
+    // The engine's reset runs no end callbacks: the script views of the
+    // scene's registry and spawner would stay registered.
+    ScriptPatientsSlot::Reset();
+    ScriptSpawnerSlot::Reset();
+    ScriptRoomsSlot::Reset();
     // The bed chooser's context is made on first use.
     GlobalVariables::Reset();
   }

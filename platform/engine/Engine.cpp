@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "platform/core/Exception.h"
@@ -24,6 +27,7 @@ struct RunState {
   bool running = false;
   Engine::Sleeper sleeper;
   Engine::PhaseHandler navigation;
+  Engine::QuitProcessHook quitProcess;
 };
 
 RunState& Control() {
@@ -166,6 +170,27 @@ void Engine::Run() {
 
 void Engine::Quit() { Control().quit = true; }
 
+void Engine::QuitProcess() {
+  // A copy: the hook may replace itself while it runs.
+  const QuitProcessHook hook = Control().quitProcess;
+  if (hook) {
+    hook();
+    return;
+  }
+  Quit();
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+Engine::QuitProcessHook Engine::SetQuitProcessHook(QuitProcessHook hook) {
+  auto previous = std::move(Control().quitProcess);
+  Control().quitProcess = std::move(hook);
+  return previous;
+}
+
 int Engine::TargetFrameRate() { return Control().targetFrameRate; }
 
 void Engine::SetTargetFrameRate(int framesPerSecond) { Control().targetFrameRate = framesPerSecond; }
@@ -206,6 +231,7 @@ void Engine::Reset() {
   state.targetFrameRate = -1;
   state.quit = false;
   state.sleeper = nullptr;
+  state.quitProcess = nullptr;
 }
 
 }  // namespace platform::engine

@@ -45,6 +45,17 @@ public:
   // Ends Run after the current frame.
   static void Quit();
 
+  // Ends the process for good: calls the quit-process hook. The default hook
+  // ends Run, flushes the standard streams and the C streams, and exits the
+  // process at once with exit code 0 (no static destructors run, so no
+  // engine object is torn down half-way). Tests replace the hook with a
+  // recorder.
+  static void QuitProcess();
+  // Sets what QuitProcess calls; answers the previous hook. An empty hook
+  // restores the default. Reset restores the default too.
+  using QuitProcessHook = std::function<void()>;
+  static QuitProcessHook SetQuitProcessHook(QuitProcessHook hook);
+
   // Frames per second that Run aims at; 0 or below runs as fast as it can
   // (the default, -1).
   static int TargetFrameRate();
@@ -74,7 +85,8 @@ public:
   // lifecycle or completion callbacks (C++ destructors and routine locals
   // are destroyed), queued main-thread jobs are dropped after the shared
   // worker pool has finished its jobs, the clocks, time scale and frame
-  // count start again, and the real clock, platform overrides, screen
+  // count start again, and the real clock, the quit-process hook, platform
+  // overrides, screen
   // settings and downloadable-content state return to their defaults.
   // Tests start each case so.
   static void Reset();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -263,6 +267,46 @@ TEST_F(FrameTest, RunPacesFramesToTheTargetRateOnTheRealClock) {
   EXPECT_NEAR(deltas[0], 0.0, 1e-6);
   EXPECT_NEAR(deltas[1], 0.05, 1e-6);
   EXPECT_NEAR(deltas[2], 0.05, 1e-6);
+}
+
+TEST_F(FrameTest, QuitProcessCallsTheReplacedHookWhichRunLeavesInPlace) {
+  std::vector<std::string> calls;
+  EXPECT_FALSE(Engine::SetQuitProcessHook([&] { calls.push_back("first"); }));
+  Engine::QuitProcess();
+  // The previous hook comes back to the caller that replaces it.
+  Engine::QuitProcessHook previous = Engine::SetQuitProcessHook([&] {
+    calls.push_back("second");
+    Engine::Quit();
+  });
+  ASSERT_TRUE(previous);
+  previous();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first"}));
+  // A quit from inside a frame: the recorder ends Run, nothing ends the process.
+  class Leaver : public ScriptBehaviour {
+  protected:
+    void Update() override { Engine::QuitProcess(); }
+  };
+  GameObject::Create("L")->AddComponent<Leaver>();
+  Engine::Run();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "second"}));
+}
+
+TEST_F(FrameTest, TheDefaultQuitProcessFlushesTheStreamsAndExitsWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A recorder set before a reset is gone after it.
+  Engine::SetQuitProcessHook([] {});
+  Engine::Reset();
+  EXPECT_EXIT(
+      {
+        std::clog << "Abschied ohne Zeilenende";  // buffered: only the flush writes it
+        Engine::QuitProcess();
+        std::abort();  // never reached
+      },
+      ::testing::ExitedWithCode(0), "Abschied ohne Zeilenende");
+  // An empty hook restores the default as well.
+  Engine::SetQuitProcessHook([] {});
+  Engine::SetQuitProcessHook(nullptr);
+  EXPECT_EXIT(Engine::QuitProcess(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
