@@ -7,6 +7,7 @@
 #include "baselib/UniqueIDManager.h"
 #include "characters/ModelProperties.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/ContentAssets.h"
 #include "platform/engine/GameObject.h"
@@ -32,6 +33,16 @@ std::string AsText(const platform::engine::Component* c) {
 
 void ReportUnoptimized(const std::string& name) {
   Log::Error("The Model attached to: " + name + " is no optimized. This is bad for performance." + kOptimizeHint);
+}
+
+// Takes the UniqueIDs of a model made by the content system out of the
+// identity registry. A load cannot make that object again, so their saved
+// records would never be answered (the load would wait for them for ever);
+// and every model of one template would claim the same ids.
+void LeaveRegistry(GameObject& model) {
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  if (registry == nullptr) return;
+  for (UniqueID* u : model.GetComponentsInChildren<UniqueID>(true)) registry->UnregisterID(u);
 }
 
 }  // namespace
@@ -100,7 +111,10 @@ Routine Character::LoadModel(std::string modelPrefab, std::function<void(GameObj
     Log::Error("The model [" + modelPrefab + "] could not be loaded for " + ToString());
     co_return;
   }
+  LeaveRegistry(*instance);
   SetModel(instance);
+  m_modelKey = modelPrefab;
+  m_keyedModel = instance;
   if (onFinished) onFinished(instance);
 }
 
@@ -120,6 +134,11 @@ void Character::SetModel(GameObject* model) {
   Model = model;
 }
 
+std::string Character::ModelKey() const {
+  const GameObject* model = Model.Get();
+  return model != nullptr && model == m_keyedModel.Get() ? m_modelKey : std::string();
+}
+
 void Character::UnloadModel() {
   if (GameObject* model = Model.Get()) platform::engine::ContentAssets::ReleaseInstance(model);
 }
@@ -129,7 +148,10 @@ Ptr<SaveGameData> Character::Save() {
   data->BaseData = UniqueID::Save();
   data->XmlData->Add("Transform", TessalComponentSerializer::Serialize(GetTransform()));
   if (GameObject* model = Model.Get()) {
-    if (const auto* id = model->GetComponent<UniqueID>()) {
+    if (const std::string key = ModelKey(); !key.empty()) {
+      // Made from its key by the content system: the load makes it anew.
+      data->XmlData->Add("ModelKey", Str(key));
+    } else if (const auto* id = model->GetComponent<UniqueID>()) {
       data->Save_uID_Ref("Model", id, true);
     } else {
       Log::Error("The model " + model->Name() + " of " + ToString() + " has no UniqueID: its reference is not saved");
@@ -148,6 +170,20 @@ Ptr<SaveGameData> Character::Save() {
 void Character::Load(const Ptr<LoadGameData>& data) {
   UniqueID::Load(data ? data->BaseData : nullptr);
   if (!data) return;
+  // Set while the saved model is being made anew: it sets the agent's
+  // speed and radius once it is adopted.
+  bool modelComing = false;
+  if (const Str key = data->XmlData->GetStr("ModelKey"); !platform::IsNullOrEmpty(key)) {
+    if (Model.Get() == nullptr) {
+      modelComing = true;
+      // The framework's own load: what a subclass does after a fresh
+      // dressing (asking for work, say) is part of the state just loaded.
+      StartCoroutine(Character::LoadModel(*key, nullptr));
+    } else if (ModelKey() != *key) {
+      Log::Warning("ID [" + ID + "]: the saved model [" + *key + "] is not made; the character keeps its model " +
+                   Model.Get()->Name());
+    }
+  }
   if (const Str id = data->XmlData->GetStr("Model")) {
     const UniqueIDManager* registry = UniqueIDManager::Existing();
     UniqueID* found = registry != nullptr ? registry->GetObjectByUniqueID(id) : nullptr;
@@ -160,7 +196,7 @@ void Character::Load(const Ptr<LoadGameData>& data) {
   auto* agent = GetComponent<NavMeshAgent>();
   if (ModelPropertiesBase* properties = Properties(); properties != nullptr && agent != nullptr) {
     agent->SetSpeed(properties->Speed());
-  } else {
+  } else if (!modelComing) {
     Log::Warning("Could not set the speed for uID [" + ID + "] GO [" + Name() + "]: Properties: [" +
                  AsText(properties) + "] NavMeshAgent: [" + AsText(agent) + "]");
   }

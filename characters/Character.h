@@ -45,9 +45,17 @@ public:
 
   // Starts waiting for the model's properties, then the base initialisation.
   void Initialize() override;
+  // A model made by LoadModel is saved as its content key ("ModelKey"); a
+  // model set by other means as the required reference "Model" to the
+  // UniqueID on it.
   Ptr<SaveGameData> Save() override;
-  // Restores the model reference and the agent speed, and starts
-  // LoadAnimation for transform, animator state and parameters.
+  // Restores the model and the agent speed, and starts LoadAnimation for
+  // transform, animator state and parameters. "ModelKey" makes the model
+  // anew from its key, as LoadModel does, unless the character wears one
+  // already; a key the content no longer has ends that load with
+  // LoadModel's error and the character stays without a model. "Model"
+  // adopts the registered component's object (a warning when none is
+  // registered under the id).
   void Load(const Ptr<LoadGameData>& data) override;
 
   // Hands the model's avatar to the root animator and removes the model's
@@ -55,13 +63,19 @@ public:
   virtual void UpdateAnimator();
   // Loads a model by content key as a child of this character, adopts it
   // and calls onFinished with it. A load that ends without an object logs an
-  // error with the key and ends the routine.
+  // error with the key and ends the routine. The instance comes from the
+  // content system, which a save game cannot replay: its UniqueIDs leave the
+  // identity registry, and the character saves the key instead.
   virtual platform::engine::Routine LoadModel(std::string modelPrefab,
                                               std::function<void(platform::engine::GameObject*)> onFinished);
   // Adopts model: its ModelProperties become Properties and are coloured.
   virtual void SetModel(platform::engine::GameObject* model);
   // Hands the model instance back to the content system.
   virtual void UnloadModel();
+
+  // The content key of the model that LoadModel made and the character
+  // still wears; empty while it wears none or a model set by other means.
+  std::string ModelKey() const;
 
   // Waits for Properties, then adopts the model (avatar, agent speed and
   // radius); with saveAnimationState the state on layer 0 plays on.
@@ -72,4 +86,7 @@ public:
 private:
   platform::engine::Handle<ModelPropertiesBase> m_properties;
   bool m_checkForOptimizedTransformHirarchy = true;
+  // The key LoadModel made m_keyedModel from.
+  std::string m_modelKey;
+  platform::engine::Handle<platform::engine::GameObject> m_keyedModel;
 };

@@ -126,6 +126,14 @@ private:
   std::string m_file;
 };
 
+// A definition of the catalogue. The catalogue is read from the content
+// folder in every run, so its definitions have nothing to restore from a
+// save game, and a catalogue changed since the save must not leave the load
+// waiting for a definition no longer made. The class is kept out of the
+// type registry, so its ModelDefintion members marked Save are not saved:
+// the save holds no record of it (its id still answers look-ups).
+class CatalogueModelDefintion final : public ModelDefintion {};
+
 void Describe(ModelDefintion& definition, const PatientModelEntry& entry) {
   definition.AssetBundleName = entry.key;
   definition.Gender = entry.gender;
@@ -167,7 +175,7 @@ void FillPatientModels(ModelManager& manager, const std::vector<PatientModelEntr
   UniqueIDManager* registry = UniqueIDManager::Instance();
   for (const PatientModelEntry& entry : models) {
     platform::engine::GameObject* go = platform::engine::GameObject::Create(entry.key, holder);
-    auto* definition = go->AddComponent<ModelDefintion>();
+    ModelDefintion* definition = go->AddComponent<CatalogueModelDefintion>();
     Describe(*definition, entry);
     const std::string id = "PatientModels/" + entry.key;
     if (registry != nullptr && registry->GetObjectByUniqueID(definition->ID) == definition)

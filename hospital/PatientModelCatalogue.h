@@ -45,8 +45,10 @@ void RegisterPatientModelTemplates(const std::vector<PatientModelEntry>& models)
 
 // Fills manager.PatientModels with one ModelDefintion per entry, in
 // catalogue order, on objects below the manager's (ids "PatientModels/" +
-// key, the same in every run, so a save refers to them again). Definitions
-// the manager held before are dropped.
+// key, the same in every run, so a save refers to them again). The
+// definitions save no record of their own: the catalogue makes them anew in
+// every run, and a save made with another catalogue still loads.
+// Definitions the manager held before are dropped.
 void FillPatientModels(ModelManager& manager, const std::vector<PatientModelEntry>& models);
 
 // Reads contentFolder/Characters/PatientModels.txt, registers its templates

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "baselib/SaveGameData.h"
+#include "baselib/UniqueIDManager.h"
 #include "characters/ModelDefintion.h"
 #include "characters/ModelProperties.h"
 #include "characters/tests/CharacterTestSupport.h"
@@ -204,6 +205,84 @@ TEST_F(CharacterTest, LoadingBeforeTheModelIsAdoptedWarnsAndKeepsTheSpeed) {
   EXPECT_EQ(character->GetComponent<NavMeshAgent>()->speed(), 1.4f);
   Frames(2);
   EXPECT_EQ(character->Model.Get(), nullptr);
+}
+
+// A model made by LoadModel comes from the content system, which a save game
+// cannot replay: it leaves the identity registry and is saved by its key.
+TEST_F(CharacterTest, AModelLoadedByKeyIsSavedByItsKeyAndLeavesTheRegistry) {
+  const std::string key = chartest::ModelKey(AgeTypes::Senior);
+  Character* character = NewCharacter();
+  character->StartCoroutine(character->LoadModel(key, nullptr));
+  Frames(2);
+  GameObject* model = character->Model.Get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(character->ModelKey(), key);
+  for (const UniqueID* u : model->GetComponentsInChildren<UniqueID>(true)) {
+    SCOPED_TRACE(u->ID);
+    EXPECT_NE(UniqueIDManager::Instance()->GetObjectByUniqueID(u->ID), u);
+  }
+  const Ptr<SaveGameData> saved = character->Save();
+  EXPECT_EQ(saved->XmlData->GetStr("ModelKey"), Str(key));
+  EXPECT_FALSE(saved->XmlData->Contains("Model"));
+  EXPECT_TRUE(saved->RequiredObjects.empty());
+
+  // A model set by other means is no longer the one of the key.
+  GameObject* other = NewModel(character, AgeTypes::Kid);
+  character->SetModel(other);
+  EXPECT_EQ(character->ModelKey(), "");
+  const Ptr<SaveGameData> again = character->Save();
+  EXPECT_FALSE(again->XmlData->Contains("ModelKey"));
+  EXPECT_EQ(again->XmlData->GetStr("Model"), Str(other->GetComponent<UniqueID>()->ID));
+}
+
+TEST_F(CharacterTest, LoadingAModelKeyMakesTheModelAnewOrSaysWhyNot) {
+  const std::string senior = chartest::ModelKey(AgeTypes::Senior);
+  struct Case {
+    const char* name;
+    Str key;             // the saved "ModelKey"; none: no model entry at all
+    bool dressed;        // the character wears the kid model already
+    std::string wears;   // the key of the model worn afterwards
+    LogLevel level;      // the level of the one line expected
+    std::string line;    // a part of it; empty: no warning and no error
+  };
+  const std::vector<Case> cases = {
+      {"a key", senior, false, senior, LogLevel::Warning, ""},
+      // A save without the entry loads as before: the speed is left unset.
+      {"no model entry", std::nullopt, false, "", LogLevel::Warning, "Could not set the speed for uID ["},
+      {"a key the content no longer has", Str("Characters/Models/Gone"), false, "", LogLevel::Error,
+       "The model [Characters/Models/Gone] could not be loaded for "},
+      {"an empty key", Str(""), false, "", LogLevel::Warning, "Could not set the speed for uID ["},
+      {"a key while dressed", senior, true, chartest::ModelKey(AgeTypes::Kid), LogLevel::Warning,
+       "]: the saved model [" + senior + "] is not made; the character keeps its model "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Character* character = NewCharacter();
+    if (c.dressed) {
+      character->StartCoroutine(character->LoadModel(chartest::ModelKey(AgeTypes::Kid), nullptr));
+      Frames(2);
+    }
+    const Ptr<SaveGameData> saved = NewCharacter()->Save();
+    if (c.key) saved->XmlData->Add("ModelKey", c.key);
+    LogCapture log;
+    character->Load(std::make_shared<LoadGameData>(saved.get()));
+    Frames(3);
+    EXPECT_EQ(character->ModelKey(), c.wears);
+    if (!c.wears.empty()) {
+      ASSERT_NE(character->Model.Get(), nullptr);
+      EXPECT_EQ(character->Model.Get()->GetTransform()->Parent(), character->GetTransform());
+    } else {
+      EXPECT_EQ(character->Model.Get(), nullptr);
+    }
+    std::vector<std::string> faults = log.Texts(LogLevel::Error);
+    for (const std::string& w : log.Texts(LogLevel::Warning)) faults.push_back(w);
+    if (c.line.empty()) {
+      EXPECT_TRUE(faults.empty()) << faults.front();
+      EXPECT_FLOAT_EQ(character->GetComponent<NavMeshAgent>()->speed(), 1.3f) << "the model's speed";
+    } else {
+      EXPECT_TRUE(log.ContainsPart(c.level, c.line)) << c.line;
+    }
+  }
 }
 
 TEST_F(CharacterTest, MissingPartsAreReportedAndSkipped) {
