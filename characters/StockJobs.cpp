@@ -111,6 +111,34 @@ void IdleJob::Build() {
   };
 }
 
+void IdleJob::Load(const Ptr<XmlData>& data) {
+  Job::Load(data);
+  BuildWindDown();
+}
+
+void IdleJob::BuildWindDown() {
+  if (!jsm) jsm = std::make_shared<JSM>();
+  JSM& m = *jsm;
+  const std::string& last = m.CurrentState();
+  const bool animating = last == "StartAnimation" || last == "No_MT_Wait";
+  const std::string none;
+  m.Add("StopAnimation", std::make_shared<AnimationStopAction>(), std::string("Release"), none);
+  m.Add("Release", std::make_shared<ReleaseMTAction>(), std::string("Check"), none);
+  m.Add("Check", std::make_shared<CheckCharacterState>(), std::string("Finish"), none);
+  m.Add("Finish", JSM::FINISH);
+  const Str upcoming = m.UpcomingState;
+  const bool windingDown = upcoming && (*upcoming == "StopAnimation" || *upcoming == "Release" ||
+                                        *upcoming == "Check" || *upcoming == "Finish");
+  if (!windingDown) m.UpcomingState = std::string(animating ? "StopAnimation" : "Release");
+  m.OnAbort.clear();
+  m.OnCancel = [this]() -> Str {
+    if (Running(SubAction)) SubAction->Cancel();
+    const std::string& state = jsm->CurrentState();
+    if (state == "Release" || state == "Check" || state == "Finish") return std::string();
+    return std::string("Release");
+  };
+}
+
 // ---- ActionProviderBegin / End -----------------------------------------------------------
 
 void ActionProviderJob::OnStart() {

@@ -95,9 +95,15 @@ public:
   void OnCancel() override { jsm->Cancel(); }
   void OnAbort() override { jsm->Cancel(); }
   Ptr<NPCAction> OnGetNext() override { return jsm->GetNext(*this); }
+  // The saved machine comes back without its states, and the target and the
+  // wait are not saved: the loaded job winds down (see BuildWindDown).
+  void Load(const Ptr<XmlData>& data) override;
 
 private:
   void Build();
+  // The states of a loaded job: stop an animation it had started, release
+  // the target, check the character and end.
+  void BuildWindDown();
 };
 
 // A scene component that supplies a begin and an end action.

@@ -324,6 +324,57 @@ TEST_F(StockJobTest, AnNpcSavedInAChainJobWaitIsLoadedAndGoesOn) {
   EXPECT_EQ(chain->PreviousAction->TypeName(), "SetAnimationTriggerAction");
 }
 
+TEST_F(StockJobTest, AnIdleJobLoadedFromASaveWindsDownAndReleasesItsTarget) {
+  // The target and the wait are not part of the save, so a loaded idle job
+  // cannot go on with its visit: it stops an animation it had started,
+  // releases the target, checks the character and ends, without an error.
+  struct Case {
+    const char* what;
+    const char* savedIn;  // the state the job is saved in
+    std::vector<std::string> afterLoad;
+  };
+  const Case cases[] = {
+      {"saved while turning to the target", "No_MT_Action", {"Release", "Check", "Finish"}},
+      {"saved while animating", "No_MT_Wait", {"StopAnimation", "Release", "Check", "Finish"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkerNPC* npc = Npc({5.0f, 0.0f, 5.0f});
+    MoveTarget* spot = Place(std::string("Idle spot ") + c.what, {8.0f, 0.0f, 9.0f});
+    Frames(1);
+    auto job = std::make_shared<IdleJob>(spot, "WashHands", 30, 30);
+    Begun(npc, job);
+    for (int i = 0; i < 20 * 60 && job->jsm->CurrentState() != c.savedIn; ++i) Frames(1);
+    ASSERT_EQ(job->jsm->CurrentState(), c.savedIn);
+
+    const std::string id = npc->ID;
+    const Ptr<XmlData> members = AutoSaver::Save(*npc);
+    const Ptr<SaveGameData> record = npc->Save();
+    ASSERT_TRUE(members);
+    for (auto& saved : UniqueIDManager::Instance()->objects_to_save) saved.Reference.reset();
+    UniqueIDManager::Instance()->stackOverflowProtection.clear();
+    UniqueIDManager::Instance()->Destroy(npc);
+    Frames(1);
+    WalkerNPC* loaded = Npc({5.0f, 0.0f, 5.0f});
+    UniqueIDManager::Instance()->Rename(loaded, id);
+    LogCapture log;
+    AutoSaver::Load(*loaded, members);
+    loaded->Load(std::make_shared<LoadGameData>(record.get()));
+    const auto idle = std::dynamic_pointer_cast<IdleJob>(loaded->CurrentAction());
+    ASSERT_TRUE(idle);
+    const std::size_t before = idle->jsm->History.size();
+    GameRunning running;
+    EventManager::Raise(running);
+    RunUntilEnded(idle, 60.0);
+    EXPECT_EQ(idle->State(), S::Completed);
+    const std::vector<std::string> after(idle->jsm->History.begin() + static_cast<std::ptrdiff_t>(before),
+                                         idle->jsm->History.end());
+    EXPECT_EQ(after, c.afterLoad);
+    EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "Can not find Key")) << "the loaded machine has its states";
+    EXPECT_EQ(loaded->GetComponent<Move>()->OccupiedMoveTarget(), nullptr);
+  }
+}
+
 TEST_F(StockJobTest, EveryActionClassIsMadeAgainFromItsName) {
   const auto& registry = characters::Registry();
   for (const char* name :
