@@ -40,6 +40,25 @@ protected:
     for (int i = 0; i < static_cast<int>(limit * 60) && !a->Finished(); ++i) Frames(1);
     return clock->TimeStamp();
   }
+  // Saves the character, destroys it and loads the save into a new one with
+  // its id, as a save game read back from a file does; null when nothing was
+  // saved.
+  WalkerNPC* SavedAndLoadedAgain(WalkerNPC* npc) {
+    const std::string id = npc->ID;
+    const Ptr<XmlData> members = AutoSaver::Save(*npc);
+    const Ptr<SaveGameData> record = npc->Save();
+    if (!members) return nullptr;
+    // As read back from a file: the table holds the saved forms only.
+    for (auto& saved : UniqueIDManager::Instance()->objects_to_save) saved.Reference.reset();
+    UniqueIDManager::Instance()->stackOverflowProtection.clear();
+    UniqueIDManager::Instance()->Destroy(npc);
+    Frames(1);
+    WalkerNPC* loaded = Npc({5.0f, 0.0f, 5.0f});
+    UniqueIDManager::Instance()->Rename(loaded, id);
+    AutoSaver::Load(*loaded, members);
+    loaded->Load(std::make_shared<LoadGameData>(record.get()));
+    return loaded;
+  }
   static Ptr<NPCAction> Begun(WalkerNPC* npc, Ptr<NPCAction> a) {
     npc->StateMaschineRunning = true;
     npc->SetCurrentAction(a);
@@ -287,19 +306,8 @@ TEST_F(StockJobTest, AnNpcSavedInAChainJobWaitIsLoadedAndGoesOn) {
   while (clock->TimeStamp() < start + 2) Frames(1);
   ASSERT_TRUE(std::dynamic_pointer_cast<WaitAction>(job->SubAction));
 
-  const std::string id = npc->ID;
-  const Ptr<XmlData> members = AutoSaver::Save(*npc);
-  const Ptr<SaveGameData> record = npc->Save();
-  ASSERT_TRUE(members);
-  // As read back from a file: the table holds the saved forms only.
-  for (auto& saved : UniqueIDManager::Instance()->objects_to_save) saved.Reference.reset();
-  UniqueIDManager::Instance()->stackOverflowProtection.clear();
-  UniqueIDManager::Instance()->Destroy(npc);
-  Frames(1);
-  WalkerNPC* loaded = Npc({5.0f, 0.0f, 5.0f});
-  UniqueIDManager::Instance()->Rename(loaded, id);
-  AutoSaver::Load(*loaded, members);
-  loaded->Load(std::make_shared<LoadGameData>(record.get()));
+  WalkerNPC* loaded = SavedAndLoadedAgain(npc);
+  ASSERT_NE(loaded, nullptr);
 
   EXPECT_TRUE(loaded->StateMaschineRunning);
   EXPECT_EQ(loaded->ActionVariables.At("parent"), "Bed 3");
@@ -347,19 +355,9 @@ TEST_F(StockJobTest, AnIdleJobLoadedFromASaveWindsDownAndReleasesItsTarget) {
     for (int i = 0; i < 20 * 60 && job->jsm->CurrentState() != c.savedIn; ++i) Frames(1);
     ASSERT_EQ(job->jsm->CurrentState(), c.savedIn);
 
-    const std::string id = npc->ID;
-    const Ptr<XmlData> members = AutoSaver::Save(*npc);
-    const Ptr<SaveGameData> record = npc->Save();
-    ASSERT_TRUE(members);
-    for (auto& saved : UniqueIDManager::Instance()->objects_to_save) saved.Reference.reset();
-    UniqueIDManager::Instance()->stackOverflowProtection.clear();
-    UniqueIDManager::Instance()->Destroy(npc);
-    Frames(1);
-    WalkerNPC* loaded = Npc({5.0f, 0.0f, 5.0f});
-    UniqueIDManager::Instance()->Rename(loaded, id);
     LogCapture log;
-    AutoSaver::Load(*loaded, members);
-    loaded->Load(std::make_shared<LoadGameData>(record.get()));
+    WalkerNPC* loaded = SavedAndLoadedAgain(npc);
+    ASSERT_NE(loaded, nullptr);
     const auto idle = std::dynamic_pointer_cast<IdleJob>(loaded->CurrentAction());
     ASSERT_TRUE(idle);
     const std::size_t before = idle->jsm->History.size();
