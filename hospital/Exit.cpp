@@ -26,6 +26,7 @@
 #include "casedata/records/StateData.h"
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/TransitionData.h"
+#include "characters/Move.h"
 #include "characters/MoveTarget.h"
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
@@ -35,6 +36,7 @@
 #include "game/core/L.h"
 #include "hospital/Bed.h"
 #include "hospital/BedTransport.h"
+#include "hospital/CrowdMember.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/NurseManager.h"
 #include "hospital/PatientController.h"
@@ -130,8 +132,19 @@ bool Exit::AddCharacter(KOVANT_NPC* character) {
     AddPatient(patient);
     return true;
   }
-  // Visitors of the crowd are not part of this hospital yet: nobody else
-  // leaves here.
+  if (dynamic_cast<CrowdMember*>(character) != nullptr) {
+    // A visitor only walks to the exit's place; it does not take it, so any
+    // number of visitors may head there at once.
+    Move* move = character->GetComponent<Move>();
+    MoveTarget* place = GetComponent<MoveTarget>();
+    if (move == nullptr || place == nullptr) {
+      Log::Error("Exit [" + Name() + "]: the visitor " + character->Name() +
+                 (move == nullptr ? " has no Move" : " finds no MoveTarget on the exit"));
+      return false;
+    }
+    move->MoveToTarget(place, false, nullptr, true);
+    return true;
+  }
   return false;
 }
 

@@ -12,9 +12,29 @@
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
+#include "hospital/BrokenFixture.h"
 #include "hospital/ChillRoom.h"
+#include "hospital/CrowdManager.h"
+#include "hospital/CrowdMember.h"
+#include "hospital/DelayLabs.h"
 #include "hospital/Exit.h"
+#include "hospital/ExternalRoom.h"
+#include "hospital/ExternalRoomManager.h"
+#include "hospital/ExternalRoomScene.h"
+#include "hospital/ExternalRoomTypes.h"
+#include "hospital/FileCabinet.h"
+#include "hospital/Fixture.h"
 #include "hospital/FixtureTypes.h"
+#include "hospital/IdleTargetManager.h"
+#include "hospital/IncidentManager.h"
+#include "hospital/MadNurses.h"
+#include "hospital/OverviewMonitor.h"
+#include "hospital/Pissior.h"
+#include "hospital/Reception.h"
+#include "hospital/Sideboard.h"
+#include "hospital/Sink.h"
+#include "hospital/SleepingBedInteraction.h"
+#include "hospital/VendingMachine.h"
 #include "hospital/PatientManager.h"
 #include "hospital/PatientSpawnManager.h"
 #include "hospital/Seat.h"
@@ -24,6 +44,7 @@
 #include "platform/core/AuthorError.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileRead.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Outlinable.h"
@@ -49,11 +70,18 @@ BedParking* HospitalLevel::Spot(std::string_view bedName) const {
   return nullptr;
 }
 
+Fixture* HospitalLevel::FixtureNamed(std::string_view name) const {
+  for (const auto& handle : fixtures)
+    if (Fixture* fixture = handle.Get(); fixture != nullptr && fixture->Name() == name) return fixture;
+  return nullptr;
+}
+
 MoveTarget* HospitalLevel::Place(std::string_view name) const {
   for (const auto& handle : places)
     if (MoveTarget* place = handle.Get(); place != nullptr && place->Name() == name) return place;
   for (const auto& handle : spawns)
     if (MoveTarget* place = handle.Get(); place != nullptr && place->Name() == name) return place;
+  if (Fixture* fixture = FixtureNamed(name)) return fixture->GetComponent<MoveTarget>();
   return nullptr;
 }
 
@@ -71,6 +99,10 @@ using platform::engine::GameObject;
 using platform::engine::Quaternion;
 using platform::engine::Transform;
 using platform::engine::Vector3;
+
+// The ids of the managers every level has.
+constexpr const char* kIdleTargetManagerId = "manager.idletargets";
+constexpr const char* kExternalRoomManagerId = "manager.externalrooms";
 
 // The height of a room's box collider (m).
 constexpr float kRoomHeight = 3.0f;
@@ -108,12 +140,104 @@ MoveTarget* AddPlace(GameObject* go, const std::string& id) {
 MoveTarget* MakePlace(const LevelPlaceInfo& p, Transform* parent) {
   GameObject* go = MakeObject(p.name, parent, p.at, p.facing);
   if (!p.tag.empty()) go->SetTag(p.tag);
-  return AddPlace(go, p.id);
+  MoveTarget* place = AddPlace(go, p.id);
+  place->IdleTags = p.idleTags;
+  return place;
+}
+
+// What the player can click on: a clickable object is highlighted under
+// the pointer.
+void MakeClickable(GameObject* go) {
+  go->AddComponent<platform::engine::Outlinable>();
+  go->AddComponent<SelectionHighlighter>();
+  go->AddComponent<Clickable>();
+}
+
+// The fixture's component on its object; the place is already there.
+Fixture* AddFixture(GameObject* go, LevelFixtureKind kind) {
+  switch (kind) {
+    case LevelFixtureKind::Sink: {
+      MakeClickable(go);
+      auto* sink = go->AddComponent<Sink>();
+      sink->InteractionSound = go->AddComponent<platform::engine::AudioSource>();
+      return sink;
+    }
+    case LevelFixtureKind::VendingMachine:
+      MakeClickable(go);
+      return go->AddComponent<VendingMachine>();
+    case LevelFixtureKind::Pissior:
+      return go->AddComponent<Pissior>();
+    case LevelFixtureKind::Sideboard:
+      return go->AddComponent<Sideboard>();
+    case LevelFixtureKind::FileCabinet:
+      MakeClickable(go);
+      return go->AddComponent<FileCabinet>();
+    case LevelFixtureKind::Reception:
+      MakeClickable(go);
+      return go->AddComponent<Reception>();
+    case LevelFixtureKind::OverviewMonitor:
+      MakeClickable(go);
+      return go->AddComponent<OverviewMonitor>();
+    case LevelFixtureKind::SleepingBed:
+      break;
+  }
+  return nullptr;
+}
+
+// A fixture below parent (a room: the room lists it among its fixtures).
+// A sleeping bed is no fixture: its object carries the interaction and the
+// "LayTarget" child only; it answers none.
+Fixture* MakeFixture(const LevelFixtureInfo& f, Transform* parent, HospitalLevel& level) {
+  GameObject* go = MakeObject(f.name, parent, f.at, f.facing);
+  if (f.kind == LevelFixtureKind::SleepingBed) {
+    GameObject* lay = MakeObject("LayTarget", go->GetTransform(), f.layAt, f.facing);
+    auto* bed = go->AddComponent<SleepingBedInteraction>();
+    bed->LayTarget = lay->GetTransform();
+    GiveId(bed, f.id);
+    return nullptr;
+  }
+  MoveTarget* place = AddPlace(go, f.id + "/MoveTarget");
+  place->IdleTags = f.idleTags;
+  Fixture* fixture = AddFixture(go, f.kind);
+  GiveId(fixture, f.id);
+  level.fixtures.emplace_back(fixture);
+  return fixture;
+}
+
+ExternalRoomKind ExternalKind(const std::string& kind) {
+  if (kind == "XRay") return ExternalRoomKind::XRay;
+  if (kind == "Lung") return ExternalRoomKind::Lung;
+  if (kind == "Endoscopy") return ExternalRoomKind::Endoscopy;
+  if (kind == "Ergometer") return ExternalRoomKind::Ergometer;
+  return ExternalRoomKind::CT;
+}
+
+// The incident manager with one child per incident kind.
+IncidentManager* MakeIncidents(const LevelIncidentsInfo& info) {
+  GameObject* go = GameObject::Create("IncidentManager");
+  auto* manager = go->AddComponent<IncidentManager>();
+  manager->MinWaitMinutes = info.minWaitMinutes;
+  manager->MaxWaitMinutes = info.maxWaitMinutes;
+  GiveId(manager, info.id);
+  for (const LevelIncidentInfo& k : info.kinds) {
+    GameObject* child = GameObject::Create(k.kind, go->GetTransform());
+    Incident* incident = nullptr;
+    if (k.kind == "BrokenFixture")
+      incident = child->AddComponent<BrokenFixture>();
+    else if (k.kind == "DelayLabs")
+      incident = child->AddComponent<DelayLabs>();
+    else
+      incident = child->AddComponent<MadNurses>();
+    incident->Probability = k.probability;
+    GiveId(incident, info.id + "/" + k.kind);
+  }
+  return manager;
 }
 
 MoveTarget* MakeSeat(const LevelSeatInfo& s, Transform* parent) {
   GameObject* go = MakeObject(s.name, parent, s.at, s.facing);
   MoveTarget* place = AddPlace(go, s.id + "/MoveTarget");
+  place->IdleTags = s.idleTags;
   GameObject* sit = GameObject::Create("sitTarget", go->GetTransform());
   sit->GetTransform()->SetLocalPosition({0.0f, kSitHeight, 0.0f});
   go->AddComponent<platform::engine::Outlinable>();
@@ -174,6 +298,8 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
   RegisterBedTypes();
   RegisterBedContent();
   RegisterFixtureTypes();
+  RegisterExternalRoomTypes();
+  RegisterCrowdTypes();
   // The mesh first: a floor it cannot be built from leaves the scene as it was.
   std::shared_ptr<platform::nav::NavMeshData> mesh;
   try {
@@ -184,6 +310,12 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
   platform::nav::NavMesh::SetActive(std::move(mesh));
 
   HospitalLevel level;
+  // The idle places' registry hears every place that starts: it is made
+  // before them.
+  level.idleTargets = GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  GiveId(level.idleTargets.Get(), kIdleTargetManagerId);
+  level.externalRoomManager = GameObject::Create("ExternalRoomManager")->AddComponent<ExternalRoomManager>();
+  GiveId(level.externalRoomManager.Get(), kExternalRoomManagerId);
   for (const LevelRoomInfo& r : info.rooms) {
     GameObject* go = MakeObject(r.name, nullptr, r.at, {0.0f, 1.0f});
     if (!r.tag.empty()) go->SetTag(r.tag);
@@ -191,6 +323,8 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
     auto* box = go->AddComponent<platform::engine::BoxCollider>();
     box->SetSize({r.size.x, kRoomHeight, r.size.z});
     box->SetCenter({0.0f, kRoomHeight / 2.0f, 0.0f});
+    // The fixtures first: the room lists the fixtures below it as it is made.
+    for (const LevelFixtureInfo& f : r.fixtures) MakeFixture(f, go->GetTransform(), level);
     Room* room = AddRoom(go, r.kind, level);
     room->RoomName = r.roomName;
     room->SetTags(r.tags);
@@ -206,6 +340,31 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
   }
   for (const LevelPlaceInfo& p : info.places) level.places.emplace_back(MakePlace(p, nullptr));
   for (const LevelPlaceInfo& p : info.spawns) level.spawns.emplace_back(MakePlace(p, nullptr));
+  for (const LevelFixtureInfo& f : info.fixtures) MakeFixture(f, nullptr, level);
+  for (const LevelExternalRoomInfo& r : info.externalRooms) {
+    ExternalRoomLayout layout;
+    layout.name = r.name;
+    layout.kind = ExternalKind(r.kind);
+    layout.actionIds = r.actionIds;
+    layout.at = World(r.at);
+    layout.facing = {r.facing.x, 0.0f, r.facing.z};
+    ExternalRoom* room = BuildExternalRoom(layout);
+    GiveId(room, r.id);
+    level.externalRooms.emplace_back(room);
+  }
+  if (info.incidents) level.incidents = MakeIncidents(*info.incidents);
+  if (const auto& c = info.crowd) {
+    GameObject* go = GameObject::Create("CrowdManager");
+    auto* crowd = go->AddComponent<CrowdManager>();
+    for (const std::string& name : c->spawnPositions)
+      if (MoveTarget* spawn = level.Place(name)) crowd->SpawnPositions.emplace_back(spawn->GetTransform());
+    crowd->TimeBetweenSpawns = c->timeBetweenSpawns;
+    crowd->MaxCrowdNumber = c->maxCrowdNumber;
+    crowd->InitialSpawnAmount = c->initialSpawnAmount;
+    crowd->autoSpawn = c->autoSpawn;
+    GiveId(crowd, c->id);
+    level.crowd = crowd;
+  }
   for (const LevelRoomInfo& r : info.rooms)
     if (r.kind == RoomTypes::ShockRoom && level.shockRoom) level.shockRoom->ambulancePos = level.Place(r.ambulancePos);
   if (const auto& a = info.arrivals) {

@@ -24,6 +24,12 @@ class GameObject;
 
 class AmbulanceWaitingRoom;
 class Bed;
+class CrowdManager;
+class ExternalRoom;
+class ExternalRoomManager;
+class Fixture;
+class IdleTargetManager;
+class IncidentManager;
 class BedParking;
 class ChillRoom;
 class MoveTarget;
@@ -61,6 +67,7 @@ struct LevelPlaceInfo {
   std::string tag;   // the scene object's tag ("Rooms/Exit", "ExternalRoom"), may be empty
   LevelPoint at;
   LevelPoint facing{0.0f, 1.0f};
+  std::vector<std::string> idleTags;  // MoveTarget::IdleTags: who idles here
 };
 
 // A seat: an object with a Seat, its MoveTarget and the "sitTarget" child.
@@ -69,6 +76,57 @@ struct LevelSeatInfo {
   std::string name;
   LevelPoint at;
   LevelPoint facing{0.0f, 1.0f};
+  std::vector<std::string> idleTags;
+};
+
+// The kinds of fixture the level places.
+enum class LevelFixtureKind { Sink, VendingMachine, Pissior, Sideboard, FileCabinet, Reception, OverviewMonitor,
+                              SleepingBed };
+
+// A fixture: an object with the kind's component and its MoveTarget on the
+// object itself (a sleeping bed: its "LayTarget" child at `layAt`).
+struct LevelFixtureInfo {
+  std::string id;
+  std::string name;
+  LevelFixtureKind kind = LevelFixtureKind::Sideboard;
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+  std::vector<std::string> idleTags;
+  LevelPoint layAt;  // a sleeping bed only
+};
+
+// One incident the incident manager draws from.
+struct LevelIncidentInfo {
+  std::string kind;  // "BrokenFixture", "DelayLabs", "MadNurses"
+  float probability = 1.0f;
+};
+
+// The incident manager's scene values.
+struct LevelIncidentsInfo {
+  std::string id;
+  int minWaitMinutes = 10;
+  int maxWaitMinutes = 30;
+  std::vector<LevelIncidentInfo> kinds;
+};
+
+// An external examination room (CT, X-ray...), made by BuildExternalRoom.
+struct LevelExternalRoomInfo {
+  std::string id;
+  std::string name;
+  std::string kind;  // "CT", "XRay", "Lung", "Endoscopy", "Ergometer"
+  std::vector<std::string> actionIds;
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+};
+
+// The visitors' crowd manager's scene values.
+struct LevelCrowdInfo {
+  std::string id;
+  std::vector<std::string> spawnPositions;  // names of spawn places
+  float timeBetweenSpawns = 60.0f;
+  int maxCrowdNumber = 10;
+  int initialSpawnAmount = 5;
+  bool autoSpawn = true;
 };
 
 // A bed spot: an object with a BedParking and its MoveTarget, and the
@@ -99,6 +157,7 @@ struct LevelRoomInfo {
   std::vector<LevelSeatInfo> seats;
   std::vector<LevelSpotInfo> spots;
   std::vector<LevelPlaceInfo> places;  // below the room (the reception place, the exit's place...)
+  std::vector<LevelFixtureInfo> fixtures;  // below the room
   std::string ambulancePos;            // a shock room: the name of the place that is its ambulancePos
 };
 
@@ -119,6 +178,10 @@ struct HospitalLevelInfo {
   std::vector<LevelPlaceInfo> places;  // places outside any room
   std::vector<LevelPlaceInfo> spawns;  // where arriving characters appear
   std::optional<LevelArrivalsInfo> arrivals;
+  std::vector<LevelFixtureInfo> fixtures;  // fixtures outside any room
+  std::vector<LevelExternalRoomInfo> externalRooms;
+  std::optional<LevelIncidentsInfo> incidents;
+  std::optional<LevelCrowdInfo> crowd;
 };
 
 // What the builder made.
@@ -147,13 +210,27 @@ struct HospitalLevel {
   platform::engine::Handle<::MoveTarget> moveTargetPatients;
   platform::engine::Handle<::MoveTarget> ambulanceSpawnPos;
   int timeBetweenSpawns = 0;
+  // Every fixture (in rooms, then outside), in file order.
+  std::vector<platform::engine::Handle<::Fixture>> fixtures;
+  // The external examination rooms in file order.
+  std::vector<platform::engine::Handle<::ExternalRoom>> externalRooms;
+  // The managers the level makes: the idle places' registry and the
+  // external rooms' manager always, the incidents and the crowd when the
+  // description has them.
+  platform::engine::Handle<::IdleTargetManager> idleTargets;
+  platform::engine::Handle<::ExternalRoomManager> externalRoomManager;
+  platform::engine::Handle<::IncidentManager> incidents;
+  platform::engine::Handle<::CrowdManager> crowd;
 
   // The room whose Room::RoomName (else object name) is name; none without.
   ::Room* RoomNamed(std::string_view name) const;
   // The spot whose BedName is bedName; none without.
   ::BedParking* Spot(std::string_view bedName) const;
-  // The place whose object is named name; none without.
+  // The place (or fixture's place) whose object is named name; none
+  // without.
   ::MoveTarget* Place(std::string_view name) const;
+  // The fixture whose object is named name; none without.
+  ::Fixture* FixtureNamed(std::string_view name) const;
   // The beds linked to or on the way to the spots, in spot order.
   std::vector<::Bed*> Beds() const;
 
@@ -180,10 +257,27 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 //              "bedName", "at", "facing", "backUp", optional
 //              "stopBackupDistance" 0.2, "alignDistance" 0.3, "hasMonitor"
 //              and "bed" false), a shock room's "ambulancePos" (a place's
-//              name), an exit's "facing"; "places" inside the room. What
-//              stands in a room lies inside its extent.
+//              name), an exit's "facing"; "places" and "fixtures" inside
+//              the room. What stands in a room lies inside its extent.
+//              Seats take optional "idleTags" (texts) too.
 //   "places"   places outside the rooms: "id", "name", "at", optional
-//              "facing" and "tag"
+//              "facing", "tag" and "idleTags"
+//   "fixtures" fixtures outside the rooms (and in a room's "fixtures"):
+//              "id", "name", "kind" (Sink, VendingMachine, Pissior,
+//              Sideboard, FileCabinet, Reception, OverviewMonitor,
+//              SleepingBed), "at", optional "facing" and "idleTags"; a
+//              SleepingBed needs "layAt", no other kind has it
+//   "externalRooms" external examination rooms: "id", "name", "kind" (CT,
+//              XRay, Lung, Endoscopy, Ergometer; Lung and Ergometer at
+//              most once), "actionIds" (texts), "at", optional "facing"
+//   "incidents" optional: "id", "minWaitMinutes" and "maxWaitMinutes"
+//              (whole game minutes, 1 to 1440, min not above max),
+//              "kinds" (each "kind" BrokenFixture, DelayLabs or MadNurses,
+//              at most once, and "probability" above 0)
+//   "crowd"    optional: "id", "spawnPositions" (names of spawn places, at
+//              least one), optional "timeBetweenSpawns" (engine seconds
+//              above 0, 60), "maxCrowdNumber" (0 to 1000, 10),
+//              "initialSpawnAmount" (0 to 1000, 5), "autoSpawn" (true)
 //   "spawns"   spawn places: "id", "name", "at", optional "facing"
 //   "arrivals" optional, where patients arrive: "patientSpawnPos",
 //              "patientSpawnPosEmergency", "moveTargetPatients" (the
@@ -207,7 +301,12 @@ HospitalLevelInfo ReadHospitalLevel(std::string_view text, std::string_view file
 // from the file (object id for the object's main component, id + "/" +
 // class for the others), so a save can be loaded onto a freshly built level.
 // Needs the identity registry (UniqueIDManager::Instance()); registers the
-// room and bed types and the bed template. The objects start with the next
+// room, bed, fixture, external room and crowd types and the bed template.
+// The idle places' registry ("IdleTargetManager") and the external rooms'
+// manager ("ExternalRoomManager") are made before anything else, so every
+// idle place that starts is filed; the incident manager ("IncidentManager",
+// one child per incident kind) and the crowd ("CrowdManager") when
+// described. The objects start with the next
 // frame (then the spots marked "bed" make their beds in a new game; the
 // treatment rooms look for the scene's NurseManager then). A floor the mesh
 // cannot be built from raises platform::FormatException naming the OBJ, and

@@ -24,6 +24,11 @@ constexpr std::size_t kMaxEntries = 10000;
 // The longest period of the automatic spawning: a game day (s).
 constexpr float kMaxSpawnPeriod = 86400.0f;
 
+// The longest wait between two incidents: a game day (min).
+constexpr int kMaxWaitMinutes = 1440;
+constexpr float kMaxProbability = 1000.0f;
+constexpr int kMaxCrowd = 1000;
+
 const char* const kExitTag = "Rooms/Exit";
 const char* const kExternalRoomTag = "ExternalRoom";
 const char* const kStationsName = "Stations";
@@ -131,6 +136,25 @@ public:
       if (std::fabs(p.x) < 1e-6f && std::fabs(p.z) < 1e-6f) m_r.Fail(v->at, "\"facing\" must not be [0, 0]");
       return p;
     }
+    // A list of texts (none when absent).
+    std::vector<std::string> Texts(const char* key) const {
+      std::vector<std::string> texts;
+      for (const Value& t : List(key)) {
+        if (t.kind != Value::Kind::String)
+          m_r.Fail(t.at, "\"" + std::string(key) + "\" must hold texts, not " + hospital_level_json::KindName(t.kind));
+        if (t.text.empty()) m_r.Fail(t.at, "\"" + std::string(key) + "\" must not hold an empty text");
+        texts.push_back(t.text);
+      }
+      return texts;
+    }
+    // A whole number between min and max.
+    int Whole(const char* key, int fallback, int min, int max) const {
+      const Value* v = Find(key);
+      if (v == nullptr) return fallback;
+      const float f = CheckedNumber(key, *v, static_cast<float>(min), static_cast<float>(max));
+      if (std::floor(f) != f) m_r.Fail(v->at, "\"" + std::string(key) + "\" must be a whole number");
+      return static_cast<int>(f);
+    }
     // The elements of a list (none when absent).
     const std::vector<Value>& List(const char* key) const {
       static const std::vector<Value> none;
@@ -155,7 +179,8 @@ public:
   };
 
   HospitalLevelInfo Read(const Value& top) {
-    Object o(*this, top, "the level", {"navmesh", "rooms", "places", "spawns", "arrivals"});
+    Object o(*this, top, "the level",
+             {"navmesh", "rooms", "places", "spawns", "arrivals", "fixtures", "externalRooms", "incidents", "crowd"});
     HospitalLevelInfo info;
     info.navmesh = o.Text("navmesh");
     CheckContentPath(o.Required("navmesh"));
@@ -164,6 +189,10 @@ public:
     for (const Value& v : o.List("places")) info.places.push_back(ReadPlace(v, "a place", true));
     for (const Value& v : o.List("spawns")) info.spawns.push_back(ReadPlace(v, "a spawn place", false));
     if (const Value* v = o.Find("arrivals")) info.arrivals = ReadArrivals(*v);
+    for (const Value& v : o.List("fixtures")) info.fixtures.push_back(ReadFixture(v));
+    for (const Value& v : o.List("externalRooms")) info.externalRooms.push_back(ReadExternalRoom(v));
+    if (const Value* v = o.Find("incidents")) info.incidents = ReadIncidents(*v);
+    if (const Value* v = o.Find("crowd")) info.crowd = ReadCrowd(*v);
     CheckLevel(o);
     return info;
   }
@@ -201,7 +230,7 @@ private:
 
   LevelPlaceInfo ReadPlace(const Value& v, const char* what, bool tagged) {
     Object o(*this, v, what,
-             tagged ? std::initializer_list<const char*>{"id", "name", "tag", "at", "facing"}
+             tagged ? std::initializer_list<const char*>{"id", "name", "tag", "at", "facing", "idleTags"}
                     : std::initializer_list<const char*>{"id", "name", "at", "facing"});
     LevelPlaceInfo p;
     p.id = Id(o);
@@ -212,18 +241,21 @@ private:
     if (p.tag == kExitTag) Fail(o.Find("tag")->at, ExitTagOnly());
     p.at = o.Point("at");
     p.facing = o.Facing();
+    p.idleTags = o.Texts("idleTags");
     m_places.insert(p.name);
+    if (!tagged) m_spawns.insert(p.name);
     if (!p.tag.empty()) m_targetTags.insert(p.tag);
     return p;
   }
 
   LevelSeatInfo ReadSeat(const Value& v) {
-    Object o(*this, v, "a seat", {"id", "name", "at", "facing"});
+    Object o(*this, v, "a seat", {"id", "name", "at", "facing", "idleTags"});
     LevelSeatInfo s;
     s.id = Id(o);
     s.name = Name(o, "name");
     s.at = o.Point("at");
     s.facing = o.Facing();
+    s.idleTags = o.Texts("idleTags");
     return s;
   }
 
@@ -248,7 +280,7 @@ private:
   LevelRoomInfo ReadRoom(const Value& v) {
     Object o(*this, v, "a room",
              {"id", "name", "kind", "roomName", "tag", "tags", "at", "size", "facing", "seats", "spots", "places",
-              "ambulancePos"});
+              "fixtures", "ambulancePos"});
     LevelRoomInfo r;
     r.id = Id(o);
     r.name = Name(o, "name");
@@ -300,6 +332,11 @@ private:
       r.places.push_back(ReadPlace(p, "a place", true));
       inside(p, "at", r.places.back().at);
     }
+    for (const Value& f : o.List("fixtures")) {
+      r.fixtures.push_back(ReadFixture(f));
+      inside(f, "at", r.fixtures.back().at);
+      if (r.fixtures.back().kind == LevelFixtureKind::SleepingBed) inside(f, "layAt", r.fixtures.back().layAt);
+    }
     if (r.kind == RoomTypes::Exit) {
       if (!r.tag.empty()) m_targetTags.insert(r.tag);
     }
@@ -333,9 +370,115 @@ private:
     return a;
   }
 
+  LevelFixtureInfo ReadFixture(const Value& v) {
+    Object o(*this, v, "a fixture", {"id", "name", "kind", "at", "facing", "idleTags", "layAt"});
+    static const std::map<std::string, LevelFixtureKind, std::less<>> kinds = {
+        {"Sink", LevelFixtureKind::Sink},
+        {"VendingMachine", LevelFixtureKind::VendingMachine},
+        {"Pissior", LevelFixtureKind::Pissior},
+        {"Sideboard", LevelFixtureKind::Sideboard},
+        {"FileCabinet", LevelFixtureKind::FileCabinet},
+        {"Reception", LevelFixtureKind::Reception},
+        {"OverviewMonitor", LevelFixtureKind::OverviewMonitor},
+        {"SleepingBed", LevelFixtureKind::SleepingBed},
+    };
+    LevelFixtureInfo f;
+    f.id = Id(o);
+    f.name = Name(o, "name");
+    const std::string kind = o.Text("kind");
+    const auto found = kinds.find(kind);
+    if (found == kinds.end())
+      Fail(o.Find("kind")->at, "\"kind\" \"" + kind +
+                                   "\" is none of Sink, VendingMachine, Pissior, Sideboard, FileCabinet, Reception, "
+                                   "OverviewMonitor and SleepingBed");
+    f.kind = found->second;
+    f.at = o.Point("at");
+    f.facing = o.Facing();
+    f.idleTags = o.Texts("idleTags");
+    if (f.kind == LevelFixtureKind::SleepingBed)
+      f.layAt = o.Point("layAt");
+    else if (const Member* m = o.FindMember("layAt"))
+      Fail(m->keyAt, "\"layAt\" belongs to a fixture of kind \"SleepingBed\", not to one of kind \"" + kind + "\"");
+    // Fixtures are idle places and places the characters walk to by name.
+    m_places.insert(f.name);
+    return f;
+  }
+
+  LevelExternalRoomInfo ReadExternalRoom(const Value& v) {
+    Object o(*this, v, "an external room", {"id", "name", "kind", "actionIds", "at", "facing"});
+    LevelExternalRoomInfo r;
+    r.id = Id(o);
+    r.name = Name(o, "name");
+    r.kind = o.Text("kind");
+    const Value& kind = *o.Find("kind");
+    if (r.kind != "CT" && r.kind != "XRay" && r.kind != "Lung" && r.kind != "Endoscopy" && r.kind != "Ergometer")
+      Fail(kind.at, "\"kind\" \"" + r.kind + "\" is none of CT, XRay, Lung, Endoscopy and Ergometer");
+    // Their devices are found by their object names: one room each.
+    if ((r.kind == "Lung" || r.kind == "Ergometer") && !m_singleKinds.insert("external." + r.kind).second)
+      Fail(kind.at, "a second external room of kind \"" + r.kind + "\"; the level has one");
+    o.Required("actionIds");
+    r.actionIds = o.Texts("actionIds");
+    if (r.actionIds.empty()) Fail(o.Find("actionIds")->at, "\"actionIds\" must name at least one action");
+    r.at = o.Point("at");
+    r.facing = o.Facing();
+    return r;
+  }
+
+  LevelIncidentsInfo ReadIncidents(const Value& v) {
+    Object o(*this, v, "the incidents", {"id", "minWaitMinutes", "maxWaitMinutes", "kinds"});
+    LevelIncidentsInfo info;
+    info.id = Id(o);
+    o.Required("minWaitMinutes");
+    o.Required("maxWaitMinutes");
+    info.minWaitMinutes = o.Whole("minWaitMinutes", info.minWaitMinutes, 1, kMaxWaitMinutes);
+    info.maxWaitMinutes = o.Whole("maxWaitMinutes", info.maxWaitMinutes, 1, kMaxWaitMinutes);
+    if (info.maxWaitMinutes < info.minWaitMinutes)
+      Fail(o.Find("maxWaitMinutes")->at, "\"maxWaitMinutes\" must not lie below \"minWaitMinutes\"");
+    o.Required("kinds");
+    std::set<std::string, std::less<>> seen;
+    for (const Value& k : o.List("kinds")) {
+      Object e(*this, k, "an incident", {"kind", "probability"});
+      LevelIncidentInfo incident;
+      incident.kind = e.Text("kind");
+      const Value& kind = *e.Find("kind");
+      if (incident.kind != "BrokenFixture" && incident.kind != "DelayLabs" && incident.kind != "MadNurses")
+        Fail(kind.at, "\"kind\" \"" + incident.kind + "\" is none of BrokenFixture, DelayLabs and MadNurses");
+      if (!seen.insert(incident.kind).second)
+        Fail(kind.at, "the incident \"" + incident.kind + "\" is given twice");
+      const Value& p = e.Required("probability");
+      incident.probability = e.CheckedNumber("probability", p, 0.0f, kMaxProbability);
+      if (!(incident.probability > 0.0f)) Fail(p.at, "\"probability\" must be greater than 0");
+      info.kinds.push_back(incident);
+    }
+    if (info.kinds.empty()) Fail(o.Find("kinds")->at, "\"kinds\" must name at least one incident");
+    return info;
+  }
+
+  LevelCrowdInfo ReadCrowd(const Value& v) {
+    Object o(*this, v, "the crowd",
+             {"id", "spawnPositions", "timeBetweenSpawns", "maxCrowdNumber", "initialSpawnAmount", "autoSpawn"});
+    LevelCrowdInfo c;
+    c.id = Id(o);
+    o.Required("spawnPositions");
+    const std::vector<Value>& names = o.List("spawnPositions");
+    c.spawnPositions = o.Texts("spawnPositions");
+    if (c.spawnPositions.empty()) Fail(o.Find("spawnPositions")->at, "\"spawnPositions\" must name a spawn place");
+    for (std::size_t i = 0; i < names.size(); ++i) m_spawnReferences.push_back({c.spawnPositions[i], names[i].at});
+    if (const Value* t = o.Find("timeBetweenSpawns")) {
+      c.timeBetweenSpawns = o.CheckedNumber("timeBetweenSpawns", *t, 0.0f, kMaxSpawnPeriod);
+      if (!(c.timeBetweenSpawns > 0.0f)) Fail(t->at, "\"timeBetweenSpawns\" must be greater than 0");
+    }
+    c.maxCrowdNumber = o.Whole("maxCrowdNumber", c.maxCrowdNumber, 0, kMaxCrowd);
+    c.initialSpawnAmount = o.Whole("initialSpawnAmount", c.initialSpawnAmount, 0, kMaxCrowd);
+    c.autoSpawn = o.Flag("autoSpawn", c.autoSpawn);
+    return c;
+  }
+
   void CheckLevel(const Object& o) const {
     for (const auto& [key, name, at] : m_references)
       if (!m_places.contains(name)) Fail(at, "\"" + key + "\" names no place \"" + name + "\"");
+    for (const auto& [name, at] : m_spawnReferences)
+      if (!m_spawns.contains(name)) Fail(at, "\"spawnPositions\" names no spawn place \"" + name + "\"");
     for (const char* kind : {"WaitingRoom", "Exit"})
       if (!m_singleKinds.contains(kind)) Fail(o.At(), "the level has no room of kind \"" + std::string(kind) + "\"");
     for (const char* tag : {kExitTag, kExternalRoomTag})
@@ -359,6 +502,13 @@ private:
     Position at;
   };
   std::vector<Reference> m_references;
+  // The crowd's spawn places by name, where they are named.
+  std::set<std::string, std::less<>> m_spawns;
+  struct SpawnReference {
+    std::string name;
+    Position at;
+  };
+  std::vector<SpawnReference> m_spawnReferences;
 };
 
 }  // namespace

@@ -18,10 +18,15 @@
 #include "characters/PatientProperties.h"
 #include "game/core/DoctorService.h"
 #include "game/core/FinishedCasesManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/core/ScenarioManager.h"
 #include "game/core/ScoreManager.h"
 #include "hospital/AmbulanceCrewContent.h"
 #include "hospital/BedTypes.h"
+#include "hospital/CrowdManager.h"
+#include "hospital/CrowdMember.h"
+#include "hospital/ExternalRoomTypes.h"
+#include "hospital/IdleTargetManager.h"
 #include "hospital/FixtureTypes.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
@@ -87,6 +92,11 @@ void AddBareModelToPatients() {
 }  // namespace
 
 PlayScene::~PlayScene() {
+  // The idle places' registry listens on the process-wide event bus: it
+  // stops before the engine forgets the scene, so the next run's places do
+  // not find it.
+  if (IdleTargetManager* idle = m_level.idleTargets.Get())
+    platform::engine::Object::DestroyImmediate(idle);
   m_doctor.reset();
   DoctorService::Unregister(&Doctors());
 }
@@ -96,12 +106,14 @@ PlayDoctor& PlayScene::AddPlayer() {
     using platform::engine::GameObject;
     m_ledger = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
     m_finished = GameObject::Create("FinishedCasesManager")->AddComponent<FinishedCasesManager>();
+    // Turns the scenario's end into the scenario-finished menu.
+    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     m_doctor = std::make_unique<PlayDoctor>();
   }
   return *m_doctor;
 }
 
-std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models) {
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -109,6 +121,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterBedContent();
   RegisterFixtureTypes();
   RegisterFixtureContent();
+  RegisterExternalRoomTypes();
+  RegisterCrowdContent();
   RegisterPatientTypes();
   PlayActionManager::AddToPatientTemplate();
   if (models == Models::Bare)
@@ -130,7 +144,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_pool = nurses->AddComponent<PlayWardPool>();
   nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
   scene->m_level.ConfigureRegistry(*scene->m_registry);
-  if (models == Models::Catalogue)
+  // The crowd starts with the first frame: without visitors it spawns
+  // nobody.
+  if (CrowdManager* crowd = scene->m_level.crowd.Get(); crowd != nullptr && visitors == Visitors::None)
+    crowd->autoSpawn = false;
+  if (models == Models::Catalogue || visitors == Visitors::Crowd)
     LoadPatientModels(contentFolder, *GameObject::Create("ModelManager")->AddComponent<ModelManager>());
   Frame();
   return scene;

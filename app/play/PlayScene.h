@@ -38,7 +38,8 @@ public:
 };
 
 // The hospital scene: registers the hospital's classes and templates (the
-// patient with the headless action manager, the bed, the porter), makes
+// patient with the headless action manager, the bed, the porter, the
+// fixtures, the external rooms, the visitor), makes
 // the game clock, the patient registry and the ward pool, and builds the
 // shipped level from the content folder. The objects have started when
 // Build returns (one frame has run; in a new game the spots' first beds
@@ -62,11 +63,21 @@ public:
     Catalogue,
   };
 
+  // Whether the level's visitors come.
+  enum class Visitors {
+    // The level's crowd spawns nobody (the programs that follow one case).
+    None,
+    // The crowd spawns its visitors with models of the patient model
+    // catalogue.
+    Crowd,
+  };
+
   // Builds the scene; the level's reader error (naming its file) passes to
   // the caller, and nothing of the level is made then. With
-  // Models::Catalogue the catalogue is read into the scene's ModelManager
-  // too (its reader error passes likewise).
-  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models = Models::Bare);
+  // Models::Catalogue or Visitors::Crowd the catalogue is read into the
+  // scene's ModelManager too (its reader error passes likewise).
+  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models = Models::Bare,
+                                          Visitors visitors = Visitors::None);
 
   // The spawner of the scene, made on first call with the level's scene
   // values, known to the registry, with a ScenarioManager playing a

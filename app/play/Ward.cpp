@@ -13,10 +13,14 @@
 #include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
 #include "app/play/ScriptedTriage.h"
+#include "baselib/BWKDelegate.h"
+#include "baselib/EventManager.h"
 #include "baselib/SaveGame.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
+#include "game/core/MessageData.h"
 #include "hospital/PatientSpawnManager.h"
 #include "platform/engine/WorkerPool.h"
 #include "casedata/records/Case.h"
@@ -31,6 +35,9 @@
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedParkingState.h"
+#include "hospital/CrowdMember.h"
+#include "hospital/Fixture.h"
+#include "hospital/IncidentManager.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientController.h"
@@ -57,6 +64,8 @@ using platform::engine::Handle;
 // The game seconds of the ward's course.
 constexpr int kAssignAt = 40;
 constexpr int kEmptySpotAt = 20;
+// When the plain ward draws its incident.
+constexpr int kIncidentAt = 60;
 constexpr int kPatients = 3;
 
 std::string Stamp(int ts) {
@@ -147,12 +156,15 @@ public:
     for (PatientController* p : Patients()) ListenTo(p);
   }
 
-  // The changes since the last frame: seats, spots, beds, porters.
+  // The changes since the last frame: seats, spots, beds, porters,
+  // visitors, fixtures.
   void Watch() {
     WatchSeats();
     WatchSpots();
     WatchBeds();
     WatchPorters();
+    WatchVisitors();
+    WatchFixtures();
   }
 
   // Takes the current picture without printing it (after a load).
@@ -279,7 +291,8 @@ private:
   void WatchPorters() {
     std::map<std::string, std::string> now;
     for (const KOVANT_NPC* npc : UniqueIDManager::Required().GetUniqueIDComponents<KOVANT_NPC>())
-      if (dynamic_cast<const PatientController*>(npc) == nullptr) now[npc->ID] = npc->GetGameObject()->Name();
+      if (dynamic_cast<const PatientController*>(npc) == nullptr && dynamic_cast<const CrowdMember*>(npc) == nullptr)
+        now[npc->ID] = npc->GetGameObject()->Name();
     for (const auto& [id, name] : now)
       if (!m_porters.contains(id)) Line() << "porter   " << name << " arrives\n";
     for (const auto& [id, name] : m_porters)
@@ -287,9 +300,62 @@ private:
     m_porters = std::move(now);
   }
 
+  // Visitors are numbered in the order they arrive (their objects share
+  // one name); a visitor has arrived once its model has given it its idle
+  // tag. Then every place it heads for is printed.
+  void WatchVisitors() {
+    std::vector<CrowdMember*> visitors = UniqueIDManager::Required().GetUniqueIDComponents<CrowdMember>();
+    std::sort(visitors.begin(), visitors.end(), [](const CrowdMember* a, const CrowdMember* b) { return a->ID < b->ID; });
+    std::map<std::string, bool> present;
+    for (CrowdMember* visitor : visitors) {
+      if (visitor->IdleTargetNames.empty()) continue;
+      present[visitor->ID] = true;
+      auto known = m_visitors.find(visitor->ID);
+      if (known == m_visitors.end()) {
+        known = m_visitors.emplace(visitor->ID, Visitor{++m_visitorCount, "-"}).first;
+        Line() << "visitor  Besucher " << known->second.number << " arrives ("
+               << visitor->IdleTargetNames.back() << ")\n";
+      }
+      const Move* move = visitor->GetComponent<Move>();
+      const MoveTarget* target = move != nullptr ? move->CurrentTarget() : nullptr;
+      const std::string place = target != nullptr ? target->GetGameObject()->Name() : std::string("-");
+      if (place == known->second.place) continue;
+      known->second.place = place;
+      if (target != nullptr) Line() << "visitor  Besucher " << known->second.number << " goes to " << place << "\n";
+    }
+    for (auto it = m_visitors.begin(); it != m_visitors.end();) {
+      if (present.contains(it->first)) {
+        ++it;
+        continue;
+      }
+      Line() << "visitor  Besucher " << it->second.number << " leaves\n";
+      it = m_visitors.erase(it);
+    }
+  }
+
+  // A fixture breaking or being mended.
+  void WatchFixtures() {
+    for (const auto& handle : m_scene.Level().fixtures) {
+      const Fixture* fixture = handle.Get();
+      if (fixture == nullptr) continue;
+      const auto known = m_fixtures.find(fixture->ID);
+      if (known != m_fixtures.end() && known->second != fixture->Broken)
+        Line() << "fixture  " << fixture->Name() << (fixture->Broken ? " breaks" : " is mended") << "\n";
+      m_fixtures[fixture->ID] = fixture->Broken;
+    }
+  }
+
+  struct Visitor {
+    int number = 0;
+    std::string place;
+  };
+
   std::ostream& m_out;
   PlayScene& m_scene;
   int m_ts = 0;
+  std::map<std::string, Visitor> m_visitors;
+  int m_visitorCount = 0;
+  std::map<std::string, bool> m_fixtures;
   std::vector<PatientController*> m_listened;
   std::vector<std::string> m_seats;
   std::map<std::string, BedParkingState> m_spots;
@@ -414,10 +480,17 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
 int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
   if (options.spawn) return RunSpawnWard(options, out, err);
   const RunSetup setup(options.seed, options.verbose, options.contentFolder, err);
+  // The start-up load decodes the case archives on worker threads and the
+  // ward starts in the frame after the last one is done: with the threads'
+  // speed deciding that frame, the ward's engine time, and so the frames in
+  // which the visitors' idle waits end, would differ from run to run. Worker
+  // jobs run in the frame after their posting instead.
+  platform::engine::WorkerPool::SetDeterministic(true);
   struct ResetEngine {
     ~ResetEngine() {
       UniqueIDManager::pathToLoad.reset();
       platform::engine::Engine::Reset();
+      platform::engine::WorkerPool::SetDeterministic(false);
     }
   } reset;
   const bool resume = !options.loadFile.empty();
@@ -452,13 +525,34 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
 
   std::unique_ptr<PlayScene> scene;
   try {
-    scene = PlayScene::Build(options.contentFolder);
+    // A loaded visitor's idle job can only wind down (its place and wait
+    // are not saved), and its walk waits for the next GameRunning: a ward
+    // that saves or loads plays without visitors.
+    const bool visitors = !resume && !options.saveAt;
+    scene = PlayScene::Build(options.contentFolder, PlayScene::Models::Bare,
+                             visitors ? PlayScene::Visitors::Crowd : PlayScene::Visitors::None);
   } catch (const std::exception& e) {
     err << "notaufnahme: cannot build the hospital: " << platform::ToInner(e)->MessageText() << "\n";
     return setup.Finish(1, err);
   }
   const HospitalLevel& level = scene->Level();
   WardLog log(out, *scene);
+  // The player's messages (an incident's announcement...) are printed.
+  struct Messages {
+    BWKDelegate listener;
+    explicit Messages(WardLog& log)
+        : listener(
+              [&log](BWKEventArgs& e) {
+                const auto* shown = dynamic_cast<const Brindlewood::KOVANT::Events::MenuEvents::ShowMessage*>(&e);
+                if (shown == nullptr || shown->Data == nullptr) return;
+                log.Line() << "message  " << platform::TextOf(shown->Data->SenderUniqueID) << ": \""
+                           << platform::TextOf(shown->Data->Text) << "\"\n";
+              },
+              "WardMessages") {
+      EventManager::AddListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(listener);
+    }
+    ~Messages() { EventManager::RemoveListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(listener); }
+  } messages(log);
 
   if (resume) {
     const std::string failure = LoadSave(options.loadFile);
@@ -527,6 +621,14 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
     log.Watch();
     spot->StartRequestANewBed();
   });
+  // One incident, drawn from the characters' seeded random source.
+  if (IncidentManager* incidents = level.incidents.Get()) {
+    course.emplace_back(kIncidentAt, [&log, incidents] {
+      log.Line() << "incident drawn\n";
+      incidents->DrawIncident();
+      log.Watch();
+    });
+  }
   if (options.saveAt) {
     course.push_back({*options.saveAt, [&] {
                         log.Watch();

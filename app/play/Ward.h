@@ -39,9 +39,16 @@ struct WardOptions {
 // treatment room at game second 40 (they walk there and lie down), and at
 // second 20 empties the first Ready spot of the second treatment room, so
 // that a porter brings it a new bed. Every frame is kFrame of game time;
-// the random sources are seeded, so a run repeats. Prints what happens:
+// the random sources are seeded and the worker pool runs deterministically
+// (the start-up load ends in the same frame however fast the threads are),
+// so a run repeats. Prints what happens:
 // seats taken (walked to) and left, assignments, spot states, beds made, linked and
 // gone, porters, the patients' beds and every state entered by a case.
+// Unless the run saves or loads, the level's crowd comes too: each visitor ("Besucher <n>", numbered in
+// arrival order, with its idle tag) and every idle place it heads for; at
+// game second 60 one incident is drawn from the level's incident manager
+// (the characters' seeded random source picks it), and fixtures breaking
+// or mended and the player's messages are printed.
 //
 // At saveAt it prints the summary (patients with their cases' current
 // states, beds, spots, assignments), saves through SaveGame(saveName)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/play/Ward.h"
 #include "baselib/SaveGameTool.h"
 #include "platform/core/Paths.h"
+#include "platform/engine/WorkerPool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -86,6 +88,110 @@ TEST_F(WardTest, TheWardRunsTheSameTwice) {
                            "Patient_2 in it"}) {
     EXPECT_THAT(first.out, HasSubstr(part));
   }
+}
+
+// Visitors come while the patients are treated: the first three within the
+// first seconds, each heading for an idle place of its tag; at second 60
+// one incident is drawn and what it does shows (a fixture breaks or the
+// laboratory's overload is announced). The same in every run.
+TEST_F(WardTest, TheWardShowsVisitorsAndOneIncidentTheSameTwice) {
+  play::WardOptions options;
+  options.seconds = 70;
+  const WardRun first = Ward(options);
+  const WardRun second = Ward(options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  for (const char* part : {"visitor  Besucher 1 arrives (", "visitor  Besucher 3 arrives (", "visitor  Besucher 1 goes to ",
+                           "visitor  Besucher 3 goes to "}) {
+    EXPECT_THAT(first.out, HasSubstr(part));
+  }
+  // Only the crowd's idle places are visited.
+  std::istringstream lines(first.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find(" goes to ");
+    if (line.find("visitor  ") == std::string::npos || at == std::string::npos) continue;
+    SCOPED_TRACE(line);
+    const std::string place = line.substr(at + 9);
+    EXPECT_TRUE(place == "Snackautomat" || place == "Sideboard" || place == "Sideboard Flur" ||
+                place == "Sideboard Aufenthalt");
+  }
+  EXPECT_THAT(first.out, Not(HasSubstr("visitor  Besucher 4 ")));
+  EXPECT_THAT(first.out, Not(HasSubstr("porter   CrowdMember")));
+  const auto drawn = first.out.find("[  60] incident drawn\n");
+  ASSERT_NE(drawn, std::string::npos) << first.out;
+  const std::string after = first.out.substr(drawn + 22, 30);
+  EXPECT_TRUE(after.starts_with("[  60] fixture  ") || after.starts_with("[  60] message  ")) << after;
+}
+
+// Holds every thread of the shared worker pool until the first character
+// is written to either stream it hands out (the ward's first line comes
+// after its start-up load, an error line after a failed one), or until it
+// dies.
+class BusyWorkers {
+public:
+  BusyWorkers() : m_released(m_release.get_future().share()), m_out(*this), m_err(*this) {
+    // More jobs than the pool has threads: the jobs posted later queue
+    // behind them.
+    for (int i = 0; i < 16; ++i)
+      platform::engine::WorkerPool::Shared().Post([held = m_released] { held.wait(); });
+  }
+  ~BusyWorkers() { Release(); }
+
+  std::ostream& Out() { return m_outStream; }
+  std::ostream& Err() { return m_errStream; }
+  std::string OutText() const { return m_out.str(); }
+  std::string ErrText() const { return m_err.str(); }
+
+private:
+  // A text buffer that lets the workers go at its first character.
+  class Releasing : public std::stringbuf {
+  public:
+    explicit Releasing(BusyWorkers& owner) : m_owner(owner) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+      m_owner.Release();
+      return std::stringbuf::overflow(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      m_owner.Release();
+      return std::stringbuf::xsputn(s, n);
+    }
+
+  private:
+    BusyWorkers& m_owner;
+  };
+
+  void Release() {
+    if (m_done) return;
+    m_done = true;
+    m_release.set_value();
+  }
+
+  std::promise<void> m_release;
+  std::shared_future<void> m_released;
+  bool m_done = false;
+  Releasing m_out, m_err;
+  std::ostream m_outStream{&m_out};
+  std::ostream m_errStream{&m_err};
+};
+
+// The start-up load decodes the case archives on worker threads; how fast
+// they are must not show in the ward. With every thread held, the ward
+// still loads and plays as it does with idle threads.
+TEST_F(WardTest, TheWardIsTheSameWhileTheWorkerThreadsAreBusy) {
+  play::WardOptions options;
+  options.seconds = 70;
+  options.contentFolder = platform::Paths::ContentFolder();
+  const WardRun idle = Ward(options);
+  ASSERT_EQ(idle.status, 0) << idle.err;
+  // The run put the pool back: jobs posted now go to the threads (kept
+  // jobs would run, and wait, on this thread).
+  ASSERT_FALSE(platform::engine::WorkerPool::Deterministic());
+  BusyWorkers busy;
+  const int status = play::RunWard(options, busy.Out(), busy.Err());
+  ASSERT_EQ(status, 0) << busy.ErrText();
+  EXPECT_EQ(busy.OutText(), idle.out);
 }
 
 TEST_F(WardTest, AResumedGameShowsTheSummaryOfTheSave) {

@@ -67,45 +67,6 @@ Edit Endless(const std::string& state) {
   };
 }
 
-AnimatorStateTransition On(const std::string& to, const std::string& trigger) {
-  AnimatorStateTransition t;
-  t.destination = to;
-  t.conditions.push_back({platform::engine::AnimatorConditionMode::If, trigger, 0.0f});
-  t.duration = 0.1f;
-  return t;
-}
-
-AnimatorStateTransition AtEnd(const std::string& to) {
-  AnimatorStateTransition t;
-  t.destination = to;
-  t.hasExitTime = true;
-  t.exitTime = 1.0f;
-  t.duration = 0.1f;
-  return t;
-}
-
-AnimatorState Clip(const std::string& name, float length, bool loop, std::vector<AnimatorStateTransition> out = {}) {
-  AnimatorState s;
-  s.name = name;
-  s.length = length;
-  s.loop = loop;
-  s.transitions = std::move(out);
-  return s;
-}
-
-// The patient's controller with the ergometer's states: "Ergometer" mounts,
-// the ride is played by the job, "EndErgoMove" dismounts back to
-// locomotion.
-void WithErgometer(AnimatorController& c) {
-  using Type = platform::engine::AnimatorControllerParameterType;
-  c.parameters.push_back({"Ergometer", Type::Trigger});
-  c.parameters.push_back({"EndErgoMove", Type::Trigger});
-  StateOf(c, "Locomotion").transitions.push_back(On("mount_ergometer", "Ergometer"));
-  c.layers[0].states.push_back(Clip("mount_ergometer", 1.5f, false));
-  c.layers[0].states.push_back(Clip("Ergometer.riding_start", 1.0f, true, {On("dismount_ergometer", "EndErgoMove")}));
-  c.layers[0].states.push_back(Clip("dismount_ergometer", 1.0f, false, {AtEnd("Locomotion")}));
-}
-
 // A walk-in patient at the origin with its model "Model" (definition and
 // properties) lifted a little above its root, and the place in front of
 // the device 2 m ahead, facing +z.
@@ -331,10 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         WaitCase{"PatientNeverGetsOffTheErgometer", "UseErgometerJob", "Locomotion", 4,
                  [](DeviceJobTest& fixture) -> Ptr<DeviceJob> {
-                   fixture.UsePatientController(Changed(kPatientControllerAsset, [](AnimatorController& c) {
-                     WithErgometer(c);
-                     Endless("dismount_ergometer")(c);
-                   }));
+                   fixture.UsePatientController(Changed(kPatientControllerAsset, Endless("dismount_ergometer")));
                    DeviceJobTest::MakeErgometer();
                    return std::make_shared<UseErgometerJob>(fixture.place);
                  }}),
@@ -383,7 +341,8 @@ TEST_F(DeviceJobTest, TheLungCabinHoldsThePatientSeatedForSixtyGameSecondsAndLet
 }
 
 TEST_F(DeviceJobTest, TheErgometerJobRidesThirtySecondsAndEndsBackInLocomotion) {
-  UsePatientController(Changed(kPatientControllerAsset, WithErgometer));
+  // The shipped patient controller has the ergometer's states.
+  UsePatientController(ReadControllerAsset(kPatientControllerAsset));
   DeviceJobTest::MakeErgometer();
   GameObject* ergometer = GameObject::Find(Ergo_ActionProvider::kErgometerName);
   auto job = Give(std::make_shared<UseErgometerJob>(place));

@@ -10,6 +10,7 @@
 #include "baselib/BWKDelegate.h"
 #include "baselib/EventManager.h"
 #include "baselib/Manager.h"
+#include "baselib/UniqueIDManager.h"
 #include "casedata/base/Identifier.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
@@ -25,6 +26,7 @@
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/TransitionData.h"
+#include "characters/Move.h"
 #include "characters/StockActions.h"
 #include "content/loader/DataFiles.h"
 #include "characters/StockJobs.h"
@@ -32,6 +34,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/L.h"
 #include "hospital/BedTransport.h"
+#include "hospital/CrowdMember.h"
 #include "hospital/Exit.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/PatientRuntimeDataEvent.h"
@@ -365,6 +368,34 @@ TEST_F(ExitTest, AFullWaitingRoomSendsThePatientToTheExitsPlaceOnly) {
   EXPECT_FALSE(waiting->AddCharacter(second));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "The object [Exit] tagged [Rooms/Exit] is no Exit"));
   EXPECT_EQ(second->CurrentAction(), nullptr);
+}
+
+// Visitors of the crowd leave by walking to the exit's place without taking
+// it: any number of them may head there at once, and they arrive.
+TEST_F(ExitTest, VisitorsWalkToTheExitsPlaceWithoutTakingIt) {
+  RegisterCrowdContent();
+  std::vector<CrowdMember*> visitors;
+  for (const float z : {2.0f, -2.0f}) {
+    GameObject* go = UniqueIDManager::Instance()->Instantiate(CrowdMember::kTemplate);
+    go->GetTransform()->SetPosition({0.0f, 0.0f, z});
+    visitors.push_back(go->GetComponent<CrowdMember>());
+  }
+  Frames(1);
+  LogCapture log;
+  for (CrowdMember* visitor : visitors) {
+    SCOPED_TRACE(visitor->ID);
+    EXPECT_TRUE(exit->AddCharacter(visitor));
+    EXPECT_EQ(visitor->GetComponent<Move>()->CurrentTarget(), exitPlace);
+  }
+  EXPECT_EQ(exitPlace->LockedBy(), nullptr);
+  EXPECT_TRUE(exitPlace->Free());
+  Frames(600);
+  for (CrowdMember* visitor : visitors) {
+    SCOPED_TRACE(visitor->ID);
+    EXPECT_LT(platform::engine::Vector3::Distance(visitor->GetTransform()->Position(), exit->GetTransform()->Position()),
+              1.0f);
+  }
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 // A patient sent to another hospital gets the no-room debrief only.

@@ -10,13 +10,32 @@
 #include <string>
 #include <vector>
 
+#include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/MoveTarget.h"
+#include "game/core/Clickable.h"
 #include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
+#include "hospital/BrokenFixture.h"
 #include "hospital/ChillRoom.h"
+#include "hospital/CrowdManager.h"
+#include "hospital/ExternalRoom.h"
+#include "hospital/ExternalRoomManager.h"
+#include "hospital/ExternalRoomProviders.h"
+#include "hospital/FileCabinet.h"
+#include "hospital/Fixture.h"
+#include "hospital/IdleTargetManager.h"
+#include "hospital/IncidentManager.h"
+#include "hospital/MadNurses.h"
+#include "hospital/OverviewMonitor.h"
+#include "hospital/Pissior.h"
+#include "hospital/Reception.h"
+#include "hospital/Sideboard.h"
+#include "hospital/SleepingBedInteraction.h"
+#include "hospital/Sink.h"
+#include "hospital/VendingMachine.h"
 #include "hospital/PatientManager.h"
 #include "hospital/PatientSpawnManager.h"
 #include "hospital/Seat.h"
@@ -27,6 +46,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -40,6 +60,7 @@ namespace {
 
 using platform::engine::GameObject;
 using platform::engine::Vector3;
+using platform::engine::Transform;
 
 // The smallest level the reader accepts: a waiting room, a treatment room
 // with one spot, the exit and the two places the porter needs.
@@ -239,6 +260,131 @@ TEST(HospitalLevelReadTest, EachFaultOfTheArrivalsIsOneErrorWithFileLineAndColum
                                ": the arrivals must be an object, not a list");
 }
 
+// The small level with a fixture in the waiting room and one outside, an
+// external room, the incidents and the crowd.
+std::string WithExtras() {
+  std::string text = Replaced(kSmallLevel, "\"size\": [4, 4] },",
+                              "\"size\": [4, 4],\n      \"seats\": [ { \"id\": \"seat\", \"name\": \"Sitz\", \"at\": [1, 1], "
+                              "\"idleTags\": [\"Visitor\"] } ],\n"
+                              "      \"fixtures\": [ { \"id\": \"f.snack\", \"name\": \"Snack\", \"kind\": \"VendingMachine\", "
+                              "\"at\": [-1, 1.5], \"facing\": [1, 0], \"idleTags\": [\"Visitor\", \"MaleCrowdMemberTarget\"] } ] },");
+  return Replaced(text, "\"at\": [0, 4] }\n  ]",
+                  "\"at\": [0, 4] }\n  ],\n"
+                  "  \"spawns\": [ { \"id\": \"sp\", \"name\": \"Spawn 1\", \"at\": [12, 2] } ],\n"
+                  "  \"fixtures\": [ { \"id\": \"f.bed\", \"name\": \"Liege\", \"kind\": \"SleepingBed\", \"at\": [2, 6], "
+                  "\"layAt\": [2, 6.5] } ],\n"
+                  "  \"externalRooms\": [ { \"id\": \"ct\", \"name\": \"CT-Raum\", \"kind\": \"CT\", \"actionIds\": [\"EX_CT\"], "
+                  "\"at\": [4, 8], \"facing\": [0, -1] } ],\n"
+                  "  \"incidents\": { \"id\": \"inc\", \"minWaitMinutes\": 5, \"maxWaitMinutes\": 7, \"kinds\": [ "
+                  "{ \"kind\": \"BrokenFixture\", \"probability\": 2 }, { \"kind\": \"DelayLabs\", \"probability\": 0.5 } ] },\n"
+                  "  \"crowd\": { \"id\": \"crowd\", \"spawnPositions\": [\"Spawn 1\"], \"timeBetweenSpawns\": 30.5, "
+                  "\"maxCrowdNumber\": 4, \"initialSpawnAmount\": 2, \"autoSpawn\": false }");
+}
+
+TEST(HospitalLevelReadTest, FixturesExternalRoomsIncidentsAndTheCrowdAreRead) {
+  const HospitalLevelInfo plain = ReadHospitalLevel(kSmallLevel);
+  EXPECT_TRUE(plain.fixtures.empty());
+  EXPECT_TRUE(plain.externalRooms.empty());
+  EXPECT_FALSE(plain.incidents.has_value());
+  EXPECT_FALSE(plain.crowd.has_value());
+
+  const HospitalLevelInfo info = ReadHospitalLevel(WithExtras());
+  ASSERT_EQ(info.rooms[0].fixtures.size(), 1u);
+  const LevelFixtureInfo& snack = info.rooms[0].fixtures[0];
+  EXPECT_EQ(snack.id, "f.snack");
+  EXPECT_EQ(snack.kind, LevelFixtureKind::VendingMachine);
+  EXPECT_EQ(snack.facing.x, 1.0f);
+  EXPECT_EQ(snack.idleTags, (std::vector<std::string>{"Visitor", "MaleCrowdMemberTarget"}));
+  EXPECT_EQ(info.rooms[0].seats[0].idleTags, std::vector<std::string>{"Visitor"});
+  ASSERT_EQ(info.fixtures.size(), 1u);
+  EXPECT_EQ(info.fixtures[0].kind, LevelFixtureKind::SleepingBed);
+  EXPECT_EQ(info.fixtures[0].layAt.z, 6.5f);
+  ASSERT_EQ(info.externalRooms.size(), 1u);
+  EXPECT_EQ(info.externalRooms[0].kind, "CT");
+  EXPECT_EQ(info.externalRooms[0].actionIds, std::vector<std::string>{"EX_CT"});
+  EXPECT_EQ(info.externalRooms[0].facing.z, -1.0f);
+  ASSERT_TRUE(info.incidents.has_value());
+  EXPECT_EQ(info.incidents->minWaitMinutes, 5);
+  EXPECT_EQ(info.incidents->maxWaitMinutes, 7);
+  ASSERT_EQ(info.incidents->kinds.size(), 2u);
+  EXPECT_EQ(info.incidents->kinds[1].kind, "DelayLabs");
+  EXPECT_EQ(info.incidents->kinds[1].probability, 0.5f);
+  ASSERT_TRUE(info.crowd.has_value());
+  EXPECT_EQ(info.crowd->spawnPositions, std::vector<std::string>{"Spawn 1"});
+  EXPECT_EQ(info.crowd->timeBetweenSpawns, 30.5f);
+  EXPECT_EQ(info.crowd->maxCrowdNumber, 4);
+  EXPECT_EQ(info.crowd->initialSpawnAmount, 2);
+  EXPECT_FALSE(info.crowd->autoSpawn);
+  // The crowd's left-out keys keep the manager's defaults.
+  const HospitalLevelInfo defaults = ReadHospitalLevel(Replaced(
+      WithExtras(), ", \"timeBetweenSpawns\": 30.5, \"maxCrowdNumber\": 4, \"initialSpawnAmount\": 2, \"autoSpawn\": false",
+      ""));
+  EXPECT_EQ(defaults.crowd->timeBetweenSpawns, 60.0f);
+  EXPECT_EQ(defaults.crowd->maxCrowdNumber, 10);
+  EXPECT_EQ(defaults.crowd->initialSpawnAmount, 5);
+  EXPECT_TRUE(defaults.crowd->autoSpawn);
+}
+
+TEST(HospitalLevelReadTest, EachFaultOfTheNewPartsIsOneErrorWithFileLineAndColumn) {
+  ExpectFaults(WithExtras(), {
+      {"unknown fixture kind", "\"kind\": \"VendingMachine\"", "\"kind\": \"Toaster\"", "\"Toaster\"",
+       "\"kind\" \"Toaster\" is none of Sink, VendingMachine, Pissior, Sideboard, FileCabinet, Reception, "
+       "OverviewMonitor and SleepingBed"},
+      {"fixture outside its room", "\"at\": [-1, 1.5]", "\"at\": [-3, 1.5]", "[-3, 1.5]",
+       "\"at\" lies outside the room \"Wait\""},
+      {"fixture without id", "{ \"id\": \"f.snack\", ", "{ ", "{ \"name\": \"Snack\"", "a fixture needs the key \"id\""},
+      {"fixture id twice", "\"id\": \"f.snack\"", "\"id\": \"seat\"", "\"seat\", \"name\": \"Snack\"",
+       "the id \"seat\" is given twice"},
+      {"fixture name twice", "\"name\": \"Liege\"", "\"name\": \"Snack\"", "\"Snack\", \"kind\": \"SleepingBed\"",
+       "the name \"Snack\" is given twice"},
+      {"idle tag no text", "\"idleTags\": [\"Visitor\", \"MaleCrowdMemberTarget\"]", "\"idleTags\": [\"Visitor\", 3]",
+       "3]", "\"idleTags\" must hold texts, not a number"},
+      {"idle tags no list", "\"idleTags\": [\"Visitor\"] }", "\"idleTags\": \"Visitor\" }", "\"Visitor\" }",
+       "\"idleTags\" must be a list, not a text"},
+      {"layAt on another kind", "\"facing\": [1, 0], \"idleTags\"", "\"facing\": [1, 0], \"layAt\": [0, 0], \"idleTags\"",
+       "\"layAt\"", "\"layAt\" belongs to a fixture of kind \"SleepingBed\", not to one of kind \"VendingMachine\""},
+      {"sleeping bed without layAt", ", \"layAt\": [2, 6.5]", "", "{ \"id\": \"f.bed\"",
+       "a fixture needs the key \"layAt\""},
+      {"unknown fixture key", "\"kind\": \"SleepingBed\",", "\"kind\": \"SleepingBed\", \"colour\": 1,", "\"colour\"",
+       "unknown key \"colour\" in a fixture"},
+      {"unknown external kind", "\"kind\": \"CT\"", "\"kind\": \"MRT\"", "\"MRT\"",
+       "\"kind\" \"MRT\" is none of CT, XRay, Lung, Endoscopy and Ergometer"},
+      {"external room without actions", "\"actionIds\": [\"EX_CT\"]", "\"actionIds\": []", "[], \"at\": [4, 8]",
+       "\"actionIds\" must name at least one action"},
+      {"external room missing actions", "\"actionIds\": [\"EX_CT\"], ", "", "{ \"id\": \"ct\"",
+       "an external room needs the key \"actionIds\""},
+      {"second ergometer room", "\"kind\": \"CT\", \"actionIds\": [\"EX_CT\"], \"at\": [4, 8], \"facing\": [0, -1] }",
+       "\"kind\": \"Ergometer\", \"actionIds\": [\"E\"], \"at\": [4, 8] }, { \"id\": \"e2\", \"name\": \"E2\", "
+       "\"kind\": \"Ergometer\", \"actionIds\": [\"E\"], \"at\": [6, 8] }",
+       "\"Ergometer\", \"actionIds\": [\"E\"], \"at\": [6",
+       "a second external room of kind \"Ergometer\"; the level has one"},
+      {"wait not whole", "\"minWaitMinutes\": 5", "\"minWaitMinutes\": 5.5", "5.5", "\"minWaitMinutes\" must be a whole number"},
+      {"wait zero", "\"minWaitMinutes\": 5", "\"minWaitMinutes\": 0", "0, \"maxWait",
+       "\"minWaitMinutes\" must lie between 1 and 1440"},
+      {"wait backwards", "\"maxWaitMinutes\": 7", "\"maxWaitMinutes\": 4", "4, \"kinds\"",
+       "\"maxWaitMinutes\" must not lie below \"minWaitMinutes\""},
+      {"missing wait", "\"minWaitMinutes\": 5, ", "", "{ \"id\": \"inc\"", "the incidents needs the key \"minWaitMinutes\""},
+      {"unknown incident", "\"kind\": \"DelayLabs\"", "\"kind\": \"Flood\"", "\"Flood\"",
+       "\"kind\" \"Flood\" is none of BrokenFixture, DelayLabs and MadNurses"},
+      {"incident twice", "\"kind\": \"DelayLabs\"", "\"kind\": \"BrokenFixture\"", "\"BrokenFixture\", \"probability\": 0.5",
+       "the incident \"BrokenFixture\" is given twice"},
+      {"probability zero", "\"probability\": 0.5", "\"probability\": 0", "0 } ] }", "\"probability\" must be greater than 0"},
+      {"no incident", "\"kinds\": [ { \"kind\": \"BrokenFixture\", \"probability\": 2 }, { \"kind\": \"DelayLabs\", "
+       "\"probability\": 0.5 } ]", "\"kinds\": []", "[] }", "\"kinds\" must name at least one incident"},
+      {"crowd spawn unknown", "\"spawnPositions\": [\"Spawn 1\"]", "\"spawnPositions\": [\"Spawn 1\", \"Stations\"]",
+       "\"Stations\"]", "\"spawnPositions\" names no spawn place \"Stations\""},
+      {"crowd without spawn", "\"spawnPositions\": [\"Spawn 1\"]", "\"spawnPositions\": []", "[], \"timeBetween",
+       "\"spawnPositions\" must name a spawn place"},
+      {"crowd period zero", "\"timeBetweenSpawns\": 30.5", "\"timeBetweenSpawns\": 0", "0, \"maxCrowd",
+       "\"timeBetweenSpawns\" must be greater than 0"},
+      {"crowd size negative", "\"maxCrowdNumber\": 4", "\"maxCrowdNumber\": -1", "-1, \"initial",
+       "\"maxCrowdNumber\" must lie between 0 and 1000"},
+      {"crowd flag a number", "\"autoSpawn\": false", "\"autoSpawn\": 0", "0 }", "\"autoSpawn\" must be true or false, not a number"},
+      {"crowd unknown key", "\"autoSpawn\": false", "\"autoSpawn\": false, \"music\": true", "\"music\"",
+       "unknown key \"music\" in the crowd"},
+  });
+}
+
 // The position is counted in lines and characters, whatever the bytes.
 TEST(HospitalLevelReadTest, ColumnsCountCharactersNotBytes) {
   const std::string text = Replaced(kSmallLevel, "\"roomName\": \"Warten\"", "\"roomName\": \"Wärter\", \"x\": 1");
@@ -260,10 +406,13 @@ protected:
     UseTempSaveFolder("hospital-level");
   }
 
-  // The game clock and the shipped level; nothing has started yet.
+  // The game clock and the shipped level; nothing has started yet. The
+  // scene has no patient models, so the crowd spawns nobody.
   static HospitalLevel Build() {
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
-    return LoadHospitalLevel("assets");
+    HospitalLevel level = LoadHospitalLevel("assets");
+    if (level.crowd) level.crowd->autoSpawn = false;
+    return level;
   }
 
   // Every registered component's id by its object's name and class.
@@ -390,6 +539,139 @@ TEST_F(HospitalLevelTest, TheShippedLevelHasItsRoomsSpotsSeatsAndPlaces) {
   EXPECT_EQ(level.timeBetweenSpawns, 60);
   EXPECT_EQ(GameObject::FindWithTag("Rooms/WaitingRoom"), level.waitingRoom->GetGameObject());
   EXPECT_EQ(GameObject::FindWithTag("Rooms/AmbulanceWaitingRoom"), level.ambulanceBay->GetGameObject());
+}
+
+// The fixtures stand in their rooms as the rooms' fixtures, the visitors'
+// idle places are filed by tag, the external rooms are the manager's once
+// the game runs (the plain tagged place is none), and the incidents and the
+// crowd carry the file's values.
+TEST_F(HospitalLevelTest, TheShippedLevelHasItsFixturesIdlePlacesExternalRoomsIncidentsAndCrowd) {
+  platform::LogCapture log;
+  const HospitalLevel level = Build();
+  ASSERT_NE(level.crowd.Get(), nullptr);
+  Frames(1);
+  UniqueIDManager::Instance()->SetStateDONOTUSE(GameStates::Running);
+  Frames(2);
+  EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
+
+  ASSERT_EQ(level.fixtures.size(), 10u);
+  const struct {
+    const char* fixture;
+    const char* room;
+    const std::type_info& kind;
+  } rows[] = {{"Reception", "Wartebereich", typeid(Reception)},
+              {"Snackautomat", "Wartebereich", typeid(VendingMachine)},
+              {"Sideboard", "Wartebereich", typeid(Sideboard)},
+              {"Aktenschrank", "Wartebereich", typeid(FileCabinet)},
+              {"Waschbecken 1", "Behandlung 1", typeid(Sink)},
+              {"Übersicht 1", "Behandlung 1", typeid(OverviewMonitor)},
+              {"Waschbecken 2", "Behandlung 2", typeid(Sink)},
+              {"Sideboard Aufenthalt", "Aufenthaltsraum", typeid(Sideboard)},
+              {"Pissoir", "Aufenthaltsraum", typeid(Pissior)}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fixture);
+    Fixture* fixture = level.FixtureNamed(row.fixture);
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(typeid(*fixture), row.kind);
+    const Room* room = level.RoomNamed(row.room);
+    ASSERT_NE(room, nullptr);
+    EXPECT_NE(std::find_if(room->Fixtures.begin(), room->Fixtures.end(),
+                           [&](const auto& f) { return f.Get() == fixture->GetGameObject(); }),
+              room->Fixtures.end());
+    // The fixture's place is on its own object.
+    EXPECT_EQ(level.Place(row.fixture), fixture->GetComponent<MoveTarget>());
+  }
+  EXPECT_NE(level.FixtureNamed("Sideboard Flur"), nullptr);
+  // The walk-ins' reception is the desk's place: the spawner's and the
+  // plain ward's walk-ins go there, and the desk is the running one.
+  ASSERT_NE(level.moveTargetPatients.Get(), nullptr);
+  EXPECT_EQ(level.moveTargetPatients.Get(), level.FixtureNamed("Reception")->GetComponent<MoveTarget>());
+  EXPECT_EQ(Reception::instance.Get(), level.FixtureNamed("Reception"));
+  // The sleeping bed of the rest room is no fixture: its object carries
+  // the interaction and the place the doctor lies at.
+  GameObject* sleepingBed = GameObject::Find("Schlafliege");
+  ASSERT_NE(sleepingBed, nullptr);
+  auto* lying = sleepingBed->GetComponent<SleepingBedInteraction>();
+  ASSERT_NE(lying, nullptr);
+  EXPECT_EQ(lying->ID, "fixture.sleepingbed.chill");
+  ASSERT_NE(lying->LayTarget.Get(), nullptr);
+  EXPECT_EQ(lying->LayTarget->Parent(), sleepingBed->GetTransform());
+  EXPECT_NEAR(lying->LayTarget->Position().z, 13.3f, 1e-4f);
+  EXPECT_EQ(sleepingBed->GetTransform()->Parent(), level.chillRoom->GetTransform());
+  EXPECT_NE(level.FixtureNamed("Snackautomat")->GetComponent<Clickable>(), nullptr);
+  EXPECT_NE(dynamic_cast<Sink*>(level.FixtureNamed("Waschbecken 1"))->InteractionSound.Get(), nullptr);
+
+  ASSERT_NE(level.idleTargets.Get(), nullptr);
+  auto filed = [&](const std::string& tag) {
+    std::vector<std::string> names;
+    const auto found = level.idleTargets->targets.find(tag);
+    if (found != level.idleTargets->targets.end())
+      for (const auto& target : found->second) names.push_back(target->Name());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(filed("MaleCrowdMemberTarget"), (std::vector<std::string>{"Sideboard", "Sideboard Flur", "Snackautomat"}));
+  EXPECT_EQ(filed("FemaleCrowdMemberTarget"),
+            (std::vector<std::string>{"Sideboard", "Sideboard Aufenthalt", "Snackautomat"}));
+
+  ASSERT_NE(level.externalRoomManager.Get(), nullptr);
+  std::vector<std::string> external;
+  for (const auto& room : level.externalRoomManager->externalRooms) external.push_back(room->Name());
+  std::sort(external.begin(), external.end());
+  EXPECT_EQ(external, (std::vector<std::string>{"CT-Raum", "Endoskopie", "Ergometrie", "Lungenfunktion",
+                                                "Röntgen-Raum"}));
+  // Each room in file order with its action, its provider and the device
+  // that plays its shipped controller (the endoscopy has none).
+  const struct {
+    const char* id;
+    const char* action;
+    const char* device;  // empty: none
+    bool (*provided)(const GameObject&);
+  } externalRows[] = {
+      {"external.ct", "EX_CT_KOPF", "CT", [](const GameObject& g) { return g.GetComponent<CT_ActionProvider>() != nullptr; }},
+      {"external.xray", "EX_ROE_THORAX", "XRay",
+       [](const GameObject& g) { return g.GetComponent<XRay_ActionProvider>() != nullptr; }},
+      {"external.endoscopy", "Exa_12", "",
+       [](const GameObject& g) { return g.GetComponent<Öso_ActionProvider>() != nullptr; }},
+      {"external.lung", "EX_LUFU", Lung_ActionProvider::kCabinName,
+       [](const GameObject& g) { return g.GetComponent<Lung_ActionProvider>() != nullptr; }},
+      {"external.ergometer", "EX_ERGO", Ergo_ActionProvider::kErgometerName,
+       [](const GameObject& g) { return g.GetComponent<Ergo_ActionProvider>() != nullptr; }},
+  };
+  ASSERT_EQ(level.externalRooms.size(), std::size(externalRows));
+  for (std::size_t i = 0; i < std::size(externalRows); ++i) {
+    const auto& row = externalRows[i];
+    SCOPED_TRACE(row.id);
+    ExternalRoom* room = level.externalRooms[i].Get();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->ID, row.id);
+    EXPECT_EQ(room->ActionIDs, std::vector<std::string>{row.action});
+    EXPECT_TRUE(row.provided(*room->GetGameObject()));
+    ASSERT_NE(room->BedMoveTarget.Get(), nullptr);
+    ASSERT_NE(room->PatientMoveTarget.Get(), nullptr);
+    if (*row.device == '\0') continue;
+    Transform* device = room->GetTransform()->Find(row.device);
+    ASSERT_NE(device, nullptr);
+    const auto* animator = device->GetGameObject()->GetComponent<platform::engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_NE(animator->runtimeAnimatorController(), nullptr);
+  }
+
+  ASSERT_NE(level.incidents.Get(), nullptr);
+  EXPECT_EQ(level.incidents->ID, "incidents");
+  EXPECT_EQ(level.incidents->MinWaitMinutes, 10);
+  EXPECT_EQ(level.incidents->MaxWaitMinutes, 30);
+  ASSERT_EQ(level.incidents->incidents.size(), 3u);
+  EXPECT_NE(dynamic_cast<BrokenFixture*>(level.incidents->incidents[0].Get()), nullptr);
+  EXPECT_EQ(level.incidents->incidents[0]->Probability, 2.0f);
+  EXPECT_NE(dynamic_cast<MadNurses*>(level.incidents->incidents[2].Get()), nullptr);
+
+  EXPECT_EQ(level.crowd->ID, "crowd");
+  EXPECT_EQ(level.crowd->TimeBetweenSpawns, 90.0f);
+  EXPECT_EQ(level.crowd->MaxCrowdNumber, 5);
+  EXPECT_EQ(level.crowd->InitialSpawnAmount, 3);
+  ASSERT_EQ(level.crowd->SpawnPositions.size(), 2u);
+  EXPECT_EQ(level.crowd->SpawnPositions[0].Get(), level.Place("Spawn 2")->GetTransform());
 }
 
 TEST_F(HospitalLevelTest, TheSpawnerAndTheRegistryTakeTheLevelsArrivals) {
