@@ -9,6 +9,7 @@
 #include "baselib/TimeManager.h"
 #include "characters/CharacterRandom.h"
 #include "hospital/Incident.h"
+#include "hospital/ScriptHospitalSeams.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 
@@ -20,7 +21,13 @@ void IncidentManager::Start() {
   for (Incident* incident : GetComponentsInChildren<Incident>()) incidents.emplace_back(incident);
 }
 
+void IncidentManager::Initialize() {
+  ScriptHospitalSeams::Attach(this);
+  Manager::Initialize();
+}
+
 void IncidentManager::OnDestroy() {
+  ScriptHospitalSeams::Detach(this);
   if (m_listening) {
     EventManager::RemoveListener<GameRunning>(GameRunningListener());
     m_listening = false;

@@ -67,6 +67,10 @@ public:
   // holds it. On a boundary the earlier incident wins.
   static Incident* Choose(const std::vector<Incident*>& ready, float r);
 
+  // Registers the manager's view for the scenario start (the game core's
+  // incidents slot), then the manager's initialization.
+  void Initialize() override;
+
   // True while StartIncidents waits for GameRunning.
   bool WaitingForGameRunning() const { return m_listening; }
   // True once the timer chain runs.
@@ -77,7 +81,8 @@ public:
 protected:
   // Fills incidents.
   void Start() override;
-  // Stops listening, then the manager's destruction.
+  // Stops listening and leaves the incidents slot, then the manager's
+  // destruction.
   void OnDestroy() override;
 
 private:

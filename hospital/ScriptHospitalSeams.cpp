@@ -12,6 +12,7 @@
 #include "game/core/ScriptHospital.h"
 #include "hospital/BedParking.h"
 #include "hospital/IActionManager.h"
+#include "hospital/IncidentManager.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientManager.h"
 #include "hospital/PatientSpawnManager.h"
@@ -162,10 +163,30 @@ public:
   void SpawnPatient(std::shared_ptr<SpawnCase> request) override {
     if (PatientSpawnManager* spawner = m_spawner.Get()) spawner->SpawnPatient(std::move(request));
   }
+  void StartAutoSpawn(const platform::Ptr<ScenarioData>& scenario) override {
+    if (PatientSpawnManager* spawner = m_spawner.Get()) spawner->StartAutoSpawn(scenario);
+  }
 
 private:
   platform::engine::Handle<PatientSpawnManager> m_spawner;
 };
+
+// The incident manager.
+class IncidentsView final : public Hospital::IScriptIncidents {
+public:
+  explicit IncidentsView(IncidentManager* incidents) : m_incidents(incidents) {}
+  void StartIncidents() override {
+    if (IncidentManager* incidents = m_incidents.Get()) incidents->StartIncidents();
+  }
+
+private:
+  platform::engine::Handle<IncidentManager> m_incidents;
+};
+
+std::map<const IncidentManager*, std::unique_ptr<IncidentsView>>& IncidentViews() {
+  static std::map<const IncidentManager*, std::unique_ptr<IncidentsView>> views;
+  return views;
+}
 
 struct RegistryViews {
   explicit RegistryViews(PatientManager* registry) : patients(registry) {}
@@ -215,4 +236,18 @@ void ScriptHospitalSeams::Detach(PatientSpawnManager* spawner) {
   if (it == Spawners().end()) return;
   ScriptSpawnerSlot::Unregister(it->second.get());
   Spawners().erase(it);
+}
+
+void ScriptHospitalSeams::Attach(IncidentManager* incidents) {
+  if (incidents == nullptr) return;
+  std::unique_ptr<IncidentsView>& view = IncidentViews()[incidents];
+  view = std::make_unique<IncidentsView>(incidents);
+  ScriptIncidentsSlot::Register(view.get());
+}
+
+void ScriptHospitalSeams::Detach(IncidentManager* incidents) {
+  const auto it = IncidentViews().find(incidents);
+  if (it == IncidentViews().end()) return;
+  ScriptIncidentsSlot::Unregister(it->second.get());
+  IncidentViews().erase(it);
 }

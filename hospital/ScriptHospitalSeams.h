@@ -2,8 +2,9 @@
 
 // The hospital's side of the views that the global script interpreter's host
 // functions read (game/core/ScriptHospital.h): the patients, the rooms and
-// the patient spawner.
+// the patient spawner, and the incidents the scenario start switches on.
 
+class IncidentManager;
 class PatientManager;
 class PatientSpawnManager;
 
@@ -22,4 +23,7 @@ public:
   // The spawner's view; called from its initialisation and its end.
   static void Attach(PatientSpawnManager* spawner);
   static void Detach(PatientSpawnManager* spawner);
+  // The incident manager's view; called from its initialisation and its end.
+  static void Attach(IncidentManager* incidents);
+  static void Detach(IncidentManager* incidents);
 };

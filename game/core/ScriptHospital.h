@@ -14,6 +14,7 @@
 
 class ActionData;
 class CaseData;
+class ScenarioData;
 class SpawnCase;
 
 // The hospital's patient registry, patient spawner and room registry
@@ -61,6 +62,18 @@ public:
   virtual ~IScriptSpawner() = default;
   // Queues the request.
   virtual void SpawnPatient(std::shared_ptr<SpawnCase> request) = 0;
+  // Starts the scenario's automatic spawning (its random or cyclic cases and
+  // the filler watch).
+  virtual void StartAutoSpawn(const platform::Ptr<ScenarioData>& scenario) = 0;
+};
+
+// The incident manager.
+class IScriptIncidents {
+public:
+  static constexpr const char* kServiceName = "IncidentManager";
+  virtual ~IScriptIncidents() = default;
+  // Lets the incidents start once the game runs.
+  virtual void StartIncidents() = 0;
 };
 
 // A registered treatment room.
@@ -94,3 +107,4 @@ public:
 using ScriptPatientsSlot = ServiceSlot<Hospital::IScriptPatients>;
 using ScriptSpawnerSlot = ServiceSlot<Hospital::IScriptSpawner>;
 using ScriptRoomsSlot = ServiceSlot<Hospital::IScriptRooms>;
+using ScriptIncidentsSlot = ServiceSlot<Hospital::IScriptIncidents>;

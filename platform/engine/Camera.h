@@ -18,6 +18,12 @@ class Camera final : public Behaviour {
 public:
   Camera() = default;
 
+  // The tag that marks the main camera.
+  static constexpr const char* kMainCameraTag = "MainCamera";
+  // The main camera: the first enabled camera on a live, active object
+  // tagged "MainCamera" (creation order); null when there is none.
+  static Camera* main();
+
   // The texture the camera renders into; null renders to the screen.
   const std::shared_ptr<RenderTexture>& TargetTexture() const { return m_target; }
   void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { m_target = std::move(texture); }

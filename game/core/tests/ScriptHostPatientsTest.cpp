@@ -85,6 +85,7 @@ class FakeSpawner : public Hospital::IScriptSpawner {
 public:
   std::vector<std::shared_ptr<SpawnCase>> queued;
   void SpawnPatient(std::shared_ptr<SpawnCase> request) override { queued.push_back(std::move(request)); }
+  void StartAutoSpawn(const platform::Ptr<ScenarioData>&) override {}
 };
 
 class FakeTreatmentRoom : public Hospital::IScriptTreatmentRoom {

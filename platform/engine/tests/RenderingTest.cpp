@@ -133,6 +133,21 @@ TEST_F(RenderingTest, CamerasCountTheirRendersAndTargets) {
   EXPECT_EQ(camera->TargetTexture()->Depth(), 24);
 }
 
+TEST_F(RenderingTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {
+  EXPECT_EQ(Camera::main(), nullptr) << "no camera";
+  GameObject::Create("PortraitCamera")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), nullptr) << "an untagged camera is not the main one";
+  GameObject* off = GameObject::Create("Off");
+  off->SetTag("MainCamera");
+  off->AddComponent<Camera>()->SetEnabled(false);
+  GameObject* tagged = GameObject::Create("Main Camera");
+  tagged->SetTag("MainCamera");
+  auto* main = tagged->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), main) << "the disabled one is skipped";
+  tagged->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr) << "an inactive object is not searched";
+}
+
 TEST_F(RenderingTest, LayersAreNamedOnceAndLookedUpExactly) {
   LayerMask::ResetLayerNames();
   LayerMask::SetLayerName(9, "Portrait");
