@@ -73,8 +73,14 @@ void ScenarioManager::OnDestroy() {
 // ---- Start ---------------------------------------------------------------------------
 
 void ScenarioManager::StartScenario(Ptr<ScenarioData> value) {
+  // Without a scenario (a loaded game) the record the load restored stays:
+  // the start only marks the scenario running.
+  if (value == nullptr) {
+    SetIsScenarioRunning(true);
+    return;
+  }
   scenario = std::move(value);
-  if (scenario) {
+  {  // The start sequence.
     // 1-3: the player's doctor, the camera, the evaluation session.
     CreateDoctor();
     HideUILayerFromMainCamera();

@@ -73,9 +73,9 @@ public:
   // one, unlike Manager::GetManager).
   static ScenarioManager* Current();
 
-  // Stores the scenario; with one, runs the start sequence; then marks the
+  // Stores the scenario and runs the start sequence; then marks the
   // scenario running. A null scenario (a loaded save game) only marks it
-  // running. An error of the start script reaches the caller: the later
+  // running and keeps the record the load restored. An error of the start script reaches the caller: the later
   // steps do not run and the scenario is not marked running.
   void StartScenario(Ptr<ScenarioData> value);
   // Does nothing unless a scenario runs. Otherwise starts the win/loss

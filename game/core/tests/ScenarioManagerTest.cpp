@@ -291,11 +291,12 @@ TEST_F(ScenarioManagerTest, TheFlagRunsFromTheEndOfTheStartUntilTheStop) {
   EXPECT_EQ(ScenarioManager::Current(), manager);
   EXPECT_EQ(manager->interpreter, GlobalVariables::Instance()->Interpreter());
   EXPECT_FALSE(ScenarioManager::IsScenarioRunning()) << "initialization marks it not running";
-  manager->SetScenario(MakeScenario("SC_A", {}));
+  const Ptr<ScenarioData> loaded = MakeScenario("SC_A", {});
+  manager->SetScenario(loaded);
   EXPECT_FALSE(ScenarioManager::IsScenarioRunning()) << "holding a scenario is not running it";
   manager->StartScenario(nullptr);
   EXPECT_TRUE(ScenarioManager::IsScenarioRunning()) << "a loaded game only marks it running";
-  EXPECT_EQ(manager->Scenario(), nullptr);
+  EXPECT_EQ(manager->Scenario(), loaded) << "the record the load restored stays";
   EXPECT_TRUE(steps.empty()) << "without a scenario no start step runs";
   manager->StopScenario();
   EXPECT_FALSE(ScenarioManager::IsScenarioRunning());
