@@ -32,6 +32,7 @@
 #include "game/core/QuestService.h"
 #include "game/core/ScenarioManager.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/ScriptHostArguments.h"
 #include "game/core/ScriptHostBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -56,29 +57,9 @@ using Args = std::span<const qsl::Value>;
 // The registry id of the character whose messages the help texts are.
 constexpr const char* kSeniorPhysicianID = "SeniorPhysician";
 
-// A text argument: the text, or none when the value is no text (another
-// type counts as a missing text).
-platform::Str TextArgument(const qsl::Value& v) {
-  if (!v.IsText()) return std::nullopt;
-  return std::string(v.AsText());
-}
-
-// A flag argument; another value is a type error.
-bool FlagArgument(const qsl::Value& v, const char* function) {
-  if (v.Kind() != qsl::ValueKind::Boolean)
-    throw QSLException(std::string(function) + " expects true or false, not " + QSL_Objects::FullTypeName(v),
-                       std::string(function));
-  return v.AsBool();
-}
-
-// An integer argument (32 or 64 bits; a 64-bit value beyond the 32-bit
-// range gives its limit); another value is a type error.
-std::int32_t IntegerArgument(const qsl::Value& v, const char* function) {
-  if (v.Kind() == qsl::ValueKind::Int32) return v.AsInt32();
-  if (v.Kind() == qsl::ValueKind::Int64) return platform::num::FloatToInt32(static_cast<double>(v.AsInt64()));
-  throw QSLException(std::string(function) + " expects an integer, not " + QSL_Objects::FullTypeName(v),
-                     std::string(function));
-}
+using scripthost::FlagArgument;
+using scripthost::IntegerArgument;
+using scripthost::TextArgument;
 
 void Add(Interpreter& interpreter, const char* name, int parameters, QSLFunction::HostCallback callback) {
   interpreter.AddFunction(QSLFunction(name, parameters, std::move(callback)));

@@ -23,6 +23,7 @@
 #include "game/core/FinishedCasesManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/ScriptHospital.h"
+#include "game/core/ScriptHostArguments.h"
 #include "game/core/ScriptHostBindings.h"
 #include "game/core/SpawnCase.h"
 #include "platform/core/Log.h"
@@ -42,17 +43,11 @@ constexpr const char* kSpawnObject = "SpawnObj";
 constexpr const char* kArrayObject = "Array";
 constexpr const char* kPretreatExamination = "Exa_1";
 
+using scripthost::FlagArgument;
+
 // A text argument: the text, or empty when the value is no text (a missing
 // text).
-std::string TextArgument(const qsl::Value& v) { return v.IsText() ? std::string(v.AsText()) : std::string(); }
-
-// A flag argument; another value is a type error.
-bool FlagArgument(const qsl::Value& v, const char* function) {
-  if (v.Kind() != qsl::ValueKind::Boolean)
-    throw QSLException(std::string(function) + " expects true or false, not " + QSL_Objects::FullTypeName(v),
-                       std::string(function));
-  return v.AsBool();
-}
+std::string TextArgument(const qsl::Value& v) { return platform::TextOf(scripthost::TextArgument(v)); }
 
 // The patient id a "Patient" argument stands for: the data of a "Patient"
 // reference, else the text itself.
