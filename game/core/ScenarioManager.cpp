@@ -80,73 +80,71 @@ void ScenarioManager::StartScenario(Ptr<ScenarioData> value) {
     return;
   }
   scenario = std::move(value);
-  {  // The start sequence.
-    // 1-3: the player's doctor, the camera, the evaluation session.
-    CreateDoctor();
-    HideUILayerFromMainCamera();
-    if (GlobalVariables::Instance()->Evaluation()) OpenEvaluationSession();
-    // 4: an error of the start script leaves StartScenario; the scenario is
-    // then not running.
-    const Ptr<QSLCode>& start = scenario->QSL_Start();
-    if (start && !platform::TextOf(start->Code()).empty() && interpreter) interpreter->Run(start);
-    // 5-7: spawning, incidents, the bed patients.
-    if (Hospital::IScriptSpawner* spawner = ScriptSpawnerSlot::CurrentOrLog(
-            Hospital::IScriptSpawner::kServiceName, "automatic spawning does not start"))
-      spawner->StartAutoSpawn(scenario);
-    if (scenario->Incidents())
-      if (Hospital::IScriptIncidents* incidents =
-              ScriptIncidentsSlot::CurrentOrLog(Hospital::IScriptIncidents::kServiceName, "incidents do not start"))
-        incidents->StartIncidents();
-    if (!scenario->SpawnInBed().empty()) {
-      Hospital::IScriptSpawner* spawner = ScriptSpawnerSlot::CurrentOrLog(
-          Hospital::IScriptSpawner::kServiceName, "the patients in bed are not spawned");
-      for (const Ptr<SpawnData>& entry : scenario->SpawnInBed()) {
-        if (spawner == nullptr || !entry) continue;
-        // The free-bed search of the context running now; a dropped context
-        // finds no bed.
-        std::weak_ptr<GlobalVariables> context = GlobalVariables::Instance();
-        auto request = std::make_shared<SpawnCase>(
-            0, platform::TextOf(entry->Case()), [context](const std::vector<std::string>& tags) -> Hospital::IBedView* {
-              std::shared_ptr<GlobalVariables> current = context.lock();
-              return current ? const_cast<Hospital::IBedView*>(current->GetFreeBed(tags)) : nullptr;
-            });
-        spawner->SpawnPatient(std::move(request));
-      }
+  // 1-3: the player's doctor, the camera, the evaluation session.
+  CreateDoctor();
+  HideUILayerFromMainCamera();
+  if (GlobalVariables::Instance()->Evaluation()) OpenEvaluationSession();
+  // 4: an error of the start script leaves StartScenario; the scenario is
+  // then not running.
+  const Ptr<QSLCode>& start = scenario->QSL_Start();
+  if (start && !platform::TextOf(start->Code()).empty() && interpreter) interpreter->Run(start);
+  // 5-7: spawning, incidents, the bed patients.
+  if (Hospital::IScriptSpawner* spawner = ScriptSpawnerSlot::CurrentOrLog(
+          Hospital::IScriptSpawner::kServiceName, "automatic spawning does not start"))
+    spawner->StartAutoSpawn(scenario);
+  if (scenario->Incidents())
+    if (Hospital::IScriptIncidents* incidents =
+            ScriptIncidentsSlot::CurrentOrLog(Hospital::IScriptIncidents::kServiceName, "incidents do not start"))
+      incidents->StartIncidents();
+  if (!scenario->SpawnInBed().empty()) {
+    Hospital::IScriptSpawner* spawner = ScriptSpawnerSlot::CurrentOrLog(
+        Hospital::IScriptSpawner::kServiceName, "the patients in bed are not spawned");
+    for (const Ptr<SpawnData>& entry : scenario->SpawnInBed()) {
+      if (spawner == nullptr || !entry) continue;
+      // The free-bed search of the context running now; a dropped context
+      // finds no bed.
+      std::weak_ptr<GlobalVariables> context = GlobalVariables::Instance();
+      auto request = std::make_shared<SpawnCase>(
+          0, platform::TextOf(entry->Case()), [context](const std::vector<std::string>& tags) -> Hospital::IBedView* {
+            std::shared_ptr<GlobalVariables> current = context.lock();
+            return current ? const_cast<Hospital::IBedView*>(current->GetFreeBed(tags)) : nullptr;
+          });
+      spawner->SpawnPatient(std::move(request));
     }
-    // 8: the starting budget is the sum of the budget objectives.
-    for (const Ptr<LevelObjective>& objective : scenario->LevelObjectives())
-      if (auto* budget = dynamic_cast<LevelObjective_Budget*>(objective.get()))
-        BudgetService::IncreaseBudget(budget->Budget());
-    // 9-12: the HUD, the game clock and its tick timer, the load event.
-    EventManager::Raise(std::make_shared<menuEvents::EnableHUD>());
-    if (TimeManager* clock = Manager::GetManager<TimeManager>()) {
-      clock->ForceResetClock();
-      clock->AddTimer(GetGameObject(), 0, 1, [this](std::int32_t) {
-        Tick();
-        return TimeManager::CONTINUE;
-      });
-    } else {
-      Log::Error("[ScenarioManager] No game clock: the scenario tick does not run");
-    }
-    EventManager::Raise(std::make_shared<engineEvents::LoadScenario>());
-    // 13-14: the start is announced; waiting components start now.
-    engine::Signals::Get<SignalInfo_ScenarioStarted>().Dispatch(scenario);
-    if (UniqueIDManager* ids = UniqueIDManager::Instance())
-      ids->SetStateDONOTUSE(GameStates::Running);
-    else
-      Log::Error("[ScenarioManager] No UniqueIDManager: the run level is not set to Running");
-    // 15: the first objective test runs at once, before the scenario counts
-    // as running, so a stop it asks for does nothing.
-    if (scenario->LevelObjectives().empty())
-      Log::Error(Concat("The scenario with the ID: ", platform::TextOf(scenario->ID()),
-                        " has no LevelObjectives and thus will never end"));
-    else
-      StartCoroutine(PollObjectives());
-    // 16-18: the welcome message, the music, analytics.
-    if (platform::TextOf(scenario->ID()) != kTutorialID) StartCoroutine(ShowWelcomeMessage());
-    MusicService::StartGameMusic(2.0f);
-    Tracking::ReportLevelStart(platform::TextOf(scenario->ID()));
   }
+  // 8: the starting budget is the sum of the budget objectives.
+  for (const Ptr<LevelObjective>& objective : scenario->LevelObjectives())
+    if (auto* budget = dynamic_cast<LevelObjective_Budget*>(objective.get()))
+      BudgetService::IncreaseBudget(budget->Budget());
+  // 9-12: the HUD, the game clock and its tick timer, the load event.
+  EventManager::Raise(std::make_shared<menuEvents::EnableHUD>());
+  if (TimeManager* clock = Manager::GetManager<TimeManager>()) {
+    clock->ForceResetClock();
+    clock->AddTimer(GetGameObject(), 0, 1, [this](std::int32_t) {
+      Tick();
+      return TimeManager::CONTINUE;
+    });
+  } else {
+    Log::Error("[ScenarioManager] No game clock: the scenario tick does not run");
+  }
+  EventManager::Raise(std::make_shared<engineEvents::LoadScenario>());
+  // 13-14: the start is announced; waiting components start now.
+  engine::Signals::Get<SignalInfo_ScenarioStarted>().Dispatch(scenario);
+  if (UniqueIDManager* ids = UniqueIDManager::Instance())
+    ids->SetStateDONOTUSE(GameStates::Running);
+  else
+    Log::Error("[ScenarioManager] No UniqueIDManager: the run level is not set to Running");
+  // 15: the first objective test runs at once, before the scenario counts
+  // as running, so a stop it asks for does nothing.
+  if (scenario->LevelObjectives().empty())
+    Log::Error(Concat("The scenario with the ID: ", platform::TextOf(scenario->ID()),
+                      " has no LevelObjectives and thus will never end"));
+  else
+    StartCoroutine(PollObjectives());
+  // 16-18: the welcome message, the music, analytics.
+  if (platform::TextOf(scenario->ID()) != kTutorialID) StartCoroutine(ShowWelcomeMessage());
+  MusicService::StartGameMusic(2.0f);
+  Tracking::ReportLevelStart(platform::TextOf(scenario->ID()));
   s_isScenarioRunning = true;
 }
 
