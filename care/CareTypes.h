@@ -1,0 +1,8 @@
+#pragma once
+
+// The registration of the care library's classes in the type registry.
+
+// Registers the budget manager, the doctor registry and the player's doctor
+// (after the game character it derives from), once per process. Their
+// objects are made by the engine only (no factory).
+void RegisterCareTypes();
