@@ -80,17 +80,6 @@ std::vector<std::string> ResultLines(const std::string& text) {
   return lines;
 }
 
-const char* CorrectnessWord(Correctness c) {
-  switch (c) {
-    case Correctness::Perfect: return "Perfect";
-    case Correctness::Correct: return "Correct";
-    case Correctness::Neutral: return "Neutral";
-    case Correctness::Wrong: return "Wrong";
-    case Correctness::VeryWrong: return "VeryWrong";
-  }
-  return "?";
-}
-
 const char* SkinWord(SkinColors c) {
   switch (c) {
     case SkinColors::Unchanged: return "Unchanged";

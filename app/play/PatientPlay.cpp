@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "casedata/base/ObjectCopier.h"
 #include "characters/NPC.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseRecordTypes.h"
@@ -165,29 +164,36 @@ OrderOutcome PatientPlay::Apply(const PlayerOrder& order, int ts) {
   Unknown("order kind for", order.id);
 }
 
-OrderOutcome PatientPlay::FileAction(const Ptr<ActionData>& templ, int ts) {
-  // The patient gets a copy of the catalogue entry, never the entry itself.
-  Ptr<ActionData> action = ObjectCopier::XmlClone<ActionData>(templ);
-  Ptr<ActionResult> result = ResultOf(action->ID());
-  if (!result) result = std::make_shared<ActionResult>();
+OrderOutcome PatientPlay::FileAction(const Ptr<ActionData>& templ, int) {
   OrderOutcome out;
-  out.name = platform::TextOf(m_content.Catalogue()->GetName(action->ID()));
-  if (out.name.empty()) out.name = platform::TextOf(action->Name());
-  out.text = Expand(result->Text());
-  result->SetText(out.text);
-  Finish(out, action, std::move(result), ts);
+  // The name before the manager files it (a drug treatment is filed under
+  // its drug's id).
+  out.name = platform::TextOf(m_content.Catalogue()->GetName(templ->ID()));
+  if (out.name.empty()) out.name = platform::TextOf(templ->Name());
+  // The patient gets a registered copy of the catalogue entry, never the
+  // entry itself.
+  const Ptr<ActionData> action = ActionManagerAccess::CreateAction(m_patient.GetGameObject(), templ);
+  if (!action)
+    throw platform::InvalidOperationException("The action manager of the patient [" + m_patient.Info() +
+                                              "] did not take the action [" + platform::TextOf(templ->ID()) + "]");
+  Perform(out, action);
   return out;
 }
 
-void PatientPlay::Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<ActionResult> result, int ts) {
-  ActionManagerAccess::Register(m_patient.GetGameObject(), action);
+void PatientPlay::Perform(OrderOutcome& out, const Ptr<ActionData>& action) {
   // The player's doctor's persistent ID marks what the player ordered.
   const std::string by = m_doctor != nullptr && !m_doctor->ID.empty() ? m_doctor->ID : std::string(kDoctorId);
   action->SetOrderedBy(by);
   action->SetDoneBy(by);
-  action->SetStartTime(ts);
-  action->SetResult(result);
-  ActionManagerAccess::AddActionToCaseFile(m_patient.GetGameObject(), action);
+  // The manager starts it, gives it its result, scores and pays it, and
+  // files it finished.
+  ActionManagerAccess::PerformActionOnPatient(m_patient.GetGameObject(), action, m_doctor);
+  Ptr<ActionResult> result = action->Result();
+  if (!result) {
+    result = std::make_shared<ActionResult>();
+    action->SetResult(result);
+  }
+  out.text = platform::TextOf(result->Text());
   ERHistory& stay = *Patient()->History();
   out.score = std::make_shared<ScoreData>(action, result->DefaultScore());
   stay.Score.push_back(out.score);
@@ -198,39 +204,19 @@ void PatientPlay::Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<A
 }
 
 OrderOutcome PatientPlay::GiveDrug(const std::string& id, int ts) {
-  Ptr<MedicinalTreatment> treatment = FindDrugTreatment(*m_content.Catalogue(), id);
+  const Ptr<MedicinalTreatment> treatment = FindDrugTreatment(*m_content.Catalogue(), id);
   OrderOutcome out = FileAction(treatment, ts);
-  // A drug of a required group answers under the drug's own id.
-  if (!Engine().GetActionResult(treatment->ID()) && treatment->Drug) {
-    if (Ptr<ActionResult> r = Engine().GetActionResult(treatment->Drug->ID())) {
-      out.text = Expand(r->Text());
-      r->SetText(out.text);
-      out.action->SetResult(r);
-      out.result = r;
-      out.points = PointsOf(r);
-      out.score->SetCorrect(Correctness::Neutral);
-      out.graded = false;
-    }
-  }
-  // One copy of the drug per dose goes into the stay record; its script
-  // runs once per dose.
-  const auto* given = dynamic_cast<const MedicinalTreatment*>(out.action.get());
-  ERHistory& stay = *Patient()->History();
-  for (int i = 0; given && given->Drug && i < given->Amount(); ++i) {
-    stay.Drugs.push_back(ObjectCopier::XmlClone<Drug>(given->Drug));
-    if (!platform::IsNullOrEmpty(given->Drug->QSLCode())) {
-      try {
-        ScriptInterpreter().Run(*given->Drug->QSLCode());
-      } catch (const std::exception& e) {
-        platform::Log::Error("[" + platform::TextOf(Patient()->PatientID()) + "] drug script failed: " +
-                             platform::ToInner(e)->MessageText());
-      }
-    }
+  // A drug of a required group answers under the drug's own id; the group,
+  // not the result, grades it.
+  const Str drugID = treatment->Drug ? treatment->Drug->ID() : Str();
+  if (!platform::IsNullOrEmpty(drugID) && drugID != treatment->ID() && out.result->ActionID() == drugID) {
+    out.score->SetCorrect(Correctness::Neutral);
+    out.graded = false;
   }
   return out;
 }
 
-OrderOutcome PatientPlay::OrderLab(const std::string& id, int ts) {
+OrderOutcome PatientPlay::OrderLab(const std::string& id, int) {
   const MedicalData& md = *m_content.Catalogue();
   const PatientData& patient = *Patient();
   auto order = std::make_shared<LabExamination>();
@@ -277,9 +263,17 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int ts) {
     Unknown("lab value or profile", id);
   }
   order->SetID(std::string(id));
-  Ptr<ActionResult> result = ResultOf(std::string(id));
-  if (!result) result = std::make_shared<ActionResult>(out.text);
-  Finish(out, order, std::move(result), ts);
+  // The measured values are the order's result unless the case or the
+  // catalogue has one for it; the lab tab registers and performs at once.
+  order->SetResult(std::make_shared<ActionResult>(out.text));
+  ActionManagerAccess::Register(m_patient.GetGameObject(), order);
+  if (platform::IsNullOrEmpty(order->RuntimeID()))
+    throw platform::InvalidOperationException("The action manager of the patient [" + m_patient.Info() +
+                                              "] did not take the lab order [" + id + "]");
+  // The lab tab shows the measured values, whatever result the order got.
+  std::string measured = std::move(out.text);
+  Perform(out, order);
+  out.text = std::move(measured);
   return out;
 }
 
@@ -355,6 +349,17 @@ OrderOutcome PatientPlay::Transfer(const std::string& id, int) {
     ledger->AddPatientScore(&m_patient, out.text, PointsOf(out.result), false);
   out.transferred = m_registry != nullptr && m_registry->TransferToStation(&m_patient, id);
   return out;
+}
+
+const char* CorrectnessWord(Correctness c) {
+  switch (c) {
+    case Correctness::Perfect: return "Perfect";
+    case Correctness::Correct: return "Correct";
+    case Correctness::Neutral: return "Neutral";
+    case Correctness::Wrong: return "Wrong";
+    case Correctness::VeryWrong: return "VeryWrong";
+  }
+  return "?";
 }
 
 }  // namespace play

@@ -10,6 +10,7 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayerOrder.h"
 #include "casedata/base/Record.h"
+#include "casedata/records/ActionInterfaces.h"
 #include "casedata/records/Case.h"
 #include "scripting/caseengine/StateLogic.h"
 
@@ -27,7 +28,9 @@ namespace play {
 
 // The outcome of one order: the action filed in the stay record (null for a
 // question or a diagnosis), the result the case engine (else the catalogue)
-// gave it, with its text expanded, and the score entry.
+// gave it, with its text expanded, and the score entry. The points are the
+// result's: weighted by the patient's mood for the first order of an id by
+// the player's doctor, 0 for a repeated one.
 struct OrderOutcome {
   std::string name;  // display name of the ordered id (catalogue table)
   Ptr<ActionData> action;
@@ -43,11 +46,12 @@ struct OrderOutcome {
 };
 
 // The player's orders at the bed of one patient of the hospital, against
-// the shipped catalogue: each order is filed in the patient's stay record
-// as the game's action pipeline files it when it is done (through the
-// patient's action manager). Nothing of the patient's course is made up
-// here: states, messages, results and points all come from the patient's
-// case engine or the catalogue.
+// the shipped catalogue, handed over as the patient menu hands them: a
+// catalogue action as a registered copy performed by the patient's action
+// manager with the doctor as orderer, a lab order registered and performed
+// at once; the manager fixes the result, scores, pays and files it. Nothing
+// of the patient's course is made up here: states, messages, results and
+// points all come from the patient's case engine or the catalogue.
 class PatientPlay {
 public:
   // The patient has its case bound (PatientController::SetCase). The
@@ -56,10 +60,12 @@ public:
   PatientPlay(const PatientPlay&) = delete;
   PatientPlay& operator=(const PatientPlay&) = delete;
 
-  // Files the order as done at game second ts. Fails with
+  // Gives the order at game second ts (an action takes the game clock's
+  // second from the action manager; an anamnesis is stamped ts). Fails with
   // platform::ArgumentException when the catalogue has no entry of that id
   // for the kind, and with platform::InvalidOperationException before the
-  // patient's case engine runs.
+  // patient's case engine runs or when the patient has no action manager
+  // (which then logs the error).
   OrderOutcome Apply(const PlayerOrder& order, int ts);
 
   // Fails as Apply does on the first order whose id the catalogue (or the
@@ -83,10 +89,12 @@ public:
   Interpreter& ScriptInterpreter() const;
 
 private:
+  // Hands a registered copy of the catalogue action to the action manager.
   OrderOutcome FileAction(const Ptr<ActionData>& templ, int ts);
-  // Files the action as done by the doctor at ts with the result, and its
-  // score entry.
-  void Finish(OrderOutcome& out, const Ptr<ActionData>& action, Ptr<ActionResult> result, int ts);
+  // Has the registered action ordered by the doctor and performed by the
+  // patient's action manager (which files it finished at once), then books
+  // its score entry.
+  void Perform(OrderOutcome& out, const Ptr<ActionData>& action);
   OrderOutcome GiveDrug(const std::string& id, int ts);
   OrderOutcome OrderLab(const std::string& id, int ts);
   OrderOutcome AskQuestion(const std::string& id, int ts);
@@ -106,5 +114,8 @@ private:
   // The anamnesis record of the current run of questions; none between runs.
   Ptr<AnamnesisData> m_anamnesis;
 };
+
+// The grade's name as the programs print it ("Perfect" … "VeryWrong").
+const char* CorrectnessWord(Correctness grade);
 
 }  // namespace play

@@ -187,6 +187,38 @@ TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
   EXPECT_THROW(p->Apply({60, OrderKind::Examination, "EX_GIBTS_NICHT"}, 60), platform::ArgumentException);
 }
 
+TEST_F(ShippedCaseTest, OrdersGoThroughTheActionManagerWhichScoresTheFirstOrderOfAnId) {
+  auto p = Orders(NewPatient());
+  const ERHistory& stay = *p->Patient()->History();
+  std::vector<ScoreManager::GameScoreData> booked;
+  const auto listener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
+      [&](const ScoreManager::GameScoreData& entry) { booked.push_back(entry); });
+  const play::OrderOutcome first = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
+  const play::OrderOutcome again = p->Apply({20, OrderKind::Examination, "EX_AUSK"}, 20);
+  const play::OrderOutcome lab = p->Apply({30, OrderKind::Lab, "LP_Basis"}, 30);
+  platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(listener);
+  // Ordered by the player's doctor: the first order's result is booked,
+  // the repeated one shows 0 points; both keep their score entries.
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(booked[0].Text, "Auskultation von Herz und Lunge");
+  EXPECT_EQ(first.points, booked[0].Points);
+  EXPECT_EQ(again.points, 0);
+  EXPECT_EQ(first.action->OrderedBy(), DoctorService::PlayerID());
+  EXPECT_EQ(first.action->DoneBy(), DoctorService::PlayerID());
+  EXPECT_NE(first.action->RuntimeID(), again.action->RuntimeID());
+  // A lab the case does not answer keeps its measured values as its result,
+  // registered and filed like every other order.
+  EXPECT_FALSE(platform::IsNullOrEmpty(lab.action->RuntimeID()));
+  EXPECT_EQ(lab.result, lab.action->Result());
+  EXPECT_NE(lab.text.find("; "), std::string::npos) << lab.text;
+  ASSERT_EQ(stay.FinishedActions.size(), 3u);
+  EXPECT_EQ(stay.FinishedActions[2], lab.action);
+  // Each order started and finished once in the patient's event log.
+  const PatientRuntimeData& log = p->Controller().RuntimeData;
+  EXPECT_EQ(log.Where<DE_ActionStarted>(nullptr, true).size(), 3u);
+  EXPECT_EQ(log.Where<DE_ActionFinished>(nullptr, true).size(), 3u);
+}
+
 TEST_F(ShippedCaseTest, ThePatientsInterpreterOffersThePatientValueFunctions) {
   auto p = Orders(NewPatient());
   Interpreter& in = p->ScriptInterpreter();
@@ -488,6 +520,15 @@ TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
            "score    +100  Patientin übernommen.\n",
            // Five questions in a row are one opening of the anamnesis tab.
            "anamnesis 5 questions, Correct  (score entry \"Anamnese\")\n",
+           // The first order of an id by the player's doctor books its
+           // result's points, weighted by the patient's mood, and the order
+           // shows the weighted points.
+           "[ 104] score    +13  Auskultation von Herz und Lunge\n"
+           "[ 104] points   +13, Correct  (score entry \"Auskultation von Herz und Lunge\")\n",
+           "[ 164] score    +20  Labor\n[ 164] points   +20, Perfect  (score entry \"Labor\")\n",
+           // A drug of the case's antibiotic group answers under the drug's id.
+           "[ 284] score    +29  Ceftriaxon 2 g i.v.\n[ 284] points   +29  (score entry \"Ceftriaxon 2 g i.v.\")\n",
+           "score entries 8, points 108, ledger 337\n",
            "order    transfer Normalstation",
            "departure \"Normalstation\", Correct  (score entry \"Normalstation\"",
            "ratings  anamnesis 3, physical examination 3, diagnosis 3, transfer 3, case completed 3\n",

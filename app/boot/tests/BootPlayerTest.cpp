@@ -38,7 +38,7 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
                            "[   0] state    Pneumonie_Hypoxie -> Sättigung beobachten  (start)",
                            "[ 224] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
                            "[ 284] state    Main -> Unter Antibiose stabil",
-                           "[ 324] departure \"Normalstation\", Correct", "score entries 8, points 80, ledger "})
+                           "[ 324] departure \"Normalstation\", Correct", "score entries 8, points 108, ledger 337\n"})
     EXPECT_NE(course.find(line), std::string::npos) << line;
 }
 
