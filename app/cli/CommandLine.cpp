@@ -9,6 +9,7 @@
 #include "app/play/PlayContent.h"
 #include "app/play/Ward.h"
 #include "app/report/ReportCommand.h"
+#include "app/scenario/ScenarioRun.h"
 #include "baselib/SaveGame.h"
 #include "casedata/base/VersionData.h"
 #include "platform/core/Numbers.h"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "       notaufnahme ward [<case>] [--seconds <n>] [--save-at <second> <name>] [--load <file>]\n"
     "                        [--seed <n>] [--verbose] [--content <folder>]\n"
     "       notaufnahme ward --spawn [--seconds <n>] [--seed <n>] [--verbose] [--content <folder>]\n"
+    "       notaufnahme scenario [<id>] [--seconds <n>] [--seed <n>] [--out <folder>] [--verbose]\n"
+    "                        [--content <folder>]\n"
     "  kinds: ask, exam, treat, lab, drug, diag, transfer, the seconds counted from the\n"
     "  patient's entering the bed; without --order the case's course\n"
     "  (courses/<case>.txt of the content folder, one order a line) is played\n"
@@ -120,6 +123,43 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
   return std::nullopt;
 }
 
+// notaufnahme scenario: reads its arguments into `options`; a wrong one
+// gives its error text.
+std::optional<std::string> ParseScenario(const std::vector<std::string>& args, play::ScenarioOptions& options) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takesValue = arg == "--content" || arg == "--seconds" || arg == "--seed" || arg == "--out";
+    if (takesValue && i + 1 >= args.size()) return arg + ": the value is missing";
+    if (arg == "--content") {
+      platform::Paths::SetContentFolder(args[++i]);
+    } else if (arg == "--seconds") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseInt32(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      if (n.value < 0) return arg + ": must not be negative: " + text;
+      options.seconds = n.value;
+    } else if (arg == "--seed") {
+      const std::string& text = args[++i];
+      const auto n = platform::num::ParseUInt64(text);
+      if (!n.ok()) return arg + ": not a number: " + text;
+      options.seed = n.value;
+    } else if (arg == "--out") {
+      options.outFolder = args[++i];
+      if (options.outFolder.empty()) return arg + ": the folder name is empty";
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return arg + ": unknown option";
+    } else if (options.scenarioID.empty()) {
+      options.scenarioID = arg;
+      if (options.scenarioID.empty()) return "\"\": not a scenario ID";
+    } else {
+      return arg + ": unexpected argument";
+    }
+  }
+  return std::nullopt;
+}
+
 // What info, play and boot were asked for.
 struct Call {
   std::string command = "info";
@@ -202,6 +242,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (const auto wrong = ParseWard(args, options)) return WrongCall(err, *wrong);
     options.contentFolder = platform::Paths::ContentFolder();
     return play::RunWard(options, out, err);
+  }
+
+  if (!args.empty() && args.front() == "scenario") {
+    play::ScenarioOptions options;
+    if (const auto wrong = ParseScenario(args, options)) return WrongCall(err, *wrong);
+    options.contentFolder = platform::Paths::ContentFolder();
+    return play::RunScenario(options, out, err);
   }
 
   Call call;

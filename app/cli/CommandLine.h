@@ -1,7 +1,7 @@
 #pragma once
 
 // The game program's command line: reads the arguments and runs the info,
-// play, report, boot, walk or ward command.
+// play, report, boot, walk, ward or scenario command.
 
 #include <functional>
 #include <iosfwd>
@@ -25,7 +25,11 @@ namespace cli {
 //                                    three patients of a case in the
 //                                    shipped hospital (play::RunWard),
 //                                    saved at a game second or resumed
-// info, play, boot, walk and ward take --content <folder> (default: the shipped
+//   notaufnahme scenario [id] [--seconds S] [--seed N] [--out DIR]
+//                                    a whole scenario of the pack list
+//                                    played headless (play::RunScenario),
+//                                    DIR the persistent data folder
+// info, play, boot, walk, ward and scenario take --content <folder> (default: the shipped
 // content; the folder is set for the whole process).
 //
 // Runs the command that `args` (the arguments after the program's name)

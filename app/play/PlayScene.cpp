@@ -101,19 +101,29 @@ PlayScene::~PlayScene() {
   DoctorService::Unregister(&Doctors());
 }
 
+void PlayScene::AddScoreKeeping() {
+  if (m_ledger != nullptr) return;
+  using platform::engine::GameObject;
+  m_ledger = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
+  m_finished = GameObject::Create("FinishedCasesManager")->AddComponent<FinishedCasesManager>();
+  // Turns the scenario's end into the scenario-finished menu.
+  GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+}
+
 PlayDoctor& PlayScene::AddPlayer() {
   if (!m_doctor) {
-    using platform::engine::GameObject;
-    m_ledger = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
-    m_finished = GameObject::Create("FinishedCasesManager")->AddComponent<FinishedCasesManager>();
-    // Turns the scenario's end into the scenario-finished menu.
-    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+    AddScoreKeeping();
     m_doctor = std::make_unique<PlayDoctor>();
   }
   return *m_doctor;
 }
 
 std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors) {
+  return Build(contentFolder, models, visitors, {});
+}
+
+std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors,
+                                            const PoolMaker& makePool) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -141,7 +151,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_clock = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
   scene->m_registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
   GameObject* nurses = GameObject::Create("NurseManager");
-  scene->m_pool = nurses->AddComponent<PlayWardPool>();
+  scene->m_pool = makePool ? makePool(*nurses, scene->m_level) : nurses->AddComponent<PlayWardPool>();
   nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
   scene->m_level.ConfigureRegistry(*scene->m_registry);
   // The crowd starts with the first frame: without visitors it spawns
@@ -163,6 +173,12 @@ PatientSpawnManager& PlayScene::AddSpawner(const std::vector<std::string>& cases
   m_scenario->SetCases(std::move(spawns));
   m_scenario->SetRandomSpawn(false);
   GameObject::Create("ScenarioManager")->AddComponent<ScenarioManager>()->SetScenario(m_scenario);
+  return AddScenarioSpawner();
+}
+
+PatientSpawnManager& PlayScene::AddScenarioSpawner() {
+  using platform::engine::GameObject;
+  if (m_spawner != nullptr) return *m_spawner;
   m_spawner = GameObject::Create("PatientSpawnManager")->AddComponent<PatientSpawnManager>();
   m_level.ConfigureSpawner(*m_spawner);
   m_registry->patientSpawnController = m_spawner;

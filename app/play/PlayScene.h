@@ -15,6 +15,10 @@
 #include "hospital/NurseManager.h"
 #include "platform/engine/Vector3.h"
 
+namespace platform::engine {
+class GameObject;
+}
+
 class Case;
 class FinishedCasesManager;
 class PatientController;
@@ -79,11 +83,24 @@ public:
   static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models = Models::Bare,
                                           Visitors visitors = Visitors::None);
 
+  // Makes the ward's nurse pool on the nurse manager's object and answers
+  // it (the nurse manager's logic); the level is built and not started.
+  using PoolMaker =
+      std::function<NurseManagerLogic*(platform::engine::GameObject& nurses, const HospitalLevel& level)>;
+  // The same with another nurse pool than PlayWardPool (made by makePool;
+  // an empty maker makes the PlayWardPool).
+  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models, Visitors visitors,
+                                          const PoolMaker& makePool);
+
   // The spawner of the scene, made on first call with the level's scene
   // values, known to the registry, with a ScenarioManager playing a
   // scenario that spawns `cases` in order (the spawner's periodic spawning;
   // none at once). StartAutoSpawn is the caller's.
   PatientSpawnManager& AddSpawner(const std::vector<std::string>& cases);
+  // The spawner alone (made on first call as AddSpawner makes it, known to
+  // the registry), for a scene whose ScenarioManager the caller makes and
+  // starts: the scenario it starts hands the spawner its cases.
+  PatientSpawnManager& AddScenarioSpawner();
   const Ptr<ScenarioData>& Scenario() const { return m_scenario; }
 
   // A patient made from the patient template at the place, with its own
@@ -96,6 +113,10 @@ public:
   // the finished cases and the player's doctor (registered through the
   // doctor seam while the scene lives). Once; answers the doctor.
   PlayDoctor& AddPlayer();
+  // The score ledger, the finished cases and the GameStateManager alone
+  // (once), for a run whose player's doctor comes from elsewhere (the
+  // scenario's doctor template). AddPlayer makes them too.
+  void AddScoreKeeping();
   ScoreManager* Ledger() const { return m_ledger; }
   FinishedCasesManager* FinishedCases() const { return m_finished; }
 
@@ -117,7 +138,7 @@ private:
 
   TimeManager* m_clock = nullptr;
   PatientManager* m_registry = nullptr;
-  PlayWardPool* m_pool = nullptr;
+  NurseManagerLogic* m_pool = nullptr;
   ScoreManager* m_ledger = nullptr;
   FinishedCasesManager* m_finished = nullptr;
   std::unique_ptr<PlayDoctor> m_doctor;

@@ -1,6 +1,11 @@
 #include "app/play/RunSetup.h"
 
+#include "casedata/records/LabData.h"
 #include "casedata/records/QuestionData.h"
+#include "casedata/records/RangedData.h"
+#include "game/core/GlobalVariables.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/WorkerPool.h"
 #include "characters/CharacterRandom.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -53,6 +58,23 @@ std::string RunSetup::WithoutFolder(std::string_view text, std::string_view fold
   }
   out.append(text.substr(from));
   return out;
+}
+
+SpawnRunSetup::SpawnRunSetup(std::uint64_t seed, bool verbose, const std::string& contentFolder, std::ostream& err) {
+  (void)characters::Random();
+  (void)LabData::Generator();
+  (void)RangedData::Generator();
+  m_setup.emplace(seed, verbose, contentFolder, err);
+  LabData::Generator().Seed(seed);
+  RangedData::Generator().Seed(seed);
+  platform::engine::WorkerPool::SetDeterministic(true);
+  GlobalVariables::Reset();
+}
+
+SpawnRunSetup::~SpawnRunSetup() {
+  platform::engine::Engine::Reset();
+  GlobalVariables::Reset();
+  platform::engine::WorkerPool::SetDeterministic(false);
 }
 
 }  // namespace play

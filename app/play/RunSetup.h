@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -47,6 +48,29 @@ private:
   platform::Log::Sink m_previous;
   std::string m_previousFolder;
   std::shared_ptr<std::atomic<int>> m_errors;
+};
+
+// The set-up of a run whose patients the spawner makes, on top of RunSetup:
+// the process-wide random sources spawned patients draw from (the
+// characters', the labs', the ranged values') are made before the run's seed
+// source is fixed, so that the sources this run makes get the same seeds in
+// every run of the process, and then they are seeded too; worker jobs run in
+// the frame after their posting (the deterministic pool), and the game's
+// global context starts fresh. The end resets the engine, drops the context
+// and lets the pool run threaded again, before RunSetup puts the log and the
+// content folder back.
+class SpawnRunSetup {
+public:
+  SpawnRunSetup(std::uint64_t seed, bool verbose, const std::string& contentFolder, std::ostream& err);
+  ~SpawnRunSetup();
+  SpawnRunSetup(const SpawnRunSetup&) = delete;
+  SpawnRunSetup& operator=(const SpawnRunSetup&) = delete;
+
+  int ContentErrors() const { return m_setup->ContentErrors(); }
+  int Finish(int status, std::ostream& err) const { return m_setup->Finish(status, err); }
+
+private:
+  std::optional<RunSetup> m_setup;
 };
 
 }  // namespace play

@@ -80,6 +80,15 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {{"ward", "--spawn", "Pneumonie"}, "Pneumonie: --spawn spawns the case list's cases"},
       {{"ward", "--spawn", "--save-at", "5", "w"}, "--save-at: not with --spawn"},
       {{"ward", "--load", "x.ksg", "--spawn"}, "--load: not with --spawn"},
+      {{"scenario", "--seconds", "abc"}, "--seconds: not a number: abc"},
+      {{"scenario", "--seconds", "-1"}, "--seconds: must not be negative: -1"},
+      {{"scenario", "--seed", "x"}, "--seed: not a number: x"},
+      {{"scenario", "--out"}, "--out: the value is missing"},
+      {{"scenario", "--out", ""}, "--out: the folder name is empty"},
+      {{"scenario", "--content"}, "--content: the value is missing"},
+      {{"scenario", "--bogus"}, "--bogus: unknown option"},
+      {{"scenario", "SC_A", "SC_B"}, "SC_B: unexpected argument"},
+      {{"scenario", ""}, "\"\": not a scenario ID"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);

@@ -87,7 +87,7 @@
       <ID>LO_Punkte</ID>
       <Name>Punkte</Name>
       <ConditionType>WIN</ConditionType>
-      <Points>150</Points>
+      <Points>320</Points>
     </LevelObjective>
     <LevelObjective xsi:type="LevelObjective_Time">
       <ID>LO_Zeit</ID>
