@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "baselib/SaveGame.h"
+#include "care/ActionManager.h"
 #include "care/BudgetManager.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
+#include "casedata/records/CaseRecordTypes.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -12,10 +15,14 @@ void RegisterCareTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
     KOVANT_NPC::RegisterType();
+    // The action manager's saved members hold case records and old-style events.
+    casedata::EnsureCaseRecordTypesRegistered();
+    baselib::EnsureSaveGameTypesRegistered();
     platform::TypeRegistry::Global().AddModule("care_services", [](platform::TypeModule& m) {
       m.Class<BudgetManager>("BudgetManager").NoFactory();
       m.Class<DoctorManager>("DoctorManager").NoFactory();
       m.Class<DoctorController>("DoctorController").NoFactory().Base<KOVANT_NPC>();
+      ActionManager::Describe(m);
     });
   });
 }

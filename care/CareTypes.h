@@ -2,7 +2,8 @@
 
 // The registration of the care library's classes in the type registry.
 
-// Registers the budget manager, the doctor registry and the player's doctor
-// (after the game character it derives from), once per process. Their
-// objects are made by the engine only (no factory).
+// Registers the budget manager, the doctor registry, the player's doctor
+// (after the game character it derives from) and the action manager with
+// its saved members, once per process. Their objects are made by the engine
+// only (no factory).
 void RegisterCareTypes();

@@ -27,7 +27,8 @@ public:
   // Gives the action the patient's next run-time id.
   virtual void Register(const Ptr<ActionData>& action) = 0;
   // A registered deep copy of the catalogue action on this patient; none
-  // when the manager refuses it (a template that already has a run-time id).
+  // when the manager refuses it. A template that already has a run-time id
+  // is a fault the manager logs (it may refuse it or copy it anew).
   virtual Ptr<ActionData> CreateAction(const Ptr<ActionData>& catalogueAction) = 0;
   // The outstanding, ongoing, finished or aborted action (searched in that
   // order) with this run-time id; none when there is none, and with report

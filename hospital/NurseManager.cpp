@@ -1,6 +1,7 @@
 #include "hospital/NurseManager.h"
 
 #include "baselib/UniqueIDManager.h"
+#include "casedata/records/ActionData.h"
 #include "characters/NPCAction.h"
 #include "hospital/CharacterStatus.h"
 #include "hospital/Staff.h"
@@ -52,4 +53,24 @@ NurseManagerLogic* NurseManager::WardPool() { return WardPoolFor("the ward pool 
 void NurseManager::AddJob(Ptr<NPCAction> job) {
   const std::string name = job != nullptr ? job->TypeName() : std::string("none");
   if (::NurseManagerLogic* pool = WardPoolFor("AddJob [" + name + "] is skipped")) pool->AddJob(std::move(job));
+}
+
+namespace {
+
+// "[<catalogue id>|<run-time id>]" of an action for a log line.
+std::string CaseActionName(const Ptr<ActionData>& action) {
+  if (action == nullptr) return "[none]";
+  return "[" + action->ID().value_or("") + "|" + action->RuntimeID().value_or("") + "]";
+}
+
+}  // namespace
+
+void NurseManagerLogic::AddJob(PatientController*, const Ptr<ActionData>& action) {
+  platform::Log::Error("The pool [" + ID + "] carries no case actions: the job of " + CaseActionName(action) +
+                       " is not queued");
+}
+
+void NurseManagerLogic::RemoveJob(PatientController*, const Ptr<ActionData>& action) {
+  platform::Log::Error("The pool [" + ID + "] carries no case actions: the job of " + CaseActionName(action) +
+                       " is not withdrawn");
 }

@@ -12,8 +12,10 @@
 #include "platform/core/Ptr.h"
 #include "platform/engine/Handle.h"
 
+class ActionData;
 class CharacterStatus;
 class NPCAction;
+class PatientController;
 class Staff;
 
 using platform::Ptr;
@@ -40,6 +42,15 @@ public:
 
   // Appends a ready-made job to the queue; an idle nurse of the pool takes it.
   virtual void AddJob(Ptr<NPCAction> job) = 0;
+  // Queues the patient's case action as a job of the pool (the action
+  // manager's queue hands nurse and external actions here). A pool that
+  // carries no case actions logs one error naming the pool and the action,
+  // and changes nothing.
+  virtual void AddJob(PatientController* patient, const Ptr<ActionData>& action);
+  // Withdraws the job of the patient's case action (queued or carried). A
+  // pool that carries no case actions logs one error naming the pool and
+  // the action, and changes nothing.
+  virtual void RemoveJob(PatientController* patient, const Ptr<ActionData>& action);
   // The nurses bound to the pool, in the pool's order.
   virtual std::vector<Staff*> AssignedNurses() const = 0;
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// Small helpers shared by the action manager's sources.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "baselib/Manager.h"
+#include "baselib/TimeManager.h"
+#include "casedata/records/ActionData.h"
+#include "casedata/records/ActionResult.h"
+#include "hospital/PatientController.h"
+#include "hospital/PatientRuntimeDataEvent.h"
+#include "platform/core/Text.h"
+
+namespace care::detail {
+
+// The text of a nullable string; empty for none.
+inline std::string Text(const Str& s) { return platform::TextOf(s); }
+
+// The points of a result; 0 without result or points.
+inline std::int32_t PointsOf(const Ptr<ActionResult>& r) { return r && r->Points() ? r->Points()->Points() : 0; }
+
+// Removes every action with the run-time id (actions are matched by id,
+// never by identity).
+inline void RemoveByRuntimeID(std::vector<Ptr<ActionData>>& list, const Str& runtimeID) {
+  std::erase_if(list, [&](const Ptr<ActionData>& a) { return a && a->RuntimeID() == runtimeID; });
+}
+
+// The game clock's time stamp; 0 without clock.
+inline std::int32_t Now() {
+  const auto* clock = Manager::GetManager<TimeManager>();
+  return clock != nullptr ? clock->TimeStamp() : 0;
+}
+
+// Adds a run-time record of the kind (DE_ActionQueued, DE_ActionStarted,
+// DE_ActionFinished) for the action to the patient's log.
+template <class Record>
+void AddRecord(PatientController& patient, const Ptr<ActionData>& action) {
+  auto record = std::make_unique<Record>();
+  record->ActionID = action->ID();
+  record->action = action;
+  patient.RuntimeData.Add(std::move(record));
+}
+
+}  // namespace care::detail
