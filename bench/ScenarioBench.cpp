@@ -39,7 +39,6 @@
 
 #include <unistd.h>
 
-#include "app/play/PlayBudget.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/scenario/PlayFrontEnd.h"
@@ -127,7 +126,6 @@ struct BareEngine {
 
 struct Scene {
   std::unique_ptr<play::PlayScene> scene;
-  std::unique_ptr<play::PlayBudget> budget;
   std::unique_ptr<play::PlayFrontEnd> frontEnd;
   ScenarioManager* manager = nullptr;
   std::vector<PatientController*> patients;
@@ -188,7 +186,7 @@ void Build(Scene& s) {
   play::RegisterPlayNurseContent();
   play::RegisterPlayerDoctorTemplate();
   s.scene = play::PlayScene::Build(folder, play::PlayScene::Models::Bare, play::PlayScene::Visitors::None,
-                                   [](engine::GameObject& nurses, const HospitalLevel& level) -> NurseManagerLogic* {
+                                   [](engine::GameObject& nurses, const HospitalLevel& level) -> INurseManagerLogic* {
                                      auto* pool = nurses.AddComponent<play::PlayNursePool>();
                                      if (const MoveTarget* reception = level.moveTargetPatients.Get())
                                        pool->SetNursePlace(reception->GetTransform()->Position());
@@ -198,7 +196,6 @@ void Build(Scene& s) {
   s.scene->AddScenarioSpawner();
   s.manager = engine::GameObject::Create("ScenarioManager")->AddComponent<ScenarioManager>();
   s.manager->doctorTemplate = play::kPlayerDoctorTemplate;
-  s.budget = std::make_unique<play::PlayBudget>();
   s.frontEnd = std::make_unique<play::PlayFrontEnd>([](const std::string&, const std::string&) {});
   s.manager->StartScenario(scenario);
   if (!ScenarioManager::IsScenarioRunning()) Fail("the scenario did not start");
@@ -264,7 +261,6 @@ void Build(Scene& s) {
 
 void TearDown(Scene& s) {
   s.frontEnd.reset();
-  s.budget.reset();
   s.bare.clear();
   s.patients.clear();
   s.scene.reset();

@@ -216,7 +216,7 @@ bool ActionManager::QueueAction(const Ptr<ActionData>& action, NPC* orderer) {
   // scored, paid or listed: left outstanding without a job it would count
   // as in treatment for ever.
   const Practitioners practitioner = action->Practitioner();
-  NurseManagerLogic* pool = nullptr;
+  INurseManagerLogic* pool = nullptr;
   if (IsWardPractitioner(practitioner)) {
     if (!debug && patient.CurrentRoom() == nullptr) {
       const Ptr<::CaseData> caseData = patient.CaseData();
@@ -394,7 +394,7 @@ void ActionManager::AbortAction(const Ptr<ActionData>& action) {
   // A queued indefinite action has a job as well: it must not be given once
   // it is cancelled.
   if (IsWardPractitioner(practitioner) && (!action->RunsIndefinitely() || !wasRunning)) {
-    if (NurseManagerLogic* pool = patient.NurseManager()) pool->RemoveJob(&patient, action);
+    if (INurseManagerLogic* pool = patient.NurseManager()) pool->RemoveJob(&patient, action);
   } else if (practitioner == Practitioners::Specialist) {
     SpecialistJobs::RemoveJob(&patient, action);
   }

@@ -276,7 +276,7 @@ void Exit::TransferPatient(PatientController* patient) {
       std::make_shared<ReleaseMTAction>(),
       std::make_shared<DestroyBed>(bed),
   });
-  if (NurseManagerLogic* pool = patient->NurseManager())
+  if (INurseManagerLogic* pool = patient->NurseManager())
     pool->AddJob(std::move(job));
   else
     NurseManager::AddJob(std::move(job));

@@ -11,7 +11,7 @@
 
 std::vector<Staff*> MadNurses::AllNurses() {
   std::vector<Staff*> nurses;
-  for (const NurseManagerLogic* pool : NurseManagerLogic::RegisteredPools()) {
+  for (const INurseManagerLogic* pool : INurseManagerLogic::RegisteredPools()) {
     for (Staff* nurse : pool->AssignedNurses())
       if (nurse != nullptr) nurses.push_back(nurse);
   }
@@ -28,6 +28,6 @@ void MadNurses::StartIncident() {
   }
   PostPlayerMessage(LocalizationService::Instance()->GetTextByKey(kMessageKey), kSender);
   const int index = characters::Random().Next(0, static_cast<int>(nurses.size()));
-  if (CharacterStatus* status = NurseManagerLogic::NurseStatus(nurses[static_cast<std::size_t>(index)]))
+  if (CharacterStatus* status = INurseManagerLogic::NurseStatus(nurses[static_cast<std::size_t>(index)]))
     status->SetMood(0.0f);
 }

@@ -12,13 +12,13 @@ namespace {
 
 // The ward pool, or null after one error naming what was missing and what
 // the call does instead.
-NurseManagerLogic* WardPoolFor(const std::string& skipped) {
+INurseManagerLogic* WardPoolFor(const std::string& skipped) {
   NurseManager* manager = Manager::GetManager<NurseManager>();
   if (manager == nullptr) {
     platform::Log::Error("No [NurseManager] is found: " + skipped);
     return nullptr;
   }
-  NurseManagerLogic* pool = manager->NurseManagerLogic.Get();
+  INurseManagerLogic* pool = manager->NurseManagerLogic.Get();
   if (pool == nullptr) {
     platform::Log::Error("No [NurseManagerLogic] on [" + manager->GetGameObject()->Name() + "]: " + skipped);
   }
@@ -27,16 +27,16 @@ NurseManagerLogic* WardPoolFor(const std::string& skipped) {
 
 }  // namespace
 
-std::vector<NurseManagerLogic*> NurseManagerLogic::RegisteredPools() {
+std::vector<INurseManagerLogic*> INurseManagerLogic::RegisteredPools() {
   UniqueIDManager* registry = UniqueIDManager::Existing();
   if (registry == nullptr) {
     platform::Log::Error("No [UniqueIDManager] exists: the nurse pools answer none");
     return {};
   }
-  return registry->GetUniqueIDComponents<NurseManagerLogic>();
+  return registry->GetUniqueIDComponents<INurseManagerLogic>();
 }
 
-CharacterStatus* NurseManagerLogic::NurseStatus(const Staff* nurse) {
+CharacterStatus* INurseManagerLogic::NurseStatus(const Staff* nurse) {
   if (nurse == nullptr) {
     platform::Log::Error("No [CharacterStatus] on [none]: the nurse is missing");
     return nullptr;
@@ -48,11 +48,11 @@ CharacterStatus* NurseManagerLogic::NurseStatus(const Staff* nurse) {
   return status;
 }
 
-NurseManagerLogic* NurseManager::WardPool() { return WardPoolFor("the ward pool answers none"); }
+INurseManagerLogic* NurseManager::WardPool() { return WardPoolFor("the ward pool answers none"); }
 
 void NurseManager::AddJob(Ptr<NPCAction> job) {
   const std::string name = job != nullptr ? job->TypeName() : std::string("none");
-  if (::NurseManagerLogic* pool = WardPoolFor("AddJob [" + name + "] is skipped")) pool->AddJob(std::move(job));
+  if (::INurseManagerLogic* pool = WardPoolFor("AddJob [" + name + "] is skipped")) pool->AddJob(std::move(job));
 }
 
 namespace {
@@ -65,12 +65,12 @@ std::string CaseActionName(const Ptr<ActionData>& action) {
 
 }  // namespace
 
-void NurseManagerLogic::AddJob(PatientController*, const Ptr<ActionData>& action) {
+void INurseManagerLogic::AddJob(PatientController*, const Ptr<ActionData>& action) {
   platform::Log::Error("The pool [" + ID + "] carries no case actions: the job of " + CaseActionName(action) +
                        " is not queued");
 }
 
-void NurseManagerLogic::RemoveJob(PatientController*, const Ptr<ActionData>& action) {
+void INurseManagerLogic::RemoveJob(PatientController*, const Ptr<ActionData>& action) {
   platform::Log::Error("The pool [" + ID + "] carries no case actions: the job of " + CaseActionName(action) +
                        " is not withdrawn");
 }

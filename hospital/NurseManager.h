@@ -23,8 +23,9 @@ using platform::Ptr;
 // A staff pool: a queue of jobs and the nurses bound to it, registered with
 // the identity registry. The hospital hands it ready-made jobs (the exit and
 // bed transfers) and reads its nurses; the staff subsystem derives its pool
-// from it and provides the behaviour (which nurse takes which job, and when).
-class NurseManagerLogic : public UniqueID {
+// (NurseManagerLogic) from it and provides the behaviour (which nurse takes
+// which job, and when).
+class INurseManagerLogic : public UniqueID {
 public:
   // A queued job that knows its pool. The hospital's own pool jobs
   // implement it; the pool asks it before a nurse takes it.
@@ -56,7 +57,7 @@ public:
 
   // Every pool registered with the identity registry, in registry order;
   // empty with one error when there is no identity registry.
-  static std::vector<NurseManagerLogic*> RegisteredPools();
+  static std::vector<INurseManagerLogic*> RegisteredPools();
   // The mood component on the nurse's object; null with one error naming
   // the nurse when the nurse is null or carries none.
   static CharacterStatus* NurseStatus(const Staff* nurse);
@@ -67,13 +68,13 @@ public:
 class NurseManager : public Manager {
 public:
   // The ward pool, set in the scene; none until set.
-  platform::engine::Handle<::NurseManagerLogic> NurseManagerLogic;
+  platform::engine::Handle<::INurseManagerLogic> NurseManagerLogic;
 
   // The pool of the scene's NurseManager, looked up through the manager
   // registry on every call (which makes a manager when the scene has none);
   // null with one error naming the service and the manager's object when
   // there is no manager or it holds no pool.
-  static ::NurseManagerLogic* WardPool();
+  static ::INurseManagerLogic* WardPool();
   // Hands the job to the ward pool; without a pool one error and the job
   // is dropped.
   static void AddJob(Ptr<NPCAction> job);

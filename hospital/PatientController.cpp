@@ -125,7 +125,7 @@ Ptr<::GameData> PatientController::GameData() const {
   return FromContent<::GameData>(*this, "game data", &DataLoader::GetGameData);
 }
 
-::NurseManagerLogic* PatientController::NurseManager() const { return ::NurseManager::WardPool(); }
+::INurseManagerLogic* PatientController::NurseManager() const { return ::NurseManager::WardPool(); }
 
 Str PatientController::PatientID() const {
   Ptr<PatientData> patient = Patient_Data();

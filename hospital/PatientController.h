@@ -32,7 +32,7 @@ class ClickablesUI;
 class ERHistory;
 class GameData;
 class MedicalData;
-class NurseManagerLogic;
+class INurseManagerLogic;
 class PatientData;
 class Room;
 class SkinValue;
@@ -153,7 +153,7 @@ public:
   Ptr<::MedicalData> MedData() const;
   Ptr<::GameData> GameData() const;
   // The ward pool of the scene's NurseManager; null without one.
-  ::NurseManagerLogic* NurseManager() const;
+  ::INurseManagerLogic* NurseManager() const;
   // Full name + " Case [" + case id + "] + uID [" + unique id + "]".
   std::string Info() const;
   // Logs the error "Case [" + case name + "] State [" + main state name +

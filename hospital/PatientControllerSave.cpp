@@ -69,7 +69,7 @@ Ptr<SaveGameData> PatientController::Save() {
     data->Save_uID_Ref("Bed", current, true);
     if (current->IsExtern()) xml.Add("Extern", "True");
   }
-  if (::NurseManagerLogic* pool = NurseManager()) xml.Add("NM", Str(pool->ID));
+  if (::INurseManagerLogic* pool = NurseManager()) xml.Add("NM", Str(pool->ID));
   return data;
 }
 

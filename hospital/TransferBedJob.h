@@ -19,7 +19,7 @@ class BedParking;
 // source spot, push to the destination, let go, back-in-room event).
 // A source spot without a linked bed is an error; such a job finishes at
 // its first step.
-class TransferBedJob : public Job, public NurseManagerLogic::INurseManagerEntry {
+class TransferBedJob : public Job, public INurseManagerLogic::INurseManagerEntry {
 public:
   // Saved.
   platform::engine::Handle<::Bed> bed;

@@ -30,7 +30,7 @@ void TreatmentRoom::Start() {
   if (NurseManager() == nullptr) Log::Error(kNoNurseManager);
 }
 
-NurseManagerLogic* TreatmentRoom::NurseManager() const { return ::NurseManager::WardPool(); }
+INurseManagerLogic* TreatmentRoom::NurseManager() const { return ::NurseManager::WardPool(); }
 
 std::vector<Bed*> TreatmentRoom::Beds() const { return GetComponentsInChildren<Bed>(); }
 

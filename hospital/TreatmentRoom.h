@@ -10,7 +10,7 @@
 
 class Bed;
 class BedParking;
-class NurseManagerLogic;
+class INurseManagerLogic;
 class PatientController;
 class OldKovantEventArgs;
 
@@ -34,7 +34,7 @@ public:
   // The ward's nurse pool (the scene's NurseManager), looked up on every
   // read; every treatment room answers with the same pool. Null with one
   // error when there is none.
-  ::NurseManagerLogic* NurseManager() const;
+  ::INurseManagerLogic* NurseManager() const;
   // The Bed components below the room, in hierarchy order.
   std::vector<Bed*> Beds() const;
   // The BedParking components below the room, in hierarchy order.

@@ -49,7 +49,7 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
 // question of the case) before anything is printed. The orders' seconds
 // count from the second the patient lies in its bed, and the orders of a
 // second are applied before that second's tick; before the first one the
-// player's doctor (PlayDoctor, through the doctor seam) becomes the
+// player's doctor (PlayDoctor, in the scene's DoctorManager) becomes the
 // patient's attending doctor and takes the patient over. The player does
 // what the patient menu's tabs do: questions and diagnoses go to the
 // patient (AskQuestion, SetDiagnosis), a run of questions is one anamnesis

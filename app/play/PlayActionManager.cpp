@@ -4,10 +4,10 @@
 #include <exception>
 #include <memory>
 
-#include "app/play/PlayBudget.h"
 #include "baselib/EventManager.h"
 #include "baselib/Manager.h"
 #include "baselib/TimeManager.h"
+#include "care/BudgetManager.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/records/ActionData.h"
@@ -236,13 +236,13 @@ void PlayActionManager::GetResultAndAddPatientScore(const Ptr<ActionData>& actio
   const Ptr<::CaseData> caseData = patient.CaseData();
   Tracking::ReportActionMade(platform::TextOf(id), caseData ? platform::TextOf(caseData->Name()) : std::string(),
                              PointsOf(result), action->ActionType());
-  // The costs are paid once per run-time action; a budget too small lets
-  // the action go ahead unpaid.
+  // The costs are paid once per run-time action; a budget too small refuses
+  // the purchase and the action goes ahead unpaid.
   const Str& runtimeID = action->RuntimeID();
   const bool paid = HasRecord<DE_ActionStarted>(patient.RuntimeData, id, &runtimeID) ||
                     HasRecord<DE_ActionQueued>(patient.RuntimeData, id, &runtimeID);
   if (!paid)
-    if (PlayBudget* budget = PlayBudget::Current()) budget->Buy(name, action->Costs());
+    if (BudgetManager* budget = Manager::GetManager<BudgetManager>()) budget->Buy(name, action->Costs());
 }
 
 void PlayActionManager::AbortAction(const Ptr<ActionData>& action) {

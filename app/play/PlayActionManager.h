@@ -27,7 +27,8 @@ namespace play {
 // result from the case engine (else the catalogue's default), the points
 // once per catalogue id when the player's doctor ordered it (through the
 // score ledger, weighted by the patient's mood), the costs once per
-// run-time action from the registered budget, a DE_ActionStarted record and
+// run-time action through the scene's BudgetManager (a purchase it refuses
+// leaves the action unpaid), a DE_ActionStarted record and
 // PatientActionStateChanged; then it finishes the action as the countdown
 // would at its end (Completed, drug doses and drug scripts, result text
 // expanded, into the finished list, a DE_ActionFinished record, the end

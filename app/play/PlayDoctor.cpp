@@ -1,8 +1,19 @@
 #include "app/play/PlayDoctor.h"
 
+#include "baselib/Manager.h"
+#include "care/DoctorManager.h"
 #include "platform/engine/GameObject.h"
 
 namespace play {
+
+void PlayDoctorCharacter::Start() {
+  const DoctorManager* registry = DoctorManager::Existing();
+  if (registry != nullptr && registry->GetPlayer() == this) {
+    StateMaschineRunning = true;
+    return;
+  }
+  DoctorController::Start();
+}
 
 PlayDoctor::PlayDoctor() {
   platform::engine::GameObject* object = platform::engine::GameObject::Create("PlayerDoctor");
@@ -10,12 +21,13 @@ PlayDoctor::PlayDoctor() {
   PlayDoctorCharacter* doctor = object->AddComponent<PlayDoctorCharacter>();
   doctor->SetNPCName(kName);
   m_doctor = doctor;
-  DoctorService::Register(this);
+  if (DoctorManager* registry = Manager::GetManager<DoctorManager>()) registry->Register(doctor);
 }
 
-PlayDoctor::~PlayDoctor() { DoctorService::Unregister(this); }
-
-NPC* PlayDoctor::GetPlayer() const { return Character(); }
+PlayDoctor::~PlayDoctor() {
+  if (DoctorManager* registry = DoctorManager::Existing())
+    if (PlayDoctorCharacter* doctor = m_doctor.Get()) registry->Unregister(doctor);
+}
 
 KOVANT_NPC* PlayDoctor::Character() const { return m_doctor.Get(); }
 

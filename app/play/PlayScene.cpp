@@ -13,10 +13,11 @@
 #include "casedata/records/GameDataEntries.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/ScenarioData.h"
+#include "care/BudgetManager.h"
+#include "care/DoctorManager.h"
 #include "characters/ModelDefintion.h"
 #include "characters/ModelManager.h"
 #include "characters/PatientProperties.h"
-#include "game/core/DoctorService.h"
 #include "game/core/FinishedCasesManager.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/ScenarioManager.h"
@@ -61,17 +62,6 @@ Ptr<PatientNameData> PickName(const std::vector<Ptr<PatientNameData>>& names, Ge
 
 constexpr const char* kBareModelHook = "BareModel";
 
-// The doctors of the headless programs: there is no player's doctor yet.
-class NoDoctors : public IDoctorManager {
-public:
-  NPC* GetPlayer() const override { return nullptr; }
-};
-
-NoDoctors& Doctors() {
-  static NoDoctors doctors;
-  return doctors;
-}
-
 // The headless programs load no character models: every patient gets a bare
 // model object below it carrying what a loaded model brings: its definition
 // (a grown-up, for the walking speed) and the patient model properties (the
@@ -98,8 +88,15 @@ PlayScene::~PlayScene() {
   if (IdleTargetManager* idle = m_level.idleTargets.Get())
     platform::engine::Object::DestroyImmediate(idle);
   m_doctor.reset();
-  DoctorService::Unregister(&Doctors());
+  // The registry and the budget leave the game core's services with their
+  // destruction hooks; the engine's reset would not run them.
+  if (DoctorManager* doctors = m_doctors.Get()) platform::engine::Object::DestroyImmediate(doctors);
+  if (BudgetManager* budget = m_budget.Get()) platform::engine::Object::DestroyImmediate(budget);
 }
+
+BudgetManager* PlayScene::Budget() const { return m_budget.Get(); }
+
+DoctorManager* PlayScene::Doctors() const { return m_doctors.Get(); }
 
 void PlayScene::AddScoreKeeping() {
   if (m_ledger != nullptr) return;
@@ -146,7 +143,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   // The inert blocker a bed puts on the places it blocks while it is pushed.
   chartest::RegisterMoveContent();
   EnsureIdentityRegistry();
-  DoctorService::Register(&Doctors());
+  // The doctor registry and the budget come before the level: its seats and
+  // its reception ask the registry for the player's doctor.
+  scene->m_doctors = GameObject::Create("DoctorManager")->AddComponent<DoctorManager>();
+  scene->m_budget = GameObject::Create("BudgetManager")->AddComponent<BudgetManager>();
   scene->m_level = LoadHospitalLevel(contentFolder);
   scene->m_clock = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
   scene->m_registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();

@@ -13,13 +13,16 @@
 #include "app/play/PlayContent.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/NurseManager.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Vector3.h"
 
 namespace platform::engine {
 class GameObject;
 }
 
+class BudgetManager;
 class Case;
+class DoctorManager;
 class FinishedCasesManager;
 class PatientController;
 class PatientSpawnManager;
@@ -34,7 +37,7 @@ class PlayDoctor;
 
 // The ward pool of the headless programs: keeps the jobs it is given (no
 // nurse takes them yet) and has no nurses.
-class PlayWardPool : public NurseManagerLogic {
+class PlayWardPool : public INurseManagerLogic {
 public:
   std::vector<Ptr<NPCAction>> jobs;
   void AddJob(Ptr<NPCAction> job) override { jobs.push_back(std::move(job)); }
@@ -43,13 +46,16 @@ public:
 
 // The hospital scene: registers the hospital's classes and templates (the
 // patient with the headless action manager, the bed, the porter, the
-// fixtures, the external rooms, the visitor), makes
-// the game clock, the patient registry and the ward pool, and builds the
-// shipped level from the content folder. The objects have started when
-// Build returns (one frame has run; in a new game the spots' first beds
-// stand). Main thread only.
+// fixtures, the external rooms, the visitor), makes the doctor registry and
+// the budget (the scene's DoctorManager and BudgetManager, at 0), the game
+// clock, the patient registry and the ward pool, and builds the shipped
+// level from the content folder. The objects have started when Build
+// returns (one frame has run; in a new game the spots' first beds stand).
+// Main thread only.
 class PlayScene {
 public:
+  // Destroys the doctor registry and the budget at once, so that neither
+  // stays registered as the game core's service past the scene.
   ~PlayScene();
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;
@@ -86,7 +92,7 @@ public:
   // Makes the ward's nurse pool on the nurse manager's object and answers
   // it (the nurse manager's logic); the level is built and not started.
   using PoolMaker =
-      std::function<NurseManagerLogic*(platform::engine::GameObject& nurses, const HospitalLevel& level)>;
+      std::function<INurseManagerLogic*(platform::engine::GameObject& nurses, const HospitalLevel& level)>;
   // The same with another nurse pool than PlayWardPool (made by makePool;
   // an empty maker makes the PlayWardPool).
   static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models, Visitors visitors,
@@ -110,14 +116,17 @@ public:
                                  const platform::engine::Vector3& position);
 
   // What the player's play needs besides the hospital: the score ledger,
-  // the finished cases and the player's doctor (registered through the
-  // doctor seam while the scene lives). Once; answers the doctor.
+  // the finished cases and the player's doctor (registered with the scene's
+  // DoctorManager while the scene lives). Once; answers the doctor.
   PlayDoctor& AddPlayer();
   // The score ledger, the finished cases and the GameStateManager alone
   // (once), for a run whose player's doctor comes from elsewhere (the
   // scenario's doctor template). AddPlayer makes them too.
   void AddScoreKeeping();
   ScoreManager* Ledger() const { return m_ledger; }
+  // The scene's budget and doctor registry; null once destroyed.
+  BudgetManager* Budget() const;
+  DoctorManager* Doctors() const;
   FinishedCasesManager* FinishedCases() const { return m_finished; }
 
   // Starts the scenario: the run level Running (armed patients start their
@@ -138,7 +147,9 @@ private:
 
   TimeManager* m_clock = nullptr;
   PatientManager* m_registry = nullptr;
-  NurseManagerLogic* m_pool = nullptr;
+  INurseManagerLogic* m_pool = nullptr;
+  platform::engine::Handle<BudgetManager> m_budget;
+  platform::engine::Handle<DoctorManager> m_doctors;
   ScoreManager* m_ledger = nullptr;
   FinishedCasesManager* m_finished = nullptr;
   std::unique_ptr<PlayDoctor> m_doctor;

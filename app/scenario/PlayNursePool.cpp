@@ -38,7 +38,7 @@ void RegisterPlayNurseTypes() {
 // Whether a nurse may take the job now: a pool entry answers itself, any
 // other job always may.
 bool MayTake(const Ptr<NPCAction>& job) {
-  auto* entry = dynamic_cast<NurseManagerLogic::INurseManagerEntry*>(job.get());
+  auto* entry = dynamic_cast<INurseManagerLogic::INurseManagerEntry*>(job.get());
   return entry == nullptr || entry->Valid();
 }
 

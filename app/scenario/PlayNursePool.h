@@ -29,7 +29,7 @@ protected:
 // it takes the first queued job that may be taken now (a pool entry whose
 // Valid() holds; a job that is no pool entry always may) and the others
 // stay queued in their order.
-class PlayNursePool : public NurseManagerLogic {
+class PlayNursePool : public INurseManagerLogic {
 public:
   // The template of the pool's nurse.
   static constexpr const char* kNurseTemplate = "Prefabs/Characters/PlayNurse";
@@ -40,7 +40,7 @@ public:
   // Queues the job at the end (a missing job is logged and dropped).
   void AddJob(Ptr<NPCAction> job) override;
   // The case actions are the base's: this pool carries none.
-  using NurseManagerLogic::AddJob;
+  using INurseManagerLogic::AddJob;
   // The one nurse (none before the pool's start or once it is gone).
   std::vector<Staff*> AssignedNurses() const override;
 

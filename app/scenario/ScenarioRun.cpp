@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/play/PatientPlay.h"
-#include "app/play/PlayBudget.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/play/PlayerOrder.h"
@@ -32,6 +31,9 @@
 #include "baselib/EventManager.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "care/BudgetManager.h"
+#include "care/DoctorController.h"
+#include "care/DoctorManager.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseInfo.h"
 #include "casedata/records/CaseResultData.h"
@@ -231,6 +233,8 @@ public:
   ~Run() {
     using platform::engine::Signals;
     if (m_scoreListener != 0) Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(m_scoreListener);
+    if (m_budgetListener != 0)
+      Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().RemoveListener(m_budgetListener);
     if (m_stopListener != 0)
       Signals::Get<ScenarioManager::SignalInfo_ScenarioStopped>().RemoveListener(m_stopListener);
     if (m_startListener != 0)
@@ -260,9 +264,19 @@ public:
     m_held.clear();
   }
 
-  // Listens to the scenario's signals, the ledger and the end event.
+  // Listens to the scenario's signals, the ledger, the budget and the end
+  // event.
   void Listen() {
     using platform::engine::Signals;
+    m_budgetListener = Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().AddListener(
+        [this](const std::string& reason, std::int32_t amount, std::int32_t now) {
+          // A credit adds, the debug setting sets, a purchase takes its price.
+          const std::string change = reason == BudgetManager::kIncreaseReason
+                                         ? (amount >= 0 ? "+" : "") + std::to_string(amount)
+                                     : reason == BudgetManager::kDebugReason ? "=" + std::to_string(amount)
+                                                                             : "-" + std::to_string(amount);
+          Print("budget", change + "  " + reason + ", budget " + std::to_string(now));
+        });
     m_scoreListener = Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
         [this](const ScoreManager::GameScoreData& entry) {
           std::ostringstream text;
@@ -373,8 +387,7 @@ public:
         course.orders = DefaultOrders(m_options.contentFolder, course.caseName);
         std::stable_sort(course.orders.begin(), course.orders.end(),
                          [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; });
-        PlayerDoctor* doctor = PlayerDoctor::Current();
-        course.play = std::make_unique<PatientPlay>(*p, m_content, doctor != nullptr ? doctor->Character() : nullptr);
+        course.play = std::make_unique<PatientPlay>(*p, m_content, PlayersDoctor());
         course.play->SetRegistry(&m_scene.Registry());
         course.play->Check(course.orders);
       } catch (const std::exception& e) {
@@ -403,8 +416,7 @@ public:
           const PlayerOrder& order = course.orders[course.next];
           if (!course.attending) {
             course.attending = true;
-            PlayerDoctor* doctor = PlayerDoctor::Current();
-            controller->SetAttendingDoctor(doctor);
+            controller->SetAttendingDoctor(PlayersDoctor());
             if (ScoreManager* ledger = m_scene.Ledger())
               ledger->AddPatientScore(controller, controller->Patient() + kTakenOver, kTakeOverPoints, false);
           }
@@ -467,7 +479,8 @@ public:
     if (!m_endPair.empty()) m_out << "ended by: " << m_endPair << " at game second " << m_endPairAt << "\n";
     m_out << "score:    " << (ledger != nullptr ? ledger->CurrentScore() : 0) << ", points "
           << (ledger != nullptr ? ledger->GetPoints() : 0) << "\n";
-    m_out << "budget:   " << (PlayBudget::Current() != nullptr ? PlayBudget::Current()->budget() : 0) << "\n";
+    const BudgetManager* budget = m_scene.Budget();
+    m_out << "budget:   " << (budget != nullptr ? budget->CurrentBudget() : 0) << "\n";
     if (m_end)
       m_out << "stars:    " << m_end->Score << " (EndScenario at game second " << m_endAt << ")";
     else
@@ -517,6 +530,13 @@ public:
   WardLog& Log() { return m_log; }
 
 private:
+  // The player's doctor the scene's doctor registry knows; none before the
+  // doctor made from the scenario's template has started.
+  DoctorController* PlayersDoctor() const {
+    const DoctorManager* doctors = m_scene.Doctors();
+    return doctors != nullptr ? doctors->GetPlayer() : nullptr;
+  }
+
   const ScenarioOptions& m_options;
   std::ostream& m_out;
   PlayScene& m_scene;
@@ -532,6 +552,7 @@ private:
   bool m_holding = false;
   std::string m_held;
   platform::engine::SignalListenerId m_scoreListener = 0;
+  platform::engine::SignalListenerId m_budgetListener = 0;
   platform::engine::SignalListenerId m_startListener = 0;
   platform::engine::SignalListenerId m_stopListener = 0;
   BWKDelegate m_endListener;
@@ -645,7 +666,7 @@ int RunScenario(const ScenarioOptions& given, std::ostream& out, std::ostream& e
   std::unique_ptr<PlayScene> scene;
   try {
     scene = PlayScene::Build(options.contentFolder, PlayScene::Models::Catalogue, PlayScene::Visitors::None,
-                             [](GameObject& nurses, const HospitalLevel& level) -> NurseManagerLogic* {
+                             [](GameObject& nurses, const HospitalLevel& level) -> INurseManagerLogic* {
                                auto* pool = nurses.AddComponent<PlayNursePool>();
                                if (const MoveTarget* reception = level.moveTargetPatients.Get())
                                  pool->SetNursePlace(reception->GetTransform()->Position());
@@ -666,14 +687,6 @@ int RunScenario(const ScenarioOptions& given, std::ostream& out, std::ostream& e
   manager->doctorTemplate = kPlayerDoctorTemplate;
 
   Run run(options, out, *scene, content);
-  PlayBudget budget;
-  budget.SetListener([&run](const std::string& reason, std::int32_t amount, std::int32_t now) {
-    // A credit adds, a purchase takes its price, a setting sets.
-    const std::string change = reason == "IncreaseBudget" ? (amount >= 0 ? "+" : "") + std::to_string(amount)
-                               : reason == "Set"          ? "=" + std::to_string(amount)
-                                                          : "-" + std::to_string(amount);
-    run.Print("budget", change + "  " + reason + ", budget " + std::to_string(now));
-  });
   PlayFrontEnd frontEnd([&run](const std::string& kind, const std::string& text) { run.Print(kind, text); });
   run.Listen();
   run.WatchScenario(scenario);

@@ -31,6 +31,9 @@
 #include "platform/engine/Signals.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayDoctor.h"
+#include "care/BudgetManager.h"
+#include "care/DoctorManager.h"
+#include "game/core/BudgetService.h"
 #include "game/core/DoctorService.h"
 #include "hospital/KOVANT_NPC.h"
 #include "platform/core/Exception.h"
@@ -595,6 +598,30 @@ TEST_F(ShippedCaseTest, ThePlayersDoctorIsTheDoctorSeamsPlayer) {
   PatientController* patient = NewPatient();
   patient->SetAttendingDoctor(doctor.Character());
   EXPECT_TRUE(patient->PlayerIsAttendingDoctor());
+}
+
+TEST_F(ShippedCaseTest, ThePlayersDoctorIsRegisteredOnceAndTheScenesEndLeavesNoServiceBehind) {
+  play::PlayDoctor& doctor = m_scene->AddPlayer();
+  KOVANT_NPC* character = doctor.Character();
+  // The id the records name: the identity registry's for the object and its
+  // class.
+  EXPECT_EQ(character->ID, "Runtime_PlayerDoctor_PlayDoctorCharacter");
+  DoctorManager* registry = m_scene->Doctors();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(DoctorService::Current(), static_cast<IDoctorManager*>(registry));
+  ASSERT_NE(m_scene->Budget(), nullptr);
+  EXPECT_EQ(BudgetService::Current(), static_cast<IBudgetManager*>(m_scene->Budget()));
+  EXPECT_EQ(m_scene->Budget()->CurrentBudget(), 0);
+  // Its start (the next frame) does not register it a second time.
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 1);
+  EXPECT_EQ(registry->GetDoctors(), std::vector<KOVANT_NPC*>{character});
+  EXPECT_EQ(registry->GetPlayer(), character);
+  EXPECT_TRUE(character->StateMaschineRunning);
+  // The engine's reset runs no destruction hooks: the scene's end takes the
+  // registry and the budget out of the game core's services itself.
+  m_scene.reset();
+  EXPECT_EQ(DoctorService::Current(), nullptr);
+  EXPECT_EQ(BudgetService::Current(), nullptr);
 }
 
 TEST_F(ShippedCaseTest, ATransferIsRefusedAsTheTransferTabRefusesIt) {

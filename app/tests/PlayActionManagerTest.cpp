@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/play/PlayActionManager.h"
-#include "app/play/PlayBudget.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayDoctor.h"
 #include "app/play/PlayScene.h"
 #include "baselib/EventManager.h"
 #include "baselib/TimeManager.h"
+#include "care/BudgetManager.h"
 #include "casedata/records/Drug.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/MedicalData.h"
@@ -41,8 +41,8 @@ namespace ev = Brindlewood::KOVANT::Events::KovantEvents;
 using Change = std::tuple<std::string, std::int32_t, std::int32_t>;
 
 // The shipped content and hospital with the player's doctor, the score
-// ledger and the budget; patients of the shipped case, their case engines
-// running.
+// ledger and the scene's budget; patients of the shipped case, their case
+// engines running.
 class PlayActionManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -54,16 +54,18 @@ protected:
     m_doctor = &m_scene->AddPlayer();
     m_scene->StartRunning();
     m_scene->RunUntil(m_scene->Clock().TimeStamp() + 2);
-    m_budget = std::make_unique<play::PlayBudget>();
-    m_budget->SetListener([this](const std::string& reason, std::int32_t amount, std::int32_t now) {
-      m_changes.emplace_back(reason, amount, now);
-    });
+    m_budget = m_scene->Budget();
+    ASSERT_NE(m_budget, nullptr);
+    m_budgetListener = platform::engine::Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().AddListener(
+        [this](const std::string& reason, std::int32_t amount, std::int32_t now) {
+          m_changes.emplace_back(reason, amount, now);
+        });
     m_ledgerListener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
         [this](const ScoreManager::GameScoreData& entry) { m_ledger.push_back(entry); });
   }
   void TearDown() override {
     platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(m_ledgerListener);
-    m_budget.reset();
+    platform::engine::Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().RemoveListener(m_budgetListener);
     m_scene.reset();
     platform::engine::Engine::Reset();
   }
@@ -87,6 +89,12 @@ protected:
   }
   const MedicalData& Catalogue() const { return *m_content.Catalogue(); }
   std::string PlayerID() const { return m_doctor->Character()->ID; }
+  // Brings the scene's budget to the value (a credit of the difference)
+  // and forgets the changes seen so far.
+  void SetBudget(std::int32_t value) {
+    m_budget->IncreaseBudget(value - m_budget->CurrentBudget());
+    m_changes.clear();
+  }
   static int PointsOf(const Ptr<ActionData>& action) {
     return action->Result() && action->Result()->Points() ? action->Result()->Points()->Points() : 0;
   }
@@ -95,8 +103,9 @@ protected:
   Case m_case;
   std::unique_ptr<play::PlayScene> m_scene;
   play::PlayDoctor* m_doctor = nullptr;
-  std::unique_ptr<play::PlayBudget> m_budget;
+  BudgetManager* m_budget = nullptr;
   std::vector<Change> m_changes;
+  platform::engine::SignalListenerId m_budgetListener = 0;
   std::vector<ScoreManager::GameScoreData> m_ledger;
   platform::engine::SignalListenerId m_ledgerListener = 0;
 };
@@ -129,8 +138,7 @@ TEST_F(PlayActionManagerTest, TheFirstOrderOfAnIdScoresEveryOrderOfThePlayerIsPa
     PatientController* patient = NewPatient("Patient_" + std::to_string(++n));
     play::PlayActionManager& manager = Manager(patient);
     const ERHistory& stay = *patient->Patient_Data()->History();
-    m_budget->Set(c.budget);
-    m_changes.clear();
+    SetBudget(c.budget);
     m_ledger.clear();
     std::vector<Ptr<ActionData>> ordered;
     platform::LogCapture log;
@@ -163,22 +171,30 @@ TEST_F(PlayActionManagerTest, TheFirstOrderOfAnIdScoresEveryOrderOfThePlayerIsPa
       EXPECT_EQ(PointsOf(ordered[1]), 0);
     }
     EXPECT_EQ(m_changes.size(), c.payments);
-    for (const Change& change : m_changes) EXPECT_EQ(std::get<1>(change), c.costs);
-    EXPECT_EQ(m_budget->budget(), c.budgetAfter);
+    for (const Change& change : m_changes) {
+      EXPECT_EQ(std::get<0>(change), platform::TextOf(ordered[0]->Name())) << "the action's name is the reason";
+      EXPECT_EQ(std::get<1>(change), c.costs);
+    }
+    EXPECT_EQ(m_budget->CurrentBudget(), c.budgetAfter);
   }
 }
 
-TEST_F(PlayActionManagerTest, WithoutABudgetNothingIsChargedAndNothingLogged) {
-  m_budget.reset();
+// The programs without a scenario (play, boot) keep the scene's budget at
+// its start, 0: every paid order is refused its purchase and goes ahead.
+TEST_F(PlayActionManagerTest, AtTheScenesStartingBudgetOf0APaidOrderGoesAheadUnpaidAndNothingIsLogged) {
+  ASSERT_EQ(m_budget->CurrentBudget(), 0);
   PatientController* patient = NewPatient("Patient_1");
   play::PlayActionManager& manager = Manager(patient);
   Ptr<ActionData> action = manager.CreateAction(Find(Catalogue().Examinations, "EX_AUSK"));
+  action->SetCosts(25);
   action->SetOrderedBy(PlayerID());
   platform::LogCapture log;
   manager.PerformActionOnPatient(action, m_doctor->Character());
   EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty());
   EXPECT_EQ(action->State(), ActionStates::Completed);
   EXPECT_EQ(m_ledger.size(), 1u);
+  EXPECT_TRUE(m_changes.empty());
+  EXPECT_EQ(m_budget->CurrentBudget(), 0);
 }
 
 TEST_F(PlayActionManagerTest, AnActionWithoutAnyResultIsLoggedAndFiledAllTheSame) {

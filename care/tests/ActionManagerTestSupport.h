@@ -41,7 +41,7 @@
 namespace amtest {
 
 // A ward pool that records the case-action jobs it is given and withdraws.
-class RecordingPool : public NurseManagerLogic {
+class RecordingPool : public INurseManagerLogic {
 public:
   std::vector<std::string> added;    // run-time ids
   std::vector<std::string> removed;  // run-time ids

@@ -47,7 +47,7 @@ inline std::vector<std::string> Keys(const Ptr<XmlData>& node) {
 
 // A ward pool that keeps the jobs it is given and answers the nurses a test
 // binds.
-class WardPool : public NurseManagerLogic {
+class WardPool : public INurseManagerLogic {
 public:
   std::vector<Ptr<NPCAction>> jobs;
   std::vector<Staff*> nurses;

@@ -35,7 +35,7 @@ using platform::engine::GameObject;
 namespace {
 
 // A pool that answers the nurses the test binds.
-class NursePool : public NurseManagerLogic {
+class NursePool : public INurseManagerLogic {
 public:
   std::vector<Staff*> nurses;
   void AddJob(Ptr<NPCAction>) override {}

@@ -26,7 +26,7 @@ using platform::engine::Object;
 constexpr double kFrame = 1.0 / 60.0;
 
 // A pool that keeps the jobs it is given and answers the nurses the test binds.
-class RecordingPool : public NurseManagerLogic {
+class RecordingPool : public INurseManagerLogic {
 public:
   std::vector<Ptr<NPCAction>> jobs;
   std::vector<Staff*> nurses;
@@ -42,7 +42,7 @@ public:
 
 // A queued job that knows its pool, as the hospital's bed transfers do: it
 // counts what the pool asks of it.
-class RecordingEntryJob : public Job, public NurseManagerLogic::INurseManagerEntry {
+class RecordingEntryJob : public Job, public INurseManagerLogic::INurseManagerEntry {
 public:
   bool valid = true;
   int putBack = 0;
@@ -147,9 +147,9 @@ TEST_F(NurseManagerTest, AQueuedJobAnswersThePoolThroughItsEntry) {
 
   // What a pool sees of its queue: an entry behind the job it was given, and
   // no entry behind a job that does not know its pool.
-  auto* entry = dynamic_cast<NurseManagerLogic::INurseManagerEntry*>(pool->jobs[0].get());
+  auto* entry = dynamic_cast<INurseManagerLogic::INurseManagerEntry*>(pool->jobs[0].get());
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(dynamic_cast<NurseManagerLogic::INurseManagerEntry*>(pool->jobs[1].get()), nullptr);
+  EXPECT_EQ(dynamic_cast<INurseManagerLogic::INurseManagerEntry*>(pool->jobs[1].get()), nullptr);
   EXPECT_FALSE(entry->Valid());
   job->valid = true;
   EXPECT_TRUE(entry->Valid());
@@ -163,7 +163,7 @@ TEST_F(NurseManagerTest, AQueuedJobAnswersThePoolThroughItsEntry) {
 TEST_F(NurseManagerTest, RegisteredPoolsAreEveryPoolOfTheIdentityRegistry) {
   {
     LogCapture log;
-    EXPECT_TRUE(NurseManagerLogic::RegisteredPools().empty());
+    EXPECT_TRUE(INurseManagerLogic::RegisteredPools().empty());
     EXPECT_EQ(log.Texts(LogLevel::Error),
               std::vector<std::string>{"No [UniqueIDManager] exists: the nurse pools answer none"});
   }
@@ -173,10 +173,10 @@ TEST_F(NurseManagerTest, RegisteredPoolsAreEveryPoolOfTheIdentityRegistry) {
   auto* free = GameObject::Create("FreePool")->AddComponent<RecordingPool>();
   Engine::Step(kFrame);
   LogCapture log;
-  const std::vector<NurseManagerLogic*> pools = NurseManagerLogic::RegisteredPools();
+  const std::vector<INurseManagerLogic*> pools = INurseManagerLogic::RegisteredPools();
   ASSERT_EQ(pools.size(), 2u);
   EXPECT_NE(pools[0], pools[1]);
-  for (NurseManagerLogic* pool : pools) EXPECT_TRUE(pool == ward || pool == free);
+  for (INurseManagerLogic* pool : pools) EXPECT_TRUE(pool == ward || pool == free);
   EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -193,11 +193,11 @@ TEST_F(NurseManagerTest, TheNursesOfEveryPoolReachTheirMood) {
 
   LogCapture log;
   std::vector<Staff*> nurses;
-  for (NurseManagerLogic* pool : NurseManagerLogic::RegisteredPools()) {
+  for (INurseManagerLogic* pool : INurseManagerLogic::RegisteredPools()) {
     for (Staff* nurse : pool->AssignedNurses()) nurses.push_back(nurse);
   }
   ASSERT_EQ(nurses.size(), 2u);
-  CharacterStatus* status = NurseManagerLogic::NurseStatus(berta);
+  CharacterStatus* status = INurseManagerLogic::NurseStatus(berta);
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status, berta->GetGameObject()->GetComponent<CharacterStatus>());
   status->SetMood(0.0f);
@@ -220,7 +220,7 @@ TEST_F(NurseManagerTest, ANurseWithoutMoodLogsOneErrorNamingTheNurse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
-    EXPECT_EQ(NurseManagerLogic::NurseStatus(c.nurse), nullptr);
+    EXPECT_EQ(INurseManagerLogic::NurseStatus(c.nurse), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{c.error});
   }
 }

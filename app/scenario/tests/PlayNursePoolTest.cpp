@@ -49,7 +49,7 @@ private:
 };
 
 // A job that knows its pool: a nurse may take it only while it is valid.
-class EntryJob : public NotedJob, public NurseManagerLogic::INurseManagerEntry {
+class EntryJob : public NotedJob, public INurseManagerLogic::INurseManagerEntry {
 public:
   using NotedJob::NotedJob;
   bool valid = false;
@@ -190,8 +190,8 @@ TEST_F(PlayNursePoolTest, AnEarlierEntryGoesFirstOnceItMayAndAMissingJobIsRefuse
 TEST_F(PlayNursePoolTest, ItIsAPoolOfTheIdentityRegistryAndKeepsItsJobsWhenItsNurseIsGone) {
   play::PlayNursePool* pool = StartedPool({2.0f, 0.0f, 2.0f});
   Frames(1);
-  const std::vector<NurseManagerLogic*> pools = NurseManagerLogic::RegisteredPools();
-  EXPECT_EQ(pools, std::vector<NurseManagerLogic*>({pool}));
+  const std::vector<INurseManagerLogic*> pools = INurseManagerLogic::RegisteredPools();
+  EXPECT_EQ(pools, std::vector<INurseManagerLogic*>({pool}));
   GameObject::Destroy(pool->Nurse()->GetGameObject());
   Frames(1);
   EXPECT_EQ(pool->Nurse(), nullptr);
