@@ -7,6 +7,11 @@
 #include "care/BudgetManager.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
+#include "care/NurseManagerLogic.h"
+#include "care/Nurse.h"
+#include "care/PractitionerAction.h"
+#include "care/Specialist.h"
+#include "care/SpecialistManager.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,6 +28,14 @@ void RegisterCareTypes() {
       m.Class<DoctorManager>("DoctorManager").NoFactory();
       m.Class<DoctorController>("DoctorController").NoFactory().Base<KOVANT_NPC>();
       ActionManager::Describe(m);
+      // The staff characters and the step that performs their case actions.
+      m.Class<Staff>("Staff").NoFactory().Base<KOVANT_NPC>();
+      Nurse::Describe(m);
+      Specialist::Describe(m);
+      PractitionerAction::Describe(m);
+      // The staff job pools.
+      NurseManagerLogic::Describe(m);
+      SpecialistManager::Describe(m);
     });
   });
 }

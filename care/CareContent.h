@@ -1,0 +1,18 @@
+#pragma once
+
+// The templates of the care library's staff characters.
+
+// The template of a ward nurse.
+inline constexpr const char* kNurseTemplate = "Prefabs/Characters/Nurse_Prefab";
+// The template of a specialist, spawned by the specialist manager.
+inline constexpr const char* kSpecialistTemplate = "Prefabs/Characters/Specialist_Prefab";
+// The staff's animator controller asset, relative to the content folder.
+inline constexpr const char* kStaffControllerAsset = "Characters/Character.controller.json";
+
+// Registers "Prefabs/Characters/Nurse_Prefab" and
+// "Prefabs/Characters/Specialist_Prefab" unless the template catalogue has
+// them: a Nurse (or a Specialist) with an animator of the staff controller
+// (triggers "Treat", "ActionFinished", "Sit"...), a navigation agent and
+// path follower, a Move mover, the outline, a selection highlighter and a
+// Clickable. Also registers the care library's types.
+void RegisterCareContent();
