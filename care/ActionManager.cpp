@@ -45,17 +45,6 @@ using namespace care::detail;
 
 namespace {
 
-const char* StateName(ActionStates state) {
-  switch (state) {
-    case ActionStates::None: return "None";
-    case ActionStates::Completed: return "Completed";
-    case ActionStates::InProgress: return "InProgress";
-    case ActionStates::Pending: return "Pending";
-    case ActionStates::Aborted: return "Aborted";
-  }
-  return "?";
-}
-
 bool HasRuntimeID(const std::vector<Ptr<ActionData>>& list, const Str& runtimeID) {
   return std::any_of(list.begin(), list.end(),
                      [&](const Ptr<ActionData>& a) { return a && a->RuntimeID() == runtimeID; });

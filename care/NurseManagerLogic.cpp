@@ -9,6 +9,7 @@
 #include "care/JobMakers.h"
 #include "care/Nurse.h"
 #include "care/PractitionerAction.h"
+#include "care/detail/ActionManagerDetail.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/MedicalData.h"
@@ -28,18 +29,7 @@ namespace kovant = Brindlewood::KOVANT::Events::KovantEvents;
 
 namespace {
 
-std::string Text(const Str& s) { return platform::TextOf(s); }
-
-const char* StateName(ActionStates state) {
-  switch (state) {
-    case ActionStates::None: return "None";
-    case ActionStates::Completed: return "Completed";
-    case ActionStates::InProgress: return "InProgress";
-    case ActionStates::Pending: return "Pending";
-    case ActionStates::Aborted: return "Aborted";
-  }
-  return "?";
-}
+using care::detail::Text;
 
 std::string JobText(const Ptr<NPCAction>& job) { return job != nullptr ? job->GetInfo("") : std::string("none"); }
 
@@ -134,7 +124,7 @@ void NurseManagerLogic::AddJob(PatientController* patient, const Ptr<ActionData>
   }
   const ActionStates state = action->State();
   if (state == ActionStates::Completed || state == ActionStates::Aborted) {
-    Log::Error("NurseManager ID [" + ID + "] has a job assignment whith an invalid state: " + StateName(state) +
+    Log::Error("NurseManager ID [" + ID + "] has a job assignment whith an invalid state: " + care::detail::StateName(state) +
                " Job: " + Text(action->ID()) + ". This should never happen!");
     return;
   }

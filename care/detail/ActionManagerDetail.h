@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers shared by the action manager's sources.
+// Small helpers shared by the action manager's and the staff pools' sources.
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +20,18 @@ namespace care::detail {
 
 // The text of a nullable string; empty for none.
 inline std::string Text(const Str& s) { return platform::TextOf(s); }
+
+// The state's name as the log lines give it.
+inline const char* StateName(ActionStates state) {
+  switch (state) {
+    case ActionStates::None: return "None";
+    case ActionStates::Completed: return "Completed";
+    case ActionStates::InProgress: return "InProgress";
+    case ActionStates::Pending: return "Pending";
+    case ActionStates::Aborted: return "Aborted";
+  }
+  return "?";
+}
 
 // The points of a result; 0 without result or points.
 inline std::int32_t PointsOf(const Ptr<ActionResult>& r) { return r && r->Points() ? r->Points()->Points() : 0; }

@@ -20,15 +20,7 @@ using platform::engine::Signals;
 
 namespace {
 
-struct BudgetChange {
-  std::string reason;
-  std::int32_t amount;
-  std::int32_t budget;
-  bool operator==(const BudgetChange&) const = default;
-  friend void PrintTo(const BudgetChange& c, std::ostream* os) {
-    *os << "(" << c.reason << ", " << c.amount << ", " << c.budget << ")";
-  }
-};
+using caretest::BudgetChange;
 
 class CareServicesTest : public caretest::CareScene {
 public:

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,18 @@
 #include "platform/testing/TestSupport.h"
 
 namespace caretest {
+
+// One announced budget change: (reason, amount, new budget).
+struct BudgetChange {
+  std::string reason;
+  std::int32_t amount;
+  std::int32_t budget;
+  bool operator==(const BudgetChange&) const = default;
+  friend void PrintTo(const BudgetChange& c, std::ostream* os) {
+    *os << "(" << c.reason << ", " << c.amount << ", " << c.budget << ")";
+  }
+};
+
 
 // Every test starts as a fresh process would: no registered budget or
 // doctor service (the engine's reset runs no destruction hooks, so a
