@@ -1,5 +1,6 @@
 #include "app/cli/CommandLine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -67,6 +68,24 @@ int Info(std::ostream& out) {
   return 0;
 }
 
+// The value of a count option ("--seconds", "--save-at"): a whole number
+// of at least 0; a wrong one gives its error text.
+std::optional<std::string> ReadCount(const std::string& arg, const std::string& text, int& value) {
+  const auto n = platform::num::ParseInt32(text);
+  if (!n.ok()) return arg + ": not a number: " + text;
+  if (n.value < 0) return arg + ": must not be negative: " + text;
+  value = n.value;
+  return std::nullopt;
+}
+
+// The value of "--seed"; a wrong one gives its error text.
+std::optional<std::string> ReadSeed(const std::string& arg, const std::string& text, std::uint64_t& value) {
+  const auto n = platform::num::ParseUInt64(text);
+  if (!n.ok()) return arg + ": not a number: " + text;
+  value = n.value;
+  return std::nullopt;
+}
+
 // notaufnahme ward: reads its arguments into `options`; a wrong one gives
 // its error text.
 std::optional<std::string> ParseWard(const std::vector<std::string>& args, play::WardOptions& options) {
@@ -81,24 +100,19 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
     if (arg == "--content") {
       platform::Paths::SetContentFolder(args[++i]);
     } else if (arg == "--seconds" || arg == "--save-at") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseInt32(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      if (n.value < 0) return arg + ": must not be negative: " + text;
+      int n = 0;
+      if (auto wrong = ReadCount(arg, args[++i], n)) return wrong;
       if (arg == "--seconds") {
-        options.seconds = n.value;
+        options.seconds = n;
         secondsGiven = true;
       } else {
-        options.saveAt = n.value;
+        options.saveAt = n;
         options.saveName = args[++i];
         if (!baselib::IsPlainSaveName(options.saveName) || options.saveName.find('_') != std::string::npos)
           return arg + ": not a save name (a plain file name without \"_\"): " + options.saveName;
       }
     } else if (arg == "--seed") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseUInt64(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      options.seed = n.value;
+      if (auto wrong = ReadSeed(arg, args[++i], options.seed)) return wrong;
     } else if (arg == "--load") {
       options.loadFile = args[++i];
     } else if (arg == "--verbose") {
@@ -133,16 +147,9 @@ std::optional<std::string> ParseScenario(const std::vector<std::string>& args, p
     if (arg == "--content") {
       platform::Paths::SetContentFolder(args[++i]);
     } else if (arg == "--seconds") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseInt32(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      if (n.value < 0) return arg + ": must not be negative: " + text;
-      options.seconds = n.value;
+      if (auto wrong = ReadCount(arg, args[++i], options.seconds)) return wrong;
     } else if (arg == "--seed") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseUInt64(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      options.seed = n.value;
+      if (auto wrong = ReadSeed(arg, args[++i], options.seed)) return wrong;
     } else if (arg == "--out") {
       options.outFolder = args[++i];
       if (options.outFolder.empty()) return arg + ": the folder name is empty";
@@ -186,16 +193,9 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Call& cal
     if (arg == "--content") {
       platform::Paths::SetContentFolder(args[++i]);
     } else if (arg == "--seconds") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseInt32(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      if (n.value < 0) return arg + ": must not be negative: " + text;
-      call.options.seconds = n.value;
+      if (auto wrong = ReadCount(arg, args[++i], call.options.seconds)) return wrong;
     } else if (arg == "--seed") {
-      const std::string& text = args[++i];
-      const auto n = platform::num::ParseUInt64(text);
-      if (!n.ok()) return arg + ": not a number: " + text;
-      call.options.seed = n.value;
+      if (auto wrong = ReadSeed(arg, args[++i], call.options.seed)) return wrong;
     } else if (arg == "--order") {
       const std::string& text = args[++i];
       const auto order = play::ParseOrder(text);
