@@ -15,6 +15,7 @@
 #include "hospital/IActionManager.h"
 #include "platform/engine/Routine.h"
 
+class ERHistory;
 class NPC;
 namespace qsl {
 class Value;
@@ -165,8 +166,10 @@ private:
   // logged with label ("action.QSL_Update" ...) and the caller goes on.
   // Answers false when the script failed.
   bool RunGuarded(const char* label, const Ptr<QSLCode>& code, qsl::Value* result = nullptr);
-  void StepTasks();
-  void StepParallelScripts();
+  // UpdateActionList over the stay record the tick has looked up.
+  void UpdateActionList(ERHistory& stay, const std::vector<Ptr<ActionData>>& list);
+  void StepTasks(ERHistory& stay);
+  void StepParallelScripts(ERHistory& stay);
 
   std::int32_t m_timerID = 0;
 };

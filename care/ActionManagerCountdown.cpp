@@ -101,18 +101,22 @@ bool ActionManager::Tick(std::int32_t) {
   PatientController* patient = Patient();
   if (patient == nullptr || !patient->Ready()) return TimeManager::CONTINUE;
   if (!patient->PatientActive()) return TimeManager::QUIT;
-  if (!patient->GetERHistroy()) return TimeManager::CONTINUE;
-  StepTasks();
-  StepParallelScripts();
-  if (const Ptr<ERHistory> stay = patient->GetERHistroy()) UpdateActionList(stay->OngoingActions);
+  // The stay record is looked up once: each look-up walks the case, its
+  // patient data and the record.
+  const Ptr<ERHistory> stay = patient->GetERHistroy();
+  if (!stay) return TimeManager::CONTINUE;
+  StepTasks(*stay);
+  StepParallelScripts(*stay);
+  UpdateActionList(*stay, stay->OngoingActions);
   return TimeManager::CONTINUE;
 }
 
-void ActionManager::StepTasks() {
+void ActionManager::StepTasks(ERHistory& stay) {
   PatientController& patient = *Patient();
-  std::vector<Ptr<Task>>& tasks = patient.GetERHistroy()->Tasks;
-  std::erase_if(tasks, [](const Ptr<Task>& t) { return !t || t->Finished(); });
+  std::vector<Ptr<Task>>& tasks = stay.Tasks;
   tasks_with_exceptions.clear();
+  if (tasks.empty()) return;
+  std::erase_if(tasks, [](const Ptr<Task>& t) { return !t || t->Finished(); });
   // A task added by a script of this step waits for the next tick.
   const std::vector<Ptr<Task>> current = tasks;
   for (const Ptr<Task>& task : current) {
@@ -124,15 +128,14 @@ void ActionManager::StepTasks() {
       tasks_with_exceptions.push_back(task);
     }
   }
-  std::vector<Ptr<Task>>& after = patient.GetERHistroy()->Tasks;
-  for (const Ptr<Task>& failed : tasks_with_exceptions) std::erase(after, failed);
+  for (const Ptr<Task>& failed : tasks_with_exceptions) std::erase(tasks, failed);
   tasks_with_exceptions.clear();
 }
 
-void ActionManager::StepParallelScripts() {
-  PatientController& patient = *Patient();
-  const std::vector<Ptr<QSLCode>> current = patient.GetERHistroy()->QSL_Parallel;
+void ActionManager::StepParallelScripts(ERHistory& stay) {
   running.clear();
+  if (stay.QSL_Parallel.empty()) return;
+  const std::vector<Ptr<QSLCode>> current = stay.QSL_Parallel;
   for (const Ptr<QSLCode>& script : current) {
     if (!script) continue;
     qsl::Value value;
@@ -142,7 +145,7 @@ void ActionManager::StepParallelScripts() {
   }
   // Scripts added while these ran follow the kept ones and first run at the
   // next tick.
-  std::vector<Ptr<QSLCode>>& list = patient.GetERHistroy()->QSL_Parallel;
+  std::vector<Ptr<QSLCode>>& list = stay.QSL_Parallel;
   std::vector<Ptr<QSLCode>> next = running;
   if (list.size() > current.size()) next.insert(next.end(), list.begin() + static_cast<std::ptrdiff_t>(current.size()), list.end());
   list = std::move(next);
@@ -152,20 +155,25 @@ void ActionManager::StepParallelScripts() {
 void ActionManager::UpdateActionList(const std::vector<Ptr<ActionData>>& list) {
   PatientController* patient = Patient();
   const Ptr<ERHistory> stay = patient != nullptr ? patient->GetERHistroy() : nullptr;
-  if (!stay) return;
+  if (stay) UpdateActionList(*stay, list);
+}
+
+void ActionManager::UpdateActionList(ERHistory& stay, const std::vector<Ptr<ActionData>>& list) {
+  // One copy, walked from a local list so that a handler's nested walk
+  // cannot change it.
   tempList = list;
-  const std::vector<Ptr<ActionData>> walk = tempList;
+  std::vector<Ptr<ActionData>> walk;
+  walk.swap(tempList);
   for (const Ptr<ActionData>& action : walk) {
     // A handler of an earlier action may have aborted or filed this one.
     if (!action || action->State() != ActionStates::InProgress) continue;
     action->OngoingUpdate();
     if (action->QSL_Update()) RunGuarded("action.QSL_Update", action->QSL_Update());
     if (action->TimeLeft() <= 0 && !action->RunsIndefinitely() && action->State() == ActionStates::InProgress) {
-      RemoveByRuntimeID(stay->OngoingActions, action->RuntimeID());
+      RemoveByRuntimeID(stay.OngoingActions, action->RuntimeID());
       ActionFinished(action, true);
     }
   }
-  tempList.clear();
 }
 
 // ---- Filing and abort ----------------------------------------------------------------------
