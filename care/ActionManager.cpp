@@ -50,17 +50,6 @@ bool HasRuntimeID(const std::vector<Ptr<ActionData>>& list, const Str& runtimeID
                      [&](const Ptr<ActionData>& a) { return a && a->RuntimeID() == runtimeID; });
 }
 
-// A current record of the kind for the catalogue id; with runtimeID, only
-// one whose action has that run-time id.
-template <class Record>
-bool HasRecord(const PatientRuntimeData& log, const Str& actionID, const Str* runtimeID) {
-  return log.FirstOrDefault<Record>(
-             [&](const Record& r) {
-               return r.ActionID == actionID &&
-                      (runtimeID == nullptr || (r.action && r.action->RuntimeID() == *runtimeID));
-             },
-             true) != nullptr;
-}
 
 
 bool IsWardPractitioner(Practitioners p) { return p == Practitioners::Nurse || p == Practitioners::Extern; }
@@ -85,21 +74,6 @@ void RaiseMessage(const std::string& text, const Str& sender) {
   EventManager::Raise(e);
 }
 
-// The text of the evaluation's "PerformAction" event: the catalogue name,
-// for a lab order followed by its single values' and profiles' names.
-std::string EvaluationText(const MedicalData* catalogue, const ActionData& action) {
-  const auto name = [&](const Str& id) { return catalogue != nullptr ? Text(catalogue->GetName(id)) : ""; };
-  std::string text = name(action.ID());
-  if (const auto* lab = dynamic_cast<const LabExamination*>(&action)) {
-    text += " => Labs: ";
-    for (const auto& m : lab->Labs)
-      if (m) text += name(m->ID) + ",";
-    text += " Profile: ";
-    for (const auto& p : lab->Profiles)
-      if (p) text += name(p->ID) + ",";
-  }
-  return text;
-}
 
 }  // namespace
 

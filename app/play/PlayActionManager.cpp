@@ -8,6 +8,7 @@
 #include "baselib/Manager.h"
 #include "baselib/TimeManager.h"
 #include "care/BudgetManager.h"
+#include "care/detail/ActionManagerDetail.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/records/ActionData.h"
@@ -38,6 +39,9 @@
 namespace play {
 
 namespace ev = Brindlewood::KOVANT::Events::KovantEvents;
+// The stand-in files its orders with the game's action manager's own
+// helpers (records, points, state names, the evaluation text).
+using namespace care::detail;
 
 namespace {
 
@@ -51,65 +55,6 @@ ERHistory* StayOf(const PatientController* patient) {
   if (patient == nullptr) return nullptr;
   const Ptr<ERHistory> stay = patient->GetERHistroy();
   return stay.get();
-}
-
-std::int32_t PointsOf(const Ptr<ActionResult>& r) { return r && r->Points() ? r->Points()->Points() : 0; }
-
-const char* StateName(ActionStates state) {
-  switch (state) {
-    case ActionStates::None: return "None";
-    case ActionStates::Completed: return "Completed";
-    case ActionStates::InProgress: return "InProgress";
-    case ActionStates::Pending: return "Pending";
-    case ActionStates::Aborted: return "Aborted";
-  }
-  return "?";
-}
-
-// Removes every action with the run-time id (matching by id, not identity).
-void RemoveByRuntimeID(std::vector<Ptr<ActionData>>& list, const Str& runtimeID) {
-  std::erase_if(list, [&](const Ptr<ActionData>& a) { return a && a->RuntimeID() == runtimeID; });
-}
-
-std::int32_t Now() {
-  const auto* clock = Manager::GetManager<TimeManager>();
-  return clock != nullptr ? clock->TimeStamp() : 0;
-}
-
-// A current record of the kind for the catalogue id; with runtimeID, only
-// one whose action has that run-time id.
-template <class Record>
-bool HasRecord(const PatientRuntimeData& log, const Str& actionID, const Str* runtimeID) {
-  return log.FirstOrDefault<Record>(
-             [&](const Record& r) {
-               return r.ActionID == actionID &&
-                      (runtimeID == nullptr || (r.action && r.action->RuntimeID() == *runtimeID));
-             },
-             true) != nullptr;
-}
-
-template <class Record>
-void AddRecord(PatientController& patient, const Ptr<ActionData>& action) {
-  auto record = std::make_unique<Record>();
-  record->ActionID = action->ID();
-  record->action = action;
-  patient.RuntimeData.Add(std::move(record));
-}
-
-// The text of the evaluation's "PerformAction" event: the catalogue name,
-// for a lab order followed by its single values' and profiles' names.
-std::string EvaluationText(const MedicalData* catalogue, const ActionData& action) {
-  const auto name = [&](const Str& id) { return catalogue != nullptr ? platform::TextOf(catalogue->GetName(id)) : ""; };
-  std::string text = name(action.ID());
-  if (const auto* lab = dynamic_cast<const LabExamination*>(&action)) {
-    text += " => Labs: ";
-    for (const auto& m : lab->Labs)
-      if (m) text += name(m->ID) + ",";
-    text += " Profile: ";
-    for (const auto& p : lab->Profiles)
-      if (p) text += name(p->ID) + ",";
-  }
-  return text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers shared by the action manager's and the staff pools' sources.
+// Small helpers shared by the action manager's and the staff pools'
+// sources, and by the programs' action manager stand-in.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +13,10 @@
 #include "baselib/TimeManager.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
+#include "casedata/records/LabExamination.h"
+#include "casedata/records/MedicalData.h"
 #include "hospital/PatientController.h"
+#include "hospital/PatientRuntimeData.h"
 #include "hospital/PatientRuntimeDataEvent.h"
 #include "platform/core/Text.h"
 
@@ -56,6 +60,34 @@ void AddRecord(PatientController& patient, const Ptr<ActionData>& action) {
   record->ActionID = action->ID();
   record->action = action;
   patient.RuntimeData.Add(std::move(record));
+}
+
+// A current record of the kind for the catalogue id; with runtimeID, only
+// one whose action has that run-time id.
+template <class Record>
+bool HasRecord(const PatientRuntimeData& log, const Str& actionID, const Str* runtimeID) {
+  return log.FirstOrDefault<Record>(
+             [&](const Record& r) {
+               return r.ActionID == actionID &&
+                      (runtimeID == nullptr || (r.action && r.action->RuntimeID() == *runtimeID));
+             },
+             true) != nullptr;
+}
+
+// The text of the evaluation's "PerformAction" event: the catalogue name,
+// for a lab order followed by its single values' and profiles' names.
+inline std::string EvaluationText(const MedicalData* catalogue, const ActionData& action) {
+  const auto name = [&](const Str& id) { return catalogue != nullptr ? Text(catalogue->GetName(id)) : ""; };
+  std::string text = name(action.ID());
+  if (const auto* lab = dynamic_cast<const LabExamination*>(&action)) {
+    text += " => Labs: ";
+    for (const auto& m : lab->Labs)
+      if (m) text += name(m->ID) + ",";
+    text += " Profile: ";
+    for (const auto& p : lab->Profiles)
+      if (p) text += name(p->ID) + ",";
+  }
+  return text;
 }
 
 }  // namespace care::detail
