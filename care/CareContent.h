@@ -1,6 +1,9 @@
 #pragma once
 
-// The templates of the care library's staff characters.
+// The templates of the care library's staff characters, and what the care
+// library puts on every patient.
+
+#include "care/MedicalDevicesData.h"
 
 // The template of a ward nurse.
 inline constexpr const char* kNurseTemplate = "Prefabs/Characters/Nurse_Prefab";
@@ -16,3 +19,13 @@ inline constexpr const char* kStaffControllerAsset = "Characters/Character.contr
 // path follower, a Move mover, the outline, a selection highlighter and a
 // Clickable. Also registers the care library's types.
 void RegisterCareContent();
+
+// The name of the patient template hook AddCareToPatients registers.
+inline constexpr const char* kCarePatientHook = "ActionManager";
+
+// Registers the patient template hook kCarePatientHook: every patient made
+// from the patient template gets an ActionManager and, with devices, the
+// bedside devices (MedicalDevicesController::AddTo with the content; the
+// device templates are registered here). Idempotent: a second call replaces
+// the hook in its place.
+void AddCareToPatients(const MedicalDevicesContent* devices);

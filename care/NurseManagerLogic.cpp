@@ -160,7 +160,15 @@ bool NurseManagerLogic::JobAvailable() { return !outstandingJobs.empty() && !Val
 bool NurseManagerLogic::HasJob() const { return !outstandingJobs.empty(); }
 
 Ptr<NPCAction> NurseManagerLogic::GetJob(Nurse* nurse, bool assign) {
+  // A job handed to nobody would leave the queue and never be carried out.
+  if (assign && !platform::engine::IsAlive(nurse)) {
+    Log::Error("NurseManager ID [" + ID + "]: GetJob for " +
+               (nurse == nullptr ? std::string("no nurse") : "the destroyed nurse [" + nurse->ID + "]") +
+               ": no job is handed out");
+    return nullptr;
+  }
   DropDestroyedPatients();
+  ReleaseJobsOfDestroyedNurses();
   // 1. A resuscitation comes before everything, offered by every pool.
   if (PatientManager* patients = PatientManager::Current()) {
     for (PatientController* patient : patients->ActivePatients.Items()) {
@@ -266,6 +274,7 @@ void NurseManagerLogic::PutBack(PatientController* patient, const Ptr<ActionData
 
 void NurseManagerLogic::RefreshAssignments() {
   DropDestroyedPatients();
+  ReleaseJobsOfDestroyedNurses();
   std::erase_if(AssignedJobs, [](const AssignedJob& a) { return a.Job == nullptr || a.Job->Finished(); });
   std::erase_if(ActionData_Info,
                 [](const Ptr<NM_JobInfo>& info) { return info == nullptr || info->Job == nullptr || info->Job->Finished(); });
@@ -283,6 +292,29 @@ void NurseManagerLogic::DropDestroyedPatients() {
   }
 }
 
+void NurseManagerLogic::ReleaseJobsOfDestroyedNurses() {
+  std::vector<Ptr<NPCAction>> orphans;
+  std::erase_if(AssignedJobs, [&](const AssignedJob& a) {
+    if (a.Job == nullptr || a.Job->Finished() || a.Carrier.Get() != nullptr) return false;
+    orphans.push_back(a.Job);
+    return true;
+  });
+  // Given back only now: giving back queues anew and refreshes the carried
+  // jobs again.
+  for (const Ptr<NPCAction>& job : orphans) {
+    auto* entry = dynamic_cast<INurseManagerEntry*>(job.get());
+    // A bare practitioner action (a treatment job of its own) gives its
+    // case action back the same way.
+    auto* step = entry == nullptr ? dynamic_cast<PractitionerAction*>(job.get()) : nullptr;
+    Log::Error("NurseManager ID [" + ID + "]: the nurse carrying the job [" + JobText(job) + "] is destroyed: " +
+               (entry != nullptr || step != nullptr ? "the job gives its work back" : "the job is dropped"));
+    if (entry != nullptr)
+      entry->PutBackInQueue();
+    else if (step != nullptr)
+      step->PutBackInQueue();
+  }
+}
+
 MoveTarget* NurseManagerLogic::GetIdlePosition() const {
   IdleTargetManager* targets = Manager::GetManager<IdleTargetManager>();
   if (targets == nullptr) {
@@ -294,7 +326,14 @@ MoveTarget* NurseManagerLogic::GetIdlePosition() const {
 
 void NurseManagerLogic::OnResuscitation(BWKEventArgs& args) {
   if (dynamic_cast<kovant::Resuscitation*>(&args) == nullptr) return;
-  for (Nurse* nurse : AssignedNurseList()) nurse->SetJobAndPauseCurrent(nullptr);
+  for (const auto& handle : std::vector<platform::engine::Handle<Nurse>>(m_assignedNurses)) {
+    Nurse* nurse = handle.Get();
+    if (nurse == nullptr) {
+      Log::Error("NurseManager ID [" + ID + "]: a bound nurse is destroyed: it is skipped at the resuscitation");
+      continue;
+    }
+    nurse->SetJobAndPauseCurrent(nullptr);
+  }
 }
 
 std::string NurseManagerLogic::GetInfo() const {

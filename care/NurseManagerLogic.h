@@ -95,7 +95,10 @@ public:
   void AddJob(PatientController* patient, const Ptr<ActionData>& action) override;
   // The next job for the nurse (see above); with assign the job leaves the
   // queue and is recorded as carried by the nurse. None when nothing valid
-  // waits. Jobs and records of destroyed patients leave first (a warning).
+  // waits. Jobs and records of destroyed patients leave first (a warning),
+  // and so do the carried jobs of destroyed nurses (an error; an entry
+  // gives its work back). With assign, a nurse that is none or destroyed
+  // gets none (an error) and the queue stays as it was.
   Ptr<NPCAction> GetJob(Nurse* nurse, bool assign);
   // Some queued job is valid.
   bool JobAvailable();
@@ -110,14 +113,16 @@ public:
   // patient's OutstandingActions (taken out of every other list), Pending,
   // and queued with a fresh job and record at the end of the queue.
   void PutBack(PatientController* patient, const Ptr<ActionData>& action);
-  // Forgets finished carried jobs and the records of finished jobs, and the
-  // jobs and records of destroyed patients (a warning).
+  // Forgets finished carried jobs and the records of finished jobs, the
+  // jobs and records of destroyed patients (a warning) and the carried jobs
+  // of destroyed nurses (an error; an entry gives its work back).
   void RefreshAssignments();
   // A random idle place of IdleTargetTag (free or not); none with one error
   // when there is no idle-target registry.
   MoveTarget* GetIdlePosition() const;
   // On a Resuscitation event (other events are ignored) every bound nurse
-  // pauses its current job and asks again.
+  // pauses its current job and asks again; a destroyed one is skipped with
+  // an error.
   void OnResuscitation(BWKEventArgs& args);
   // The debug text of queue, carried jobs and records.
   std::string GetInfo() const;
@@ -151,6 +156,10 @@ private:
   void StopListening();
   // Drops jobs and records of destroyed patients (one warning each).
   void DropDestroyedPatients();
+  // Takes the carried jobs of destroyed nurses out of AssignedJobs (one
+  // error each); an entry or a bare practitioner action among them gives
+  // its work back (PutBackInQueue), any other job is dropped.
+  void ReleaseJobsOfDestroyedNurses();
   // Records of the patient with this run-time id, in record order.
   std::vector<Ptr<NM_JobInfo>> RecordsOf(PatientController* patient, const Str& runtimeID) const;
 

@@ -374,6 +374,9 @@ HospitalLevel BuildHospitalLevel(const HospitalLevelInfo& info, const platform::
     level.ambulanceSpawnPos = level.Place(a->ambulanceSpawnPos);
     level.timeBetweenSpawns = a->timeBetweenSpawns;
   }
+  // The staff are the care library's to make; the level hands the
+  // description on.
+  level.staff = info.staff;
   return level;
 }
 

@@ -129,6 +129,27 @@ struct LevelCrowdInfo {
   bool autoSpawn = true;
 };
 
+// One nurse of the ward: made from the nurse template at `at`, facing
+// `facing`, with the level's id as its persistent id.
+struct LevelNurseInfo {
+  std::string id;
+  LevelPoint at;
+  LevelPoint facing{0.0f, 1.0f};
+};
+
+// The ward's staff as the level describes it. The hospital library only
+// reads it and hands it on (HospitalLevel::staff); the staff library makes
+// the objects (the NurseManager with its pool and nurses, the specialist
+// manager).
+struct LevelStaffInfo {
+  std::string nurseManagerId;  // the persistent id of the ward pool's object
+  std::vector<LevelNurseInfo> nurses;
+  // The specialist manager; none when the level has none.
+  std::string specialistManagerId;  // empty: no specialist manager
+  LevelPoint specialistSpawn;       // where specialists appear
+  LevelPoint specialistFacing{0.0f, 1.0f};
+};
+
 // A bed spot: an object with a BedParking and its MoveTarget, and the
 // children "TurnPos" (at the spot, facing `facing`) and "BackUpPos".
 struct LevelSpotInfo {
@@ -182,6 +203,7 @@ struct HospitalLevelInfo {
   std::vector<LevelExternalRoomInfo> externalRooms;
   std::optional<LevelIncidentsInfo> incidents;
   std::optional<LevelCrowdInfo> crowd;
+  std::optional<LevelStaffInfo> staff;
 };
 
 // What the builder made.
@@ -221,6 +243,9 @@ struct HospitalLevel {
   platform::engine::Handle<::ExternalRoomManager> externalRoomManager;
   platform::engine::Handle<::IncidentManager> incidents;
   platform::engine::Handle<::CrowdManager> crowd;
+  // The ward's staff as described (none when the description has no
+  // "staff"); the staff library makes it (BuildWardStaff).
+  std::optional<LevelStaffInfo> staff;
 
   // The room whose Room::RoomName (else object name) is name; none without.
   ::Room* RoomNamed(std::string_view name) const;
@@ -283,6 +308,10 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 //              "patientSpawnPosEmergency", "moveTargetPatients" (the
 //              reception) and "ambulanceSpawnPos" (names of places or spawn
 //              places) and "timeBetweenSpawns" (whole game seconds, 1 to 86400)
+//   "staff"    optional, the ward's staff (LevelStaffInfo): "nurseManager"
+//              (required: "id" and "nurses", at least one, each "id", "at"
+//              and optional "facing") and optional "specialistManager"
+//              ("id", "spawnAt", optional "facing")
 // Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
 // are the object names and the bed names. The level has one waiting room
 // and one exit (at most one room of every kind but TreatmentRoom), a place

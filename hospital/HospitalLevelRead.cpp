@@ -180,7 +180,8 @@ public:
 
   HospitalLevelInfo Read(const Value& top) {
     Object o(*this, top, "the level",
-             {"navmesh", "rooms", "places", "spawns", "arrivals", "fixtures", "externalRooms", "incidents", "crowd"});
+             {"navmesh", "rooms", "places", "spawns", "arrivals", "fixtures", "externalRooms", "incidents", "crowd",
+              "staff"});
     HospitalLevelInfo info;
     info.navmesh = o.Text("navmesh");
     CheckContentPath(o.Required("navmesh"));
@@ -193,6 +194,7 @@ public:
     for (const Value& v : o.List("externalRooms")) info.externalRooms.push_back(ReadExternalRoom(v));
     if (const Value* v = o.Find("incidents")) info.incidents = ReadIncidents(*v);
     if (const Value* v = o.Find("crowd")) info.crowd = ReadCrowd(*v);
+    if (const Value* v = o.Find("staff")) info.staff = ReadStaff(*v);
     CheckLevel(o);
     return info;
   }
@@ -472,6 +474,32 @@ private:
     c.initialSpawnAmount = o.Whole("initialSpawnAmount", c.initialSpawnAmount, 0, kMaxCrowd);
     c.autoSpawn = o.Flag("autoSpawn", c.autoSpawn);
     return c;
+  }
+
+  // The ward's staff: the nurses' pool with its nurses (at least one) and,
+  // optionally, the specialist manager.
+  LevelStaffInfo ReadStaff(const Value& v) {
+    Object o(*this, v, "the staff", {"nurseManager", "specialistManager"});
+    LevelStaffInfo staff;
+    Object nurses(*this, o.Required("nurseManager"), "the nurse manager", {"id", "nurses"});
+    staff.nurseManagerId = Id(nurses);
+    nurses.Required("nurses");
+    for (const Value& n : nurses.List("nurses")) {
+      Object e(*this, n, "a nurse", {"id", "at", "facing"});
+      LevelNurseInfo nurse;
+      nurse.id = Id(e);
+      nurse.at = e.Point("at");
+      nurse.facing = e.Facing();
+      staff.nurses.push_back(nurse);
+    }
+    if (staff.nurses.empty()) Fail(nurses.Find("nurses")->at, "\"nurses\" must name at least one nurse");
+    if (const Value* s = o.Find("specialistManager")) {
+      Object e(*this, *s, "the specialist manager", {"id", "spawnAt", "facing"});
+      staff.specialistManagerId = Id(e);
+      staff.specialistSpawn = e.Point("spawnAt");
+      staff.specialistFacing = e.Facing();
+    }
+    return staff;
   }
 
   void CheckLevel(const Object& o) const {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -53,9 +55,10 @@ public:
   std::string Label;
   bool IsValid = true;
   int Pauses = 0;
+  int PutBacks = 0;
   explicit EntryJob(std::string label, bool valid) : Label(std::move(label)), IsValid(valid) {}
   bool Valid() override { return IsValid; }
-  void PutBackInQueue() override {}
+  void PutBackInQueue() override { ++PutBacks; }
   void PauseCurrent() override { ++Pauses; }
   std::string ToString() const override { return Label; }
 };
@@ -156,6 +159,11 @@ protected:
   // Destroys the patient's object and runs the frame that ends it.
   static void DestroyObjectOf(PatientController* p) {
     platform::engine::Object::Destroy(p->GetGameObject());
+    Frames(1);
+  }
+  // Destroys the object of a nurse (or any component) and runs the frame that ends it.
+  static void DestroyObjectOf(platform::engine::Component* c) {
+    platform::engine::Object::Destroy(c->GetGameObject());
     Frames(1);
   }
 
@@ -268,7 +276,7 @@ TEST_F(PoolTest, ResuscitationComesFirstWhileANursePlaceIsFree) {
 
   // Another pool offers it too.
   auto* other = platform::engine::GameObject::Create("Other")->AddComponent<NurseManagerLogic>();
-  ASSERT_NE(other->GetJob(nullptr, true), nullptr);
+  ASSERT_NE(other->GetJob(nurse, true), nullptr);
   EXPECT_EQ(resuscitations, 3);
 
   // Once every nurse place at the bed is taken, the queue is served again.
@@ -541,6 +549,133 @@ TEST_F(PoolTest, RefreshAssignmentsDropsADestroyedPatientsRecords) {
   EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
 }
 
+// ---- destroyed nurses
+
+// A nurse that asks its pool for work while it is being destroyed, as a
+// handler of its own end would.
+class DyingNurse : public IdleNurse {
+public:
+  Ptr<NPCAction> LastJob;
+  bool Asked = false;
+
+protected:
+  void OnDestroy() override {
+    if (::NurseManagerLogic* pool = logic.Get()) {
+      LastJob = pool->GetJob(this, true);
+      Asked = true;
+    }
+    IdleNurse::OnDestroy();
+  }
+};
+
+// Nothing is read through a destroyed or missing nurse: each case is one
+// error naming what is skipped, and the pool stays sound.
+TEST_F(PoolTest, ADestroyedOrMissingNurseIsAnErrorAndItsStepIsSkipped) {
+  struct Row {
+    const char* name;
+    // Sets the case up, acts and checks what the row expects of the pool.
+    std::function<void()> act;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"GetJob for no nurse",
+       [this] {
+         logic->AddJob(std::make_shared<FakeJob>("A"));
+         EXPECT_EQ(logic->GetJob(nullptr, true), nullptr);
+         // Asking without assignment still answers.
+         ASSERT_NE(logic->GetJob(nullptr, false), nullptr);
+         EXPECT_EQ(Labels(logic->outstandingJobs), std::vector<std::string>{"A"});
+         EXPECT_TRUE(logic->AssignedJobs.empty());
+       },
+       "NurseManager ID [Pool]: GetJob for no nurse: no job is handed out"},
+      {"GetJob for a nurse being destroyed",
+       [this] {
+         logic->AddJob(std::make_shared<FakeJob>("A"));
+         auto* dying = platform::engine::GameObject::Create("Sterbend")->AddComponent<DyingNurse>();
+         dying->SetNurseManagerLogic(logic);
+         UniqueIDManager::Instance()->Rename(dying, "dying");
+         DestroyObjectOf(dying);
+         EXPECT_EQ(Labels(logic->outstandingJobs), std::vector<std::string>{"A"});
+         EXPECT_TRUE(logic->AssignedJobs.empty());
+       },
+       "NurseManager ID [Pool]: GetJob for the destroyed nurse [dying]: no job is handed out"},
+      {"resuscitation with a destroyed bound nurse",
+       [this] {
+         IdleNurse* gone = MakeNurse("Weg");
+         Frames(1);
+         // The destroyed nurse is bound before the living one.
+         logic->SetAssignedNurses({gone, nurse});
+         auto job = std::make_shared<EntryJob>("running", true);
+         nurse->SetCurrentAction(job);
+         job->Start();
+         DestroyObjectOf(gone);
+         kovant::Resuscitation e;
+         EventManager::Raise(e);
+         EXPECT_EQ(job->Pauses, 1) << "the living nurse still pauses";
+       },
+       "NurseManager ID [Pool]: a bound nurse is destroyed: it is skipped at the resuscitation"},
+      {"carried entry of a destroyed nurse",
+       [this] {
+         auto entry = std::make_shared<EntryJob>("entry", true);
+         logic->AddJob(entry);
+         ASSERT_EQ(logic->GetJob(nurse, true), entry);
+         DestroyObjectOf(nurse);
+         logic->RefreshAssignments();
+         EXPECT_TRUE(logic->AssignedJobs.empty());
+         EXPECT_EQ(entry->PutBacks, 1) << "the entry gives its work back";
+       },
+       "NurseManager ID [Pool]: the nurse carrying the job [EntryJob -> entry] is destroyed: the job gives its work back"},
+      {"carried practitioner action of a destroyed nurse",
+       [this] {
+         // The treatment job is the practitioner action itself.
+         JobMakers::SetTreatPatientJobMaker([](const Ptr<PractitionerAction>& step, Bed*) { return step; });
+         PatientController* patient = Patient("P1");
+         MakeNurse("Andere");  // the pool keeps staff for the action given back
+         Frames(1);
+         const auto action = CaseAction("PF_1", "0");
+         patient->GetERHistroy()->OutstandingActions.push_back(action);
+         logic->AddJob(patient, action);
+         const Ptr<NPCAction> carried = logic->GetJob(nurse, true);
+         ASSERT_NE(carried, nullptr);
+         DestroyObjectOf(nurse);
+         logic->RefreshAssignments();
+         EXPECT_TRUE(logic->AssignedJobs.empty());
+         // Queued afresh with a record of its own; the action waits once more.
+         ASSERT_EQ(logic->outstandingJobs.size(), 1u);
+         EXPECT_NE(logic->outstandingJobs[0], carried);
+         ASSERT_EQ(logic->ActionData_Info.size(), 1u);
+         EXPECT_EQ(logic->ActionData_Info[0]->Job, logic->outstandingJobs[0]);
+         EXPECT_EQ(action->State(), ActionStates::Pending);
+         EXPECT_EQ(patient->GetERHistroy()->OutstandingActions.size(), 1u);
+       },
+       "NurseManager ID [Pool]: the nurse carrying the job [PractitionerAction -> Info [] Patient [Erika Muster] "
+       "ActionData [Name PF_1]] is destroyed: the job gives its work back"},
+      {"carried job of a destroyed nurse, found by the next nurse asking",
+       [this] {
+         IdleNurse* other = MakeNurse("Andere");
+         Frames(1);
+         logic->AddJob(std::make_shared<FakeJob>("plain"));
+         ASSERT_NE(logic->GetJob(nurse, true), nullptr);
+         DestroyObjectOf(nurse);
+         EXPECT_EQ(logic->GetJob(other, true), nullptr);
+         EXPECT_TRUE(logic->AssignedJobs.empty());
+       },
+       "NurseManager ID [Pool]: the nurse carrying the job [FakeJob -> plain] is destroyed: the job is dropped"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (&row != rows) {
+      // Each row in a fresh scene, as a test of its own would start.
+      TearDown();
+      platform::testing::RunResetHooks();
+      SetUp();
+    }
+    LogCapture log;
+    row.act();
+    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{row.error});
+  }
+}
+
 // ---- idle places and debug text
 
 TEST_F(PoolTest, IdlePositionComesFromTheTag) {
@@ -667,7 +802,7 @@ TEST_F(PoolSaveGameTest, QueueAndNurseComeBackFromTheSaveGame) {
   EXPECT_EQ(Labels(loaded->outstandingJobs), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_EQ(loaded->AssignedNurseList().size(), 1u);
   EXPECT_EQ(loaded->AssignedNurseList().front()->ID, nurseId);
-  const Ptr<NPCAction> first = loaded->GetJob(nullptr, true);
+  const Ptr<NPCAction> first = loaded->GetJob(loaded->AssignedNurseList().front(), true);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->ToString(), "B");
 }

@@ -385,6 +385,90 @@ TEST(HospitalLevelReadTest, EachFaultOfTheNewPartsIsOneErrorWithFileLineAndColum
   });
 }
 
+// The small level with the ward's staff: two nurses and the specialist
+// manager.
+std::string WithStaff() {
+  return Replaced(kSmallLevel, "\"at\": [0, 4] }\n  ]",
+                  "\"at\": [0, 4] }\n  ],\n"
+                  "  \"staff\": {\n"
+                  "    \"nurseManager\": { \"id\": \"staff.nurses\", \"nurses\": [ "
+                  "{ \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, { \"id\": \"nurse.2\", \"at\": [2, 4] } ] },\n"
+                  "    \"specialistManager\": { \"id\": \"staff.specialists\", \"spawnAt\": [12, 2], "
+                  "\"facing\": [0, -1] }\n"
+                  "  }");
+}
+
+TEST(HospitalLevelReadTest, TheStaffIsReadAndOptional) {
+  EXPECT_FALSE(ReadHospitalLevel(kSmallLevel).staff.has_value());
+  const HospitalLevelInfo info = ReadHospitalLevel(WithStaff());
+  ASSERT_TRUE(info.staff.has_value());
+  const LevelStaffInfo& staff = *info.staff;
+  EXPECT_EQ(staff.nurseManagerId, "staff.nurses");
+  ASSERT_EQ(staff.nurses.size(), 2u);
+  EXPECT_EQ(staff.nurses[0].id, "nurse.1");
+  EXPECT_FLOAT_EQ(staff.nurses[0].at.x, 1.0f);
+  EXPECT_FLOAT_EQ(staff.nurses[0].at.z, 4.0f);
+  EXPECT_FLOAT_EQ(staff.nurses[0].facing.x, 1.0f);
+  EXPECT_EQ(staff.nurses[1].id, "nurse.2");
+  // "facing" left out: +z.
+  EXPECT_FLOAT_EQ(staff.nurses[1].facing.x, 0.0f);
+  EXPECT_FLOAT_EQ(staff.nurses[1].facing.z, 1.0f);
+  EXPECT_EQ(staff.specialistManagerId, "staff.specialists");
+  EXPECT_FLOAT_EQ(staff.specialistSpawn.x, 12.0f);
+  EXPECT_FLOAT_EQ(staff.specialistSpawn.z, 2.0f);
+  EXPECT_FLOAT_EQ(staff.specialistFacing.z, -1.0f);
+  // The specialist manager is optional.
+  const HospitalLevelInfo nurses = ReadHospitalLevel(Replaced(
+      WithStaff(), ",\n    \"specialistManager\": { \"id\": \"staff.specialists\", \"spawnAt\": [12, 2], "
+                   "\"facing\": [0, -1] }",
+      ""));
+  ASSERT_TRUE(nurses.staff.has_value());
+  EXPECT_TRUE(nurses.staff->specialistManagerId.empty());
+  EXPECT_EQ(nurses.staff->nurses.size(), 2u);
+}
+
+TEST(HospitalLevelReadTest, EachFaultOfTheStaffIsOneErrorWithFileLineAndColumn) {
+  ExpectFaults(WithStaff(), {
+      {"unknown key in the staff", "\"specialistManager\": {", "\"porters\": 2, \"specialistManager\": {",
+       "\"porters\"", "unknown key \"porters\" in the staff"},
+      {"unknown key in a nurse", "\"id\": \"nurse.2\",", "\"id\": \"nurse.2\", \"name\": \"Anna\",", "\"name\": \"Anna\"",
+       "unknown key \"name\" in a nurse"},
+      {"unknown key in the specialist manager", "\"spawnAt\": [12, 2],", "\"spawnAt\": [12, 2], \"at\": [1, 1],",
+       "\"at\": [1, 1]", "unknown key \"at\" in the specialist manager"},
+      {"no nurse manager", "\"nurseManager\": { \"id\": \"staff.nurses\", \"nurses\": [ "
+       "{ \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, { \"id\": \"nurse.2\", \"at\": [2, 4] } ] },\n    ",
+       "", "{\n    \"specialistManager\"", "the staff needs the key \"nurseManager\""},
+      {"no nurses", "\"nurses\": [ { \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, "
+       "{ \"id\": \"nurse.2\", \"at\": [2, 4] } ]", "\"nurses\": []", "[] }",
+       "\"nurses\" must name at least one nurse"},
+      {"nurses left out", ", \"nurses\": [ { \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, "
+       "{ \"id\": \"nurse.2\", \"at\": [2, 4] } ]", "", "{ \"id\": \"staff.nurses\"",
+       "the nurse manager needs the key \"nurses\""},
+      {"duplicate nurse id", "\"id\": \"nurse.2\"", "\"id\": \"nurse.1\"", "\"nurse.1\", \"at\": [2, 4]",
+       "the id \"nurse.1\" is given twice"},
+      {"staff id of a place", "\"id\": \"staff.specialists\"", "\"id\": \"st\"", "\"st\", \"spawnAt\"",
+       "the id \"st\" is given twice"},
+      {"nurse without place", "\"id\": \"nurse.2\", \"at\": [2, 4]", "\"id\": \"nurse.2\"",
+       "{ \"id\": \"nurse.2\"", "a nurse needs the key \"at\""},
+      {"specialists without spawn place", "\"spawnAt\": [12, 2], ", "", "{ \"id\": \"staff.specialists\"",
+       "the specialist manager needs the key \"spawnAt\""},
+      {"nurses not a list", "\"nurses\": [ { \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, "
+       "{ \"id\": \"nurse.2\", \"at\": [2, 4] } ]", "\"nurses\": \"Anna\"", "\"Anna\"",
+       "\"nurses\" must be a list, not a text"},
+      {"nurse not an object", "{ \"id\": \"nurse.2\", \"at\": [2, 4] }", "\"nurse.2\"", "\"nurse.2\"",
+       "a nurse must be an object, not a text"},
+      {"nurse id not a text", "\"id\": \"nurse.2\"", "\"id\": 2", "2, \"at\": [2, 4]",
+       "\"id\" must be a text, not a number"},
+      {"nurse place not a point", "\"at\": [2, 4]", "\"at\": \"Stations\"", "\"Stations\" }",
+       "\"at\" must be a list of two numbers [x, z]"},
+      {"nurse facing nowhere", "\"facing\": [1, 0]", "\"facing\": [0, 0]", "[0, 0] }, { \"id\": \"nurse.2\"",
+       "\"facing\" must not be [0, 0]"},
+  });
+  const std::string number = Replaced(kSmallLevel, "\"at\": [0, 4] }\n  ]", "\"at\": [0, 4] }\n  ],\n  \"staff\": 3");
+  EXPECT_EQ(ErrorOf(number),
+            "Hospital/Hospital.json:" + PositionOf(number, "3\n}") + ": the staff must be an object, not a number");
+}
+
 // The position is counted in lines and characters, whatever the bytes.
 TEST(HospitalLevelReadTest, ColumnsCountCharactersNotBytes) {
   const std::string text = Replaced(kSmallLevel, "\"roomName\": \"Warten\"", "\"roomName\": \"Wärter\", \"x\": 1");
@@ -706,6 +790,58 @@ TEST_F(HospitalLevelTest, PathsLeadFromTheWaitingRoomToEverySpotAndOut) {
     ASSERT_FALSE(path.corners.empty());
     const Vector3 end = path.corners.back();
     EXPECT_LT(std::hypot(end.x - target->Position().x, end.z - target->Position().z), 0.05f);
+  }
+}
+
+// The shipped level describes the ward's staff and their idle places: the
+// builder hands the description on, every staff member's place lies on the
+// floor and can be reached from the nurses' station.
+TEST_F(HospitalLevelTest, TheShippedLevelDescribesItsStaffAndTheirIdlePlaces) {
+  const HospitalLevel level = Build();
+  Frames(1);
+  ASSERT_TRUE(level.staff.has_value());
+  EXPECT_EQ(level.staff->nurseManagerId, "staff.nurses");
+  ASSERT_EQ(level.staff->nurses.size(), 2u);
+  EXPECT_EQ(level.staff->nurses[0].id, "nurse.1");
+  EXPECT_EQ(level.staff->nurses[1].id, "nurse.2");
+  EXPECT_EQ(level.staff->specialistManagerId, "staff.specialists");
+
+  const auto filed = [&](const std::string& tag) {
+    std::vector<std::string> names;
+    const auto found = level.idleTargets->targets.find(tag);
+    if (found != level.idleTargets->targets.end())
+      for (const auto& target : found->second) names.push_back(target->Name());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(filed("NurseIdleTarget"), (std::vector<std::string>{"NurseIdle 1", "NurseIdle 2"}));
+  EXPECT_EQ(filed("SpecialistIdleTarget"), std::vector<std::string>{"SpecialistIdle"});
+
+  const Vector3 stations = level.Place("Stations")->GetTransform()->Position();
+  std::vector<std::pair<std::string, LevelPoint>> points;
+  for (const LevelNurseInfo& n : level.staff->nurses) points.emplace_back(n.id, n.at);
+  points.emplace_back(level.staff->specialistManagerId, level.staff->specialistSpawn);
+  for (const auto& [id, at] : points) {
+    SCOPED_TRACE(id);
+    // On the walkable floor: the mesh's nearest point lies straight below
+    // or above it.
+    const auto hit = platform::nav::NavMesh::SamplePosition({at.x, 0.0f, at.z}, 1.0f, platform::nav::NavMesh::AllAreas);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_LT(std::hypot(hit->position.x - at.x, hit->position.z - at.z), 0.05f);
+    platform::nav::NavMeshPath path;
+    ASSERT_TRUE(platform::nav::NavMesh::CalculatePath(stations, {at.x, 0.0f, at.z}, platform::nav::NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, platform::nav::NavMeshPathStatus::PathComplete);
+  }
+  // The nurses stand at the station, in no room.
+  for (const LevelNurseInfo& n : level.staff->nurses) {
+    SCOPED_TRACE(n.id);
+    EXPECT_LT(std::hypot(n.at.x - stations.x, n.at.z - stations.z), 2.0f);
+    for (const auto& room : level.rooms) {
+      const auto* box = room->GetGameObject()->GetComponent<platform::engine::BoxCollider>();
+      const Vector3 centre = room->GetTransform()->Position();
+      EXPECT_FALSE(std::fabs(n.at.x - centre.x) < box->Size().x / 2 && std::fabs(n.at.z - centre.z) < box->Size().z / 2)
+          << room->Name();
+    }
   }
 }
 

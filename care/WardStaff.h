@@ -1,0 +1,40 @@
+#pragma once
+
+// The ward's staff of a level: the NurseManager with the ward pool and its
+// nurses, and the specialist manager.
+
+#include <vector>
+
+#include "platform/engine/Handle.h"
+
+class NurseManager;
+class NurseManagerLogic;
+class Nurse;
+class SpecialistManager;
+struct LevelStaffInfo;
+
+// What BuildWardStaff made.
+struct WardStaff {
+  // The ward pool and the scene's NurseManager holding it (one object,
+  // named "NurseManager").
+  platform::engine::Handle<::NurseManagerLogic> pool;
+  platform::engine::Handle<::NurseManager> manager;
+  // The nurses in the description's order, bound to the pool.
+  std::vector<platform::engine::Handle<::Nurse>> nurses;
+  // The specialist manager (object "SpecialistManager"); none when the
+  // description has none.
+  platform::engine::Handle<::SpecialistManager> specialists;
+};
+
+// Makes the ward's staff of the description: the object "NurseManager" with
+// a NurseManagerLogic (persistent id nurseManagerId) and a NurseManager
+// whose NurseManagerLogic is that pool; every nurse from the nurse template
+// (kNurseTemplate) at its place with its persistent id, its pool set to the
+// ward pool and bound to it; and, when the description names one, the
+// object "SpecialistManager" with a SpecialistManager (persistent id
+// specialistManagerId) whose SpawnPos is a child transform at the
+// specialists' spawn place. Needs the identity registry and the care
+// content (RegisterCareContent); the objects start with the next frame. A
+// nurse template that cannot be made is logged with its id and that nurse
+// is left out.
+WardStaff BuildWardStaff(const LevelStaffInfo& info);

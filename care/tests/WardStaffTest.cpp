@@ -1,0 +1,280 @@
+// The ward's staff made from the level's description, and the care
+// library's part of every patient (the action manager and the bedside
+// devices).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "baselib/UniqueIDManager.h"
+#include "care/ActionManager.h"
+#include "care/CareContent.h"
+#include "care/JobMakers.h"
+#include "care/MedicalDevicesController.h"
+#include "care/Nurse.h"
+#include "care/NurseManagerLogic.h"
+#include "care/PractitionerAction.h"
+#include "care/SpecialistJobs.h"
+#include "care/SpecialistManager.h"
+#include "care/WardStaff.h"
+#include "care/tests/ActionManagerTestSupport.h"
+#include "characters/Move.h"
+#include "hospital/HospitalLevel.h"
+#include "hospital/NurseManager.h"
+#include "hospital/PatientTypes.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/TemplateCatalogue.h"
+#include "platform/engine/Transform.h"
+
+namespace {
+
+using amtest::Order;
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::engine::GameObject;
+
+// Two nurses and a specialist manager, as the shipped level has them.
+LevelStaffInfo Description(bool withSpecialists = true) {
+  LevelStaffInfo info;
+  info.nurseManagerId = "staff.nurses";
+  info.nurses = {{"nurse.1", {1.0f, 2.0f}, {0.0f, 1.0f}}, {"nurse.2", {3.0f, 2.0f}, {1.0f, 0.0f}}};
+  if (withSpecialists) {
+    info.specialistManagerId = "staff.specialists";
+    info.specialistSpawn = {-4.0f, 6.0f};
+    info.specialistFacing = {0.0f, -1.0f};
+  }
+  return info;
+}
+
+// The action manager's scene with its recording pools taken away: the ward
+// pool and the specialists' pool are the ones BuildWardStaff makes. A
+// treatment job is the practitioner action itself.
+class WardStaffTest : public amtest::ActionManagerFixture {
+protected:
+  void SetUp() override {
+    ActionManagerFixture::SetUp();
+    SpecialistJobs::Reset();
+    platform::engine::Object::Destroy(pool->GetGameObject());
+    platform::engine::Object::Destroy(wardPool->GetGameObject());
+    Frames(1);
+    JobMakers::Reset();
+    JobMakers::SetTreatPatientJobMaker([](const Ptr<PractitionerAction>& step, Bed*) { return step; });
+  }
+  void TearDown() override {
+    JobMakers::Reset();
+    ActionManagerFixture::TearDown();
+  }
+
+  static UniqueID* ById(const std::string& id) { return UniqueIDManager::Instance()->GetObjectByUniqueID(id); }
+  static std::vector<Nurse*> Nurses(const WardStaff& staff) {
+    std::vector<Nurse*> nurses;
+    for (const auto& n : staff.nurses) nurses.push_back(n.Get());
+    return nurses;
+  }
+};
+
+TEST_F(WardStaffTest, TheWardPoolHoldsItsNursesInOrderAndIsTheScenesPool) {
+  const WardStaff staff = BuildWardStaff(Description());
+  ASSERT_TRUE(staff.pool);
+  ASSERT_TRUE(staff.manager);
+  ASSERT_EQ(staff.nurses.size(), 2u);
+  // Bound at once, before anything starts.
+  EXPECT_EQ(staff.pool->AssignedNurseList(), Nurses(staff));
+  EXPECT_EQ(staff.nurses[0]->logic.Get(), staff.pool.Get());
+  EXPECT_EQ(staff.nurses[1]->logic.Get(), staff.pool.Get());
+  EXPECT_EQ(staff.manager->NurseManagerLogic.Get(), staff.pool.Get());
+  EXPECT_EQ(staff.manager->GetGameObject(), staff.pool->GetGameObject());
+  EXPECT_EQ(staff.pool->GetGameObject()->Name(), "NurseManager");
+  EXPECT_EQ(staff.pool->IdleTargetTag, "NurseIdleTarget");
+  // At their places, facing as told, roots of the scene.
+  const auto* second = staff.nurses[1]->GetTransform();
+  EXPECT_EQ(second->Parent(), nullptr);
+  EXPECT_FLOAT_EQ(second->Position().x, 3.0f);
+  EXPECT_FLOAT_EQ(second->Position().z, 2.0f);
+  EXPECT_NEAR(second->Forward().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(second->Forward().z, 0.0f, 1e-5f);
+
+  Frames(3);
+  EXPECT_EQ(NurseManager::WardPool(), staff.pool.Get());
+  // A nurse joining its pool at its start is listed once.
+  EXPECT_EQ(staff.pool->AssignedNurseList(), Nurses(staff));
+  EXPECT_EQ(staff.pool->AssignedNurses().size(), 2u);
+}
+
+TEST_F(WardStaffTest, PersistentIdsAreTheDescriptionsOwn) {
+  const WardStaff staff = BuildWardStaff(Description());
+  Frames(1);
+  EXPECT_EQ(ById("staff.nurses"), staff.pool.Get());
+  EXPECT_EQ(ById("staff.nurses/NurseManager"), staff.manager.Get());
+  EXPECT_EQ(ById("nurse.1"), staff.nurses[0].Get());
+  EXPECT_EQ(ById("nurse.2"), staff.nurses[1].Get());
+  EXPECT_EQ(ById("nurse.2/Move"), staff.nurses[1]->GetComponent<Move>());
+  EXPECT_EQ(ById("staff.specialists"), staff.specialists.Get());
+  EXPECT_EQ(staff.nurses[0]->GetGameObject()->Name(), "nurse.1");
+  // Nothing of the staff is a run-time object a save game would make again.
+  EXPECT_TRUE(UniqueIDManager::Instance()->RuntimeObjects().empty());
+}
+
+TEST_F(WardStaffTest, TheSpecialistManagerIsTheSpecialistsPoolWhileItLives) {
+  const WardStaff staff = BuildWardStaff(Description());
+  ASSERT_TRUE(staff.specialists);
+  Frames(1);
+  EXPECT_EQ(SpecialistJobs::Current(), staff.specialists.Get());
+  EXPECT_EQ(staff.specialists->GetGameObject()->Name(), "SpecialistManager");
+  platform::engine::Transform* spawn = staff.specialists->SpawnPos.Get();
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_EQ(spawn->Parent(), staff.specialists->GetTransform());
+  EXPECT_FLOAT_EQ(spawn->Position().x, -4.0f);
+  EXPECT_FLOAT_EQ(spawn->Position().z, 6.0f);
+  EXPECT_NEAR(spawn->Forward().z, -1.0f, 1e-5f);
+  platform::engine::Object::Destroy(staff.specialists->GetGameObject());
+  Frames(1);
+  EXPECT_EQ(SpecialistJobs::Current(), nullptr);
+}
+
+TEST_F(WardStaffTest, ADescriptionWithoutSpecialistManagerMakesNone) {
+  const WardStaff staff = BuildWardStaff(Description(false));
+  Frames(1);
+  EXPECT_FALSE(staff.specialists);
+  EXPECT_EQ(GameObject::Find("SpecialistManager"), nullptr);
+  EXPECT_EQ(SpecialistJobs::Current(), nullptr);
+  EXPECT_EQ(staff.nurses.size(), 2u);
+}
+
+// What cannot be made is logged and left out; the rest is made.
+struct FaultRow {
+  const char* name;
+  const char* takenId;     // held by another component beforehand
+  bool templateWithoutNurse;
+  std::size_t nurses;
+  bool pool;
+  bool specialists;
+  const char* error;
+};
+
+void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+
+class WardStaffFaultTest : public WardStaffTest, public ::testing::WithParamInterface<FaultRow> {};
+
+TEST_P(WardStaffFaultTest, IsLoggedAndLeftOut) {
+  const FaultRow& row = GetParam();
+  if (row.takenId != nullptr) {
+    auto* holder = GameObject::Create("Holder")->AddComponent<amtest::StandingNurse>();
+    UniqueIDManager::Instance()->Rename(holder, row.takenId);
+  }
+  if (row.templateWithoutNurse) platform::engine::TemplateCatalogue::Register(kNurseTemplate, [](GameObject&) {});
+  LogCapture log;
+  const WardStaff staff = BuildWardStaff(Description());
+  Frames(1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, row.error)) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+  EXPECT_EQ(staff.nurses.size(), row.nurses);
+  EXPECT_EQ(static_cast<bool>(staff.pool), row.pool);
+  EXPECT_EQ(static_cast<bool>(staff.specialists), row.specialists);
+  if (staff.pool) {
+    EXPECT_EQ(staff.pool->AssignedNurseList().size(), row.nurses);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WardStaffFaultTest,
+    ::testing::Values(
+        FaultRow{"TakenNurseId", "nurse.1", false, 1, true, true,
+                 "BuildWardStaff: the id [nurse.1] is taken; the nurse is left out"},
+        FaultRow{"TakenPoolId", "staff.nurses", false, 0, false, false,
+                 "BuildWardStaff: the id [staff.nurses] is taken; the ward's staff is left out"},
+        FaultRow{"TakenSpecialistManagerId", "staff.specialists", false, 2, true, false,
+                 "BuildWardStaff: the id [staff.specialists] is taken; the specialist manager is left out"},
+        FaultRow{"TemplateWithoutNurse", nullptr, true, 0, true, true,
+                 "BuildWardStaff: the nurse [nurse.1] cannot be made: the template "
+                 "[Prefabs/Characters/Nurse_Prefab] holds no Nurse"}),
+    [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });
+
+TEST_F(WardStaffTest, AQueuedNurseActionIsTakenByAWardNurse) {
+  const WardStaff staff = BuildWardStaff(Description());
+  Frames(2);
+  PatientController* patient = StartedPatient();
+  ActionManager* manager = ManagerOf(patient);
+  ASSERT_NE(manager, nullptr);
+  manager->debug = true;  // no room needed
+  const Ptr<ActionData> action = manager->CreateAction(Order("TR_INFUSION", Practitioners::Nurse));
+  LogCapture log;
+  ASSERT_TRUE(manager->QueueAction(action, player));
+  EXPECT_EQ(staff.pool->outstandingJobs.size(), 1u);
+  EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "has no staff"));
+  // Idle nurses ask their pool again every game second.
+  GameSeconds(3);
+  EXPECT_TRUE(staff.pool->outstandingJobs.empty());
+  ASSERT_EQ(staff.pool->AssignedJobs.size(), 1u);
+  Nurse* carrier = staff.pool->AssignedJobs[0].Carrier.Get();
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_TRUE(carrier == staff.nurses[0].Get() || carrier == staff.nurses[1].Get());
+  EXPECT_EQ(action->State(), ActionStates::InProgress);
+  EXPECT_EQ(action->DoneBy(), Str(carrier->ID));
+}
+
+// ---- the care hook on patients
+
+struct HookRow {
+  const char* name;
+  bool devices;
+  int calls;
+};
+
+void PrintTo(const HookRow& row, std::ostream* os) { *os << row.name; }
+
+class CareHookTest : public amtest::ActionManagerFixture, public ::testing::WithParamInterface<HookRow> {
+protected:
+  void SetUp() override {
+    ActionManagerFixture::SetUp();
+    // Only the care library's hook dresses the patients here.
+    PatientTemplateHooks::Remove("actions");
+  }
+  static MedicalDevicesContent Devices() {
+    MedicalDevicesContent content;
+    content.Data = std::make_shared<MedicalDevicesData>();
+    content.Data->DeviceActionIDs = {"TR_MONITOR"};
+    content.Data->Devices = {"Prefabs/Devices/Monitor"};
+    content.Anchors = {{"TR_MONITOR", {0.5f, 1.0f, 0.0f}}};
+    return content;
+  }
+  template <class T>
+  static std::size_t Count(GameObject* root) {
+    return root->GetComponentsInChildren<T>(true).size();
+  }
+};
+
+TEST_P(CareHookTest, PatientsGetTheManagerAndWithDevicesTheBedsideDevicesOnce) {
+  const HookRow& row = GetParam();
+  {
+    // The hook keeps its own copy of the content.
+    const MedicalDevicesContent devices = Devices();
+    for (int i = 0; i < row.calls; ++i) AddCareToPatients(row.devices ? &devices : nullptr);
+  }
+  EXPECT_EQ(PatientTemplateHooks::Count(), 1u);
+  EXPECT_EQ(platform::engine::TemplateCatalogue::Contains("Prefabs/Devices/Monitor"), row.devices);
+  PatientController* patient = MakePatient("P1");
+  GameObject* root = patient->GetGameObject();
+  EXPECT_EQ(Count<ActionManager>(root), 1u);
+  EXPECT_EQ(Count<MedicalDevicesController>(root), row.devices ? 1u : 0u);
+  if (row.devices) {
+    auto* controller = root->GetComponentInChildren<MedicalDevicesController>(true);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->MedicalDevicesData, nullptr);
+    EXPECT_EQ(controller->MedicalDevicesData->DeviceActionIDs, (std::vector<std::string>{"TR_MONITOR"}));
+    ASSERT_TRUE(controller->DeviceTransforms);
+    EXPECT_EQ(controller->DeviceTransforms->Transforms.size(), 1u);
+  }
+  Frames(1);
+  EXPECT_EQ(ManagerOf(patient)->Patient(), patient);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CareHookTest,
+                         ::testing::Values(HookRow{"Devices", true, 1}, HookRow{"NoDevices", false, 1},
+                                           HookRow{"CalledTwice", true, 2}),
+                         [](const ::testing::TestParamInfo<HookRow>& row) { return std::string(row.param.name); });
+
+}  // namespace
