@@ -166,8 +166,9 @@ private:
   // logged with label ("action.QSL_Update" ...) and the caller goes on.
   // Answers false when the script failed.
   bool RunGuarded(const char* label, const Ptr<QSLCode>& code, qsl::Value* result = nullptr);
-  // UpdateActionList over the stay record the tick has looked up.
-  void UpdateActionList(ERHistory& stay, const std::vector<Ptr<ActionData>>& list);
+  // UpdateActionList over the stay record the tick has looked up (held by
+  // the walk before anything can replace it).
+  void UpdateActionList(const Ptr<ERHistory>& stay, const std::vector<Ptr<ActionData>>& list);
   void StepTasks(ERHistory& stay);
   void StepParallelScripts(ERHistory& stay);
 

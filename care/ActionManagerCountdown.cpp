@@ -14,6 +14,7 @@
 #include "baselib/UniqueIDManager.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/base/ObjectCopier.h"
+#include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/Drug.h"
@@ -99,15 +100,26 @@ bool ActionManager::RunGuarded(const char* label, const Ptr<QSLCode>& code, qsl:
 
 bool ActionManager::Tick(std::int32_t) {
   PatientController* patient = Patient();
-  if (patient == nullptr || !patient->Ready()) return TimeManager::CONTINUE;
+  // A patient with a case is Ready; without one, Ready logs the wait.
+  if (patient == nullptr || (!patient->Case() && !patient->Ready())) return TimeManager::CONTINUE;
   if (!patient->PatientActive()) return TimeManager::QUIT;
-  // The stay record is looked up once: each look-up walks the case, its
-  // patient data and the record.
-  const Ptr<ERHistory> stay = patient->GetERHistroy();
-  if (!stay) return TimeManager::CONTINUE;
+  // The stay record is looked up once, along the references the case holds
+  // (no counted copies on the way).
+  const Ptr<ERHistory>& found = StayRecordOf(*patient);
+  if (!found) return TimeManager::CONTINUE;
+  if (found->Tasks.empty() && found->QSL_Parallel.empty()) {
+    // The usual tick: no script runs before the walk, which takes its own
+    // hold of the record before any script or finish runs.
+    tasks_with_exceptions.clear();
+    running.clear();
+    UpdateActionList(found, found->OngoingActions);
+    return TimeManager::CONTINUE;
+  }
+  // Scripts may replace the record while they run: hold it.
+  const Ptr<ERHistory> stay = found;
   StepTasks(*stay);
   StepParallelScripts(*stay);
-  UpdateActionList(*stay, stay->OngoingActions);
+  UpdateActionList(stay, stay->OngoingActions);
   return TimeManager::CONTINUE;
 }
 
@@ -155,22 +167,64 @@ void ActionManager::StepParallelScripts(ERHistory& stay) {
 void ActionManager::UpdateActionList(const std::vector<Ptr<ActionData>>& list) {
   PatientController* patient = Patient();
   const Ptr<ERHistory> stay = patient != nullptr ? patient->GetERHistroy() : nullptr;
-  if (stay) UpdateActionList(*stay, list);
+  if (stay) UpdateActionList(stay, list);
 }
 
-void ActionManager::UpdateActionList(ERHistory& stay, const std::vector<Ptr<ActionData>>& list) {
-  // One copy, walked from a local list so that a handler's nested walk
-  // cannot change it.
-  tempList = list;
+namespace {
+
+// True when the action is due to be filed: its time is up, it does not run
+// indefinitely, and nothing took it out of the running state.
+bool Due(const ActionData& action) {
+  return action.TimeLeft() <= 0 && !action.RunsIndefinitely() && action.State() == ActionStates::InProgress;
+}
+
+}  // namespace
+
+void ActionManager::UpdateActionList(const Ptr<ERHistory>& stay, const std::vector<Ptr<ActionData>>& list) {
+  // The walk behaves as over a copy of the list taken now. Only foreign
+  // code can change the list: an update script, and finishing with its end
+  // script and handlers. So the list itself is walked until the first
+  // action that needs one of them; what is left of the list is copied just
+  // before it runs, and the walk goes on over that copy. Counting down runs
+  // no foreign code unless change notifications pass to subscribers; then
+  // the whole list is copied first.
+  std::size_t next = 0;
+  bool counted = false;
+  if (!PropertyChangedNotificationInterceptor::Enabled()) {
+    // The actions lie apart in memory: ask for the state and time of all of
+    // them at once (they follow the run-time id), so that their loads
+    // overlap instead of following one another.
+    for (const Ptr<ActionData>& action : list)
+      if (action) __builtin_prefetch(&action->RuntimeID() + 1);
+    for (const std::size_t n = list.size(); next < n; ++next) {
+      ActionData* action = list[next].get();
+      // A handler of an earlier action may have aborted or filed this one.
+      if (action == nullptr || action->State() != ActionStates::InProgress) continue;
+      action->OngoingUpdate();
+      if (action->QSL_Update() || (action->TimeLeft() <= 0 && !action->RunsIndefinitely())) {
+        counted = true;
+        break;
+      }
+    }
+    if (next == list.size()) return;
+  }
+  // The scripts and handlers may drop the record and the list: hold both.
+  const Ptr<ERHistory> held = stay;
+  tempList.assign(list.begin() + static_cast<std::ptrdiff_t>(next), list.end());
+  // Walked from a local list, so that a handler's nested walk cannot change it.
   std::vector<Ptr<ActionData>> walk;
   walk.swap(tempList);
   for (const Ptr<ActionData>& action : walk) {
-    // A handler of an earlier action may have aborted or filed this one.
-    if (!action || action->State() != ActionStates::InProgress) continue;
-    action->OngoingUpdate();
+    if (counted) {
+      // The first action of the copy was counted down on the list itself.
+      counted = false;
+    } else {
+      if (!action || action->State() != ActionStates::InProgress) continue;
+      action->OngoingUpdate();
+    }
     if (action->QSL_Update()) RunGuarded("action.QSL_Update", action->QSL_Update());
-    if (action->TimeLeft() <= 0 && !action->RunsIndefinitely() && action->State() == ActionStates::InProgress) {
-      RemoveByRuntimeID(stay.OngoingActions, action->RuntimeID());
+    if (Due(*action)) {
+      RemoveByRuntimeID(held->OngoingActions, action->RuntimeID());
       ActionFinished(action, true);
     }
   }

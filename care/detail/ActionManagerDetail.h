@@ -13,8 +13,11 @@
 #include "baselib/TimeManager.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
+#include "casedata/records/Case.h"
+#include "casedata/records/CaseData.h"
 #include "casedata/records/LabExamination.h"
 #include "casedata/records/MedicalData.h"
+#include "casedata/records/PatientData.h"
 #include "hospital/PatientController.h"
 #include "hospital/PatientRuntimeData.h"
 #include "hospital/PatientRuntimeDataEvent.h"
@@ -44,6 +47,19 @@ inline std::int32_t PointsOf(const Ptr<ActionResult>& r) { return r && r->Points
 // never by identity).
 inline void RemoveByRuntimeID(std::vector<Ptr<ActionData>>& list, const Str& runtimeID) {
   std::erase_if(list, [&](const Ptr<ActionData>& a) { return a && a->RuntimeID() == runtimeID; });
+}
+
+// The patient's stay record, read along the references its case holds (no
+// counted copies); an empty pointer without case, case data or patient data.
+// Valid until something replaces one of them: hold a copy across scripts.
+inline const Ptr<ERHistory>& StayRecordOf(const PatientController& patient) {
+  static const Ptr<ERHistory> kNone;
+  const Ptr<::Case>& c = patient.Case();
+  if (!c) return kNone;
+  const Ptr<::CaseData>& data = c->CaseData();
+  if (!data) return kNone;
+  const Ptr<PatientData>& person = data->Patient();
+  return person ? person->History() : kNone;
 }
 
 // The game clock's time stamp; 0 without clock.

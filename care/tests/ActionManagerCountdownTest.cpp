@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "baselib/AutoSaver.h"
@@ -13,6 +14,7 @@
 #include "baselib/SaveGameData.h"
 #include "care/tests/ActionManagerTestSupport.h"
 #include "casedata/base/ObjectCopier.h"
+#include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/records/Drug.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
@@ -223,6 +225,88 @@ TEST_F(ActionCountdownTest, TheWalkSkipsAnActionAbortedByAHandlerAndCountsANewOn
   EXPECT_EQ(started->TimeLeft(), 4);
   GameSeconds(1);
   EXPECT_EQ(started->TimeLeft(), 3);
+}
+
+// The walk counts the list down in place until the first action that
+// finishes (or runs a script) and copies the rest just then: wherever that
+// action stands, its handler sees the earlier ones counted and the later
+// ones not yet, a later one it aborts is skipped, and one it starts is first
+// counted at the next tick.
+TEST_F(ActionCountdownTest, AHandlerAnywhereInTheWalkSeesItAsOverACopyTakenAtTheTick) {
+  Run();
+  for (std::size_t due = 0; due < 3; ++due) {
+    SCOPED_TRACE(due);
+    std::vector<Ptr<ActionData>> actions;
+    for (std::size_t i = 0; i < 3; ++i) actions.push_back(Start("EX_" + std::to_string(i), i == due ? 1 : 10));
+    std::vector<int> seen;
+    Ptr<ActionData> started;
+    const int token = manager->OnActionFinished.Add([&](ActionManager*, ActionManager::ActionEventArgs& e) {
+      if (e.Action != actions[due]) return;
+      for (const Ptr<ActionData>& a : actions) seen.push_back(a->TimeLeft());
+      if (due + 1 < actions.size()) manager->AbortAction(actions[due + 1]);
+      started = Start("EX_NEW", 4);
+    });
+    GameSeconds(1);
+    manager->OnActionFinished.Remove(token);
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < 3; ++i) expected.push_back(i < due ? 9 : i == due ? 0 : 10);
+    EXPECT_EQ(seen, expected) << "counted before the finishing action, not yet after it";
+    EXPECT_EQ(actions[due]->State(), ActionStates::Completed);
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == due) continue;
+      const bool aborted = i == due + 1;
+      EXPECT_EQ(actions[i]->State(), aborted ? ActionStates::Aborted : ActionStates::InProgress) << i;
+      EXPECT_EQ(actions[i]->TimeLeft(), aborted ? 10 : 9) << i << ": an aborted action is not counted on";
+    }
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->TimeLeft(), 4) << "started during the walk";
+    GameSeconds(1);
+    EXPECT_EQ(started->TimeLeft(), 3);
+    const std::vector<Ptr<ActionData>> left = Stay(patient).OngoingActions;
+    for (const Ptr<ActionData>& a : left) manager->AbortAction(a);
+  }
+}
+
+// With change notifications switched on, a subscriber of an action may run
+// while it is counted down; the walk is then over a copy from its start.
+TEST_F(ActionCountdownTest, ASubscriberRunByTheCountdownDoesNotDisturbTheWalk) {
+  Run();
+  const Ptr<ActionData> first = Start("EX_A", 10);
+  const Ptr<ActionData> second = Start("EX_B", 10);
+  Ptr<ActionData> started;
+  first->SubscribePropertyChanged([&](INotifyPropertyChanged&, std::string_view property) {
+    if (property != "TimeLeft" || started) return;
+    manager->AbortAction(second);
+    started = Start("EX_C", 4);
+  });
+  PropertyChangedNotificationInterceptor::SetEnabled(true);
+  GameSeconds(1);
+  PropertyChangedNotificationInterceptor::SetEnabled(false);
+  EXPECT_EQ(first->TimeLeft(), 9);
+  EXPECT_EQ(second->State(), ActionStates::Aborted);
+  EXPECT_EQ(second->TimeLeft(), 10) << "aborted before its turn: skipped";
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(started->TimeLeft(), 4) << "started during the walk";
+  GameSeconds(1);
+  EXPECT_EQ(started->TimeLeft(), 3);
+}
+
+// A handler that gives the patient a new stay record while the walk runs:
+// the walk goes on over its copy and removes from the record it started
+// with, which it keeps alive.
+TEST_F(ActionCountdownTest, AStayRecordReplacedByAHandlerDuringTheWalkIsKeptUntilItEnds) {
+  Run();
+  const Ptr<ActionData> first = Start("EX_A", 1);
+  const Ptr<ActionData> second = Start("EX_B", 1);
+  std::weak_ptr<ERHistory> old = patient->GetERHistroy();
+  manager->OnActionFinished.Add([&](ActionManager*, ActionManager::ActionEventArgs& e) {
+    if (e.Action == first) patient->Patient_Data()->SetHistory(std::make_shared<ERHistory>());
+  });
+  GameSeconds(1);
+  EXPECT_TRUE(old.expired()) << "let go once the walk has ended";
+  EXPECT_EQ(first->State(), ActionStates::Completed);
+  EXPECT_EQ(second->State(), ActionStates::Completed);
+  EXPECT_EQ(amtest::Ids(Stay(patient).FinishedActions), (std::vector<std::string>{"1"}));
 }
 
 TEST_F(ActionCountdownTest, AnIndefiniteActionEndsOnlyByAbort) {
