@@ -4,7 +4,9 @@
 
 #include "baselib/SaveGame.h"
 #include "care/ActionManager.h"
+#include "care/AutoSolver.h"
 #include "care/BudgetManager.h"
+#include "care/CareJobs.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
 #include "care/NurseManagerLogic.h"
@@ -26,6 +28,7 @@ void RegisterCareTypes() {
     platform::TypeRegistry::Global().AddModule("care_services", [](platform::TypeModule& m) {
       m.Class<BudgetManager>("BudgetManager").NoFactory();
       m.Class<DoctorManager>("DoctorManager").NoFactory();
+      m.Class<AutoSolver>("AutoSolver").NoFactory();
       m.Class<DoctorController>("DoctorController").NoFactory().Base<KOVANT_NPC>();
       ActionManager::Describe(m);
       // The staff characters and the step that performs their case actions.
@@ -33,6 +36,8 @@ void RegisterCareTypes() {
       Nurse::Describe(m);
       Specialist::Describe(m);
       PractitionerAction::Describe(m);
+      // The care jobs of the pools and the small staff actions.
+      DescribeCareJobs(m);
       // The staff job pools.
       NurseManagerLogic::Describe(m);
       SpecialistManager::Describe(m);

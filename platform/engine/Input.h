@@ -11,7 +11,7 @@
 namespace platform::engine {
 
 // The keys the game asks for.
-enum class KeyCode { F8 = 0 };
+enum class KeyCode { F8 = 0, Escape = 1 };
 
 // The keyboard as the game reads it: whether a key went down this frame.
 // The headless build has no keyboard; a press is made by PressKeyForFrame
@@ -31,7 +31,7 @@ public:
   static void Reset() { Pressed().fill(0); }
 
 private:
-  static constexpr std::size_t kKeyCount = 1;
+  static constexpr std::size_t kKeyCount = 2;
   static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
   static std::array<std::int64_t, kKeyCount>& Pressed() {
     static std::array<std::int64_t, kKeyCount> pressed{};
