@@ -3,7 +3,7 @@
 // One game second of the shipped scenario with 10 patients in beds (as many
 // as the level has bed spots in its treatment and shock rooms, when fewer;
 // the output says so). The scene is the scenario run's: the shipped level
-// with its clock, registries, spawner and nurse pool of one nurse, the score
+// with its clock, registries, spawner and ward staff, the score
 // keeping, the budget, the headless front end and a running ScenarioManager
 // playing the shipped scenario's record with its level objectives (its
 // condition/action pairs dropped, so that nobody is spawned during the
@@ -42,7 +42,6 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/scenario/PlayFrontEnd.h"
-#include "app/scenario/PlayNursePool.h"
 #include "app/scenario/PlayerDoctor.h"
 #include "app/scenario/ScenarioRun.h"
 #include "baselib/TimeManager.h"
@@ -178,20 +177,12 @@ void Build(Scene& s) {
   // The objectives stay; the pairs (the spawn and its end) go.
   scenario->ScenarioActions.clear();
 
-  // The scene of the scenario run: the nurse pool of one nurse, the
-  // player's doctor from the scenario's doctor template, the score keeping
-  // and the spawner (which spawns nothing: the scenario's case list is
-  // empty). The patients get bare models: they are made here, not by the
-  // spawner.
-  play::RegisterPlayNurseContent();
+  // The scene of the scenario run: the level's ward staff, the player's
+  // doctor from the scenario's doctor template, the score keeping and the
+  // spawner (which spawns nothing: the scenario's case list is empty). The
+  // patients get bare models: they are made here, not by the spawner.
   play::RegisterPlayerDoctorTemplate();
-  s.scene = play::PlayScene::Build(folder, play::PlayScene::Models::Bare, play::PlayScene::Visitors::None,
-                                   [](engine::GameObject& nurses, const HospitalLevel& level) -> INurseManagerLogic* {
-                                     auto* pool = nurses.AddComponent<play::PlayNursePool>();
-                                     if (const MoveTarget* reception = level.moveTargetPatients.Get())
-                                       pool->SetNursePlace(reception->GetTransform()->Position());
-                                     return pool;
-                                   });
+  s.scene = play::PlayScene::Build(folder, play::PlayScene::Models::Bare, play::PlayScene::Visitors::None);
   s.scene->AddScoreKeeping();
   s.scene->AddScenarioSpawner();
   s.manager = engine::GameObject::Create("ScenarioManager")->AddComponent<ScenarioManager>();

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: notaufnahme [info] [--content <folder>]\n"
     "       notaufnahme play [<case>] [--seconds <n>] [--order <second>:<kind>:<id>]...\n"
-    "                        [--no-orders] [--seed <n>] [--verbose] [--content <folder>]\n"
+    "                        [--no-orders] [--budget <n>] [--seed <n>] [--verbose] [--content <folder>]\n"
     "       notaufnahme report <session.xml> [--csv]\n"
     "       notaufnahme boot [<case>] ... (the options of play)\n"
     "       notaufnahme walk [--content <folder>]\n"
@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  kinds: ask, exam, treat, lab, drug, diag, transfer, the seconds counted from the\n"
     "  patient's entering the bed; without --order the case's course\n"
     "  (courses/<case>.txt of the content folder, one order a line) is played\n"
-    "  (--no-orders plays none).\n";
+    "  (--no-orders plays none). --budget sets the budget before the first order\n"
+    "  (default 1000).\n";
 
 // A wrong call: what is wrong with which argument, then the usage.
 int WrongCall(std::ostream& err, const std::string& what) {
@@ -187,7 +188,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Call& cal
       call.command = arg;
       continue;
     }
-    const bool takesValue = arg == "--content" || arg == "--seconds" || arg == "--seed" || arg == "--order";
+    const bool takesValue =
+        arg == "--content" || arg == "--seconds" || arg == "--seed" || arg == "--order" || arg == "--budget";
     if (takesValue && i + 1 >= args.size()) return arg + ": the value is missing";
     if (arg != "--content" && arg.starts_with("--") && !call.playOption) call.playOption = arg;
     if (arg == "--content") {
@@ -196,6 +198,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Call& cal
       if (auto wrong = ReadCount(arg, args[++i], call.options.seconds)) return wrong;
     } else if (arg == "--seed") {
       if (auto wrong = ReadSeed(arg, args[++i], call.options.seed)) return wrong;
+    } else if (arg == "--budget") {
+      if (auto wrong = ReadCount(arg, args[++i], call.options.budget)) return wrong;
     } else if (arg == "--order") {
       const std::string& text = args[++i];
       const auto order = play::ParseOrder(text);

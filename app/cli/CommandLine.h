@@ -15,6 +15,8 @@ namespace cli {
 //                                    start-up content files exist
 //   notaufnahme play [case] ...      plays a case of the content folder
 //                                    headless and prints its course
+//                                    (--budget N: the budget before the
+//                                    first order, default 1000)
 //   notaufnahme report <session.xml> [--csv]
 //                                    prints the reports of a saved session
 //   notaufnahme boot [case] ...      boots as the game does (start-up

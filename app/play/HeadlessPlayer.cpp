@@ -11,7 +11,9 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
 #include "app/play/RunSetup.h"
+#include "app/play/WardLog.h"
 #include "baselib/TimeManager.h"
+#include "care/BudgetManager.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/PatientData.h"
@@ -48,38 +50,6 @@ namespace {
 constexpr const char* kTakenOver = " übernommen.";
 constexpr std::int32_t kTakeOverPoints = 100;
 
-// "[  31] " for game second 31.
-std::string Stamp(int ts) {
-  std::ostringstream s;
-  s << "[" << std::setw(4) << ts << "] ";
-  return s.str();
-}
-
-// Continuation lines of a multi-line text are indented under the first.
-std::string Indented(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    // An empty line stays empty.
-    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] != '\n') out += "              ";
-  }
-  while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
-  return out;
-}
-
-// A result text as the case file shows it: a categorised text one category
-// per line, any other text as it is.
-std::vector<std::string> ResultLines(const std::string& text) {
-  std::vector<std::string> lines;
-  if (text.find('~') != std::string::npos) {
-    for (const auto& pair : ActionResult::GetCategorisedResult(text))
-      lines.push_back(platform::TextOf(pair->First()) + ": " + platform::TextOf(pair->Second()));
-  } else if (!text.empty()) {
-    lines.push_back(Indented(text));
-  }
-  return lines;
-}
-
 const char* SkinWord(SkinColors c) {
   switch (c) {
     case SkinColors::Unchanged: return "Unchanged";
@@ -93,7 +63,10 @@ const char* SkinWord(SkinColors c) {
 // Prints what the case engine says while one patient plays.
 class Printer {
 public:
-  Printer(std::ostream& out, PatientPlay& patient) : m_out(out), m_patient(patient) {}
+  // The lines are stamped with the clock's second as it is when they are
+  // printed.
+  Printer(std::ostream& out, PatientPlay& patient, const TimeManager& clock)
+      : m_out(out), m_patient(patient), m_clock(clock) {}
   ~Printer() {
     if (m_ledgerListener != 0)
       platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(m_ledgerListener);
@@ -107,7 +80,7 @@ public:
     m_ledgerListener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
         [this](const ScoreManager::GameScoreData& entry) {
           std::ostringstream line;
-          line << Stamp(m_ts) << "score    " << (entry.Points >= 0 ? "+" : "") << entry.Points << "  "
+          line << Stamp(Now()) << "score    " << (entry.Points >= 0 ? "+" : "") << entry.Points << "  "
                << Indented(entry.Text) << "\n";
           // What an order books is printed after the order.
           if (m_holding)
@@ -117,8 +90,22 @@ public:
         });
   }
 
-  // The ledger entries from here to the order's printing follow its lines.
+  // The ledger entries, actions and budget changes from here to the
+  // order's printing follow its lines.
   void BeginOrder() { m_holding = true; }
+
+  // One line of the action log (kind, text, further lines indented).
+  void Emit(const std::string& kind, const std::string& text, const std::vector<std::string>& more) {
+    std::string padded = kind;
+    if (padded.size() < 8) padded.resize(8, ' ');
+    std::ostringstream line;
+    line << Stamp(Now()) << padded << " " << text << "\n";
+    for (const std::string& l : more) line << "              " << l << "\n";
+    if (m_holding)
+      m_held += line.str();
+    else
+      m_out << line.str();
+  }
 
   // Listens to every machine and to the patient events after the patient's
   // own handlers, which stay in place.
@@ -138,10 +125,10 @@ public:
     });
   }
 
-  void SetTime(int ts) { m_ts = ts; }
+  int Now() const { return m_clock.TimeStamp(); }
 
   void StateEntered(const std::string& machine, const Ptr<StateData>& state, const Ptr<TransitionData>& t) {
-    m_out << Stamp(m_ts) << "state    " << machine << " -> " << platform::TextOf(state->Name());
+    m_out << Stamp(Now()) << "state    " << machine << " -> " << platform::TextOf(state->Name());
     if (t) {
       m_out << "  (transition " << platform::TextOf(t->ID());
       if (!platform::IsNullOrEmpty(t->Name())) m_out << " \"" << *t->Name() << "\"";
@@ -152,14 +139,14 @@ public:
     m_out << "\n";
     // The game shows a state's extra points when the doctor is at the bed.
     if (const Ptr<ExtraPoints>& extra = state->ExtraPoints(); extra && extra->Points() != 0) {
-      m_out << Stamp(m_ts) << "extra    " << (extra->Points() > 0 ? "+" : "") << extra->Points() << " points  "
+      m_out << Stamp(Now()) << "extra    " << (extra->Points() > 0 ? "+" : "") << extra->Points() << " points  "
             << Indented(m_patient.ScriptInterpreter().ParseString(extra->Text(), true)) << "\n";
     }
   }
 
   void PatientEvent(SM_PatientState e) {
     PatientData& p = *m_patient.Patient();
-    m_out << Stamp(m_ts) << "event    " << SM_PatientStateName(e);
+    m_out << Stamp(Now()) << "event    " << SM_PatientStateName(e);
     switch (e) {
       case SM_PatientState::Consciousness: m_out << (p.IsConcious() ? ": conscious" : ": unconscious"); break;
       case SM_PatientState::SkinColor: m_out << ": " << SkinWord(p.SkinColor()); break;
@@ -176,11 +163,11 @@ public:
     if (bed == m_bed) return;
     m_bed = bed;
     if (bed == nullptr) {
-      m_out << Stamp(m_ts) << "bed      left the bed\n";
+      m_out << Stamp(Now()) << "bed      left the bed\n";
       return;
     }
     const Room* room = m_patient.Controller().CurrentRoom();
-    m_out << Stamp(m_ts) << "bed      \"" << bed->GetGameObject()->Name() << "\"";
+    m_out << Stamp(Now()) << "bed      \"" << bed->GetGameObject()->Name() << "\"";
     if (room != nullptr) m_out << " in " << room->RoomName;
     m_out << "\n";
   }
@@ -190,12 +177,12 @@ public:
     while (!queue.empty()) {
       const Ptr<NotificationData> note = queue.front();
       queue.pop_front();
-      if (note) m_out << Stamp(m_ts) << "message  " << Indented(platform::TextOf(note->Text())) << "\n";
+      if (note) m_out << Stamp(Now()) << "message  " << Indented(platform::TextOf(note->Text())) << "\n";
     }
   }
 
   void Order(const PlayerOrder& order, const OrderOutcome& o) {
-    m_out << Stamp(m_ts) << "order    " << OrderKindWord(order.kind) << " " << order.id;
+    m_out << Stamp(Now()) << "order    " << OrderKindWord(order.kind) << " " << order.id;
     if (!o.name.empty()) m_out << " \"" << o.name << "\"";
     m_out << "\n";
     for (const std::string& line : ResultLines(o.text)) m_out << "              " << line << "\n";
@@ -204,7 +191,7 @@ public:
     m_held.clear();
     // Questions, diagnoses and transfers score through the ledger.
     if (!o.action) return;
-    m_out << Stamp(m_ts) << "points   " << (o.points >= 0 ? "+" : "") << o.points;
+    m_out << Stamp(Now()) << "points   " << (o.points >= 0 ? "+" : "") << o.points;
     if (o.score && o.graded) m_out << ", " << CorrectnessWord(o.score->Correct());
     if (o.score) m_out << "  (score entry \"" << platform::TextOf(o.score->Info()) << "\")";
     m_out << "\n";
@@ -213,7 +200,7 @@ public:
 
   // The end of a run of questions: the anamnesis tab's score entry.
   void Anamnesis(const ScoreData& entry, std::size_t questions) {
-    m_out << Stamp(m_ts) << "anamnesis " << questions << (questions == 1 ? " question" : " questions") << ", "
+    m_out << Stamp(Now()) << "anamnesis " << questions << (questions == 1 ? " question" : " questions") << ", "
           << CorrectnessWord(entry.Correct()) << "  (score entry \"" << platform::TextOf(entry.Info()) << "\")\n";
   }
 
@@ -222,7 +209,7 @@ public:
   void Departure(PatientController& controller, const FinishedCasesManager* finished) {
     const Ptr<PatientData> data = controller.Patient_Data();
     const ERHistory& stay = *data->History();
-    m_out << Stamp(m_ts) << "departure \"" << platform::TextOf(stay.TransferTo) << "\"";
+    m_out << Stamp(Now()) << "departure \"" << platform::TextOf(stay.TransferTo) << "\"";
     for (auto it = stay.Score.rbegin(); it != stay.Score.rend(); ++it) {
       const ScoreData& entry = **it;
       if (entry.ActionType() != ActionTypes::Transfer && entry.ActionType() != ActionTypes::CaseComplete) continue;
@@ -236,17 +223,17 @@ public:
     const Ptr<CaseResultData> sheet = sheetCase ? sheetCase->CaseResult() : nullptr;
     if (sheet) {
       const auto stars = [](const Ptr<StarRatingData>& r) { return r ? r->Points() : 0; };
-      m_out << Stamp(m_ts) << "released at " << sheetCase->TimeOfRelease() << ", case "
+      m_out << Stamp(Now()) << "released at " << sheetCase->TimeOfRelease() << ", case "
             << (sheet->CaseFinished() ? "finished" : "not finished") << "\n";
-      m_out << Stamp(m_ts) << "ratings  anamnesis " << stars(sheet->AnamnesisScore()) << ", physical examination "
+      m_out << Stamp(Now()) << "ratings  anamnesis " << stars(sheet->AnamnesisScore()) << ", physical examination "
             << stars(sheet->PhysicalExamScore()) << ", diagnosis " << stars(sheet->DiagnosisScore())
             << ", transfer " << stars(sheet->TransferScore()) << ", case completed "
             << stars(sheet->CaseCompletedScore()) << "\n";
     } else {
-      m_out << Stamp(m_ts) << "ratings  none (the finished cases hold no sheet of the case)\n";
+      m_out << Stamp(Now()) << "ratings  none (the finished cases hold no sheet of the case)\n";
     }
     if (Exit* exit = Exit::Find()) {
-      m_out << Stamp(m_ts) << "Solve    " << Indented(exit->DisplayCorrectActions(&controller)) << "\n";
+      m_out << Stamp(Now()) << "Solve    " << Indented(exit->DisplayCorrectActions(&controller)) << "\n";
     }
   }
 
@@ -255,7 +242,7 @@ public:
 private:
   std::ostream& m_out;
   PatientPlay& m_patient;
-  int m_ts = 0;
+  const TimeManager& m_clock;
   int m_points = 0;
   const ::Bed* m_bed = nullptr;
   platform::engine::SignalListenerId m_ledgerListener = 0;
@@ -341,7 +328,13 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     if (!platform::IsNullOrEmpty(p.ShortInfo()))
       out << "         " << Indented(platform::TextOf(p.ShortInfo())) << "\n";
 
-    Printer printer(out, patient);
+    Printer printer(out, patient, scene->Clock());
+    ActionLog actions([&printer](const std::string& kind, const std::string& text,
+                                 const std::vector<std::string>& more) { printer.Emit(kind, text, more); });
+    // The player's budget before anything is ordered: a credit of what the
+    // scene's budget (0) lacks.
+    if (BudgetManager* budget = scene->Budget(); budget != nullptr && budget->CurrentBudget() != options.budget)
+      budget->IncreaseBudget(options.budget - budget->CurrentBudget());
     const int start = scene->Clock().TimeStamp();
     // The start states were entered while the engine was built, before any
     // handler could listen; list them from the machines.
@@ -367,7 +360,6 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     bool departed = false;
     std::exception_ptr refused;
     applyOrders = [&](int ts) {
-      printer.SetTime(ts);
       if (departed || inBedSince < 0) return;
       try {
         for (; !departed && next < orders.size() && inBedSince + orders[next].second <= ts; ++next) {
@@ -398,7 +390,6 @@ int PlayPrototype(const PlayOptions& options, const PlayContent& content, const 
     };
     while (!refused && !departed && scene->Clock().TimeStamp() < options.seconds) {
       PlayScene::Frame();
-      printer.SetTime(scene->Clock().TimeStamp());
       printer.WatchBed();
       if (inBedSince < 0 && controller->Bed() != nullptr) inBedSince = scene->Clock().TimeStamp();
       printer.DrainMessages();

@@ -20,7 +20,10 @@ struct PlayOptions {
   // The case folder name under "cases".
   std::string caseName;
   // Game seconds to play (the loop runs seconds 1 .. seconds).
-  int seconds = 600;
+  int seconds = 1800;
+  // The scene's budget before the first order (the budget manager is
+  // credited the difference to its start of 0).
+  int budget = 1000;
   // The player's orders, applied at their second before that second's tick.
   std::vector<PlayerOrder> orders;
   // Seed of every random source of the run, so that a run repeats.
@@ -56,9 +59,15 @@ int PlayCase(const PlayOptions& options, std::ostream& out, std::ostream& err);
 // with one score entry, a transfer books the destination's result and sends
 // the patient out (PatientManager::TransferToStation); a transfer the exit
 // takes ends the run after the departure record, the finished case's
-// ratings and the debrief ("Solve"). Prints every state entry, message,
-// order result with its score entry, ledger entry, patient event, the bed
-// the patient lies in, and at the end the state listing, the score and the
+// ratings and the debrief ("Solve"). The orders go through the patient's
+// action manager and take their catalogue durations on the game clock:
+// the doctor's own and the lab orders start at once, the others wait for a
+// ward nurse (or the specialist) of the level's staff. The scene's budget
+// is set to options.budget before the patient comes. Prints every state
+// entry, message, order with its points and score entry, action queued,
+// started (by whom), finished (with its result text) and aborted (the
+// ActionLog), budget change, ledger entry, patient event, the bed the
+// patient lies in, and at the end the state listing, the score and the
 // shown vital signs. The caller seeds the random sources and routes the
 // log.
 int PlayPrototype(const PlayOptions& options, const PlayContent& content, const Case& prototype, std::ostream& out,

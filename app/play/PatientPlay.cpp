@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "care/ActionManager.h"
 #include "characters/NPC.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseRecordTypes.h"
@@ -184,16 +185,27 @@ void PatientPlay::Perform(OrderOutcome& out, const Ptr<ActionData>& action) {
   // The player's doctor's persistent ID marks what the player ordered.
   const std::string by = m_doctor != nullptr && !m_doctor->ID.empty() ? m_doctor->ID : std::string(kDoctorId);
   action->SetOrderedBy(by);
-  action->SetDoneBy(by);
-  // The manager starts it, gives it its result, scores and pays it, and
-  // files it finished.
-  ActionManagerAccess::PerformActionOnPatient(m_patient.GetGameObject(), action, m_doctor);
+  const Practitioners practitioner = action->Practitioner();
+  if (practitioner == Practitioners::Doctor || practitioner == Practitioners::Lab) {
+    // The doctor performs it himself: the manager starts it and fixes its
+    // result, scores and pays it.
+    action->SetDoneBy(by);
+    ActionManagerAccess::PerformActionOnPatient(m_patient.GetGameObject(), action, m_doctor);
+  } else {
+    // Staff perform it: the manager fixes its result, scores and pays it as
+    // it queues it in the staff's pool.
+    auto* manager = m_patient.GetComponent<ActionManager>();
+    if (manager == nullptr)
+      throw platform::InvalidOperationException("The patient [" + m_patient.Info() +
+                                                "] has no action manager to queue the action [" +
+                                                platform::TextOf(action->ID()) + "]");
+    if (!manager->QueueAction(action, m_doctor)) return;
+  }
   Ptr<ActionResult> result = action->Result();
   if (!result) {
     result = std::make_shared<ActionResult>();
     action->SetResult(result);
   }
-  out.text = platform::TextOf(result->Text());
   ERHistory& stay = *Patient()->History();
   out.score = std::make_shared<ScoreData>(action, result->DefaultScore());
   stay.Score.push_back(out.score);
@@ -206,6 +218,7 @@ void PatientPlay::Perform(OrderOutcome& out, const Ptr<ActionData>& action) {
 OrderOutcome PatientPlay::GiveDrug(const std::string& id, int ts) {
   const Ptr<MedicinalTreatment> treatment = FindDrugTreatment(*m_content.Catalogue(), id);
   OrderOutcome out = FileAction(treatment, ts);
+  if (!out.action) return out;  // refused by the action manager
   // A drug of a required group answers under the drug's own id; the group,
   // not the result, grades it.
   const Str drugID = treatment->Drug ? treatment->Drug->ID() : Str();
@@ -233,9 +246,9 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int) {
     if (!text) {
       if (Ptr<ActionResult> r = ResultOf(info.ID())) text = Expand(r->Text());
     }
+    // Each measurement counts down its own duration from the start.
     auto m = std::make_shared<LabMeasurement>(info.ID(), info.Duration, text, info.Costs);
     m->MarkRed = red;
-    m->TimeLeft = 0;
     if (!out.text.empty()) out.text += "; ";
     out.text += platform::TextOf(info.Name()) + " " + platform::TextOf(text) + (red ? " (!)" : "");
     return m;
@@ -255,7 +268,10 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int) {
       duration = std::max(duration, info->Duration);
       costs += info->Costs;
     }
-    order->Profiles.push_back(std::make_shared<LabProfileMeasurement>(profile->ID(), duration, std::move(labs), costs));
+    auto measured = std::make_shared<LabProfileMeasurement>(profile->ID(), duration, std::move(labs), costs);
+    // The profile counts down with its longest measurement.
+    measured->TimeLeft = duration;
+    order->Profiles.push_back(std::move(measured));
     order->SetCosts(costs);
     order->SetDuration(duration);
     out.name = platform::TextOf(profile->Name());
@@ -270,10 +286,10 @@ OrderOutcome PatientPlay::OrderLab(const std::string& id, int) {
   if (platform::IsNullOrEmpty(order->RuntimeID()))
     throw platform::InvalidOperationException("The action manager of the patient [" + m_patient.Info() +
                                               "] did not take the lab order [" + id + "]");
-  // The lab tab shows the measured values, whatever result the order got.
-  std::string measured = std::move(out.text);
+  // The values are known once the order finishes (the action log prints
+  // them then, LabValuesText).
+  out.text.clear();
   Perform(out, order);
-  out.text = std::move(measured);
   return out;
 }
 
@@ -349,6 +365,23 @@ OrderOutcome PatientPlay::Transfer(const std::string& id, int) {
     ledger->AddPatientScore(&m_patient, out.text, PointsOf(out.result), false);
   out.transferred = m_registry != nullptr && m_registry->TransferToStation(&m_patient, id);
   return out;
+}
+
+std::string LabValuesText(const LabExamination& order, const MedicalData& catalogue) {
+  std::string text;
+  const auto add = [&](const Ptr<LabMeasurement>& m) {
+    if (!m) return;
+    std::string name;
+    if (const Ptr<LabInfo> info = catalogue.GetMeasurementInfo(m->ID)) name = platform::TextOf(info->Name());
+    if (name.empty()) name = platform::TextOf(m->ID);
+    if (!text.empty()) text += "; ";
+    text += name + " " + platform::TextOf(m->Result) + (m->MarkRed ? " (!)" : "");
+  };
+  for (const Ptr<LabMeasurement>& m : order.Labs) add(m);
+  for (const Ptr<LabProfileMeasurement>& profile : order.Profiles)
+    if (profile)
+      for (const Ptr<LabMeasurement>& m : profile->Labs) add(m);
+  return text;
 }
 
 const char* CorrectnessWord(Correctness c) {

@@ -18,6 +18,8 @@ class ActionData;
 class ActionResult;
 class AnamnesisData;
 class Interpreter;
+class LabExamination;
+class MedicalData;
 class NPC;
 class PatientController;
 class PatientManager;
@@ -26,11 +28,13 @@ class ScoreData;
 
 namespace play {
 
-// The outcome of one order: the action filed in the stay record (null for a
-// question or a diagnosis), the result the case engine (else the catalogue)
-// gave it, with its text expanded, and the score entry. The points are the
-// result's: weighted by the patient's mood for the first order of an id by
-// the player's doctor, 0 for a repeated one.
+// The outcome of one order: the action handed to the action manager (null
+// for a question, a diagnosis, a transfer, or an action the manager
+// refused), the result the case engine (else the catalogue) gave it when it
+// was queued or started, and the score entry. The points are the result's:
+// weighted by the patient's mood for the first order of an id by the
+// player's doctor, 0 for a repeated one. The result's text is expanded when
+// the action finishes, on the game clock.
 struct OrderOutcome {
   std::string name;  // display name of the ordered id (catalogue table)
   Ptr<ActionData> action;
@@ -40,18 +44,24 @@ struct OrderOutcome {
   // The grade of the score entry comes from the case (an authored result,
   // or the diagnosis check), not from a result the engine built.
   bool graded = false;
-  std::string text;  // the expanded result text, the answer, or a refusal
+  std::string text;  // the answer, or a refusal; empty for an action
   // A transfer the exit took.
   bool transferred = false;
 };
 
 // The player's orders at the bed of one patient of the hospital, against
 // the shipped catalogue, handed over as the patient menu hands them: a
-// catalogue action as a registered copy performed by the patient's action
-// manager with the doctor as orderer, a lab order registered and performed
-// at once; the manager fixes the result, scores, pays and files it. Nothing
-// of the patient's course is made up here: states, messages, results and
-// points all come from the patient's case engine or the catalogue.
+// catalogue action as a registered copy; one of the practitioner Doctor is
+// performed by the player's doctor (OrderedBy and DoneBy the doctor's id,
+// PerformActionOnPatient with the doctor), any other is queued by the
+// patient's action manager with the doctor as orderer (QueueAction), for a
+// ward nurse or, for a specialist action, the specialist the specialist
+// manager spawns; a lab order is registered and performed by the doctor at
+// once. The manager fixes the result, scores and pays it when it is queued
+// or started, counts it down over its catalogue Duration on the game clock
+// and files it. Nothing of the patient's course is made up here: states,
+// messages, results and points all come from the patient's case engine or
+// the catalogue.
 class PatientPlay {
 public:
   // The patient has its case bound (PatientController::SetCase). The
@@ -65,7 +75,8 @@ public:
   // platform::ArgumentException when the catalogue has no entry of that id
   // for the kind, and with platform::InvalidOperationException before the
   // patient's case engine runs or when the patient has no action manager
-  // (which then logs the error).
+  // (which then logs the error). An action the manager refuses to queue
+  // (logged by it) gives an outcome without action and without score entry.
   OrderOutcome Apply(const PlayerOrder& order, int ts);
 
   // Fails as Apply does on the first order whose id the catalogue (or the
@@ -91,9 +102,9 @@ public:
 private:
   // Hands a registered copy of the catalogue action to the action manager.
   OrderOutcome FileAction(const Ptr<ActionData>& templ, int ts);
-  // Has the registered action ordered by the doctor and performed by the
-  // patient's action manager (which files it finished at once), then books
-  // its score entry.
+  // Has the registered action ordered by the doctor and performed by him
+  // (Doctor and Lab actions) or queued for staff, then books its score
+  // entry.
   void Perform(OrderOutcome& out, const Ptr<ActionData>& action);
   OrderOutcome GiveDrug(const std::string& id, int ts);
   OrderOutcome OrderLab(const std::string& id, int ts);
@@ -114,6 +125,11 @@ private:
   // The anamnesis record of the current run of questions; none between runs.
   Ptr<AnamnesisData> m_anamnesis;
 };
+
+// The measured values of a lab order as the lab tab shows them: "<name>
+// <value>" per single lab and per lab of its profiles, "; " between them,
+// " (!)" after a value out of the norm; the names are the catalogue's.
+std::string LabValuesText(const LabExamination& order, const MedicalData& catalogue);
 
 // The grade's name as the programs print it ("Perfect" … "VeryWrong").
 const char* CorrectnessWord(Correctness grade);

@@ -1,9 +1,10 @@
 #include "app/play/PlayScene.h"
 
 #include <functional>
+#include <optional>
 
-#include "app/play/PlayActionManager.h"
 #include "app/play/PlayDoctor.h"
+#include "app/play/PlayJobs.h"
 #include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -14,7 +15,12 @@
 #include "casedata/records/PatientData.h"
 #include "casedata/records/ScenarioData.h"
 #include "care/BudgetManager.h"
+#include "care/CareContent.h"
 #include "care/DoctorManager.h"
+#include "care/MedicalDevicesController.h"
+#include "care/MedicalDevicesData.h"
+#include "care/NurseManagerLogic.h"
+#include "care/SpecialistManager.h"
 #include "characters/ModelDefintion.h"
 #include "characters/ModelManager.h"
 #include "characters/PatientProperties.h"
@@ -33,6 +39,7 @@
 #include "hospital/PatientManager.h"
 #include "hospital/PatientModelCatalogue.h"
 #include "hospital/PatientSpawnManager.h"
+#include "hospital/NurseManager.h"
 #include "hospital/PatientTypes.h"
 #include "hospital/PorterTypes.h"
 #include "hospital/RoomTypes.h"
@@ -87,9 +94,21 @@ PlayScene::~PlayScene() {
   // not find it.
   if (IdleTargetManager* idle = m_level.idleTargets.Get())
     platform::engine::Object::DestroyImmediate(idle);
+  // So do the patients' bedside devices and the staff pools (the ward's and
+  // the specialists'): they leave the bus with their destruction hooks.
+  if (UniqueIDManager* registry = UniqueIDManager::Existing()) {
+    for (PatientController* patient : registry->GetUniqueIDComponents<PatientController>())
+      for (MedicalDevicesController* devices : patient->GetComponentsInChildren<MedicalDevicesController>(true))
+        platform::engine::Object::DestroyImmediate(devices);
+    for (NurseManagerLogic* pool : registry->GetUniqueIDComponents<NurseManagerLogic>())
+      platform::engine::Object::DestroyImmediate(pool);
+  }
   m_doctor.reset();
-  // The registry and the budget leave the game core's services with their
-  // destruction hooks; the engine's reset would not run them.
+  // The registry, the budget and the specialist manager leave the services
+  // they are registered as with their destruction hooks; the engine's reset
+  // would not run them.
+  if (SpecialistManager* specialists = m_staff.specialists.Get())
+    platform::engine::Object::DestroyImmediate(specialists);
   if (DoctorManager* doctors = m_doctors.Get()) platform::engine::Object::DestroyImmediate(doctors);
   if (BudgetManager* budget = m_budget.Get()) platform::engine::Object::DestroyImmediate(budget);
 }
@@ -116,11 +135,6 @@ PlayDoctor& PlayScene::AddPlayer() {
 }
 
 std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors) {
-  return Build(contentFolder, models, visitors, {});
-}
-
-std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Models models, Visitors visitors,
-                                            const PoolMaker& makePool) {
   using platform::engine::GameObject;
   std::unique_ptr<PlayScene> scene(new PlayScene());
   RegisterRoomTypes();
@@ -131,7 +145,12 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterExternalRoomTypes();
   RegisterCrowdContent();
   RegisterPatientTypes();
-  PlayActionManager::AddToPatientTemplate();
+  // The staff's templates and types, then what every patient carries: the
+  // action manager and, with a devices file, the bedside devices.
+  RegisterCareContent();
+  const std::optional<MedicalDevicesContent> devices = LoadMedicalDevices(contentFolder);
+  AddCareToPatients(devices ? &*devices : nullptr);
+  RegisterPlayJobs();
   if (models == Models::Bare)
     AddBareModelToPatients();
   else
@@ -150,9 +169,18 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_level = LoadHospitalLevel(contentFolder);
   scene->m_clock = GameObject::Create("TimeManager")->AddComponent<TimeManager>();
   scene->m_registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
-  GameObject* nurses = GameObject::Create("NurseManager");
-  scene->m_pool = makePool ? makePool(*nurses, scene->m_level) : nurses->AddComponent<PlayWardPool>();
-  nurses->AddComponent<NurseManager>()->NurseManagerLogic = scene->m_pool;
+  if (scene->m_level.staff) {
+    scene->m_staff = BuildWardStaff(*scene->m_level.staff);
+  } else {
+    // A level without staff: the ward pool alone, as BuildWardStaff makes
+    // it, without nurses.
+    GameObject* nurses = GameObject::Create("NurseManager");
+    auto* pool = nurses->AddComponent<NurseManagerLogic>();
+    auto* manager = nurses->AddComponent<NurseManager>();
+    manager->NurseManagerLogic = pool;
+    scene->m_staff.pool = pool;
+    scene->m_staff.manager = manager;
+  }
   scene->m_level.ConfigureRegistry(*scene->m_registry);
   // The crowd starts with the first frame: without visitors it spawns
   // nobody.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The hospital scene of the headless programs: the shipped level with its
-// game clock, identity registry, patient registry and ward pool, and the
+// game clock, identity registry, patient registry and ward staff, and the
 // patients made in it from a case prototype.
 
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/play/PlayContent.h"
+#include "care/WardStaff.h"
 #include "hospital/HospitalLevel.h"
-#include "hospital/NurseManager.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Vector3.h"
 
@@ -35,27 +35,21 @@ namespace play {
 
 class PlayDoctor;
 
-// The ward pool of the headless programs: keeps the jobs it is given (no
-// nurse takes them yet) and has no nurses.
-class PlayWardPool : public INurseManagerLogic {
-public:
-  std::vector<Ptr<NPCAction>> jobs;
-  void AddJob(Ptr<NPCAction> job) override { jobs.push_back(std::move(job)); }
-  std::vector<Staff*> AssignedNurses() const override { return {}; }
-};
-
 // The hospital scene: registers the hospital's classes and templates (the
-// patient with the headless action manager, the bed, the porter, the
-// fixtures, the external rooms, the visitor), makes the doctor registry and
-// the budget (the scene's DoctorManager and BudgetManager, at 0), the game
-// clock, the patient registry and the ward pool, and builds the shipped
-// level from the content folder. The objects have started when Build
-// returns (one frame has run; in a new game the spots' first beds stand).
-// Main thread only.
+// patient with the care library's action manager and bedside devices, the
+// bed, the porter, the fixtures, the external rooms, the visitor, the
+// staff), the stand-in job makers (RegisterPlayJobs), makes the doctor
+// registry and the budget (the scene's DoctorManager and BudgetManager, at
+// 0), the game clock and the patient registry, builds the shipped level
+// from the content folder and the ward's staff the level describes
+// (BuildWardStaff: the ward pool with its nurses and the specialist
+// manager; a level without staff gets a ward pool without nurses). The
+// objects have started when Build returns (one frame has run; in a new
+// game the spots' first beds stand). Main thread only.
 class PlayScene {
 public:
-  // Destroys the doctor registry and the budget at once, so that neither
-  // stays registered as the game core's service past the scene.
+  // Destroys the doctor registry, the budget and the specialist manager at
+  // once, so that none stays registered as a service past the scene.
   ~PlayScene();
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;
@@ -85,18 +79,11 @@ public:
   // Builds the scene; the level's reader error (naming its file) passes to
   // the caller, and nothing of the level is made then. With
   // Models::Catalogue or Visitors::Crowd the catalogue is read into the
-  // scene's ModelManager too (its reader error passes likewise).
+  // scene's ModelManager too (its reader error passes likewise). A devices
+  // file that does not read is logged (naming it) and the patients get no
+  // bedside devices.
   static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models = Models::Bare,
                                           Visitors visitors = Visitors::None);
-
-  // Makes the ward's nurse pool on the nurse manager's object and answers
-  // it (the nurse manager's logic); the level is built and not started.
-  using PoolMaker =
-      std::function<INurseManagerLogic*(platform::engine::GameObject& nurses, const HospitalLevel& level)>;
-  // The same with another nurse pool than PlayWardPool (made by makePool;
-  // an empty maker makes the PlayWardPool).
-  static std::unique_ptr<PlayScene> Build(const std::string& contentFolder, Models models, Visitors visitors,
-                                          const PoolMaker& makePool);
 
   // The spawner of the scene, made on first call with the level's scene
   // values, known to the registry, with a ScenarioManager playing a
@@ -141,13 +128,16 @@ public:
   TimeManager& Clock() const { return *m_clock; }
   PatientManager& Registry() const { return *m_registry; }
   const HospitalLevel& Level() const { return m_level; }
+  // The ward's staff: the ward pool (always), its nurses and the specialist
+  // manager (as the level describes them).
+  const WardStaff& Staff() const { return m_staff; }
 
 private:
   PlayScene() = default;
 
   TimeManager* m_clock = nullptr;
   PatientManager* m_registry = nullptr;
-  INurseManagerLogic* m_pool = nullptr;
+  WardStaff m_staff;
   platform::engine::Handle<BudgetManager> m_budget;
   platform::engine::Handle<DoctorManager> m_doctors;
   ScoreManager* m_ledger = nullptr;

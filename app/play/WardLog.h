@@ -3,9 +3,12 @@
 // What the headless ward programs print as the ward changes: "[ssss] kind
 // text" lines for seats taken and left, spot states, beds made, moved and
 // gone, porters, visitors, fixtures and the states the patients' cases
-// enter, and the ward's summary.
+// enter, the ward's summary, and the patients' actions and the budget as
+// they change (ActionLog).
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -15,9 +18,11 @@
 #include <vector>
 
 #include "app/play/PlayScene.h"
+#include "baselib/BWKDelegate.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "casedata/records/StateData.h"
+#include "care/Nurse.h"
 #include "characters/Move.h"
 #include "characters/MoveTarget.h"
 #include "hospital/Bed.h"
@@ -32,6 +37,7 @@
 #include "hospital/TreatmentRoom.h"
 #include "platform/core/Text.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Signals.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/caseengine/StateMachine.h"
 
@@ -43,6 +49,52 @@ inline std::string Stamp(int ts) {
   s << "[" << std::setw(4) << ts << "] ";
   return s.str();
 }
+
+// Continuation lines of a multi-line text are indented under the first
+// (past "[ssss] kind     "); trailing blanks and line breaks go.
+inline std::string Indented(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    // An empty line stays empty.
+    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] != '\n') out += "              ";
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
+  return out;
+}
+
+// A result text as the case file shows it: a categorised text one category
+// per line, any other text as it is (its further lines indented).
+std::vector<std::string> ResultLines(const std::string& text);
+
+// Prints the patients' actions as the action manager moves them and the
+// budget's changes, from its making to its end, through a sink: one line
+// per action queued (its practitioner and duration), started (its
+// performer's name and id), finished (its result text as further lines: a
+// lab order's measured values, any other action's expanded result) and
+// aborted, and one per budget change ("-10  Sauerstoffgabe, budget 990";
+// a credit "+1000  IncreaseBudget, ..."). Every line names the patient and
+// the action's catalogue id, name and run-time id. Main thread only.
+class ActionLog {
+public:
+  // kind ("action" or "budget"), the line's text and its further lines.
+  using Sink =
+      std::function<void(const std::string& kind, const std::string& text, const std::vector<std::string>& more)>;
+
+  explicit ActionLog(Sink sink);
+  ~ActionLog();
+  ActionLog(const ActionLog&) = delete;
+  ActionLog& operator=(const ActionLog&) = delete;
+
+private:
+  void Queued(BWKEventArgs& e);
+  void StateChanged(BWKEventArgs& e);
+
+  Sink m_sink;
+  BWKDelegate m_queued;
+  BWKDelegate m_changed;
+  platform::engine::SignalListenerId m_budget = 0;
+};
 
 inline const char* StateWord(BedParkingState state) {
   switch (state) {
@@ -264,7 +316,9 @@ private:
   void WatchPorters() {
     std::map<std::string, std::string> now;
     for (const KOVANT_NPC* npc : UniqueIDManager::Required().GetUniqueIDComponents<KOVANT_NPC>())
-      if (dynamic_cast<const PatientController*>(npc) == nullptr && dynamic_cast<const CrowdMember*>(npc) == nullptr)
+      // The ward's staff are no porters: what they do is the actions' log.
+      if (dynamic_cast<const PatientController*>(npc) == nullptr && dynamic_cast<const CrowdMember*>(npc) == nullptr &&
+          dynamic_cast<const Nurse*>(npc) == nullptr)
         now[npc->ID] = npc->GetGameObject()->Name();
     for (const auto& [id, name] : now)
       if (!m_porters.contains(id)) Line() << "porter   " << name << " arrives\n";

@@ -25,7 +25,6 @@
 #include "app/play/ScriptedTriage.h"
 #include "app/play/WardLog.h"
 #include "app/scenario/PlayFrontEnd.h"
-#include "app/scenario/PlayNursePool.h"
 #include "app/scenario/PlayerDoctor.h"
 #include "baselib/BWKDelegate.h"
 #include "baselib/EventManager.h"
@@ -233,8 +232,6 @@ public:
   ~Run() {
     using platform::engine::Signals;
     if (m_scoreListener != 0) Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(m_scoreListener);
-    if (m_budgetListener != 0)
-      Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().RemoveListener(m_budgetListener);
     if (m_stopListener != 0)
       Signals::Get<ScenarioManager::SignalInfo_ScenarioStopped>().RemoveListener(m_stopListener);
     if (m_startListener != 0)
@@ -247,11 +244,12 @@ public:
   std::ostream& Line() { return m_log.Line(); }
   // One event line; while an order is applied, the lines it causes (its
   // score entry, its payment) are held and follow the order's line.
-  void Print(const std::string& kind, const std::string& text) {
+  void Print(const std::string& kind, const std::string& text, const std::vector<std::string>& more = {}) {
     std::string padded = kind;
     if (padded.size() < 8) padded.resize(8, ' ');
     std::ostringstream line;
     line << Stamp(m_log.Time()) << padded << " " << OneLine(text) << "\n";
+    for (const std::string& l : more) line << "              " << l << "\n";
     if (m_holding)
       m_held += line.str();
     else
@@ -264,18 +262,13 @@ public:
     m_held.clear();
   }
 
-  // Listens to the scenario's signals, the ledger, the budget and the end
-  // event.
+  // Listens to the scenario's signals, the ledger, the patients' actions,
+  // the budget and the end event.
   void Listen() {
     using platform::engine::Signals;
-    m_budgetListener = Signals::Get<BudgetManager::SignalInfo_BudgetChanged>().AddListener(
-        [this](const std::string& reason, std::int32_t amount, std::int32_t now) {
-          // A credit adds, the debug setting sets, a purchase takes its price.
-          const std::string change = reason == BudgetManager::kIncreaseReason
-                                         ? (amount >= 0 ? "+" : "") + std::to_string(amount)
-                                     : reason == BudgetManager::kDebugReason ? "=" + std::to_string(amount)
-                                                                             : "-" + std::to_string(amount);
-          Print("budget", change + "  " + reason + ", budget " + std::to_string(now));
+    m_actions = std::make_unique<ActionLog>(
+        [this](const std::string& kind, const std::string& text, const std::vector<std::string>& more) {
+          Print(kind, text, more);
         });
     m_scoreListener = Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
         [this](const ScoreManager::GameScoreData& entry) {
@@ -551,8 +544,8 @@ private:
   std::optional<std::string> m_failure;
   bool m_holding = false;
   std::string m_held;
+  std::unique_ptr<ActionLog> m_actions;
   platform::engine::SignalListenerId m_scoreListener = 0;
-  platform::engine::SignalListenerId m_budgetListener = 0;
   platform::engine::SignalListenerId m_startListener = 0;
   platform::engine::SignalListenerId m_stopListener = 0;
   BWKDelegate m_endListener;
@@ -661,17 +654,10 @@ int RunScenario(const ScenarioOptions& given, std::ostream& out, std::ostream& e
     return setup.Finish(1, err);
   }
 
-  RegisterPlayNurseContent();
   RegisterPlayerDoctorTemplate();
   std::unique_ptr<PlayScene> scene;
   try {
-    scene = PlayScene::Build(options.contentFolder, PlayScene::Models::Catalogue, PlayScene::Visitors::None,
-                             [](GameObject& nurses, const HospitalLevel& level) -> INurseManagerLogic* {
-                               auto* pool = nurses.AddComponent<PlayNursePool>();
-                               if (const MoveTarget* reception = level.moveTargetPatients.Get())
-                                 pool->SetNursePlace(reception->GetTransform()->Position());
-                               return pool;
-                             });
+    scene = PlayScene::Build(options.contentFolder, PlayScene::Models::Catalogue, PlayScene::Visitors::None);
   } catch (const std::exception& e) {
     err << "notaufnahme: cannot build the hospital: " << platform::ToInner(e)->MessageText() << "\n";
     return setup.Finish(1, err);
@@ -702,7 +688,7 @@ int RunScenario(const ScenarioOptions& given, std::ostream& out, std::ostream& e
   }
   run.SetWatchObjectives(true);
   run.WatchObjectives();
-  // The doctor and the nurse stand from the start; beds and seats are
+  // The doctor and the nurses stand from the start; beds and seats are
   // printed as they change from here on.
   run.Log().Settle();
   // The player's orders of a second come before the patients' ticks of

@@ -38,10 +38,13 @@ struct ScenarioOptions {
 // from the catalogue, no visitors), unlocks and selects the scenario's pack
 // as the selection window would and starts the scenario through a
 // ScenarioManager whose doctor template is the player's doctor's, with the
-// stand-ins of the budget, the nurse pool and the front end. A scripted
-// triage beds the waiting patients; each patient lying in its bed gets the
-// course of courses/<case>.txt, played by the player's doctor from the
-// second it lies there. The run ends once the scenario has stopped and the
+// level's ward staff (PlayScene) and the stand-in of the front end; the
+// scenario's start credits its budget. A scripted triage beds the waiting
+// patients; each patient lying in its bed gets the course of
+// courses/<case>.txt, played by the player's doctor from the second it
+// lies there: the orders go through the patient's action manager and take
+// their catalogue durations (doctor and lab orders by the doctor, the
+// others by a ward nurse or the specialist). The run ends once the scenario has stopped and the
 // scenario-finished menu was asked for, at the latest after `seconds` game
 // seconds, and then quits through GameStateManager::QuitGame (the process
 // goes on), which writes the evaluation. While it runs, the wall clock
@@ -50,7 +53,8 @@ struct ScenarioOptions {
 // (deterministic) and the persistent data folder (`outFolder`, made when
 // missing) are fixed, and log and evaluation files are on; all of them are
 // put back afterwards. One seed and an empty folder give the same bytes.
-// Prints one line "[ssss] kind text" per event, then the summary.
+// Prints one line "[ssss] kind text" per event (the actions and budget
+// changes as ActionLog prints them), then the summary.
 int RunScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace play

@@ -1,11 +1,14 @@
 // The headless player: orders on the command line, patients of the shipped
-// case in the shipped hospital with their orders filed in the stay record,
-// the patient value functions their scripts use, the action manager
-// stand-in's script-task tick, and whole runs of the shipped case on a
-// patient lying in its bed.
+// case in the shipped hospital with their orders carried out by the doctor
+// or the ward's staff through the care library's action manager and filed
+// in the stay record when their time is up, the patient value functions
+// their scripts use, the manager's script-task tick, and whole runs of the
+// shipped case on a patient lying in its bed with the actions and the
+// budget they print.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,8 +18,8 @@
 
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PatientPlay.h"
-#include "app/play/PlayActionManager.h"
 #include "app/play/PlayScene.h"
+#include "app/play/WardLog.h"
 #include "hospital/PatientScriptFunctions.h"
 #include "baselib/TimeManager.h"
 #include "hospital/PatientController.h"
@@ -31,17 +34,23 @@
 #include "platform/engine/Signals.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayDoctor.h"
+#include "care/ActionManager.h"
 #include "care/BudgetManager.h"
+#include "care/Nurse.h"
+#include "care/NurseManagerLogic.h"
 #include "care/DoctorManager.h"
 #include "game/core/BudgetService.h"
 #include "game/core/DoctorService.h"
 #include "hospital/KOVANT_NPC.h"
+#include "hospital/NurseManager.h"
 #include "platform/core/Exception.h"
 #include "platform/testing/TempFolder.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/Drug.h"
 #include "casedata/records/ERHistory.h"
 #include "casedata/records/LabExamination.h"
+#include "casedata/records/MedicalData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "platform/core/Log.h"
@@ -156,23 +165,64 @@ TEST_F(ShippedCaseTest, EachPatientPlaysItsOwnCopy) {
   EXPECT_FLOAT_EQ(first->Patient()->GetMedData(std::string("OxygenSaturation")).AsSingle(), 91.0f);
 }
 
-TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
+// Every patient made in the scene carries the care library's action
+// manager, whose countdown runs once the run level is Running.
+TEST_F(ShippedCaseTest, ThePatientsCarryTheCareLibrarysActionManager) {
+  PatientController* patient = NewPatient();
+  auto* manager = patient->GetComponent<ActionManager>();
+  ASSERT_NE(manager, nullptr);
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 2);
+  EXPECT_NE(manager->TimerID(), 0);
+  // The ward pool exists with or without staff of the level.
+  ASSERT_NE(m_scene->Staff().pool.Get(), nullptr);
+  EXPECT_EQ(NurseManager::WardPool(), static_cast<INurseManagerLogic*>(m_scene->Staff().pool.Get()));
+}
+
+// The doctor's own orders and the lab orders start at once, run for their
+// catalogue Duration on the game clock and are filed when it is up; the
+// score entry and the points come at the start, the result's text is
+// expanded at the end.
+TEST_F(ShippedCaseTest, DoctorAndLabOrdersRunForTheirDurationAndAreFiledWhenItIsUp) {
   auto p = Orders(NewPatient());
   const ERHistory& stay = *p->Patient()->History();
+  const int start = m_scene->Clock().TimeStamp();
 
-  const play::OrderOutcome exam = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
-  ASSERT_EQ(stay.FinishedActions.size(), 1u);
-  EXPECT_EQ(stay.FinishedActions[0]->ID(), "EX_AUSK");
-  EXPECT_EQ(stay.FinishedActions[0]->State(), ActionStates::Completed);
-  EXPECT_EQ(exam.points, 10);  // the start state's result
+  const play::OrderOutcome exam = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, start);
+  ASSERT_NE(exam.action, nullptr);
+  EXPECT_EQ(exam.action->State(), ActionStates::InProgress);
+  EXPECT_EQ(exam.action->DoneBy(), m_scene->AddPlayer().Character()->ID);
+  EXPECT_EQ(exam.action->StartTime(), start);
+  EXPECT_EQ(exam.action->Duration(), 60);
+  EXPECT_EQ(exam.points, 10);  // the start state's result, at the start
   EXPECT_EQ(exam.score->Correct(), Correctness::Correct);
+  EXPECT_EQ(exam.text, "");    // the text comes at the end
+  EXPECT_TRUE(stay.FinishedActions.empty());
 
-  const play::OrderOutcome lab = p->Apply({20, OrderKind::Lab, "LP_Sepsis"}, 20);
-  const auto* order = dynamic_cast<const LabExamination*>(stay.FinishedActions[1].get());
+  const play::OrderOutcome lab = p->Apply({20, OrderKind::Lab, "LP_Sepsis"}, start);
+  const auto* order = dynamic_cast<const LabExamination*>(lab.action.get());
   ASSERT_NE(order, nullptr);
   ASSERT_EQ(order->Profiles.size(), 1u);
   EXPECT_EQ(order->Profiles[0]->Labs.size(), 4u);
   EXPECT_EQ(lab.points, 15);
+  EXPECT_EQ(lab.action->State(), ActionStates::InProgress);
+
+  // The examination ends after its 60 game seconds, the lab with its
+  // longest measurement (900).
+  m_scene->RunUntil(start + 59);
+  EXPECT_TRUE(stay.FinishedActions.empty());
+  m_scene->RunUntil(start + 61);
+  ASSERT_EQ(stay.FinishedActions.size(), 1u);
+  EXPECT_EQ(stay.FinishedActions[0]->ID(), "EX_AUSK");
+  EXPECT_EQ(stay.FinishedActions[0]->State(), ActionStates::Completed);
+  EXPECT_FALSE(platform::IsNullOrEmpty(exam.result->Text()));
+  m_scene->RunUntil(start + 899);
+  EXPECT_EQ(stay.FinishedActions.size(), 1u);
+  m_scene->RunUntil(start + 901);
+  ASSERT_EQ(stay.FinishedActions.size(), 2u);
+  EXPECT_EQ(stay.FinishedActions[1], lab.action);
+  const std::string values = play::LabValuesText(*order, *m_content.Catalogue());
+  EXPECT_NE(values.find("C-reaktives Protein "), std::string::npos) << values;
+  EXPECT_NE(values.find("; "), std::string::npos) << values;
 
   p->Apply({30, OrderKind::Question, "Q_FIEBER"}, 30);
   ASSERT_EQ(stay.Anamnesis.size(), 1u);
@@ -183,11 +233,44 @@ TEST_F(ShippedCaseTest, OrdersAreFiledInTheStayRecord) {
   p->Apply({40, OrderKind::Diagnosis, "DG_PNEU"}, 40);
   EXPECT_EQ(stay.MainDiagnosis, "DG_PNEU");
 
-  p->Apply({50, OrderKind::Drug, "MT_CEFTRIAXON"}, 50);
+  EXPECT_THROW(p->Apply({60, OrderKind::Examination, "EX_GIBTS_NICHT"}, 60), platform::ArgumentException);
+}
+
+// Staff orders are queued with the player's doctor as orderer, scored and
+// paid then, and performed by a ward nurse; a patient without a room has
+// them refused before anything is scored or listed.
+TEST_F(ShippedCaseTest, StaffOrdersAreQueuedForTheWardsNursesAndRefusedWithoutARoom) {
+  ASSERT_FALSE(m_scene->Staff().nurses.empty()) << "the level describes the ward's nurses";
+  {
+    auto bedless = Orders(NewPatient("Patient_8"));
+    platform::LogCapture log;
+    const play::OrderOutcome refused = bedless->Apply({10, OrderKind::Drug, "MT_CEFTRIAXON"}, 10);
+    EXPECT_EQ(refused.action, nullptr);
+    EXPECT_EQ(refused.score, nullptr);
+    EXPECT_TRUE(bedless->Patient()->History()->OutstandingActions.empty());
+    ASSERT_EQ(log.Texts(platform::LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Texts(platform::LogLevel::Error)[0].find("Patient.CurrentRoom is null"), std::string::npos);
+  }
+  auto p = Orders(NewPatientInBed());
+  const ERHistory& stay = *p->Patient()->History();
+  const int start = m_scene->Clock().TimeStamp();
+  const play::OrderOutcome drug = p->Apply({10, OrderKind::Drug, "MT_CEFTRIAXON"}, start);
+  ASSERT_NE(drug.action, nullptr);
+  EXPECT_EQ(drug.action->OrderedBy(), m_scene->AddPlayer().Character()->ID);
+  ASSERT_NE(drug.score, nullptr);
+  // Queued: pending, in the outstanding list, until a nurse takes it.
+  EXPECT_EQ(drug.action->State(), ActionStates::Pending);
+  ASSERT_EQ(stay.OutstandingActions.size(), 1u);
+  m_scene->RunUntil(start + 2);
+  EXPECT_EQ(drug.action->State(), ActionStates::InProgress);
+  std::vector<std::string> nurses;
+  for (const auto& nurse : m_scene->Staff().nurses) nurses.push_back(nurse.Get()->ID);
+  EXPECT_NE(std::find(nurses.begin(), nurses.end(), platform::TextOf(drug.action->DoneBy())), nurses.end())
+      << platform::TextOf(drug.action->DoneBy());
+  m_scene->RunUntil(start + 65);
   ASSERT_EQ(stay.Drugs.size(), 1u);
   EXPECT_EQ(stay.Drugs[0]->ID(), "D_CEFTRIAXON");
-
-  EXPECT_THROW(p->Apply({60, OrderKind::Examination, "EX_GIBTS_NICHT"}, 60), platform::ArgumentException);
+  EXPECT_EQ(drug.action->State(), ActionStates::Completed);
 }
 
 TEST_F(ShippedCaseTest, OrdersGoThroughTheActionManagerWhichScoresTheFirstOrderOfAnId) {
@@ -197,8 +280,10 @@ TEST_F(ShippedCaseTest, OrdersGoThroughTheActionManagerWhichScoresTheFirstOrderO
   const auto listener = platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().AddListener(
       [&](const ScoreManager::GameScoreData& entry) { booked.push_back(entry); });
   const play::OrderOutcome first = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 61);
   const play::OrderOutcome again = p->Apply({20, OrderKind::Examination, "EX_AUSK"}, 20);
   const play::OrderOutcome lab = p->Apply({30, OrderKind::Lab, "LP_Basis"}, 30);
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 901);
   platform::engine::Signals::Get<ScoreManager::SignalInfo_ScoreAdded>().RemoveListener(listener);
   // Ordered by the player's doctor: the first order's result is booked,
   // the repeated one shows 0 points; both keep their score entries.
@@ -213,13 +298,64 @@ TEST_F(ShippedCaseTest, OrdersGoThroughTheActionManagerWhichScoresTheFirstOrderO
   // registered and filed like every other order.
   EXPECT_FALSE(platform::IsNullOrEmpty(lab.action->RuntimeID()));
   EXPECT_EQ(lab.result, lab.action->Result());
-  EXPECT_NE(lab.text.find("; "), std::string::npos) << lab.text;
+  EXPECT_NE(platform::TextOf(lab.result->Text()).find("; "), std::string::npos) << platform::TextOf(lab.result->Text());
   ASSERT_EQ(stay.FinishedActions.size(), 3u);
   EXPECT_EQ(stay.FinishedActions[2], lab.action);
   // Each order started and finished once in the patient's event log.
   const PatientRuntimeData& log = p->Controller().RuntimeData;
   EXPECT_EQ(log.Where<DE_ActionStarted>(nullptr, true).size(), 3u);
   EXPECT_EQ(log.Where<DE_ActionFinished>(nullptr, true).size(), 3u);
+}
+
+// The action log's lines for each step of an action (its start by the
+// doctor, its abort; a lab's start and its finish with the measured
+// values) and for the budget's changes, through its sink.
+TEST_F(ShippedCaseTest, TheActionLogPrintsEachStepOfAnActionAndEveryBudgetChange) {
+  struct Line {
+    std::string kind, text;
+    std::vector<std::string> more;
+  };
+  std::vector<Line> lines;
+  PatientController* patient = NewPatient("Patient_5");
+  auto p = Orders(patient);
+  const std::string doctor = "Dr. Berger (" + m_scene->AddPlayer().Character()->ID + ")";
+  {
+    play::ActionLog log([&](const std::string& kind, const std::string& text, const std::vector<std::string>& more) {
+      lines.push_back({kind, text, more});
+    });
+    m_scene->Budget()->IncreaseBudget(100);
+    const play::OrderOutcome exam = p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
+    patient->GetComponent<ActionManager>()->AbortAction(exam.action);
+    const play::OrderOutcome lab = p->Apply({20, OrderKind::Lab, "LP_Basis"}, 20);
+    m_scene->RunUntil(m_scene->Clock().TimeStamp() + 901);
+    const std::string values = play::LabValuesText(dynamic_cast<const LabExamination&>(*lab.action),
+                                                   *m_content.Catalogue());
+    const std::string labName = platform::TextOf(m_content.Catalogue()->GetName(std::string("LP_Basis")));
+    const struct {
+      std::string kind, text;
+    } expected[] = {
+        {"budget", "+100  IncreaseBudget, budget 100"},
+        {"budget", "-0  Auskultation von Herz und Lunge, budget 100"},
+        {"action", "Patient_5 started EX_AUSK \"Auskultation von Herz und Lunge\" #0 by " + doctor},
+        {"action", "Patient_5 aborted EX_AUSK \"Auskultation von Herz und Lunge\" #0"},
+    };
+    ASSERT_GE(lines.size(), std::size(expected) + 3);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      SCOPED_TRACE(expected[i].text);
+      EXPECT_EQ(lines[i].kind, expected[i].kind);
+      EXPECT_EQ(lines[i].text, expected[i].text);
+      EXPECT_TRUE(lines[i].more.empty());
+    }
+    // The lab: paid, started by the doctor, finished with its values.
+    EXPECT_EQ(lines[4].kind, "budget");
+    EXPECT_EQ(lines[5].text, "Patient_5 started LP_Basis \"" + labName + "\" #1 by " + doctor);
+    EXPECT_EQ(lines.back().text, "Patient_5 finished LP_Basis \"" + labName + "\" #1");
+    EXPECT_EQ(lines.back().more, std::vector<std::string>{values});
+  }
+  // Gone with the log: nothing more is printed.
+  const std::size_t seen = lines.size();
+  m_scene->Budget()->IncreaseBudget(5);
+  EXPECT_EQ(lines.size(), seen);
 }
 
 TEST_F(ShippedCaseTest, ThePatientsInterpreterOffersThePatientValueFunctions) {
@@ -252,7 +388,7 @@ TEST_F(ShippedCaseTest, ThePatientsInterpreterOffersThePatientValueFunctions) {
 
 TEST_F(ShippedCaseTest, TheActionManagerStepsTheScriptTasksOnceAGameSecond) {
   PatientController* patient = NewPatient();
-  auto* manager = patient->GetComponent<play::PlayActionManager>();
+  auto* manager = patient->GetComponent<ActionManager>();
   ASSERT_NE(manager, nullptr);
   auto p = Orders(patient);
   p->ScriptInterpreter().Run("Set('HeartRate', 100)");
@@ -264,15 +400,17 @@ TEST_F(ShippedCaseTest, TheActionManagerStepsTheScriptTasksOnceAGameSecond) {
   m_scene->RunUntil(m_scene->Clock().TimeStamp() + 6);
   EXPECT_NEAR(p->Patient()->GetMedData(std::string("HeartRate")).AsSingle(), 80.0f, 0.01f);
   EXPECT_TRUE(p->Patient()->History()->Tasks.empty());
-  // Orders get the patient's run-time ids through it.
+  // Orders get the patient's run-time ids through it: its counter's
+  // decimal text.
   p->Apply({10, OrderKind::Examination, "EX_AUSK"}, 10);
   p->Apply({11, OrderKind::Examination, "EX_KOERPER"}, 11);
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 181);
   const ERHistory& stay = *p->Patient()->History();
   ASSERT_EQ(stay.FinishedActions.size(), 2u);
-  EXPECT_EQ(stay.FinishedActions[0]->RuntimeID(), "Patient_7_1");
-  EXPECT_EQ(stay.FinishedActions[1]->RuntimeID(), "Patient_7_2");
-  EXPECT_EQ(manager->GetActionByRuntimeID("Patient_7_2", false), stay.FinishedActions[1]);
-  EXPECT_EQ(manager->GetActionByRuntimeID("Patient_7_9", false), nullptr);
+  EXPECT_EQ(stay.FinishedActions[0]->RuntimeID(), "0");
+  EXPECT_EQ(stay.FinishedActions[1]->RuntimeID(), "1");
+  EXPECT_EQ(manager->GetActionByRuntimeID("1", false), stay.FinishedActions[1]);
+  EXPECT_EQ(manager->GetActionByRuntimeID("9", false), nullptr);
 }
 
 std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& status, std::string* errors = nullptr) {
@@ -287,9 +425,12 @@ std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& statu
   return out.str();
 }
 
+// With real durations the sepsis labs (900 s) come back only after the
+// case's 900 s without diagnostics: the patient worsens, and the oxygen and
+// the early antibiotic of the course bring her to the end state at once.
 TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
   int status = -1;
-  const std::string out = Play(play::DefaultOrders("Pneumonie"), 360, status);
+  const std::string out = Play(play::DefaultOrders("Pneumonie"), 1200, status);
   EXPECT_EQ(status, 0);
   for (const char* line :
        {"[   0] state    Main -> Aufnahme: Husten, Fieber, Luftnot  (start)\n",
@@ -297,16 +438,107 @@ TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
         // The patient lies in its bed at second 4: the course's seconds
         // count from there.
         "[   4] bed      \"Bett 1\" in Behandlung 1\n",
-        "[ 224] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
-        "[ 224] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
-        "[ 224] message  Das Röntgenbild zeigt ein Infiltrat rechts basal.\n",
-        "[ 284] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
+        "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
+        // The second nurse gives the antibiotic first, then takes the X-ray.
+        "[ 164] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #3 by Pflege (nurse.2)\n",
+        "[ 901] state    Main -> Respiratorische Verschlechterung  (transition T_Verschlechterung_1 \"Verschlechterung "
+        "ohne Diagnostik\")\n",
+        "state    Main -> Unter Antibiose stabil  (transition T_Spaete_Therapie \"Späte Therapie\")  [end state]\n",
+        "[1064] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3\n"
+        "              Befund: Flächiges Infiltrat im rechten Unterlappen, kein Pleuraerguss.\n",
         " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
         // The patient walks the few steps to the first treatment room's
         // first bed and lies in it; its monitor shows the drifting values.
         "] bed      \"Bett 1\" in Behandlung 1\n", "\nshown: heart rate "}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
   }
+}
+
+// The first line of `out` holding every part, in order; empty when none.
+std::string LineWith(const std::string& out, const std::vector<std::string>& parts) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t at = 0;
+    bool all = true;
+    for (const std::string& part : parts) {
+      at = line.find(part, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += part.size();
+    }
+    if (all) return line;
+  }
+  return {};
+}
+
+// The game second a line starts with ("[  69] ..."); -1 for none.
+int SecondOf(const std::string& line) {
+  if (line.size() < 6 || line[0] != '[') return -1;
+  return std::stoi(line.substr(1, 4));
+}
+
+// Who carries out each kind of order, as the run prints it: the doctor his
+// own examination at once, a ward nurse the oxygen (running on until the
+// end) and the X-ray (the external trip's stand-in: she performs it where
+// she stands for its 900 seconds), the specialist the specialist manager
+// spawns the echocardiography; each purchase prints the budget.
+TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
+  int status = -1;
+  std::string err;
+  const std::string out = Play({{5, OrderKind::Examination, "EX_AUSK"},
+                                {5, OrderKind::Treatment, "TR_O2"},
+                                {6, OrderKind::Examination, "EX_ROE_THORAX"},
+                                {7, OrderKind::Examination, "EX_ECHO"}},
+                               1000, status, &err);
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+  // The patient lies in its bed at second 4.
+  const struct {
+    const char* name;
+    std::vector<std::string> parts;
+    int second;  // -1: any
+  } rows[] = {
+      {"the budget before the first order", {"budget   +1000  IncreaseBudget, budget 1000"}, 0},
+      {"doctor order: started at once by the doctor",
+       {"action   Patient_1 started EX_AUSK \"Auskultation von Herz und Lunge\" #0 by Dr. Berger ("}, 9},
+      // The orders of a second come before the patient's tick of that
+      // second, which counts the examination's first second.
+      {"doctor order: finished after its 60 seconds", {"action   Patient_1 finished EX_AUSK "}, 68},
+      {"nurse order: queued", {"action   Patient_1 queued TR_O2 \"Sauerstoffgabe\" #1, Nurse, 60 s"}, 9},
+      {"nurse order: paid when queued", {"budget   -10  Sauerstoffgabe, budget 990"}, 9},
+      {"nurse order: started by a ward nurse", {"action   Patient_1 started TR_O2 ", " by Pflege (nurse."}, -1},
+      {"extern order: queued", {"action   Patient_1 queued EX_ROE_THORAX \"Röntgen Thorax\" #2, Extern, 900 s"}, 10},
+      {"extern order: started by the other nurse", {"action   Patient_1 started EX_ROE_THORAX ", " by Pflege (nurse."}, -1},
+      {"specialist order: queued",
+       {"action   Patient_1 queued EX_ECHO \"Echokardiographie\" #3, Specialist, 900 s"}, 11},
+      {"specialist order: paid", {"budget   -120  Echokardiographie, budget "}, 11},
+      {"specialist order: started by the specialist", {"action   Patient_1 started EX_ECHO ", " by "}, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string line = LineWith(out, row.parts);
+    ASSERT_FALSE(line.empty()) << out;
+    if (row.second >= 0) {
+      EXPECT_EQ(SecondOf(line), row.second) << line;
+    }
+  }
+  // The two nurses share the oxygen and the X-ray; the specialist is
+  // none of them.
+  const std::string oxygen = LineWith(out, {"started TR_O2 "});
+  const std::string xray = LineWith(out, {"started EX_ROE_THORAX "});
+  const std::string echo = LineWith(out, {"started EX_ECHO "});
+  EXPECT_NE(oxygen.substr(oxygen.find(" by ")), xray.substr(xray.find(" by "))) << oxygen << "\n" << xray;
+  EXPECT_EQ(echo.find("(nurse."), std::string::npos) << echo;
+  // The X-ray finishes after its 900 seconds with its result text below the
+  // line; the oxygen runs on.
+  const std::string finished = LineWith(out, {"action   Patient_1 finished EX_ROE_THORAX "});
+  ASSERT_FALSE(finished.empty()) << out;
+  EXPECT_EQ(SecondOf(finished), SecondOf(xray) + 900) << out;
+  EXPECT_NE(out.find(finished + "\n              "), std::string::npos) << out;
+  EXPECT_EQ(LineWith(out, {"finished TR_O2 "}), "") << out;
+  EXPECT_EQ(SecondOf(LineWith(out, {"action   Patient_1 finished EX_ECHO "})), SecondOf(echo) + 900) << out;
 }
 
 TEST(ShippedCasePlayTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
@@ -362,6 +594,43 @@ public:
 private:
   std::filesystem::path m_folder;
 };
+
+// A level without a "staff" description: the ward pool without nurses and
+// no specialist manager, as such a level has. A nurse order is queued in
+// the pool with the pool's error (it waits for staff to come), a
+// specialist order is refused before anything is scored or paid.
+TEST(PlayerStaffTest, ALevelWithoutStaffHasAWardPoolWithoutNurses) {
+  const ContentCopy content("nostaff");
+  const std::string level = "Hospital/Hospital.json";
+  std::string text = content.Read(level);
+  const auto at = text.find(",\n  \"staff\"");
+  ASSERT_NE(at, std::string::npos) << "the shipped level describes its staff last";
+  content.Write(level, text.substr(0, at) + "\n}\n");
+  {
+    ASSERT_TRUE(play::BootContent({}));
+    const auto scene = play::PlayScene::Build(content.Folder());
+    ASSERT_NE(scene->Staff().pool.Get(), nullptr);
+    EXPECT_EQ(NurseManager::WardPool(), static_cast<INurseManagerLogic*>(scene->Staff().pool.Get()));
+    EXPECT_TRUE(scene->Staff().nurses.empty());
+    EXPECT_TRUE(scene->Staff().pool.Get()->AssignedNurseList().empty());
+    EXPECT_EQ(scene->Staff().specialists.Get(), nullptr);
+  }
+  platform::engine::Engine::Reset();
+  play::PlayOptions options;
+  options.contentFolder = content.Folder();
+  options.caseName = "Pneumonie";
+  options.seconds = 60;
+  options.orders = {{5, OrderKind::Treatment, "TR_O2"}, {6, OrderKind::Examination, "EX_ECHO"}};
+  std::ostringstream out, err;
+  EXPECT_EQ(play::PlayCase(options, out, err), 1);
+  EXPECT_NE(err.str().find("has no staff for the action [TR_O2|"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("SpecialistManager"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("the action [Echokardiographie] is not queued"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find("action   Patient_1 queued TR_O2 "), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("started TR_O2 "), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("EX_ECHO \"Echokardiographie\" #"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Echokardiographie, budget"), std::string::npos) << out.str();
+}
 
 TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
   const std::string main = "cases/Pneumonie/Pneumonie_Haupt.kcf/data.kcd";
@@ -474,7 +743,7 @@ TEST(PlayerCourseTest, TheShippedCourseEndsWithTheTransferTheCaseLists) {
   const std::vector<PlayerOrder> course = play::DefaultOrders("Pneumonie");
   ASSERT_FALSE(course.empty());
   EXPECT_EQ(play::ToString(course.front()), "15:ask:Q_BESCHWERDEN");
-  EXPECT_EQ(play::ToString(course.back()), "320:transfer:Normalstation");
+  EXPECT_EQ(play::ToString(course.back()), "1090:transfer:Normalstation");
   EXPECT_TRUE(std::is_sorted(course.begin(), course.end(),
                              [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; }));
 }
@@ -516,23 +785,27 @@ std::size_t CountLines(const std::string& text, const std::string& part) {
 TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
   int status = -1;
   std::string err;
-  const std::string out = Play(play::DefaultOrders("Pneumonie"), 600, status, &err);
+  const std::string out = Play(play::DefaultOrders("Pneumonie"), 1800, status, &err);
   EXPECT_EQ(status, 0) << err;
   for (const char* line : {
            // The player's doctor takes the patient over before the first order.
            "score    +100  Patientin übernommen.\n",
-           // Five questions in a row are one opening of the anamnesis tab.
-           "anamnesis 5 questions, Correct  (score entry \"Anamnese\")\n",
+           // Eight questions in a row are one opening of the anamnesis tab.
+           "anamnesis 8 questions, Correct  (score entry \"Anamnese\")\n",
            // The first order of an id by the player's doctor books its
-           // result's points, weighted by the patient's mood, and the order
-           // shows the weighted points.
-           "[ 104] score    +13  Auskultation von Herz und Lunge\n"
-           "[ 104] points   +13, Correct  (score entry \"Auskultation von Herz und Lunge\")\n",
-           "[ 164] score    +20  Labor\n[ 164] points   +20, Perfect  (score entry \"Labor\")\n",
-           // A drug of the case's antibiotic group answers under the drug's id.
-           "[ 284] score    +29  Ceftriaxon 2 g i.v.\n[ 284] points   +29  (score entry \"Ceftriaxon 2 g i.v.\")\n",
-           "score entries 8, points 108, ledger 337\n",
-           "order    transfer Normalstation",
+           // result's points, weighted by the patient's mood, when it starts
+           // (his own) or is queued (the staff's), and the order shows the
+           // weighted points; its start and its payment follow the order.
+           "[ 304] order    exam EX_AUSK \"Auskultation von Herz und Lunge\"\n[ 304] score    +14  Auskultation von "
+           "Herz und Lunge\n[ 304] budget   -0  Auskultation von Herz und Lunge, budget 878\n",
+           "[ 304] points   +14, Correct  (score entry \"Auskultation von Herz und Lunge\")\n",
+           "[  99] score    +20  Labor\n[  99] budget   -20  Labor, budget 970\n",
+           "[  99] points   +20, Perfect  (score entry \"Labor\")\n",
+           // The antibiotic, queued for a nurse in the start state, has the
+           // catalogue's result.
+           "[ 104] points   +0, Neutral  (score entry \"Ceftriaxon 2 g i.v.\")\n",
+           "score entries 8, points 81, ledger 325\n",
+           "[1094] order    transfer Normalstation",
            "departure \"Normalstation\", Correct  (score entry \"Normalstation\"",
            "ratings  anamnesis 3, physical examination 3, diagnosis 3, transfer 3, case completed 3\n",
            "case finished\n",
@@ -551,10 +824,15 @@ TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
             out.find("[  19] order    ask Q_BESCHWERDEN"))
       << out;
   // The anamnesis closes after its last question, before the next order.
-  EXPECT_LT(out.find("] anamnesis "), out.find("] order    exam EX_KOERPER")) << out;
-  EXPECT_GT(out.find("] anamnesis "), out.find("] order    ask Q_ALLERGIEN")) << out;
-  // The run ends with the departure, long before its 600 seconds.
-  EXPECT_EQ(out.find("Final state after 600 game seconds"), std::string::npos) << out;
+  EXPECT_LT(out.find("] anamnesis "), out.find("] order    treat TR_O2")) << out;
+  EXPECT_GT(out.find("] anamnesis "), out.find("] order    ask Q_NIKOTIN")) << out;
+  // The diagnosis waits for the X-ray and the labs; the transfer comes when
+  // nothing but the oxygen runs, so the transfer tab does not refuse it.
+  EXPECT_GT(out.find("] order    diag DG_PNEU"), out.find("] action   Patient_1 finished EX_ROE_THORAX")) << out;
+  EXPECT_GT(out.find("] order    diag DG_PNEU"), out.find("] action   Patient_1 finished LP_Sepsis")) << out;
+  EXPECT_EQ(out.find("nicht verlegen"), std::string::npos) << out;
+  // The run ends with the departure, long before its 1800 seconds.
+  EXPECT_EQ(out.find("Final state after 1800 game seconds"), std::string::npos) << out;
 }
 
 TEST_F(ShippedCaseTest, ARunOfQuestionsIsOneAnamnesisWithOneScoreEntry) {

@@ -19,7 +19,7 @@ protected:
     play::PlayOptions options;
     options.contentFolder = NA_SOURCE_ASSETS;
     options.caseName = caseName;
-    options.seconds = 400;
+    options.seconds = 1200;
     return options;
   }
 };
@@ -33,12 +33,14 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
   EXPECT_EQ(bootErrors.str(), "") << "the shipped content boots without a warning";
   const std::string course = booted.str();
   // The case's course (courses/Pneumonie.txt) counts from the patient's
-  // entering its bed at second 4 and ends with the transfer.
-  for (const char* line : {"Case \"Pneumonie\", 400 game seconds, 13 orders, seed 1",
+  // entering its bed at second 4 and ends with the transfer; its orders
+  // take their catalogue durations.
+  for (const char* line : {"Case \"Pneumonie\", 1200 game seconds, 16 orders, seed 1",
                            "[   0] state    Pneumonie_Hypoxie -> Sättigung beobachten  (start)",
-                           "[ 224] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
-                           "[ 284] state    Main -> Unter Antibiose stabil",
-                           "[ 324] departure \"Normalstation\", Correct", "score entries 8, points 108, ledger 337\n"})
+                           "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
+                           "[1064] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3",
+                           "state    Main -> Unter Antibiose stabil",
+                           "[1094] departure \"Normalstation\", Correct", "score entries 8, points 81, ledger 325\n"})
     EXPECT_NE(course.find(line), std::string::npos) << line;
 }
 

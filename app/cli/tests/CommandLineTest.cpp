@@ -57,6 +57,10 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {{"boot", "-x"}, "-x: unknown option"},
       {{"play", "--order", "200:fly:X"}, "--order: not an order: 200:fly:X"},
       {{"play", "--seconds"}, "--seconds: the value is missing"},
+      {{"play", "--budget", "viel"}, "--budget: not a number: viel"},
+      {{"boot", "--budget", "-5"}, "--budget: must not be negative: -5"},
+      {{"play", "--budget"}, "--budget: the value is missing"},
+      {{"info", "--budget", "5"}, "--budget: not an option of info"},
       {{"boot", "--content"}, "--content: the value is missing"},
       {{"play", "Pneumonie", "Zweiter"}, "Zweiter: unexpected argument"},
       {{"--bogus"}, "--bogus: unknown option"},
@@ -128,11 +132,12 @@ TEST_F(BrokenContentTest, BootPlaysOnAfterAContentErrorAndCountsIt) {
     const char* what;
     std::function<void()> breakIt;
     std::vector<std::string> errors;  // regular expressions the error stream holds
-    // Content errors counted. A catalogue that does not read counts four
+    // Content errors counted. A catalogue that does not read counts five
     // times: at the start-up load and again when the loader reads the
-    // versions its loaded cases need (the play scene runs its frames), and
-    // twice more from the patient, whose case binding and interpreter look
-    // for the case's catalogue.
+    // versions its loaded cases need (the play scene runs its frames),
+    // once from the specialist manager, which makes no specialist pool
+    // without it, and twice more from the patient, whose case binding and
+    // interpreter look for the case's catalogue.
     int count;
     bool plays;                       // the case is played
   };
@@ -143,12 +148,14 @@ TEST_F(BrokenContentTest, BootPlaysOnAfterAContentErrorAndCountsIt) {
       {"a truncated catalogue",
        [this] { Truncate("GameData/develop/MedicalData_0.2.3.kmd", 2000); },
        {"\\[Error\\] Could not read GameData/develop/MedicalData_0\\.2\\.3\\.kmd:[0-9]+:[0-9]+: [^\n]+\n",
-        "\\[Error\\] The patient [^ ]+ has no medical catalogue: The MedData version 0\\.2\\.3 does not exist\n"},
-       4, true},
+        "\\[Error\\] The patient [^ ]+ has no medical catalogue: The MedData version 0\\.2\\.3 does not exist\n",
+        "\\[Error\\] SpecialistManager: no medical catalogue, no specialist pool is made: The MedData version 0\\.2\\.3 "
+        "does not exist\n"},
+       5, true},
       {"a missing catalogue", [this] { Remove("GameData/develop/MedicalData_0.2.3.kmd"); },
        {"\\[Error\\] ERROR while downloading \\[GameData/develop/MedicalData_0\\.2\\.3\\.kmd\\]:!"
         "GameData/develop/MedicalData_0\\.2\\.3\\.kmd: File not found\n"},
-       4, true},
+       5, true},
       {"a truncated case list", [this] { Truncate("CaseList.xml", 300); },
        {"\\[Error\\] Could not read CaseList\\.xml:[0-9]+:[0-9]+: [^\n]+\n",
         "notaufnahme: CaseList\\.xml: the case list names no case\n"},
@@ -236,6 +243,35 @@ TEST_F(BrokenContentTest, ABrokenCourseFileIsOneErrorNamingFileAndLine) {
     // Orders of the caller's own replace the course: it is not read.
     const Result own = Run({command, "--content", copy.Path(), "--seconds", "5", "--order", "1:exam:EX_AUSK"});
     EXPECT_EQ(own.status, 0) << own.err;
+  }
+}
+
+// The budget is set before the first order: a credit to the scene's 0,
+// then each purchase the budget covers; one it does not cover is refused
+// and the action goes ahead unpaid. Without --budget it is 1000.
+TEST_F(CommandLineTest, PlaySetsTheBudgetBeforeTheFirstOrder) {
+  const struct {
+    std::vector<std::string> budget;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  } rows[] = {
+      {{}, {"[   0] budget   +1000  IncreaseBudget, budget 1000\n", "budget   -10  Sauerstoffgabe, budget 990\n"}, {}},
+      {{"--budget", "15"},
+       {"[   0] budget   +15  IncreaseBudget, budget 15\n", "budget   -10  Sauerstoffgabe, budget 5\n"},
+       // 12 is more than the 5 left: refused, no line, the drug is given.
+       {"Ceftriaxon 2 g i.v., budget"}},
+      {{"--budget", "0"}, {}, {"IncreaseBudget", "Sauerstoffgabe, budget"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.budget.empty() ? std::string("default") : row.budget[1]);
+    std::vector<std::string> args = {"play", "--seconds", "90", "--order", "5:treat:TR_O2", "--order",
+                                     "6:drug:MT_CEFTRIAXON"};
+    args.insert(args.end(), row.budget.begin(), row.budget.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : row.lines) EXPECT_THAT(r.out, HasSubstr(line));
+    for (const std::string& text : row.absent) EXPECT_THAT(r.out, Not(HasSubstr(text)));
+    EXPECT_THAT(r.out, ContainsRegex("action   Patient_1 finished D_CEFTRIAXON "));
   }
 }
 

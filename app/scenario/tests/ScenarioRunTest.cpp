@@ -108,6 +108,30 @@ TEST_F(ScenarioRunTest, TheShippedScenarioIsWonThroughItsEndPairBeforeTheShiftEn
   EXPECT_THAT(p.out, Not(HasSubstr("LO_Zeit \"Schichtende\": open -> lost")));
 }
 
+// The course's orders go through the patient's action manager: the doctor
+// performs his own, the ward's nurses the others, each for its catalogue
+// duration; the scenario's budget pays them.
+TEST_F(ScenarioRunTest, TheCoursesOrdersAreCarriedOutByTheDoctorAndTheWardsNurses) {
+  const Played& p = First();
+  ASSERT_EQ(p.status, 0) << p.err << p.out;
+  EXPECT_THAT(p.out, HasSubstr("budget   +5000  IncreaseBudget, budget 5000\n"));
+  EXPECT_TRUE(std::regex_search(p.out, std::regex(R"(action +P_Pneumonie started EX_AUSK "[^"]+" #\d+ by Dr\. Berger \(PlayerDoctor\))")))
+      << p.out;
+  EXPECT_TRUE(std::regex_search(p.out, std::regex(R"(action +P_Pneumonie queued TR_O2 "Sauerstoffgabe" #\d+, Nurse, 60 s)")))
+      << p.out;
+  EXPECT_TRUE(std::regex_search(p.out, std::regex(R"(action +P_Pneumonie started TR_O2 "Sauerstoffgabe" #\d+ by Pflege \(nurse\.\d\))")))
+      << p.out;
+  EXPECT_TRUE(std::regex_search(p.out, std::regex(R"(budget +-10  Sauerstoffgabe, budget \d+)"))) << p.out;
+  // The X-ray takes its 900 seconds before it is filed with its result.
+  std::smatch started, finished;
+  ASSERT_TRUE(std::regex_search(p.out, started, std::regex(R"(\[ *(\d+)\] action +P_Pneumonie started EX_ROE_THORAX )")))
+      << p.out;
+  ASSERT_TRUE(std::regex_search(p.out, finished, std::regex(R"(\[ *(\d+)\] action +P_Pneumonie finished EX_ROE_THORAX )")))
+      << p.out;
+  EXPECT_EQ(std::stoi(finished[1].str()), std::stoi(started[1].str()) + 900);
+  EXPECT_THAT(p.err, Not(HasSubstr("maker is registered")));
+}
+
 TEST_F(ScenarioRunTest, OneSeedAndAnEmptyFolderGiveTheSameBytes) {
   ASSERT_EQ(First().status, 0) << First().err;
   ASSERT_EQ(Again().status, 0) << Again().err;
