@@ -425,9 +425,10 @@ std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& statu
   return out.str();
 }
 
-// With real durations the sepsis labs (900 s) come back only after the
-// case's 900 s without diagnostics: the patient worsens, and the oxygen and
-// the early antibiotic of the course bring her to the end state at once.
+// The course's labs and X-ray, ordered early, are back (the X-ray under
+// way) before the case's 30 minutes without diagnostics: the diagnostics
+// transition fires, and the early antibiotic brings her to the end state
+// at the next second.
 TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
   int status = -1;
   const std::string out = Play(play::DefaultOrders("Pneumonie"), 1200, status);
@@ -441,9 +442,11 @@ TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
         "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
         // The second nurse gives the antibiotic first, then takes the X-ray.
         "[ 164] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #3 by Pflege (nurse.2)\n",
-        "[ 901] state    Main -> Respiratorische Verschlechterung  (transition T_Verschlechterung_1 \"Verschlechterung "
-        "ohne Diagnostik\")\n",
-        "state    Main -> Unter Antibiose stabil  (transition T_Spaete_Therapie \"Späte Therapie\")  [end state]\n",
+        // The X-ray still runs when the labs are back: an external
+        // examination under way counts as done, so the diagnostics
+        // transition fires with the labs, before the worsening.
+        "[ 999] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
+        "[1000] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
         "[1064] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3\n"
         "              Befund: Flächiges Infiltrat im rechten Unterlappen, kein Pleuraerguss.\n",
         " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
@@ -543,9 +546,9 @@ TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
 
 TEST(ShippedCasePlayTest, AnUntreatedPatientWorsensAndTheHypoxiaTakesOver) {
   int status = -1;
-  const std::string out = Play({}, 1000, status);
+  const std::string out = Play({}, 1900, status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("[ 901] state    Main -> Respiratorische Verschlechterung"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1801] state    Main -> Respiratorische Verschlechterung"), std::string::npos) << out;
   EXPECT_NE(out.find("state    Pneumonie_Hypoxie -> Kritische Hypoxie"), std::string::npos) << out;
   EXPECT_NE(out.find(" -> [Pneumonie_Hypoxie.Kritische Hypoxie]\n"), std::string::npos) << out;
 }
@@ -655,11 +658,11 @@ TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
        [](const ContentCopy& c) { c.Write("GameData/develop/Names.xml", "<ArrayOfPatientNameData><Broken"); }, 1,
        {"GameData/develop/Names.xml:1:"}},
       {"condition with a syntax error",
-       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation &lt;</Code>"); }, 901,
+       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation &lt;</Code>"); }, 1801,
        {"The condition [OxygenSaturation <] of transition [T_Verschlechterung_1] in state "
         "[Aufnahme: Husten, Fieber, Luftnot] of state machine [Pneumonie_Haupt] failed: "}},
       {"condition with a type error",
-       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation + 1</Code>"); }, 901,
+       [&](const ContentCopy& c) { c.Replace(main, condition, "<Code>OxygenSaturation + 1</Code>"); }, 1801,
        {"The condition [OxygenSaturation + 1] of transition [T_Verschlechterung_1] in state "
         "[Aufnahme: Husten, Fieber, Luftnot] of state machine [Pneumonie_Haupt] failed: ",
         "truth value"}},
@@ -669,7 +672,7 @@ TEST(PlayerErrorsTest, EveryErrorNamesItsFileOrTransition) {
                    "<CompiledCode />\n          <Code>Get('OxygenSaturation' &lt;</Code>\n        </QSLCode>\n"
                    "        <KalqConditions>\n          <KalqCondition>");
        },
-       901,
+       1801,
        {"The guard script of transition [T_Verschlechterung_1] in state [Aufnahme: Husten, Fieber, Luftnot] of "
         "state machine [Pneumonie_Haupt] failed: "}},
   };
