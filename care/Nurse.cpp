@@ -5,11 +5,13 @@
 #include "baselib/Manager.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "care/NurseIdleJob.h"
 #include "care/NurseManagerLogic.h"
-#include "characters/CharacterRandom.h"
 #include "characters/StockActions.h"
+#include "characters/StockJobs.h"
 #include "game/core/L.h"
 #include "hospital/CharacterStatus.h"
+#include "hospital/Fixture.h"
 #include "hospital/NurseManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeModule.h"
@@ -39,15 +41,7 @@ platform::engine::Routine Nurse::Create() {
   } else {
     platform::Log::Error("Nurse:" + Name() + " found no [TimeManager]; its mood stays as it is");
   }
-  if (UniqueIDManager::FirstRun()) {
-    if (Models.empty()) {
-      // Nothing to dress: the nurse works as it is.
-      StateMaschineRunning = true;
-    } else {
-      const int index = characters::Random().Next(static_cast<int>(Models.size()));
-      co_yield LoadModel(Models[static_cast<std::size_t>(index)], nullptr);
-    }
-  }
+  if (UniqueIDManager::FirstRun()) co_yield LoadRandomModel(*this);
   // Listed once: a specialist is bound to its pool before it starts.
   if (::NurseManagerLogic* pool = NurseManagerLogic()) pool->AddAssignedNurse(this);
 }
@@ -58,9 +52,43 @@ void Nurse::DoSomething() {
     SetCurrentAction(std::move(job));
     return;
   }
-  // Ask again in a game second.
+  if (AllowIdle) {
+    if (::NurseManagerLogic* pool = logic.Get()) {
+      AllowJobAbortion = true;
+      Ptr<NPCAction> idle;
+      if (::MoveTarget* place = pool->GetIdlePosition()) {
+        if (auto* fixture = place->GetGameObject()->GetComponent<Fixture>()) idle = fixture->GetIdleJob();
+      }
+      if (auto framework = std::dynamic_pointer_cast<IdleJob>(idle)) idle = std::make_shared<NurseIdleJob>(framework);
+      if (idle) {
+        SetCurrentAction(std::move(idle));
+        return;
+      }
+    }
+  }
+  // Ask again in a game second (also when the idle place gives no idle job,
+  // so the nurse does not ask its pool every frame).
   SetCurrentAction(std::make_shared<WaitAction>(1));
 }
+
+void Nurse::Update() {
+  const NPCAction* current = currentAction.get();
+  if (AllowJobAbortion && current != nullptr && current->State() == NPCActionStates::InProgress &&
+      !current->IsCanceled() && !IsSelectionAction(current)) {
+    if (::NurseManagerLogic* pool = logic.Get(); pool != nullptr && pool->JobAvailable()) currentAction->Cancel();
+  }
+  NPCUpdate();
+}
+
+void Nurse::OnSelected() {
+  auto wait = std::make_shared<WaitAction>(kForever);
+  SetSelectionWait(wait);
+  // A selected nurse is not called away by new work.
+  AllowJobAbortion = false;
+  SetJobAndPauseCurrent(std::move(wait));
+}
+
+void Nurse::OnDeselected() { DropSelectionActions(); }
 
 ::NurseManagerLogic* Nurse::NurseManagerLogic() {
   if (::NurseManagerLogic* pool = logic.Get()) return pool;

@@ -20,8 +20,10 @@ class Animator;
 }
 
 // A nurse of a staff pool. Whenever it has no current action it asks its
-// pool for a job (GetJob with assignment) and runs it; with none it waits
-// one game second and asks again. Its pool is the one set through the
+// pool for a job (GetJob with assignment) and runs it; with none it idles at
+// an idle place of its pool (AllowIdle), or else waits one game second and
+// asks again. An idling nurse gives up its idle job as soon as its pool has
+// a valid job. Its pool is the one set through the
 // NurseManagerLogic property, else the ward pool of the scene's
 // NurseManager, taken on first use and kept. SetJobAndPauseCurrent lets
 // something more urgent (a resuscitation, the player's selection) break in:
@@ -44,9 +46,20 @@ public:
   bool SaveHierarchy() override { return true; }
 
   // Asks the pool for a job (TryToGetNewJob): a job becomes the current
-  // action (AllowJobAbortion false); without one the nurse waits one game
-  // second.
+  // action (AllowJobAbortion false). Without one, with AllowIdle and a
+  // pool, the nurse idles (AllowJobAbortion true): the idle job of the
+  // Fixture at the pool's idle position, a framework IdleJob wrapped in a
+  // NurseIdleJob. Otherwise, or when that place gives no idle job, it waits
+  // one game second.
   void DoSomething() override;
+
+  // The player selected the nurse: it stands still (a wait of 2147483647
+  // game seconds through SetJobAndPauseCurrent) and takes no new work
+  // meanwhile.
+  void OnSelected() override;
+  // The selection's wait (or its conversation) is dropped, so DoSomething
+  // runs again in the next frame; any other action runs on.
+  void OnDeselected() override;
 
   // The nurse's pool: the one set, else the ward pool of the scene's
   // NurseManager (taken and kept). Null with an error when the ward pool is
@@ -72,7 +85,8 @@ public:
   // when missing) whose Mood rises by MoodRate every game second while the
   // game runs, a random model of Models on a first run (a restored game
   // restores its model; without models the nurse runs at once), and the
-  // nurse joins its pool's AssignedNurses (once).
+  // nurse joins its pool's AssignedNurses (once). Without Models an error,
+  // and the nurse runs without a model.
   virtual platform::engine::Routine Create();
 
   // Registers the class (made by the engine only).
@@ -81,4 +95,8 @@ public:
 protected:
   // Starts the creation routine.
   void Start() override;
+  // With a pool that has a valid job and AllowJobAbortion, a current action
+  // in progress is cancelled (once; not the selection's wait or
+  // conversation); then the framework NPC update.
+  void Update() override;
 };

@@ -1,10 +1,13 @@
 // The visitor, its template and the crowd's type registrations.
 #include "hospital/CrowdMember.h"
 
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "baselib/Manager.h"
 #include "characters/Move.h"
+#include "characters/StockActions.h"
 #include "characters/WalkingBody.h"
 #include "hospital/ControllerAsset.h"
 #include "hospital/CrowdManager.h"
@@ -21,8 +24,11 @@ void CrowdMember::DoSomething() {
   auto* idle = Manager::GetManager<IdleTargetManager>();
   MoveTarget* target = idle != nullptr ? idle->GetRandomTarget(IdleTargetNames, false) : nullptr;
   Fixture* fixture = target != nullptr ? target->GetGameObject()->GetComponent<Fixture>() : nullptr;
-  // No fixture there: no action, so the visitor asks again next frame.
-  SetCurrentAction(fixture != nullptr ? fixture->GetIdleJob() : nullptr);
+  Ptr<NPCAction> job = fixture != nullptr ? fixture->GetIdleJob() : nullptr;
+  // No idle place (or no idle job there): the visitor asks again after a
+  // game second, not every frame.
+  if (!job) job = std::make_shared<WaitAction>(1);
+  SetCurrentAction(std::move(job));
 }
 
 void RegisterCrowdTypes() {

@@ -11,8 +11,8 @@
 // A visitor. It asks for work once its model is loaded (KOVANT_NPC) and
 // then idles: whenever it has no current action it takes a random idle
 // place of a random tag among IdleTargetNames (any tag when the list is
-// empty), free or not, and runs the idle job of the fixture there; a place
-// without a fixture gives no action (it asks again next frame).
+// empty), free or not, and runs the idle job of the fixture there; without
+// such a place (or a fixture there) it waits a game second and asks again.
 class CrowdMember : public KOVANT_NPC {
 public:
   // The visitor's template.

@@ -73,6 +73,8 @@ public:
 class StandingNurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 // A player's doctor that stays in the registry for the whole test.

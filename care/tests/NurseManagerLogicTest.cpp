@@ -672,7 +672,11 @@ TEST_F(PoolTest, ADestroyedOrMissingNurseIsAnErrorAndItsStepIsSkipped) {
     }
     LogCapture log;
     row.act();
-    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{row.error});
+    // The test nurses wear no model, which their creation reports.
+    std::vector<std::string> errors;
+    for (const std::string& text : log.Texts(LogLevel::Error))
+      if (text.find(" has no Models to choose a model from") == std::string::npos) errors.push_back(text);
+    EXPECT_EQ(errors, std::vector<std::string>{row.error});
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,6 +278,36 @@ TEST_F(NurseTest, TheStaffTemplatesMakeANurseAndASpecialist) {
   // Registering twice keeps the templates.
   RegisterCareContent();
   EXPECT_TRUE(platform::engine::TemplateCatalogue::Contains(kSpecialistTemplate));
+}
+
+// A nurse and a specialist made from their templates wear one of their
+// models: a body the character can walk with (its radius) and whose portrait
+// renders at its head, with no error about the model.
+TEST_F(NurseTest, TheStaffTemplatesWearOneOfTheirModelsWithAPortrait) {
+  RegisterCareContent();
+  const struct {
+    const char* key;
+    std::vector<std::string> models;
+  } rows[] = {{kNurseTemplate, {std::begin(kNurseModels), std::end(kNurseModels)}},
+              {kSpecialistTemplate, {std::begin(kSpecialistModels), std::end(kSpecialistModels)}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    LogCapture log;
+    platform::engine::GameObject* go =
+        UniqueIDManager::Instance()->Instantiate(row.key, {}, platform::engine::Quaternion::Identity(), nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* nurse = go->GetComponent<Nurse>();
+    ASSERT_NE(nurse, nullptr);
+    EXPECT_EQ(nurse->Models, row.models);
+    Frames(5);
+    EXPECT_NE(std::find(row.models.begin(), row.models.end(), nurse->ModelKey()), row.models.end())
+        << nurse->ModelKey();
+    ASSERT_NE(nurse->Properties(), nullptr);
+    EXPECT_GT(nurse->Properties()->Radius, 0.0f);
+    EXPECT_NE(nurse->GetPortrait(), nullptr);
+    for (const char* part : {"Models", "model", "radius", "portrait", "Spine2", "ModelDefinition"})
+      EXPECT_FALSE(log.ContainsPart(LogLevel::Error, part) || log.ContainsPart(LogLevel::Warning, part)) << part;
+  }
 }
 
 }  // namespace

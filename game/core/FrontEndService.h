@@ -5,6 +5,7 @@
 // and where each of them registers itself.
 
 #include <string>
+#include <utility>
 
 #include "game/core/PanelData.h"
 #include "game/core/ServiceSlot.h"
@@ -23,6 +24,9 @@ public:
   virtual void ShowPanel(Ptr<PanelData> data) = 0;
   // Opens the screen with the window id.
   virtual void OpenWindow(const std::string& windowId) = 0;
+  // Opens the window named by the record's WindowID and hands it the
+  // record; a frame that takes no properties only opens the window.
+  virtual void OpenWindowWithData(Ptr<WindowData> data) { OpenWindow(data->WindowID); }
 };
 
 // What the game core asks of the score display.
@@ -61,6 +65,15 @@ public:
   // A null record is logged and shows nothing.
   static void ShowPanel(Ptr<PanelData> data);
   static void OpenWindow(const std::string& windowId);
+  // A null record is logged and opens nothing.
+  static void OpenWindowWithData(Ptr<WindowData> data) {
+    if (data == nullptr) {
+      platform::Log::Error("UIController: OpenWindowWithData without a record is skipped");
+      return;
+    }
+    if (IUIController* controller = CurrentOrLog("UIController", "OpenWindowWithData(" + data->WindowID + ") is skipped"))
+      controller->OpenWindowWithData(std::move(data));
+  }
 };
 
 class ScorePanelService : public ServiceSlot<IScorePanel> {

@@ -1,6 +1,7 @@
 #pragma once
 
-// PanelData: the properties of a panel screen, naming the panel to show.
+// PanelData, WindowData: the properties of a panel and of a window screen,
+// naming the screen to show.
 
 #include <string>
 
@@ -10,4 +11,13 @@ class PanelData {
 public:
   virtual ~PanelData() = default;
   std::string PanelID = "InfoPanel";
+};
+
+// The properties a window is opened with; the front end opens the window
+// named by WindowID. A plain record only names the window; windows with
+// properties of their own derive from it and are handed the record.
+class WindowData {
+public:
+  virtual ~WindowData() = default;
+  std::string WindowID = "MainMenuWindow";
 };

@@ -48,6 +48,8 @@ using hosptest::Keys;
 class TestNurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 class BedTest : public hosptest::HospitalScene {

@@ -39,6 +39,8 @@ namespace {
 class Nurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 // A ward "Notaufnahme" with the spot "Bett 1" and its bed at the origin

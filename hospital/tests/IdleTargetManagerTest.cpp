@@ -11,6 +11,7 @@
 
 #include "baselib/EventManager.h"
 #include "baselib/TimeManager.h"
+#include "characters/StockActions.h"
 #include "characters/StockJobs.h"
 #include "hospital/CrowdMember.h"
 #include "hospital/Fixture.h"
@@ -228,17 +229,26 @@ TEST_F(VisitorIdleTest, AVisitorRunsTheIdleJobOfTheFixtureAtAPlaceOfItsTags) {
   EXPECT_EQ(job->animation, "WashHands");
 }
 
-TEST_F(VisitorIdleTest, APlaceWithoutAFixtureGivesNoActionAndTheVisitorAsksAgain) {
+TEST_F(VisitorIdleTest, APlaceWithoutAFixtureGivesAWaitAndTheVisitorAsksAgainAfterAGameSecond) {
   MakeTarget("Window", {"MaleCrowdMemberTarget"});
   CrowdMember* visitor = MakeVisitor({"MaleCrowdMemberTarget"});
   Frames(3);
-  EXPECT_EQ(visitor->CurrentAction(), nullptr);
-  // A fixture's place with the tag appears: the next ask finds it.
+  auto wait = std::dynamic_pointer_cast<WaitAction>(visitor->CurrentAction());
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->Time, 1);
+  // A fixture's place with the tag appears: the next ask, after the game
+  // second, finds it.
   MoveTarget* sink = MakeFixtureTarget("Sink", {"MaleCrowdMemberTarget"});
   Object::Destroy(GameObject::Find("Window"));
   Frames(3);
-  auto job = std::dynamic_pointer_cast<IdleJob>(visitor->CurrentAction());
+  EXPECT_EQ(visitor->CurrentAction(), wait);
+  std::shared_ptr<IdleJob> job;
+  for (int frame = 0; frame < 90 && !job; ++frame) {
+    Frames(1);
+    job = std::dynamic_pointer_cast<IdleJob>(visitor->CurrentAction());
+  }
   ASSERT_NE(job, nullptr);
+  EXPECT_EQ(wait->State(), NPCActionStates::Completed);
   EXPECT_EQ(job->moveTarget.Get(), sink);
 }
 

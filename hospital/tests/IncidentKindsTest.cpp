@@ -45,6 +45,8 @@ public:
 class IdleNurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 // An incident that is always ready and counts its starts.

@@ -38,6 +38,8 @@ public:
 class WardNurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 // A queued job that knows its pool, as the hospital's bed transfers do: it

@@ -40,6 +40,8 @@ public:
 class StandingNurse : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 
 // A result for the id with text and points.

@@ -20,6 +20,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class Porter : public Staff {
 public:
   void DoSomething() override {}
+  void OnSelected() override {}
+  void OnDeselected() override {}
 };
 class Visitor : public KOVANT_NPC {
 public:
