@@ -9,11 +9,16 @@
 #include "care/CareJobs.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
+#include "care/ERDoc.h"
+#include "care/GeneralCharacter.h"
+#include "care/NurseIdleJob.h"
 #include "care/NurseManagerLogic.h"
 #include "care/Nurse.h"
 #include "care/PractitionerAction.h"
 #include "care/Specialist.h"
 #include "care/SpecialistManager.h"
+#include "care/Triage.h"
+#include "care/TutorialNurse.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "platform/core/TypeModule.h"
 #include "platform/core/TypeRegistry.h"
@@ -35,12 +40,18 @@ void RegisterCareTypes() {
       m.Class<Staff>("Staff").NoFactory().Base<KOVANT_NPC>();
       Nurse::Describe(m);
       Specialist::Describe(m);
+      ERDoc::Describe(m);
+      TutorialNurse::Describe(m);
+      GeneralCharacter::Describe(m);
+      NurseIdleJob::Describe(m);
       PractitionerAction::Describe(m);
       // The care jobs of the pools and the small staff actions.
       DescribeCareJobs(m);
       // The staff job pools.
       NurseManagerLogic::Describe(m);
       SpecialistManager::Describe(m);
+      // The triage nurse and its admission and idle jobs.
+      Triage::Describe(m);
     });
   });
 }
