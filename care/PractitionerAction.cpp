@@ -70,6 +70,14 @@ void PractitionerAction::OnStart() {
     Abort();
     return;
   }
+  // An action that runs indefinitely (a drug given continuously) ends only
+  // by abort: waiting for its end would keep the nurse at the bed for good,
+  // holding her place there (so the patient could never be moved). Once it
+  // runs, it runs on without her; an abort no longer looks for her job.
+  if (Data->RunsIndefinitely()) {
+    Finish();
+    return;
+  }
   if (!manager->ActionStateChanged) manager->ActionStateChanged = std::make_shared<OldEventManager>();
   m_listener = std::make_shared<IDEvent>(std::static_pointer_cast<platform::Reflectable>(shared_from_this()),
                                          "StateChanged", nullptr, EventReturn::ContinueListening);

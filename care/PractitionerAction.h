@@ -25,7 +25,9 @@ class TypeModule;
 // then follows the manager's action-state notification: the case action's
 // completion completes it, its abort aborts it. A start the action manager
 // refuses (the action does not run) aborts it at once, so the nurse does
-// not wait for a countdown that never comes.
+// not wait for a countdown that never comes. An action that runs
+// indefinitely (it ends only by abort) completes the step once it has
+// started: the nurse does not stay with it.
 class PractitionerAction : public NPCAction {
 public:
   // Free text shown by ToString.

@@ -109,6 +109,23 @@ TEST_F(PractitionerActionTest, StartPerformsTheActionAndTheStepEndsWithIt) {
   }
 }
 
+// A drug given continuously runs until it is aborted: the step completes
+// once it has started, and the action runs on without a listener.
+TEST_F(PractitionerActionTest, AnIndefiniteActionCompletesTheStepOnceItRuns) {
+  const Ptr<ActionData> action = Queued("TR_A");
+  action->SetRunsIndefinitely(true);
+  const std::size_t before = Listeners();
+  auto step = Step(action);
+  step->Start();
+  EXPECT_EQ(action->State(), ActionStates::InProgress);
+  EXPECT_EQ(Ids(Stay(patient).OngoingActions).back(), *action->RuntimeID());
+  EXPECT_EQ(step->State(), NPCActionStates::Completed);
+  EXPECT_EQ(Listeners(), before);
+  manager->AbortAction(action);
+  EXPECT_EQ(action->State(), ActionStates::Aborted);
+  EXPECT_EQ(step->State(), NPCActionStates::Completed);
+}
+
 TEST_F(PractitionerActionTest, OtherActionsAndOtherStatesLeaveTheStepRunning) {
   const Ptr<ActionData> mine = Queued("TR_A");
   const Ptr<ActionData> other = Queued("TR_B");
