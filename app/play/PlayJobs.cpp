@@ -15,8 +15,6 @@ namespace play {
 
 namespace {
 
-Ptr<NPCAction> TreatmentJob(const Ptr<PractitionerAction>& action, Bed*) { return action; }
-
 Ptr<NPCAction> ExternalTrip(PatientController* patient, const std::string& runtimeID) {
   if (patient == nullptr) {
     platform::Log::Error("[PlayJobs] The external trip [" + runtimeID + "] has no patient: no job is made");
@@ -33,7 +31,6 @@ Ptr<NPCAction> ExternalTrip(PatientController* patient, const std::string& runti
 }  // namespace
 
 void RegisterPlayJobs() {
-  JobMakers::SetTreatPatientJobMaker(&TreatmentJob);
   JobMakers::SetMoveToExternalJobMaker(&ExternalTrip);
 }
 

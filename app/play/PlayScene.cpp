@@ -16,6 +16,7 @@
 #include "casedata/records/ScenarioData.h"
 #include "care/BudgetManager.h"
 #include "care/CareContent.h"
+#include "care/CareJobs.h"
 #include "care/DoctorManager.h"
 #include "care/MedicalDevicesController.h"
 #include "care/MedicalDevicesData.h"
@@ -150,6 +151,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterCareContent();
   const std::optional<MedicalDevicesContent> devices = LoadMedicalDevices(contentFolder);
   AddCareToPatients(devices ? &*devices : nullptr);
+  // The pools' care jobs: the nurse walks to the bed and treats there, and
+  // resuscitates a patient in arrest; the external trip is the programs'
+  // stand-in.
+  RegisterCareJobMakers();
   RegisterPlayJobs();
   if (models == Models::Bare)
     AddBareModelToPatients();

@@ -261,13 +261,16 @@ TEST_F(ShippedCaseTest, StaffOrdersAreQueuedForTheWardsNursesAndRefusedWithoutAR
   // Queued: pending, in the outstanding list, until a nurse takes it.
   EXPECT_EQ(drug.action->State(), ActionStates::Pending);
   ASSERT_EQ(stay.OutstandingActions.size(), 1u);
-  m_scene->RunUntil(start + 2);
+  // The nurse walks to the bed first and gives the drug there.
+  int begun = start;
+  while (drug.action->State() == ActionStates::Pending && begun < start + 30) m_scene->RunUntil(++begun);
+  EXPECT_GT(begun, start + 1) << "the nurse walks to the bed before she treats";
   EXPECT_EQ(drug.action->State(), ActionStates::InProgress);
   std::vector<std::string> nurses;
   for (const auto& nurse : m_scene->Staff().nurses) nurses.push_back(nurse.Get()->ID);
   EXPECT_NE(std::find(nurses.begin(), nurses.end(), platform::TextOf(drug.action->DoneBy())), nurses.end())
       << platform::TextOf(drug.action->DoneBy());
-  m_scene->RunUntil(start + 65);
+  m_scene->RunUntil(begun + 62);
   ASSERT_EQ(stay.Drugs.size(), 1u);
   EXPECT_EQ(stay.Drugs[0]->ID(), "D_CEFTRIAXON");
   EXPECT_EQ(drug.action->State(), ActionStates::Completed);
@@ -440,14 +443,17 @@ TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
         // count from there.
         "[   4] bed      \"Bett 1\" in Behandlung 1\n",
         "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
-        // The second nurse gives the antibiotic first, then takes the X-ray.
-        "[ 164] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #3 by Pflege (nurse.2)\n",
+        // The oxygen runs on without its nurse once she has put it on: she
+        // takes the X-ray next, the second nurse gives the antibiotic.
+        "[ 108] action   Patient_1 started TR_O2 \"Sauerstoffgabe\" #0 by Pflege (nurse.1)\n",
+        "[ 109] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #3 by Pflege (nurse.1)\n",
+        "[ 118] action   Patient_1 started MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #2 by Pflege (nurse.2)\n",
         // The X-ray still runs when the labs are back: an external
         // examination under way counts as done, so the diagnostics
         // transition fires with the labs, before the worsening.
         "[ 999] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
         "[1000] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
-        "[1064] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3\n"
+        "[1009] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3\n"
         "              Befund: Flächiges Infiltrat im rechten Unterlappen, kein Pleuraerguss.\n",
         " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
         // The patient walks the few steps to the first treatment room's

@@ -38,7 +38,7 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
   for (const char* line : {"Case \"Pneumonie\", 1200 game seconds, 16 orders, seed 1",
                            "[   0] state    Pneumonie_Hypoxie -> Sättigung beobachten  (start)",
                            "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
-                           "[1064] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3",
+                           "[1009] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3",
                            "state    Main -> Unter Antibiose stabil",
                            "[1094] departure \"Normalstation\", Correct", "score entries 8, points 81, ledger 325\n"})
     EXPECT_NE(course.find(line), std::string::npos) << line;
