@@ -34,22 +34,6 @@ using platform::engine::GameObject;
 
 namespace {
 
-// The body every walking staff member shares, with its talk place: a child
-// MoveTarget in front of the character, facing it, where the player's doctor
-// stands to talk; the Clickable sends the doctor there.
-void AddStaffBody(GameObject& root) {
-  AddWalkingBody(root, ReadControllerAsset(kStaffControllerAsset), 0.3f);
-  root.AddComponent<Move>();
-  root.AddComponent<platform::engine::Outlinable>();
-  root.AddComponent<SelectionHighlighter>();
-  auto* clickable = root.AddComponent<Clickable>();
-  GameObject* talk = GameObject::Create(kStaffTalkPlace, root.GetTransform());
-  talk->GetTransform()->SetLocalPosition({0.0f, 0.0f, kStaffTalkDistance});
-  talk->GetTransform()->SetLocalRotation(platform::engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
-  auto* place = talk->AddComponent<MoveTarget>();
-  place->Target = talk->GetTransform();
-  clickable->MoveTarget = place;
-}
 
 // The definition of a staff model. The models are made from the templates
 // in every run, so their definitions have nothing to restore from a save
@@ -125,6 +109,20 @@ std::vector<std::string> Keys(const char* const (&keys)[N]) {
 }
 
 }  // namespace
+
+void AddStaffBody(GameObject& root) {
+  AddWalkingBody(root, ReadControllerAsset(kStaffControllerAsset), 0.3f);
+  root.AddComponent<Move>();
+  root.AddComponent<platform::engine::Outlinable>();
+  root.AddComponent<SelectionHighlighter>();
+  auto* clickable = root.AddComponent<Clickable>();
+  GameObject* talk = GameObject::Create(kStaffTalkPlace, root.GetTransform());
+  talk->GetTransform()->SetLocalPosition({0.0f, 0.0f, kStaffTalkDistance});
+  talk->GetTransform()->SetLocalRotation(platform::engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+  auto* place = talk->AddComponent<MoveTarget>();
+  place->Target = talk->GetTransform();
+  clickable->MoveTarget = place;
+}
 
 void RegisterCareContent() {
   using platform::engine::TemplateCatalogue;

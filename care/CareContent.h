@@ -21,6 +21,18 @@ inline constexpr const char* kSpecialistModels[] = {"Models/Staff/Specialist_Fem
 // The staff's animator controller asset, relative to the content folder.
 inline constexpr const char* kStaffControllerAsset = "Characters/Character.controller.json";
 
+namespace platform::engine {
+class GameObject;
+}
+
+// The body every walking staff member shares: an animator of the staff
+// controller, a navigation agent and path follower, a Move mover, the
+// outline, a selection highlighter, a Clickable and the talk place
+// kStaffTalkPlace (a child MoveTarget kStaffTalkDistance in front, facing
+// the character, where the player's doctor stands to talk; the Clickable's
+// MoveTarget).
+void AddStaffBody(platform::engine::GameObject& root);
+
 // Registers "Prefabs/Characters/Nurse_Prefab" and
 // "Prefabs/Characters/Specialist_Prefab" unless the template catalogue has
 // them: a Nurse (or a Specialist) choosing from kNurseModels

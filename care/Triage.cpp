@@ -17,14 +17,10 @@
 #include "casedata/records/CaseInfo.h"
 #include "characters/Move.h"
 #include "characters/StockActions.h"
-#include "characters/WalkingBody.h"
-#include "game/core/Clickable.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/L.h"
-#include "game/core/SelectionHighlighter.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
-#include "hospital/ControllerAsset.h"
 #include "hospital/Fixture.h"
 #include "hospital/IdleTargetManager.h"
 #include "hospital/PatientController.h"
@@ -35,7 +31,6 @@
 #include "platform/core/TypeModule.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Outlinable.h"
 #include "platform/engine/TemplateCatalogue.h"
 
 using platform::Log;
@@ -186,12 +181,7 @@ void RegisterTriageContent() {
   RegisterCareTypes();
   if (TemplateCatalogue::Contains(kTriageTemplate)) return;
   TemplateCatalogue::Register(kTriageTemplate, [](GameObject& root) {
-    // The body every walking staff member shares (as the nurse's).
-    AddWalkingBody(root, ReadControllerAsset(kStaffControllerAsset), 0.3f);
-    root.AddComponent<Move>();
-    root.AddComponent<platform::engine::Outlinable>();
-    root.AddComponent<SelectionHighlighter>();
-    root.AddComponent<Clickable>();
+    AddStaffBody(root);
     root.AddComponent<Triage>();
   });
 }
