@@ -1,8 +1,10 @@
 #include "care/CareJobs.h"
 
 #include <memory>
+#include <string>
 
 #include "care/JobMakers.h"
+#include "care/MoveToExternalJob.h"
 #include "care/PractitionerAction.h"
 #include "care/ResuscitateJob.h"
 #include "care/SmallActions.h"
@@ -15,11 +17,15 @@ void RegisterCareJobMakers() {
   });
   JobMakers::SetResuscitateJobMaker(
       [](PatientController* patient) -> Ptr<NPCAction> { return std::make_shared<ResuscitateJob>(patient); });
+  JobMakers::SetMoveToExternalJobMaker([](PatientController* patient, const std::string& runtimeID) -> Ptr<NPCAction> {
+    return std::make_shared<MoveToExternalJob>(patient, runtimeID);
+  });
 }
 
 void DescribeCareJobs(platform::TypeModule& m) {
   TreatPatientJob::Describe(m);
   ResuscitateJob::Describe(m);
   WaitForResuscitationAction::Describe(m);
+  MoveToExternalJob::Describe(m);
   DescribeSmallCareActions(m);
 }

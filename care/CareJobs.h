@@ -6,11 +6,12 @@ namespace platform {
 class TypeModule;
 }
 
-// Sets the treatment-job and the resuscitation-job makers of JobMakers to
-// TreatPatientJob and ResuscitateJob. The external trip's maker is left as
-// it is.
+// Sets the treatment-job, the resuscitation-job and the external-trip
+// makers of JobMakers to TreatPatientJob, ResuscitateJob and
+// MoveToExternalJob.
 void RegisterCareJobMakers();
 
-// Registers TreatPatientJob, ResuscitateJob, WaitForResuscitationAction and
+// Registers TreatPatientJob, ResuscitateJob, WaitForResuscitationAction,
+// MoveToExternalJob (with its return job and WaitForPatientInBedAction) and
 // the small staff actions with their saved members.
 void DescribeCareJobs(platform::TypeModule& m);
