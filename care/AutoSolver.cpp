@@ -12,6 +12,7 @@
 #include "care/CareTypes.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
+#include "care/ERDoc.h"
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
@@ -28,7 +29,6 @@
 #include "casedata/records/TransitionData.h"
 #include "characters/MoveTarget.h"
 #include "game/core/GameEvents.h"
-#include "hospital/AmbulanceCrew.h"
 #include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
@@ -742,7 +742,6 @@ void AutoSolver::LookUpScene() {
 void AutoSolver::MoveBayPatients() {
   ::AmbulanceWaitingRoom* bay = AmbulanceWaitingRoom.Get();
   if (bay == nullptr) return;
-  IAmbulanceCrew* crews = AmbulanceCrew::Current();
   for (const platform::engine::Handle<BedParking>& handle : bay->ParkingSpots) {
     BedParking* spot = handle.Get();
     ::Bed* bed = spot != nullptr ? spot->Bed() : nullptr;
@@ -750,7 +749,7 @@ void AutoSolver::MoveBayPatients() {
         bed != nullptr && bed->CurrentPatient != nullptr ? bed->CurrentPatient->Get() : nullptr;
     if (patient == nullptr || patient->StateController() == nullptr) continue;
     // The emergency doctor who wheels the patient on must be at the stretcher.
-    if (crews == nullptr || crews->CrewMemberBelow(*bed) == nullptr) continue;
+    if (bed->GetComponentInChildren<ERDoc>() == nullptr) continue;
     std::vector<TreatmentRoom*> free;
     for (const platform::engine::Handle<TreatmentRoom>& room : TreatmentRooms)
       if (room.Get() != nullptr && !room->GetReadyAndEmptyBeds().empty()) free.push_back(room.Get());

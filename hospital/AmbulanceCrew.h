@@ -15,10 +15,10 @@ class PatientController;
 
 // What the hospital asks of the ambulance crews: the job of a crew member
 // made at the ambulance bay, and the crew member travelling below a
-// stretcher. The staff characters implement it and register themselves
-// while they live; with none registered the bay's crew member idles where it
-// was made and no crew member is found below a stretcher (each asked with
-// one logged error).
+// stretcher. The care library implements it and registers it with its
+// content; with none registered the bay's crew member idles where it was
+// made and no crew member is found below a stretcher (each asked with one
+// logged error).
 class IAmbulanceCrew {
 public:
   virtual ~IAmbulanceCrew() = default;

@@ -4,8 +4,9 @@
 
 #include "hospital/KOVANT_NPC.h"
 
-// An ambulance crew member (paramedic or emergency doctor) made at the
-// bay: an idle character that runs only the job it is given through its NPC
+// The stand-in ambulance crew member (paramedic or emergency doctor) made
+// at the bay when the care library's crew templates are missing: an idle
+// character that runs only the job it is given through its NPC
 // (SetJobAndCancelCurrent) and asks for no work of its own. It runs as soon
 // as it starts.
 class AmbulanceCrewMember : public KOVANT_NPC {
@@ -17,7 +18,9 @@ protected:
 };
 
 // Registers "Prefabs/Characters/Paramedic" and "Prefabs/Characters/EmergencyDoc"
-// unless the template catalogue has them: an AmbulanceCrewMember with the
+// unless the template catalogue has them (the game registers the care
+// library's crew first, so these stand-ins serve only where the hospital
+// runs without it, as in its own tests): an AmbulanceCrewMember with the
 // stretcher pusher's body (the porter's animator controller, navigation
 // agent and path follower, a Move mover, a GrabObject and a Clickable), so
 // the job it is given can push the stretcher. Also registers the room and
