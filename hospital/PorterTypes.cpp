@@ -2,6 +2,7 @@
 #include "hospital/PorterTypes.h"
 
 #include <mutex>
+#include <utility>
 
 #include "characters/Move.h"
 #include "characters/WalkingBody.h"
@@ -23,6 +24,11 @@ void Porter::Start() { StateMaschineRunning = true; }
 
 namespace {
 
+PorterCharacter& CurrentPorterCharacter() {
+  static PorterCharacter character;
+  return character;
+}
+
 void RegisterPorterType() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -41,10 +47,17 @@ void RegisterPorterContent() {
   RegisterPorterType();
   RegisterBedContent();
   if (TemplateCatalogue::Contains(kPorterTemplate)) return;
-  TemplateCatalogue::Register(kPorterTemplate, [](GameObject& root) {
-    AddPusherBody(root);
-    root.AddComponent<Porter>();
-  });
+  TemplateCatalogue::Register(kPorterTemplate, BuildPorter);
+}
+
+void SetPorterCharacter(PorterCharacter character) { CurrentPorterCharacter() = std::move(character); }
+
+void BuildPorter(GameObject& root) {
+  AddPusherBody(root);
+  // Read at each build: the template may have been registered before the
+  // game's porter character was set.
+  if (const PorterCharacter& character = CurrentPorterCharacter()) character(root);
+  else root.AddComponent<Porter>();
 }
 
 void AddPusherBody(GameObject& root) {

@@ -10,6 +10,7 @@
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTransport.h"
+#include "hospital/GrabObject.h"
 #include "hospital/PorterTypes.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Quaternion.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -40,6 +42,7 @@ public:
   }
   void TearDown() override {
     BedParking::PorterTemplate = kPorterTemplate;
+    SetPorterCharacter(nullptr);
     PatientFixture::TearDown();
   }
 
@@ -131,6 +134,40 @@ TEST_F(RequestANewBedTest, NoBedIsMadeForASpotWhosePatientLiesOnABedAlready) {
   EXPECT_EQ(Porters(), 0u);
   EXPECT_EQ(Beds(), 1u);
   EXPECT_EQ(spot->State(), BedParkingState::Empty);
+}
+
+// A porter character of a higher library, as the staff library sets it.
+class LibraryPorter : public KOVANT_NPC {
+public:
+  void DoSomething() override {}
+};
+
+// The template builds the porter character that is set, whenever it was
+// registered, and the stand-in Porter while none is set.
+TEST_F(RequestANewBedTest, ThePorterTemplateCarriesTheCharacterSetElseTheStandIn) {
+  const auto made = [] {
+    return UniqueIDManager::Instance()->Instantiate(kPorterTemplate, {}, platform::engine::Quaternion::Identity(),
+                                                    nullptr);
+  };
+  const struct {
+    const char* name;
+    bool set;
+  } rows[] = {{"none set", false}, {"a character set", true}, {"set back to none", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetPorterCharacter(row.set ? PorterCharacter([](platform::engine::GameObject& root) {
+      root.AddComponent<LibraryPorter>();
+    })
+                               : PorterCharacter());
+    platform::engine::GameObject* porter = made();
+    EXPECT_EQ(porter->GetComponent<LibraryPorter>() != nullptr, row.set);
+    EXPECT_EQ(porter->GetComponent<Porter>() != nullptr, !row.set);
+    // The pusher's body either way.
+    EXPECT_NE(porter->GetComponent<GrabObject>(), nullptr);
+    EXPECT_EQ(porter->GetComponents<KOVANT_NPC>().size(), 1u);
+    Object::Destroy(porter);
+    Frames(1);
+  }
 }
 
 // The porter's whole trip, driven by frames: on a flat floor and on a
