@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "care/ActionManager.h"
+#include "care/AmbulanceCrewContent.h"
 #include "care/CareTypes.h"
+#include "care/DoctorContent.h"
+#include "care/JanitorContent.h"
 #include "care/MedicalDevicesController.h"
 #include "care/Nurse.h"
 #include "care/Specialist.h"
@@ -145,6 +148,9 @@ void RegisterCareContent() {
       root.AddComponent<Specialist>()->Models = Keys(kSpecialistModels);
     });
   }
+  RegisterAmbulanceCrewContent();
+  RegisterJanitorContent();
+  RegisterDoctorContent();
 }
 
 void AddCareToPatients(const MedicalDevicesContent* devices) {

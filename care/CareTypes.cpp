@@ -4,13 +4,16 @@
 
 #include "baselib/SaveGame.h"
 #include "care/ActionManager.h"
+#include "care/AmbulanceDocJob.h"
 #include "care/AutoSolver.h"
 #include "care/BudgetManager.h"
 #include "care/CareJobs.h"
+#include "care/Doctor.h"
 #include "care/DoctorController.h"
 #include "care/DoctorManager.h"
 #include "care/ERDoc.h"
 #include "care/GeneralCharacter.h"
+#include "care/Janitor.h"
 #include "care/NurseIdleJob.h"
 #include "care/NurseManagerLogic.h"
 #include "care/Nurse.h"
@@ -52,6 +55,9 @@ void RegisterCareTypes() {
       SpecialistManager::Describe(m);
       // The triage nurse and its admission and idle jobs.
       Triage::Describe(m);
+      Janitor::Describe(m);
+      AmbulanceDocJob::Describe(m);
+      Doctor::Describe(m);
     });
   });
 }

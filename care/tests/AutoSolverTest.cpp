@@ -15,6 +15,9 @@
 #include "baselib/UniqueIDManager.h"
 #include "care/ActionManager.h"
 #include "care/AutoSolver.h"
+#include "care/CareContent.h"
+#include "care/Doctor.h"
+#include "care/DoctorContent.h"
 #include "care/tests/ActionManagerTestSupport.h"
 #include "casedata/base/Identifier.h"
 #include "casedata/records/ActionData.h"
@@ -33,6 +36,8 @@
 #include "casedata/records/StateMachineData.h"
 #include "casedata/records/TransitionData.h"
 #include "characters/MoveTarget.h"
+#include "characters/StockActions.h"
+#include "characters/StockJobs.h"
 #include "game/core/FinishedCasesManager.h"
 #include "game/core/GameEvents.h"
 #include "hospital/AmbulanceCrew.h"
@@ -50,6 +55,7 @@ using platform::LogCapture;
 using platform::LogLevel;
 using platform::engine::GameObject;
 using platform::engine::Handle;
+using platform::engine::Object;
 namespace kovant = Brindlewood::KOVANT::Events::KovantEvents;
 
 namespace {
@@ -1022,15 +1028,6 @@ TEST_F(AutoSolverReleaseTest, TreatingAnEndedPatientReleasesIt) {
 
 // ---- The auto-play ----------------------------------------------------------------------------
 
-// The stretcher's crew member as the test places it.
-class StandInCrew : public IAmbulanceCrew {
-public:
-  Handle<Bed> stretcher;
-  Handle<NPC> member;
-  std::shared_ptr<Job> MakeAmbulanceDocJob(PatientController*, BedParking*) override { return nullptr; }
-  NPC* CrewMemberBelow(Bed& b) override { return stretcher.Get() == &b ? member.Get() : nullptr; }
-};
-
 // Two treatment rooms "B" and "A" with one bed each, the ambulance bay with
 // an emergency patient on its stretcher and the emergency doctor at it,
 // and the solver.
@@ -1060,15 +1057,23 @@ protected:
     emergency->SetBed(stretcher);
     emergency->GetTransform()->SetParent(stretcher->MoveTargetPatient->GetTransform());
     registry->UnassignedEmergencies.Add(emergency);
-    RegisterPorterContent();
-    GameObject* go = UniqueIDManager::Instance()->Instantiate(kPorterTemplate, {-5.0f, 0.0f, -7.0f},
-                                                              platform::engine::Quaternion::Identity(),
-                                                              stretcher->MoveTargetNurse3->GetTransform());
-    crew.stretcher = stretcher;
-    crew.member = go->GetComponent<NPC>();
-    AmbulanceCrew::Register(&crew);
+    // The care library's crew and its emergency doctor beside the stretcher,
+    // travelling with it as the bay's job leaves it.
+    RegisterCareContent();
+    doc = CrewMember(AmbulanceWaitingRoom::kEmergencyDocTemplate);
     solver = MakeComponent<AutoSolver>("AutoSolver");
     Frames(1);
+  }
+
+  // A character of the template beside the stretcher, as its child, busy
+  // with a long wait (so it neither leaves nor looks for work).
+  NPC* CrewMember(const char* key) {
+    GameObject* go = UniqueIDManager::Instance()->Instantiate(key, {-5.0f, 0.0f, -7.0f},
+                                                              platform::engine::Quaternion::Identity(),
+                                                              stretcher->MoveTargetNurse3->GetTransform());
+    auto* npc = go->GetComponent<NPC>();
+    npc->SetCurrentAction(std::make_shared<WaitAction>(100000));
+    return npc;
   }
 
   // A patient of the chest-pain case lying in the ward's bed, assigned to it.
@@ -1087,9 +1092,42 @@ protected:
   AmbulanceWaitingRoom* bay = nullptr;
   Bed* stretcher = nullptr;
   PatientController* emergency = nullptr;
-  StandInCrew crew;
+  NPC* doc = nullptr;
   AutoSolver* solver = nullptr;
 };
+
+TEST_F(AutoSolverPlayTest, OnlyABayPatientWithAnEmergencyDoctorOnItsStretcherIsMoved) {
+  enum class Crew { Nobody, Nurse, EmergencyDoctor };
+  // The one row that moves the patient comes last.
+  const struct {
+    const char* what;
+    Crew crew;
+    bool moved;
+  } rows[] = {{"nobody on the stretcher", Crew::Nobody, false},
+              {"a nurse on the stretcher, no emergency doctor", Crew::Nurse, false},
+              {"an emergency doctor on the stretcher", Crew::EmergencyDoctor, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (doc != nullptr) Object::Destroy(doc->GetGameObject());
+    doc = nullptr;
+    Frames(1);
+    if (row.crew == Crew::Nurse) doc = CrewMember(kNurseTemplate);
+    if (row.crew == Crew::EmergencyDoctor) doc = CrewMember(AmbulanceWaitingRoom::kEmergencyDocTemplate);
+    Frames(1);
+    solver->Solve();
+    const auto assignment = registry->GetAssignment(emergency);
+    ASSERT_EQ(assignment != nullptr, row.moved);
+    EXPECT_EQ(stretcher->IsExtern(), row.moved);
+    EXPECT_EQ(registry->UnassignedEmergencies.Contains(emergency), !row.moved);
+    if (!row.moved) continue;
+    EXPECT_EQ(assignment->Room.Get(), roomA.room);
+    // The hand-over found the emergency doctor through the care library's
+    // crew: it left the stretcher and has the chain that wheels it on.
+    EXPECT_EQ(doc->GetTransform()->Parent(), nullptr);
+    const Ptr<NPCAction> next = doc->ReplacementAction ? doc->ReplacementAction : doc->currentAction;
+    EXPECT_NE(std::dynamic_pointer_cast<ChainJob>(next), nullptr);
+  }
+}
 
 TEST_F(AutoSolverPlayTest, TheBayPatientGoesToTheFirstRoomByNameWithAFreeBed) {
   solver->Solve();
@@ -1209,6 +1247,92 @@ TEST_F(AutoSolverPlayTest, TheTimerPlaysEveryFiveGameSecondsOnlyWhileActive) {
   EXPECT_TRUE(Stay(patient).OutstandingActions.empty());
   GameSeconds(2);
   EXPECT_FALSE(Stay(patient).OutstandingActions.empty());
+}
+
+// ---- A colleague doctor's visits ---------------------------------------------------------------
+
+// A colleague doctor from its template beside the solver, visiting one
+// patient of its own lying in a treatment room's bed.
+class AutoSolverColleagueVisitTest : public AutoSolverTest {
+protected:
+  void SetUp() override {
+    AutoSolverTest::SetUp();
+    RegisterCareContent();
+    MakeComponent<AutoSolver>("AutoSolver");
+    Frames(1);
+    GameObject* go = UniqueIDManager::Instance()->Instantiate(kDoctorTemplate, {0.0f, 0.0f, 0.0f},
+                                                              platform::engine::Quaternion::Identity(), nullptr);
+    go->SetName("Dr. Kollegin");
+    doctor = go->GetComponent<Doctor>();
+    Frames(2);
+  }
+
+  // One whole visit of the doctor: it takes the patient and treats until
+  // the visit has ended; true when it took this patient and ended.
+  bool VisitOf(PatientController* patient) {
+    doctor->readyForNextPatient = true;
+    doctor->currentAction = nullptr;
+    doctor->DoSomething();
+    const auto visit = std::dynamic_pointer_cast<Doctor::DoctorJob>(doctor->currentAction);
+    if (visit == nullptr || visit->Patient.Get() != patient) return false;
+    const float modifier = clock->TIMEMODIFIER;
+    clock->TIMEMODIFIER = 60.0f;
+    for (int i = 0; i < 1500 && !visit->Finished(); ++i) Frames(1);
+    clock->TIMEMODIFIER = modifier;
+    return visit->State() == NPCActionStates::Completed;
+  }
+
+  Doctor* doctor = nullptr;
+};
+
+// Two questions, two examinations and a lab value: the first visit asks
+// both questions and orders the first examination only, the next one
+// (after it finished) the consult, the one after that the lab.
+TEST_F(AutoSolverColleagueVisitTest, EachVisitOfAColleagueDoctorOrdersTheNextNeedOfTheCase) {
+  ChestPainCase c;
+  c.suspicion->Questions().Add(
+      MakeQuestion("Q_Schmerzort", "Wo genau sitzt der Schmerz?", 20, "Hinter dem Brustbein."));
+  c.suspicion->Questions().Add(
+      MakeQuestion("Q_Beginn", "Seit wann haben Sie die Beschwerden?", 20, "Seit heute früh."));
+  c.next->Questions().Add(Id("Q_Schmerzort"));
+  c.next->Questions().Add(Id("Q_Beginn"));
+  c.next->Examinations().Add(Id("Exa_Auskultation"));
+  c.next->Examinations().Add(Id("Kon_Kardiologie"));
+  c.next->Labs().Add(Id("Lab_Troponin"));
+  LabResults(c);
+  PatientController* patient = Admit(c);
+  Ward w = MakeWard("Behandlung", {"B1"}, true, {}, {4.0f, 0.0f, 4.0f});
+  patient->SetBed(w.beds.front());
+  patient->GetTransform()->SetParent(w.beds.front()->MoveTargetPatient->GetTransform());
+  registry->AssignToBed(patient, w.room, w.spots.front()->BedName);
+  patient->SetAttendingDoctor(doctor);
+  ERHistory& stay = Stay(patient);
+
+  const struct {
+    const char* name;
+    std::vector<std::string> ongoing;
+    std::vector<std::string> outstanding;
+    std::size_t consults;  // jobs of the specialists
+  } visits[] = {
+      {"first visit: both questions and the first examination", {"Exa_Auskultation"}, {}, 0},
+      {"second visit: the consult", {}, {"Kon_Kardiologie"}, 1},
+      {"third visit: the lab value", {"Lab_Troponin"}, {}, 1},
+  };
+  for (const auto& v : visits) {
+    SCOPED_TRACE(v.name);
+    ASSERT_TRUE(VisitOf(patient));
+    ASSERT_EQ(stay.Anamnesis.size(), 1u) << "the questions are asked once";
+    EXPECT_EQ(QuestionIds(stay.Anamnesis.front()), (std::vector<std::string>{"Q_Schmerzort", "Q_Beginn"}));
+    EXPECT_EQ(IdsOf(stay.OngoingActions), v.ongoing);
+    EXPECT_EQ(IdsOf(stay.OutstandingActions), v.outstanding);
+    EXPECT_EQ(specialists.added.size(), v.consults);
+    // What was ordered is done before the next visit.
+    for (const Ptr<ActionData>& a : std::vector<Ptr<ActionData>>(stay.OngoingActions))
+      ManagerOf(patient)->AddActionToCaseFile(a);
+    for (const Ptr<ActionData>& a : std::vector<Ptr<ActionData>>(stay.OutstandingActions))
+      ManagerOf(patient)->AddActionToCaseFile(a);
+  }
+  EXPECT_EQ(patient->AttendingDoctor(), doctor);
 }
 
 }  // namespace
