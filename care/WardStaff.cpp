@@ -1,6 +1,7 @@
 #include "care/WardStaff.h"
 
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "baselib/BaseTypes.h"
@@ -9,6 +10,7 @@
 #include "care/Nurse.h"
 #include "care/NurseManagerLogic.h"
 #include "care/SpecialistManager.h"
+#include "care/Triage.h"
 #include "hospital/HospitalLevel.h"
 #include "hospital/NurseManager.h"
 #include "platform/core/Log.h"
@@ -65,33 +67,36 @@ void GiveIds(GameObject* go, UniqueID* main, const std::string& id) {
     u->ID = u == main ? id : id + "/" + baselib::ShortClassName(typeid(*u));
 }
 
-// A nurse of the template at its place, below the staging holder; none
-// (logged with its id) when the template cannot be made.
-Nurse* MakeNurse(const LevelNurseInfo& n, Transform* holder) {
-  const platform::engine::Template* original = platform::engine::TemplateCatalogue::Load(kNurseTemplate);
+// A staff member of the template at its place, below the staging holder;
+// none (logged with what and its id) when the template cannot be made or
+// holds no T.
+template <class T>
+T* MakeMember(const LevelNurseInfo& n, const char* templateName, const std::string& what, const char* typeName,
+              Transform* holder) {
+  const platform::engine::Template* original = platform::engine::TemplateCatalogue::Load(templateName);
   if (original == nullptr) {
-    Log::Error("BuildWardStaff: the nurse [" + n.id + "] cannot be made: there is no template [" +
-               std::string(kNurseTemplate) + "]");
+    Log::Error("BuildWardStaff: " + what + " [" + n.id + "] cannot be made: there is no template [" +
+               std::string(templateName) + "]");
     return nullptr;
   }
   GameObject* go = nullptr;
   try {
     go = platform::engine::Object::Instantiate(*original, World(n.at), Facing(n.facing), holder);
   } catch (const std::exception& e) {
-    Log::Error("BuildWardStaff: the nurse [" + n.id + "] cannot be made from [" + std::string(kNurseTemplate) +
+    Log::Error("BuildWardStaff: " + what + " [" + n.id + "] cannot be made from [" + std::string(templateName) +
                "]: " + e.what());
     return nullptr;
   }
-  auto* nurse = go->GetComponent<Nurse>();
-  if (nurse == nullptr) {
-    Log::Error("BuildWardStaff: the nurse [" + n.id + "] cannot be made: the template [" +
-               std::string(kNurseTemplate) + "] holds no Nurse");
+  auto* member = go->GetComponent<T>();
+  if (member == nullptr) {
+    Log::Error("BuildWardStaff: " + what + " [" + n.id + "] cannot be made: the template [" +
+               std::string(templateName) + "] holds no " + typeName);
     platform::engine::Object::Destroy(go);
     return nullptr;
   }
   go->SetName(n.id);
-  GiveIds(go, nurse, n.id);
-  return nurse;
+  GiveIds(go, member, n.id);
+  return member;
 }
 
 }  // namespace
@@ -115,12 +120,28 @@ WardStaff BuildWardStaff(const LevelStaffInfo& info) {
   std::vector<GameObject*> nurses;
   for (const LevelNurseInfo& n : info.nurses) {
     if (!IdFree(n.id, "the nurse")) continue;
-    Nurse* nurse = MakeNurse(n, staging.Holder());
+    Nurse* nurse = MakeMember<Nurse>(n, kNurseTemplate, "the nurse", "Nurse", staging.Holder());
     if (nurse == nullptr) continue;
     nurse->SetNurseManagerLogic(pool);
     pool->AddAssignedNurse(nurse);
     staff.nurses.emplace_back(nurse);
     nurses.push_back(nurse->GetGameObject());
+  }
+
+  // The triage nurse admits walk-ins for the ward pool's beds; it is linked
+  // to that pool (saved with it).
+  GameObject* triageObject = nullptr;
+  if (info.triage && IdFree(info.triage->id, "the triage nurse")) {
+    RegisterTriageContent();
+    if (Triage* triage =
+            MakeMember<Triage>(*info.triage, kTriageTemplate, "the triage nurse", "Triage", staging.Holder())) {
+      triage->NurseManagers = {platform::engine::Handle<NurseManagerLogic>(pool)};
+      // A template that names no models of its own dresses the triage nurse
+      // as the ward's nurses are dressed.
+      if (triage->Models.empty()) triage->Models.assign(std::begin(kNurseModels), std::end(kNurseModels));
+      staff.triage = triage;
+      triageObject = triage->GetGameObject();
+    }
   }
 
   GameObject* specialistObject = nullptr;
@@ -138,6 +159,7 @@ WardStaff BuildWardStaff(const LevelStaffInfo& info) {
   // The pool first: it listens before its nurses start.
   Staging::Release(managerObject);
   for (GameObject* go : nurses) Staging::Release(go);
+  if (triageObject != nullptr) Staging::Release(triageObject);
   if (specialistObject != nullptr) Staging::Release(specialistObject);
   return staff;
 }

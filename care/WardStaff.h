@@ -1,7 +1,7 @@
 #pragma once
 
 // The ward's staff of a level: the NurseManager with the ward pool and its
-// nurses, and the specialist manager.
+// nurses, the triage nurse at the reception, and the specialist manager.
 
 #include <vector>
 
@@ -11,6 +11,7 @@ class NurseManager;
 class NurseManagerLogic;
 class Nurse;
 class SpecialistManager;
+class Triage;
 struct LevelStaffInfo;
 
 // What BuildWardStaff made.
@@ -21,6 +22,9 @@ struct WardStaff {
   platform::engine::Handle<::NurseManager> manager;
   // The nurses in the description's order, bound to the pool.
   std::vector<platform::engine::Handle<::Nurse>> nurses;
+  // The triage nurse, linked to the ward pool; none when the description
+  // has none.
+  platform::engine::Handle<::Triage> triage;
   // The specialist manager (object "SpecialistManager"); none when the
   // description has none.
   platform::engine::Handle<::SpecialistManager> specialists;
@@ -30,11 +34,13 @@ struct WardStaff {
 // a NurseManagerLogic (persistent id nurseManagerId) and a NurseManager
 // whose NurseManagerLogic is that pool; every nurse from the nurse template
 // (kNurseTemplate) at its place with its persistent id, its pool set to the
-// ward pool and bound to it; and, when the description names one, the
-// object "SpecialistManager" with a SpecialistManager (persistent id
-// specialistManagerId) whose SpawnPos is a child transform at the
-// specialists' spawn place. Needs the identity registry and the care
-// content (RegisterCareContent); the objects start with the next frame. A
-// nurse template that cannot be made is logged with its id and that nurse
-// is left out.
+// ward pool and bound to it; when the description names one, the triage
+// nurse from the triage template (kTriageTemplate, RegisterTriageContent)
+// at its place with its persistent id and NurseManagers = {the ward pool};
+// and, when the description names one, the object "SpecialistManager" with
+// a SpecialistManager (persistent id specialistManagerId) whose SpawnPos is
+// a child transform at the specialists' spawn place. Needs the identity
+// registry and the care content (RegisterCareContent); the objects start
+// with the next frame. A nurse or triage template that cannot be made is
+// logged with its id and that member is left out.
 WardStaff BuildWardStaff(const LevelStaffInfo& info);

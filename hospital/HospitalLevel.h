@@ -144,6 +144,10 @@ struct LevelNurseInfo {
 struct LevelStaffInfo {
   std::string nurseManagerId;  // the persistent id of the ward pool's object
   std::vector<LevelNurseInfo> nurses;
+  // The triage nurse at the reception (made from the triage template at
+  // `at`, facing `facing`, with the level's id); none when the level has
+  // none.
+  std::optional<LevelNurseInfo> triage;
   // The specialist manager; none when the level has none.
   std::string specialistManagerId;  // empty: no specialist manager
   LevelPoint specialistSpawn;       // where specialists appear
@@ -310,8 +314,9 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 //              places) and "timeBetweenSpawns" (whole game seconds, 1 to 86400)
 //   "staff"    optional, the ward's staff (LevelStaffInfo): "nurseManager"
 //              (required: "id" and "nurses", at least one, each "id", "at"
-//              and optional "facing") and optional "specialistManager"
-//              ("id", "spawnAt", optional "facing")
+//              and optional "facing"), optional "triage" (the triage
+//              nurse: "id", "at", optional "facing") and optional
+//              "specialistManager" ("id", "spawnAt", optional "facing")
 // Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
 // are the object names and the bed names. The level has one waiting room
 // and one exit (at most one room of every kind but TreatmentRoom), a place

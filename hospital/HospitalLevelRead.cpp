@@ -479,7 +479,7 @@ private:
   // The ward's staff: the nurses' pool with its nurses (at least one) and,
   // optionally, the specialist manager.
   LevelStaffInfo ReadStaff(const Value& v) {
-    Object o(*this, v, "the staff", {"nurseManager", "specialistManager"});
+    Object o(*this, v, "the staff", {"nurseManager", "triage", "specialistManager"});
     LevelStaffInfo staff;
     Object nurses(*this, o.Required("nurseManager"), "the nurse manager", {"id", "nurses"});
     staff.nurseManagerId = Id(nurses);
@@ -493,6 +493,14 @@ private:
       staff.nurses.push_back(nurse);
     }
     if (staff.nurses.empty()) Fail(nurses.Find("nurses")->at, "\"nurses\" must name at least one nurse");
+    if (const Value* t = o.Find("triage")) {
+      Object e(*this, *t, "the triage nurse", {"id", "at", "facing"});
+      LevelNurseInfo triage;
+      triage.id = Id(e);
+      triage.at = e.Point("at");
+      triage.facing = e.Facing();
+      staff.triage = triage;
+    }
     if (const Value* s = o.Find("specialistManager")) {
       Object e(*this, *s, "the specialist manager", {"id", "spawnAt", "facing"});
       staff.specialistManagerId = Id(e);

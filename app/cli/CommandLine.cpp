@@ -132,6 +132,9 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
   if (options.spawn && !options.caseName.empty()) return options.caseName + ": --spawn spawns the case list's cases";
   if (options.spawn && options.saveAt) return "--save-at: not with --spawn";
   if (options.spawn && !options.loadFile.empty()) return "--load: not with --spawn";
+  // The spawning ward plays long enough for the first bedded patient's nurse
+  // orders to be carried out.
+  if (options.spawn && !secondsGiven) options.seconds = play::kSpawnWardSeconds;
   if (options.saveAt && *options.saveAt > options.seconds)
     return "--save-at: " + std::to_string(*options.saveAt) + " lies beyond the run (--seconds " +
            std::to_string(options.seconds) + (secondsGiven ? ")" : ", the default)");

@@ -148,6 +148,19 @@ void PatientPlay::Check(const std::vector<PlayerOrder>& orders) const {
   }
 }
 
+bool PatientPlay::ForStaff(const PlayerOrder& order) const {
+  const MedicalData& md = *m_content.Catalogue();
+  Ptr<ActionData> entry;
+  switch (order.kind) {
+    case OrderKind::Examination: entry = FindExamination(md, order.id); break;
+    case OrderKind::Treatment: entry = FindTreatment(md, order.id); break;
+    case OrderKind::Drug: entry = FindDrugTreatment(md, order.id); break;
+    default: return false;
+  }
+  const Practitioners practitioner = entry->Practitioner();
+  return practitioner != Practitioners::Doctor && practitioner != Practitioners::Lab;
+}
+
 OrderOutcome PatientPlay::Apply(const PlayerOrder& order, int ts) {
   const MedicalData& md = *m_content.Catalogue();
   // Any order but a question closes the anamnesis the questions before it

@@ -84,6 +84,12 @@ public:
   // nothing.
   void Check(const std::vector<PlayerOrder>& orders) const;
 
+  // Whether the staff carry the order out (a nurse at the bed, a
+  // specialist, an external trip): an examination, treatment or drug whose
+  // catalogue entry's practitioner is neither Doctor nor Lab. Fails as
+  // Check does on an id the catalogue has no entry of that kind for.
+  bool ForStaff(const PlayerOrder& order) const;
+
   // Ends the current opening of the anamnesis (a run of questions): books
   // one Correct Anamnesis score entry stamped with the opening's start and
   // answers it; none when no question was asked since the last end.

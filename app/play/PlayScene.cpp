@@ -14,6 +14,7 @@
 #include "casedata/records/GameDataEntries.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/ScenarioData.h"
+#include "care/AutoSolver.h"
 #include "care/BudgetManager.h"
 #include "care/CareContent.h"
 #include "care/CareJobs.h"
@@ -118,6 +119,8 @@ BudgetManager* PlayScene::Budget() const { return m_budget.Get(); }
 
 DoctorManager* PlayScene::Doctors() const { return m_doctors.Get(); }
 
+AutoSolver* PlayScene::Solver() const { return m_solver.Get(); }
+
 void PlayScene::AddScoreKeeping() {
   if (m_ledger != nullptr) return;
   using platform::engine::GameObject;
@@ -187,6 +190,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
     scene->m_staff.manager = manager;
   }
   scene->m_level.ConfigureRegistry(*scene->m_registry);
+  // The case solver the colleague doctors and the help ask; its auto-play
+  // stays off (Active false), so nobody plays the player's patients.
+  auto* solver = GameObject::Create("AutoSolver")->AddComponent<AutoSolver>();
+  solver->Active = false;
+  scene->m_solver = solver;
   // The crowd starts with the first frame: without visitors it spawns
   // nobody.
   if (CrowdManager* crowd = scene->m_level.crowd.Get(); crowd != nullptr && visitors == Visitors::None)

@@ -20,6 +20,7 @@ namespace platform::engine {
 class GameObject;
 }
 
+class AutoSolver;
 class BudgetManager;
 class Case;
 class DoctorManager;
@@ -43,8 +44,10 @@ class PlayDoctor;
 // registry and the budget (the scene's DoctorManager and BudgetManager, at
 // 0), the game clock and the patient registry, builds the shipped level
 // from the content folder and the ward's staff the level describes
-// (BuildWardStaff: the ward pool with its nurses and the specialist
-// manager; a level without staff gets a ward pool without nurses). The
+// (BuildWardStaff: the ward pool with its nurses, the triage nurse and the
+// specialist manager; a level without staff gets a ward pool without
+// nurses) and the scene's case solver (AutoSolver, not Active: no
+// auto-play; the colleague doctors and the help find it). The
 // objects have started when Build returns (one frame has run; in a new
 // game the spots' first beds stand). Main thread only.
 class PlayScene {
@@ -115,6 +118,8 @@ public:
   // The scene's budget and doctor registry; null once destroyed.
   BudgetManager* Budget() const;
   DoctorManager* Doctors() const;
+  // The scene's case solver (object "AutoSolver"); null once destroyed.
+  AutoSolver* Solver() const;
   FinishedCasesManager* FinishedCases() const { return m_finished; }
 
   // Starts the scenario: the run level Running (armed patients start their
@@ -141,6 +146,7 @@ private:
   WardStaff m_staff;
   platform::engine::Handle<BudgetManager> m_budget;
   platform::engine::Handle<DoctorManager> m_doctors;
+  platform::engine::Handle<AutoSolver> m_solver;
   ScoreManager* m_ledger = nullptr;
   FinishedCasesManager* m_finished = nullptr;
   std::unique_ptr<PlayDoctor> m_doctor;

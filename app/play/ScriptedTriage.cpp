@@ -15,8 +15,8 @@
 
 namespace play {
 
-ScriptedTriage::ScriptedTriage(PatientManager& registry, const HospitalLevel& level, int interval)
-    : m_registry(registry), m_level(level), m_interval(std::max(interval, 1)) {}
+ScriptedTriage::ScriptedTriage(PatientManager& registry, const HospitalLevel& level, int interval, int patience)
+    : m_registry(registry), m_level(level), m_interval(std::max(interval, 1)), m_patience(std::max(patience, 0)) {}
 
 BedParking* ScriptedTriage::FreeSpot(TreatmentRoom** room) const {
   const std::vector<Ptr<PatientManager::AssignmentEntry>> assignments = m_registry.BedAssignements();
@@ -45,11 +45,22 @@ PatientController* ScriptedTriage::NextSeatedPatient() const {
   return nullptr;
 }
 
+PatientController* ScriptedTriage::LonePatient() const {
+  if (m_registry.WaitingRoom.Items().size() != 1) return nullptr;
+  return NextSeatedPatient();
+}
+
 std::optional<TriageAssignment> ScriptedTriage::Tick(int now) {
+  // The time alone is counted every frame: a second walk-in ends it, and a
+  // patient left alone again (the other one admitted) starts it anew.
+  PatientController* patient = LonePatient();
+  if (patient != m_alone) {
+    m_alone = patient;
+    m_aloneSince = now;
+  }
   if (m_nextLook >= 0 && now < m_nextLook) return std::nullopt;
   m_nextLook = now + m_interval;
-  PatientController* patient = NextSeatedPatient();
-  if (patient == nullptr) return std::nullopt;
+  if (patient == nullptr || now - m_aloneSince < m_patience) return std::nullopt;
   TreatmentRoom* room = nullptr;
   BedParking* spot = FreeSpot(&room);
   if (spot == nullptr) return std::nullopt;

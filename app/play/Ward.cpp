@@ -6,11 +6,17 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
+#include "app/play/HeadlessPlayer.h"
+#include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
+#include "app/play/PlayDoctor.h"
 #include "app/play/PlayScene.h"
+#include "app/play/PlayerOrder.h"
 #include "app/play/RunSetup.h"
 #include "app/play/ScriptedTriage.h"
 #include "app/play/WardLog.h"
@@ -19,6 +25,10 @@
 #include "baselib/SaveGame.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "care/BudgetManager.h"
+#include "care/Triage.h"
+#include "care/TriageAdmitPatientJob.h"
+#include "characters/StockJobs.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/MessageData.h"
@@ -29,6 +39,7 @@
 #include "casedata/records/RangedData.h"
 #include "characters/CharacterRandom.h"
 #include "casedata/records/CaseData.h"
+#include "casedata/records/CaseInfo.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateData.h"
 #include "characters/Move.h"
@@ -96,8 +107,71 @@ std::string LoadSave(const std::string& file) {
   return {};
 }
 
+// The player's patience in the spawn ward: a walk-in left waiting alone is
+// assigned only after the spawner's period and this many game seconds more,
+// so the next walk-in sits down meanwhile and the triage nurse, from two
+// waiting patients on, admits one of them.
+constexpr int kPlayerWaitsLonger = 30;
+// The budget the spawn ward's player starts with (the orders cost money).
+constexpr std::int32_t kSpawnBudget = 1000;
+
+// The nurse orders of one bedded patient's course: the orders the staff
+// carry out, at their seconds counted from the second the patient lies in
+// its bed, ordered by the player's doctor as `play` orders them.
+struct NurseCourse {
+  Handle<PatientController> patient;
+  std::unique_ptr<PatientPlay> play;
+  std::vector<PlayerOrder> orders;
+  std::size_t next = 0;
+  int inBedSince = -1;
+};
+
+// What the triage nurse does, as the spawn ward prints it: each admission it
+// begins (the patient and its seat), each idle place it heads for, and each
+// bed assignment the player did not make (the admission's end).
+class TriageWatch {
+public:
+  TriageWatch(WardLog& log, const Triage* nurse) : m_log(log), m_nurse(nurse) {}
+
+  void Watch(const PatientManager& registry) {
+    if (m_nurse != nullptr) {
+      const Ptr<NPCAction> now = m_nurse->CurrentAction();
+      if (now && now != m_seen) {
+        if (const auto admit = std::dynamic_pointer_cast<TriageAdmitPatientJob>(now)) {
+          const MoveTarget* seat = admit->GetMt();
+          m_log.Line() << "triage   " << m_nurse->ID << " admits " << PatientText(admit->GetPatient()) << " on "
+                       << (seat != nullptr ? seat->GetGameObject()->Name() : std::string("-")) << "\n";
+        } else if (const auto idle = std::dynamic_pointer_cast<IdleJob>(now)) {
+          const MoveTarget* place = idle->moveTarget.Get();
+          m_log.Line() << "triage   " << m_nurse->ID << " idles at "
+                       << (place != nullptr ? place->GetGameObject()->Name() : std::string("-")) << "\n";
+        }
+      }
+      m_seen = now;
+    }
+    for (const auto& entry : registry.BedAssignements()) {
+      if (!entry) continue;
+      const std::string id = PatientText(entry->Patient.Get());
+      if (!m_assigned.insert(id).second || m_byPlayer.contains(id)) continue;
+      m_log.Line() << "triage   " << (m_nurse != nullptr ? m_nurse->ID : std::string("-")) << " assigns " << id
+                   << " -> " << RoomText(entry->Room.Get()) << " / " << entry->Bed << "\n";
+    }
+  }
+  // The player assigned the patient (printed by the caller).
+  void ByPlayer(const std::string& id) { m_byPlayer.insert(id); }
+
+private:
+  WardLog& m_log;
+  const Triage* m_nurse;
+  Ptr<NPCAction> m_seen;
+  std::set<std::string> m_assigned;
+  std::set<std::string> m_byPlayer;
+};
+
 // The ward with the spawner: the case list's cases walk in on the periodic
-// timer and the scripted triage takes them from their seats to the beds.
+// timer; the triage nurse admits from two waiting walk-ins on, the player
+// takes a walk-in left waiting alone, and each bedded patient's nurse orders
+// are carried out by the ward's nurses.
 int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
   const SpawnRunSetup setup(options.seed, options.verbose, options.contentFolder, err);
 
@@ -108,6 +182,13 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
   const std::vector<std::string> cases = ListedCases();
   if (cases.empty()) {
     err << "notaufnahme: CaseList.xml: the case list names no case\n";
+    return setup.Finish(1, err);
+  }
+  PlayContent content;
+  try {
+    content = LoadedContent();
+  } catch (const std::exception& e) {
+    err << "notaufnahme: " << platform::ToInner(e)->MessageText() << "\n";
     return setup.Finish(1, err);
   }
   std::unique_ptr<PlayScene> scene;
@@ -123,17 +204,32 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
     return setup.Finish(1, err);
   }
   PatientSpawnManager& spawner = scene->AddSpawner(cases);
+  PlayDoctor& doctor = scene->AddPlayer();
+  if (BudgetManager* budget = scene->Budget()) budget->IncreaseBudget(kSpawnBudget - budget->CurrentBudget());
   WardLog log(out, *scene);
+  log.FollowClock(&scene->Clock());
+  const int patience = level.timeBetweenSpawns + kPlayerWaitsLonger;
   out << "Ward with spawning: cases";
   for (const std::string& c : cases) out << " \"" << c << "\"";
   out << " in order, a walk-in every " << level.timeBetweenSpawns << " game seconds, " << options.seconds
       << " game seconds, seed " << options.seed << "\n";
+  out << "The triage nurse admits from two waiting walk-ins on; the player assigns a walk-in left waiting alone for "
+      << patience << " game seconds; the ward's nurses carry out each bedded patient's nurse orders.\n";
 
   scene->StartRunning();
   log.Watch();
   spawner.StartAutoSpawn(scene->Scenario());
-  ScriptedTriage triage(scene->Registry(), level);
+  ScriptedTriage player(scene->Registry(), level, ScriptedTriage::kDefaultInterval, patience);
+  TriageWatch triage(log, scene->Staff().triage.Get());
+  const ActionLog actions([&log](const std::string& kind, const std::string& text, const std::vector<std::string>& more) {
+    std::string padded = kind;
+    if (padded.size() < 8) padded.resize(8, ' ');
+    std::ostream& line = log.Line();
+    line << padded << " " << text << "\n";
+    for (const std::string& l : more) line << "              " << l << "\n";
+  });
   std::vector<std::string> arrived;
+  std::map<std::string, NurseCourse> courses;
   const auto watchArrivals = [&] {
     for (PatientController* p : Patients()) {
       const std::string id = PatientText(p);
@@ -147,16 +243,67 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
                  << (data ? platform::TextOf(data->ModelPath()) : std::string("-")) << "\n";
     }
   };
-  while (scene->Clock().TimeStamp() < options.seconds) {
+  // Each patient lying in its bed gets the nurse orders of its case's course.
+  const auto watchBeds = [&]() -> std::optional<std::string> {
+    for (PatientController* p : Patients()) {
+      const std::string id = PatientText(p);
+      if (p->Bed() == nullptr || courses.contains(id)) continue;
+      const Ptr<::Case>& c = p->Case();
+      const std::string caseName = c && c->InfoData() ? platform::TextOf(c->InfoData()->FileName()) : std::string();
+      NurseCourse& course = courses[id];
+      course.patient = p;
+      course.inBedSince = scene->Clock().TimeStamp();
+      try {
+        course.play = std::make_unique<PatientPlay>(*p, content, doctor.Character());
+        course.play->SetRegistry(&scene->Registry());
+        for (const PlayerOrder& order : DefaultOrders(options.contentFolder, caseName))
+          if (course.play->ForStaff(order)) course.orders.push_back(order);
+      } catch (const std::exception& e) {
+        return "the course of \"" + caseName + "\": " + platform::ToInner(e)->MessageText();
+      }
+      std::stable_sort(course.orders.begin(), course.orders.end(),
+                       [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; });
+      log.Line() << "course   " << id << " in bed: " << course.orders.size() << " nurse orders of "
+                 << CourseFile(caseName) << "\n";
+    }
+    return std::nullopt;
+  };
+  const auto applyOrders = [&]() -> std::optional<std::string> {
+    const int now = scene->Clock().TimeStamp();
+    for (auto& [id, course] : courses) {
+      if (course.patient.Get() == nullptr) continue;
+      for (; course.next < course.orders.size() && course.inBedSince + course.orders[course.next].second <= now;
+           ++course.next) {
+        const PlayerOrder& order = course.orders[course.next];
+        log.Line() << "order    " << id << " " << OrderKindWord(order.kind) << " " << order.id << "\n";
+        try {
+          course.play->Apply(order, now);
+        } catch (const std::exception& e) {
+          return "the course of " + id + " failed: " + platform::ToInner(e)->MessageText();
+        }
+      }
+    }
+    return std::nullopt;
+  };
+  std::optional<std::string> failure;
+  while (!failure && scene->Clock().TimeStamp() < options.seconds) {
     PlayScene::Frame();
     log.SetTime(scene->Clock().TimeStamp());
     watchArrivals();
     log.ListenToAll();
     log.Watch();
-    if (const auto made = triage.Tick(scene->Clock().TimeStamp())) {
-      log.Line() << "triage   " << PatientText(made->patient) << " -> " << SpotText(*made->spot) << "\n";
+    if (const auto made = player.Tick(scene->Clock().TimeStamp())) {
+      triage.ByPlayer(PatientText(made->patient));
+      log.Line() << "player   " << PatientText(made->patient) << " -> " << SpotText(*made->spot) << "\n";
       log.Watch();
     }
+    triage.Watch(scene->Registry());
+    failure = watchBeds();
+    if (!failure) failure = applyOrders();
+  }
+  if (failure) {
+    err << "notaufnahme: " << *failure << "\n";
+    return setup.Finish(1, err);
   }
   out << "\nEnd of the ward at game second " << scene->Clock().TimeStamp() << ".\n";
   log.Summary();
@@ -224,6 +371,11 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
     return setup.Finish(1, err);
   }
   const HospitalLevel& level = scene->Level();
+  // The plain ward's course assigns the beds itself (at kAssignAt): its
+  // triage nurse only takes idle breaks (every pass of its choice finds its
+  // count of admissions reached), so it never walks up to a patient the
+  // course takes away from its seat.
+  if (Triage* nurse = scene->Staff().triage.Get()) nurse->IdleAfterXPatients = 0;
   WardLog log(out, *scene);
   // The player's messages (an incident's announcement...) are printed.
   struct Messages {

@@ -10,6 +10,9 @@
 
 namespace play {
 
+// The game seconds the spawning ward plays when the call gives none.
+inline constexpr int kSpawnWardSeconds = 420;
+
 // What one ward run plays.
 struct WardOptions {
   // The content folder (level, catalogue, game data, names, cases).
@@ -38,7 +41,8 @@ struct WardOptions {
 // engines start), assigns the first two to the two spots of the first
 // treatment room at game second 40 (they walk there and lie down), and at
 // second 20 empties the first Ready spot of the second treatment room, so
-// that a porter brings it a new bed. Every frame is kFrame of game time;
+// that a porter brings it a new bed. That course does the triage itself:
+// the level's triage nurse only takes idle breaks (IdleAfterXPatients 0). Every frame is kFrame of game time;
 // the random sources are seeded and the worker pool runs deterministically
 // (the start-up load ends in the same frame however fast the threads are),
 // so a run repeats. Prints what happens:
@@ -64,11 +68,21 @@ struct WardOptions {
 // to the spawner's StartAutoSpawn, so a walk-in is spawned at once and then
 // one every TimeBetweenSpawns game seconds of the level (the patient models
 // come from the model catalogue). Each walks to the reception, where its
-// case starts, and sits down on a free seat; a scripted triage (every 10
-// game seconds) assigns the first seated waiting patient to the first free
-// spot of the treatment rooms. Prints arrivals, seats, assignments, spots,
-// beds and case states; the worker pool runs deterministically and the
-// random sources are seeded, so a run repeats.
+// case starts, and sits down on a free seat. From two waiting walk-ins on
+// the level's triage nurse admits the first seated one (it walks to it,
+// treats it and assigns it a free bed); the player (ScriptedTriage, a look
+// every 10 game seconds) assigns a walk-in only once it has waited alone for
+// TimeBetweenSpawns + 30 game seconds, so the next walk-in comes meanwhile
+// and the nurse admits. Each patient lying in its bed gets the nurse orders
+// of its case's course (courses/<case>.txt: the examinations, treatments and
+// drugs the staff carry out) at their seconds counted from its entering the
+// bed, ordered by the player's doctor (the budget starts at 1000); the
+// ward's nurses carry them out at the bed, an external examination through
+// the trip. Prints arrivals, seats, the triage nurse's admissions, idle
+// places and bed assignments, the player's assignments, spots, beds, case
+// states, the orders and every step of each action; the worker pool runs
+// deterministically and the random sources are seeded, so a run repeats.
+// A course that does not read ends the run with exit status 1.
 int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace play

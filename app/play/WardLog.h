@@ -22,7 +22,9 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "casedata/records/StateData.h"
+#include "care/DoctorController.h"
 #include "care/Nurse.h"
+#include "care/Triage.h"
 #include "characters/Move.h"
 #include "characters/MoveTarget.h"
 #include "hospital/Bed.h"
@@ -316,9 +318,11 @@ private:
   void WatchPorters() {
     std::map<std::string, std::string> now;
     for (const KOVANT_NPC* npc : UniqueIDManager::Required().GetUniqueIDComponents<KOVANT_NPC>())
-      // The ward's staff are no porters: what they do is the actions' log.
+      // The ward's staff (nurses, the triage nurse) and the doctors are no
+      // porters: what they do is the actions' log and the programs' own lines.
       if (dynamic_cast<const PatientController*>(npc) == nullptr && dynamic_cast<const CrowdMember*>(npc) == nullptr &&
-          dynamic_cast<const Nurse*>(npc) == nullptr)
+          dynamic_cast<const Nurse*>(npc) == nullptr && dynamic_cast<const Triage*>(npc) == nullptr &&
+          dynamic_cast<const DoctorController*>(npc) == nullptr)
         now[npc->ID] = npc->GetGameObject()->Name();
     for (const auto& [id, name] : now)
       if (!m_porters.contains(id)) Line() << "porter   " << name << " arrives\n";

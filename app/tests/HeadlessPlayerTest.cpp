@@ -19,6 +19,7 @@
 #include "app/play/HeadlessPlayer.h"
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayScene.h"
+#include "app/play/ScriptedTriage.h"
 #include "app/play/WardLog.h"
 #include "hospital/PatientScriptFunctions.h"
 #include "baselib/TimeManager.h"
@@ -35,8 +36,11 @@
 #include "app/play/PlayContent.h"
 #include "app/play/PlayDoctor.h"
 #include "care/ActionManager.h"
+#include "care/AutoSolver.h"
 #include "care/BudgetManager.h"
 #include "care/Nurse.h"
+#include "care/Triage.h"
+#include "hospital/PatientEnterJob.h"
 #include "care/NurseManagerLogic.h"
 #include "care/DoctorManager.h"
 #include "game/core/BudgetService.h"
@@ -274,6 +278,55 @@ TEST_F(ShippedCaseTest, StaffOrdersAreQueuedForTheWardsNursesAndRefusedWithoutAR
   ASSERT_EQ(stay.Drugs.size(), 1u);
   EXPECT_EQ(stay.Drugs[0]->ID(), "D_CEFTRIAXON");
   EXPECT_EQ(drug.action->State(), ActionStates::Completed);
+}
+
+// Two walk-ins waiting on their seats: the triage nurse walks to the first
+// seated one, treats it and assigns it the first free bed; the player's
+// part (the scripted triage) assigns nobody while two wait and takes the
+// one left waiting alone afterwards.
+TEST_F(ShippedCaseTest, WithTwoWalkInsWaitingTheTriageNurseAdmitsOneAndThePlayerTheOneLeftAlone) {
+  ASSERT_TRUE(m_scene->Staff().triage) << "the level describes the triage nurse";
+  EXPECT_EQ(m_scene->Staff().triage->NurseManagers.size(), 1u);
+  const HospitalLevel& level = m_scene->Level();
+  PatientManager& registry = m_scene->Registry();
+  std::vector<PatientController*> walkIns;
+  for (int i = 0; i < 2; ++i) {
+    platform::engine::Vector3 at = level.spawns[static_cast<std::size_t>(i)]->GetTransform()->Position();
+    PatientController* patient = m_scene->MakePatient(m_case, m_content, "Patient_" + std::to_string(i + 1), at);
+    patient->SetJobAndCancelCurrent(std::make_shared<PatientEnterJob>(level.moveTargetPatients.Get()));
+    walkIns.push_back(patient);
+  }
+  play::ScriptedTriage player(registry, level);
+  platform::LogCapture log;
+  std::vector<std::string> byPlayer;
+  int bothSeated = -1;
+  const auto assigned = [&](const PatientController* p) {
+    const auto entries = registry.BedAssignements();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const auto& e) { return e && e->Patient.Get() == p; });
+  };
+  const int start = m_scene->Clock().TimeStamp();
+  m_scene->RunUntil(start + 200, [&] {
+    const int now = m_scene->Clock().TimeStamp();
+    if (bothSeated < 0 && registry.WaitingRoom.Items().size() == 2) bothSeated = now;
+    if (const auto made = player.Tick(now)) byPlayer.push_back(made->patient->PatientID().value_or(""));
+  });
+  ASSERT_GE(bothSeated, 0) << "both walk-ins sit down";
+  // The nurse admitted exactly one of them: its first seated one.
+  const std::vector<std::string> infos = log.Texts(platform::LogLevel::Information);
+  std::vector<std::string> admitted;
+  for (const std::string& line : infos)
+    if (line.starts_with(Triage::kAssign)) admitted.push_back(line);
+  ASSERT_EQ(admitted.size(), 1u) << ::testing::PrintToString(infos);
+  const bool firstAdmitted = admitted[0].starts_with(std::string(Triage::kAssign) + "Patient_1 to ");
+  const std::string byNurse = firstAdmitted ? "Patient_1" : "Patient_2";
+  const std::string alone = firstAdmitted ? "Patient_2" : "Patient_1";
+  EXPECT_TRUE(admitted[0].starts_with(std::string(Triage::kAssign) + byNurse + " to Bett ")) << admitted[0];
+  // The player waited for the nurse and then took the other one.
+  EXPECT_EQ(byPlayer, std::vector<std::string>{alone});
+  EXPECT_TRUE(assigned(walkIns[0]));
+  EXPECT_TRUE(assigned(walkIns[1]));
+  EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(platform::LogLevel::Error));
 }
 
 TEST_F(ShippedCaseTest, OrdersGoThroughTheActionManagerWhichScoresTheFirstOrderOfAnId) {
@@ -909,6 +962,29 @@ TEST_F(ShippedCaseTest, ThePlayersDoctorIsRegisteredOnceAndTheScenesEndLeavesNoS
   m_scene.reset();
   EXPECT_EQ(DoctorService::Current(), nullptr);
   EXPECT_EQ(BudgetService::Current(), nullptr);
+}
+
+// The scene's case solver stands ready for the colleague doctors and the
+// help: the game's manager of its kind, its timer on the game clock, its
+// auto-play off, and nothing of its start is an error.
+TEST_F(ShippedCaseTest, TheSceneHasTheCaseSolverWithoutAutoPlayAndItsStartLogsNoError) {
+  m_scene.reset();
+  platform::engine::Engine::Reset();
+  platform::LogCapture log;
+  m_scene = play::PlayScene::Build(platform::Paths::ContentFolder());
+  m_scene->StartRunning();
+  AutoSolver* solver = m_scene->Solver();
+  ASSERT_NE(solver, nullptr);
+  EXPECT_FALSE(solver->Active);
+  EXPECT_TRUE(solver->TimerRegistered());
+  EXPECT_EQ(Manager::GetManager<AutoSolver>(), solver);
+  // A patient in its bed: three of the solver's ticks order nothing for it.
+  PatientController* patient = NewPatientInBed();
+  const std::size_t before = patient->Patient_Data()->History()->OutstandingActions.size();
+  m_scene->RunUntil(m_scene->Clock().TimeStamp() + 3 * AutoSolver::kTickSeconds);
+  EXPECT_EQ(patient->Patient_Data()->History()->OutstandingActions.size(), before);
+  for (const std::string& error : log.Texts(platform::LogLevel::Error))
+    EXPECT_EQ(error.find("AutoSolver"), std::string::npos) << error;
 }
 
 TEST_F(ShippedCaseTest, ATransferIsRefusedAsTheTransferTabRefusesIt) {

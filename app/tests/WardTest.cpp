@@ -264,53 +264,90 @@ std::size_t LineWith(const std::string& out, const std::vector<std::string>& par
   return std::string::npos;
 }
 
-TEST_F(WardTest, SpawningRunsTheSameTwiceAndEachWalkInIsSeatedThenBeddedInArrivalOrder) {
+// With spawning, walk-ins come on the spawner's timer and sit down; from two
+// waiting on, the triage nurse walks up to the first seated one, treats it
+// and assigns it the first free bed, in arrival order, with an idle break
+// between two admissions; the player, who assigns a walk-in only once it has
+// waited alone for a while, has nobody to assign. Each bedded patient's
+// nurse orders of its course are carried out by the ward's nurses, the
+// doctor's orders are not given. The same in every run.
+TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArrivalOrder) {
   play::WardOptions options;
   options.spawn = true;
-  options.seconds = 200;
+  options.seconds = play::kSpawnWardSeconds;
   const WardRun first = Ward(options);
   const WardRun second = Ward(options);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, second.out);
   EXPECT_THAT(first.out, HasSubstr("Ward with spawning: cases \"Pneumonie\" in order, a walk-in every 60 game seconds"));
 
-  // A walk-in at once and one every 60 game seconds: four in 200 seconds.
-  struct Arrival {
-    const char* at;
-    const char* id;
-    const char* spot;  // empty: not yet at the reception at the end
-  };
-  const Arrival arrivals[] = {
-      {"[   0] ", "RndPatientIDGB_ID_0", "Behandlung 1 / Bett 1"},
-      {"[  60] ", "RndPatientIDGB_ID_1", "Behandlung 1 / Bett 2"},
-      {"[ 120] ", "RndPatientIDGB_ID_2", "Behandlung 2 / Bett 3"},
-      {"[ 180] ", "RndPatientIDGB_ID_3", ""},
-  };
-  std::size_t previousTriage = 0;
-  for (const Arrival& a : arrivals) {
-    SCOPED_TRACE(a.id);
-    const std::string id = a.id;
-    const std::size_t arrives = LineWith(first.out, {a.at, "patient  " + id + " ", " arrives, case \"Pneumonie\", model "});
+  // A walk-in at once and one every 60 game seconds.
+  const char* const arrivals[][2] = {{"[   0] ", "RndPatientIDGB_ID_0"},
+                                     {"[  60] ", "RndPatientIDGB_ID_1"},
+                                     {"[ 120] ", "RndPatientIDGB_ID_2"}};
+  for (const auto& [at, id] : arrivals) {
+    SCOPED_TRACE(id);
+    const std::size_t arrives =
+        LineWith(first.out, {at, "patient  " + std::string(id) + " ", " arrives, case \"Pneumonie\", model "});
     ASSERT_NE(arrives, std::string::npos) << first.out;
     // The model is one of the catalogue's.
     EXPECT_EQ(first.out.compare(first.out.find("model ", arrives) + 6, 16, "Models/Patients/"), 0);
-    if (*a.spot == '\0') {
-      // Still on its way to the reception.
-      EXPECT_EQ(LineWith(first.out, {"triage   " + id}), std::string::npos);
-      continue;
-    }
-    const std::size_t seated = LineWith(first.out, {"seat     " + id + " takes Sitz "}, arrives);
-    ASSERT_NE(seated, std::string::npos) << first.out;
-    const std::size_t triaged = LineWith(first.out, {"triage   " + id + " -> " + a.spot}, seated);
-    ASSERT_NE(triaged, std::string::npos) << first.out;
-    EXPECT_GT(triaged, previousTriage);
-    previousTriage = triaged;
-    EXPECT_NE(LineWith(first.out, {"bed      \"", "at " + std::string(a.spot) + ", " + id + " in it"}, triaged),
-              std::string::npos)
-        << first.out;
-    EXPECT_THAT(first.out, HasSubstr("  assigned " + id + " -> " + a.spot + "\n"));
+    EXPECT_NE(LineWith(first.out, {"seat     " + std::string(id) + " takes Sitz "}, arrives), std::string::npos);
   }
-  EXPECT_THAT(first.out, HasSubstr("End of the ward at game second 200."));
+  // The first admission waits for the second walk-in to sit down.
+  const std::size_t secondSeated = LineWith(first.out, {"seat     RndPatientIDGB_ID_1 takes Sitz "});
+  ASSERT_NE(secondSeated, std::string::npos) << first.out;
+  EXPECT_EQ(LineWith(first.out, {"triage   staff.triage admits "}), LineWith(first.out, {"triage   staff.triage admits "}, secondSeated));
+  const char* const admissions[][2] = {{"RndPatientIDGB_ID_0", "Behandlung 1 / Bett 1"},
+                                       {"RndPatientIDGB_ID_1", "Behandlung 1 / Bett 2"}};
+  std::size_t previous = secondSeated;
+  for (const auto& [id, spot] : admissions) {
+    SCOPED_TRACE(id);
+    const std::string patient = id;
+    const std::size_t admits = LineWith(first.out, {"triage   staff.triage admits " + patient + " on Sitz "}, previous);
+    ASSERT_NE(admits, std::string::npos) << first.out;
+    const std::size_t assigns = LineWith(first.out, {"triage   staff.triage assigns " + patient + " -> " + spot}, admits);
+    ASSERT_NE(assigns, std::string::npos) << first.out;
+    // The nurse treats the patient on its seat for TimeToAdmit (60) game
+    // seconds before it assigns the bed.
+    EXPECT_GE(std::stoi(first.out.substr(assigns + 1, 4)) - std::stoi(first.out.substr(admits + 1, 4)), 60);
+    const std::size_t inBed =
+        LineWith(first.out, {"bed      \"", "at " + std::string(spot) + ", " + patient + " in it"}, assigns);
+    ASSERT_NE(inBed, std::string::npos) << first.out;
+    EXPECT_THAT(first.out, HasSubstr("  assigned " + patient + " -> " + spot + "\n"));
+    previous = assigns;
+  }
+  // An idle break at a nurse idle place between the two admissions.
+  const std::size_t firstAssigned = LineWith(first.out, {"triage   staff.triage assigns RndPatientIDGB_ID_0"});
+  const std::size_t idle = LineWith(first.out, {"triage   staff.triage idles at NurseIdle "}, firstAssigned);
+  EXPECT_LT(idle, LineWith(first.out, {"triage   staff.triage admits RndPatientIDGB_ID_1"}));
+  EXPECT_THAT(first.out, Not(HasSubstr("player   ")));
+
+  // The first bedded patient's nurse orders: the oxygen and the antibiotic
+  // at the bed, the X-ray through the trip, each taken by a ward nurse.
+  const std::size_t course =
+      LineWith(first.out, {"course   RndPatientIDGB_ID_0 in bed: 3 nurse orders of courses/Pneumonie.txt"});
+  ASSERT_NE(course, std::string::npos) << first.out;
+  for (const char* part : {"order    RndPatientIDGB_ID_0 treat TR_O2", "order    RndPatientIDGB_ID_0 drug MT_CEFTRIAXON",
+                           "order    RndPatientIDGB_ID_0 exam EX_ROE_THORAX"}) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(LineWith(first.out, {part}, course), std::string::npos);
+  }
+  for (const char* action : {"TR_O2 \"Sauerstoffgabe\" #0", "MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #1",
+                             "EX_ROE_THORAX \"Röntgen Thorax\" #2"}) {
+    SCOPED_TRACE(action);
+    const std::size_t started =
+        LineWith(first.out, {"action   RndPatientIDGB_ID_0 started " + std::string(action) + " by Pflege (nurse."}, course);
+    EXPECT_NE(started, std::string::npos) << first.out;
+  }
+  EXPECT_NE(LineWith(first.out, {"action   RndPatientIDGB_ID_0 finished D_CEFTRIAXON"}, course), std::string::npos);
+  // The doctor's own orders (questions, his examinations, the diagnosis)
+  // are no nurse orders.
+  for (const char* part : {" ask ", " exam EX_KOERPER", " diag ", " transfer "}) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(LineWith(first.out, {"order    ", part}), std::string::npos);
+  }
+  EXPECT_THAT(first.out, HasSubstr("End of the ward at game second " + std::to_string(play::kSpawnWardSeconds) + "."));
 }
 
 TEST_F(WardTest, ThePlainWardsWalkInsGoByTheReceptionToTheirSeats) {

@@ -19,6 +19,7 @@
 #include "care/PractitionerAction.h"
 #include "care/SpecialistJobs.h"
 #include "care/SpecialistManager.h"
+#include "care/Triage.h"
 #include "care/WardStaff.h"
 #include "care/tests/ActionManagerTestSupport.h"
 #include "characters/Move.h"
@@ -37,11 +38,13 @@ using platform::LogCapture;
 using platform::LogLevel;
 using platform::engine::GameObject;
 
-// Two nurses and a specialist manager, as the shipped level has them.
+// Two nurses, the triage nurse and a specialist manager, as the shipped
+// level has them.
 LevelStaffInfo Description(bool withSpecialists = true) {
   LevelStaffInfo info;
   info.nurseManagerId = "staff.nurses";
   info.nurses = {{"nurse.1", {1.0f, 2.0f}, {0.0f, 1.0f}}, {"nurse.2", {3.0f, 2.0f}, {1.0f, 0.0f}}};
+  info.triage = LevelNurseInfo{"staff.triage", {5.0f, 1.0f}, {-1.0f, 0.0f}};
   if (withSpecialists) {
     info.specialistManagerId = "staff.specialists";
     info.specialistSpawn = {-4.0f, 6.0f};
@@ -119,6 +122,38 @@ TEST_F(WardStaffTest, PersistentIdsAreTheDescriptionsOwn) {
   EXPECT_TRUE(UniqueIDManager::Instance()->RuntimeObjects().empty());
 }
 
+// The triage nurse is made from its template at its place, under the
+// description's id, linked to the ward pool alone and not one of the pool's
+// nurses.
+TEST_F(WardStaffTest, TheTriageNurseIsMadeOnTheWardPool) {
+  const WardStaff staff = BuildWardStaff(Description());
+  ASSERT_TRUE(staff.triage);
+  Triage* triage = staff.triage.Get();
+  ASSERT_EQ(triage->NurseManagers.size(), 1u);
+  EXPECT_EQ(triage->NurseManagers[0].Get(), staff.pool.Get());
+  EXPECT_EQ(triage->GetGameObject()->Name(), "staff.triage");
+  const auto* at = triage->GetTransform();
+  EXPECT_EQ(at->Parent(), nullptr);
+  EXPECT_FLOAT_EQ(at->Position().x, 5.0f);
+  EXPECT_FLOAT_EQ(at->Position().z, 1.0f);
+  EXPECT_NEAR(at->Forward().x, -1.0f, 1e-5f);
+  Frames(2);
+  EXPECT_EQ(ById("staff.triage"), triage);
+  EXPECT_EQ(ById("staff.triage/Move"), triage->GetComponent<Move>());
+  EXPECT_EQ(staff.pool->AssignedNurseList(), Nurses(staff));
+  EXPECT_TRUE(UniqueIDManager::Instance()->RuntimeObjects().empty());
+
+  // Without a triage entry there is none.
+  LevelStaffInfo none = Description();
+  none.triage.reset();
+  none.nurseManagerId = "staff.nurses.b";
+  none.nurses = {{"nurse.b", {1.0f, 4.0f}, {0.0f, 1.0f}}};
+  none.specialistManagerId.clear();
+  const WardStaff without = BuildWardStaff(none);
+  EXPECT_FALSE(without.triage);
+  EXPECT_EQ(without.nurses.size(), 1u);
+}
+
 TEST_F(WardStaffTest, TheSpecialistManagerIsTheSpecialistsPoolWhileItLives) {
   const WardStaff staff = BuildWardStaff(Description());
   ASSERT_TRUE(staff.specialists);
@@ -153,6 +188,7 @@ struct FaultRow {
   std::size_t nurses;
   bool pool;
   bool specialists;
+  bool triage;
   const char* error;
 };
 
@@ -174,6 +210,7 @@ TEST_P(WardStaffFaultTest, IsLoggedAndLeftOut) {
   EXPECT_EQ(staff.nurses.size(), row.nurses);
   EXPECT_EQ(static_cast<bool>(staff.pool), row.pool);
   EXPECT_EQ(static_cast<bool>(staff.specialists), row.specialists);
+  EXPECT_EQ(static_cast<bool>(staff.triage), row.triage);
   if (staff.pool) {
     EXPECT_EQ(staff.pool->AssignedNurseList().size(), row.nurses);
   }
@@ -182,13 +219,15 @@ TEST_P(WardStaffFaultTest, IsLoggedAndLeftOut) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, WardStaffFaultTest,
     ::testing::Values(
-        FaultRow{"TakenNurseId", "nurse.1", false, 1, true, true,
+        FaultRow{"TakenNurseId", "nurse.1", false, 1, true, true, true,
                  "BuildWardStaff: the id [nurse.1] is taken; the nurse is left out"},
-        FaultRow{"TakenPoolId", "staff.nurses", false, 0, false, false,
+        FaultRow{"TakenPoolId", "staff.nurses", false, 0, false, false, false,
                  "BuildWardStaff: the id [staff.nurses] is taken; the ward's staff is left out"},
-        FaultRow{"TakenSpecialistManagerId", "staff.specialists", false, 2, true, false,
+        FaultRow{"TakenSpecialistManagerId", "staff.specialists", false, 2, true, false, true,
                  "BuildWardStaff: the id [staff.specialists] is taken; the specialist manager is left out"},
-        FaultRow{"TemplateWithoutNurse", nullptr, true, 0, true, true,
+        FaultRow{"TakenTriageId", "staff.triage", false, 2, true, true, false,
+                 "BuildWardStaff: the id [staff.triage] is taken; the triage nurse is left out"},
+        FaultRow{"TemplateWithoutNurse", nullptr, true, 0, true, true, true,
                  "BuildWardStaff: the nurse [nurse.1] cannot be made: the template "
                  "[Prefabs/Characters/Nurse_Prefab] holds no Nurse"}),
     [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });

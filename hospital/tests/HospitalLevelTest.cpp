@@ -385,14 +385,15 @@ TEST(HospitalLevelReadTest, EachFaultOfTheNewPartsIsOneErrorWithFileLineAndColum
   });
 }
 
-// The small level with the ward's staff: two nurses and the specialist
-// manager.
+// The small level with the ward's staff: two nurses, the triage nurse and
+// the specialist manager.
 std::string WithStaff() {
   return Replaced(kSmallLevel, "\"at\": [0, 4] }\n  ]",
                   "\"at\": [0, 4] }\n  ],\n"
                   "  \"staff\": {\n"
                   "    \"nurseManager\": { \"id\": \"staff.nurses\", \"nurses\": [ "
                   "{ \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, { \"id\": \"nurse.2\", \"at\": [2, 4] } ] },\n"
+                  "    \"triage\": { \"id\": \"staff.triage\", \"at\": [3, 4], \"facing\": [-1, 0] },\n"
                   "    \"specialistManager\": { \"id\": \"staff.specialists\", \"spawnAt\": [12, 2], "
                   "\"facing\": [0, -1] }\n"
                   "  }");
@@ -417,6 +418,23 @@ TEST(HospitalLevelReadTest, TheStaffIsReadAndOptional) {
   EXPECT_FLOAT_EQ(staff.specialistSpawn.x, 12.0f);
   EXPECT_FLOAT_EQ(staff.specialistSpawn.z, 2.0f);
   EXPECT_FLOAT_EQ(staff.specialistFacing.z, -1.0f);
+  ASSERT_TRUE(staff.triage.has_value());
+  EXPECT_EQ(staff.triage->id, "staff.triage");
+  EXPECT_FLOAT_EQ(staff.triage->at.x, 3.0f);
+  EXPECT_FLOAT_EQ(staff.triage->at.z, 4.0f);
+  EXPECT_FLOAT_EQ(staff.triage->facing.x, -1.0f);
+  EXPECT_FLOAT_EQ(staff.triage->facing.z, 0.0f);
+  // The triage nurse is optional; without "facing" it faces +z.
+  const HospitalLevelInfo noTriage = ReadHospitalLevel(Replaced(
+      WithStaff(), "    \"triage\": { \"id\": \"staff.triage\", \"at\": [3, 4], \"facing\": [-1, 0] },\n", ""));
+  ASSERT_TRUE(noTriage.staff.has_value());
+  EXPECT_FALSE(noTriage.staff->triage.has_value());
+  EXPECT_EQ(noTriage.staff->nurses.size(), 2u);
+  const HospitalLevelInfo unfaced =
+      ReadHospitalLevel(Replaced(WithStaff(), "\"at\": [3, 4], \"facing\": [-1, 0] }", "\"at\": [3, 4] }"));
+  ASSERT_TRUE(unfaced.staff->triage.has_value());
+  EXPECT_FLOAT_EQ(unfaced.staff->triage->facing.x, 0.0f);
+  EXPECT_FLOAT_EQ(unfaced.staff->triage->facing.z, 1.0f);
   // The specialist manager is optional.
   const HospitalLevelInfo nurses = ReadHospitalLevel(Replaced(
       WithStaff(), ",\n    \"specialistManager\": { \"id\": \"staff.specialists\", \"spawnAt\": [12, 2], "
@@ -437,7 +455,7 @@ TEST(HospitalLevelReadTest, EachFaultOfTheStaffIsOneErrorWithFileLineAndColumn) 
        "\"at\": [1, 1]", "unknown key \"at\" in the specialist manager"},
       {"no nurse manager", "\"nurseManager\": { \"id\": \"staff.nurses\", \"nurses\": [ "
        "{ \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, { \"id\": \"nurse.2\", \"at\": [2, 4] } ] },\n    ",
-       "", "{\n    \"specialistManager\"", "the staff needs the key \"nurseManager\""},
+       "", "{\n    \"triage\"", "the staff needs the key \"nurseManager\""},
       {"no nurses", "\"nurses\": [ { \"id\": \"nurse.1\", \"at\": [1, 4], \"facing\": [1, 0] }, "
        "{ \"id\": \"nurse.2\", \"at\": [2, 4] } ]", "\"nurses\": []", "[] }",
        "\"nurses\" must name at least one nurse"},
@@ -461,6 +479,18 @@ TEST(HospitalLevelReadTest, EachFaultOfTheStaffIsOneErrorWithFileLineAndColumn) 
        "\"id\" must be a text, not a number"},
       {"nurse place not a point", "\"at\": [2, 4]", "\"at\": \"Stations\"", "\"Stations\" }",
        "\"at\" must be a list of two numbers [x, z]"},
+      {"unknown key in the triage nurse", "\"id\": \"staff.triage\",", "\"id\": \"staff.triage\", \"name\": \"Eva\",",
+       "\"name\": \"Eva\"", "unknown key \"name\" in the triage nurse"},
+      {"triage nurse without place", "\"at\": [3, 4], \"facing\": [-1, 0] }", "\"facing\": [-1, 0] }",
+       "{ \"id\": \"staff.triage\"", "the triage nurse needs the key \"at\""},
+      {"triage nurse without id", "\"triage\": { \"id\": \"staff.triage\", ", "\"triage\": { ", "{ \"at\": [3, 4]",
+       "the triage nurse needs the key \"id\""},
+      {"triage nurse id of a nurse", "\"id\": \"staff.triage\"", "\"id\": \"nurse.1\"", "\"nurse.1\", \"at\": [3, 4]",
+       "the id \"nurse.1\" is given twice"},
+      {"triage nurse not an object", "{ \"id\": \"staff.triage\", \"at\": [3, 4], \"facing\": [-1, 0] }", "[3, 4]",
+       "[3, 4],\n    \"specialistManager\"", "the triage nurse must be an object, not a list"},
+      {"triage nurse facing nowhere", "\"at\": [3, 4], \"facing\": [-1, 0]", "\"at\": [3, 4], \"facing\": [0, 0]",
+       "[0, 0] },\n    \"specialistManager\"", "\"facing\" must not be [0, 0]"},
       {"nurse facing nowhere", "\"facing\": [1, 0]", "\"facing\": [0, 0]", "[0, 0] }, { \"id\": \"nurse.2\"",
        "\"facing\" must not be [0, 0]"},
   });
@@ -638,7 +668,7 @@ TEST_F(HospitalLevelTest, TheShippedLevelHasItsFixturesIdlePlacesExternalRoomsIn
   Frames(2);
   EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
 
-  ASSERT_EQ(level.fixtures.size(), 10u);
+  ASSERT_EQ(level.fixtures.size(), 13u);
   const struct {
     const char* fixture;
     const char* room;
@@ -805,6 +835,11 @@ TEST_F(HospitalLevelTest, TheShippedLevelDescribesItsStaffAndTheirIdlePlaces) {
   EXPECT_EQ(level.staff->nurses[0].id, "nurse.1");
   EXPECT_EQ(level.staff->nurses[1].id, "nurse.2");
   EXPECT_EQ(level.staff->specialistManagerId, "staff.specialists");
+  // The triage nurse stands beside the reception desk.
+  ASSERT_TRUE(level.staff->triage.has_value());
+  EXPECT_EQ(level.staff->triage->id, "staff.triage");
+  const Vector3 desk = level.FixtureNamed("Reception")->GetTransform()->Position();
+  EXPECT_LT(std::hypot(level.staff->triage->at.x - desk.x, level.staff->triage->at.z - desk.z), 1.5f);
 
   const auto filed = [&](const std::string& tag) {
     std::vector<std::string> names;
@@ -814,13 +849,29 @@ TEST_F(HospitalLevelTest, TheShippedLevelDescribesItsStaffAndTheirIdlePlaces) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  EXPECT_EQ(filed("NurseIdleTarget"), (std::vector<std::string>{"NurseIdle 1", "NurseIdle 2"}));
+  // One idle place for each of the two ward nurses and the triage nurse.
+  EXPECT_EQ(filed("NurseIdleTarget"), (std::vector<std::string>{"NurseIdle 1", "NurseIdle 2", "NurseIdle 3"}));
   EXPECT_EQ(filed("SpecialistIdleTarget"), std::vector<std::string>{"SpecialistIdle"});
+  // The nurses idle only at a place that is a fixture's: each nurse idle
+  // place is a sideboard's, which gives an idle job there.
+  std::vector<std::pair<std::string, LevelPoint>> idlePoints;
+  for (const std::string& name : filed("NurseIdleTarget")) {
+    SCOPED_TRACE(name);
+    Fixture* fixture = level.FixtureNamed(name);
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(typeid(*fixture), typeid(Sideboard));
+    EXPECT_EQ(level.Place(name), fixture->GetComponent<MoveTarget>());
+    EXPECT_NE(fixture->GetIdleJob(), nullptr);
+    const Vector3 at = fixture->GetTransform()->Position();
+    idlePoints.emplace_back(name, LevelPoint{at.x, at.z});
+  }
 
   const Vector3 stations = level.Place("Stations")->GetTransform()->Position();
   std::vector<std::pair<std::string, LevelPoint>> points;
   for (const LevelNurseInfo& n : level.staff->nurses) points.emplace_back(n.id, n.at);
   points.emplace_back(level.staff->specialistManagerId, level.staff->specialistSpawn);
+  points.emplace_back(level.staff->triage->id, level.staff->triage->at);
+  points.insert(points.end(), idlePoints.begin(), idlePoints.end());
   for (const auto& [id, at] : points) {
     SCOPED_TRACE(id);
     // On the walkable floor: the mesh's nearest point lies straight below
