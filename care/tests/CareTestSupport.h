@@ -14,6 +14,7 @@
 #include "baselib/EventManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "casedata/records/ActionData.h"
+#include "characters/NPCAction.h"
 #include "game/core/BudgetService.h"
 #include "game/core/DoctorService.h"
 #include "game/core/GameEvents.h"
@@ -48,6 +49,14 @@ inline const bool kCareResetRegistered = (platform::testing::AddResetHook([] {
                                             platform::engine::Platform::SetDebugBuildOverride(std::nullopt);
                                           }),
                                           true);
+
+// A job that runs until cancelled; it counts the cancels and ignores them.
+class LongJob : public NPCAction {
+public:
+  int cancels = 0;
+  std::string ToString() const override { return "LongJob"; }
+  void OnCancel() override { ++cancels; }
+};
 
 // A game character that asks for no work: a colleague doctor as the
 // registry sees it.

@@ -15,6 +15,7 @@
 #include "care/Nurse.h"
 #include "care/NurseManagerLogic.h"
 #include "care/Specialist.h"
+#include "care/tests/CareTestSupport.h"
 #include "characters/StockActions.h"
 #include "game/core/L.h"
 #include "hospital/CharacterStatus.h"
@@ -29,13 +30,7 @@ using platform::LogLevel;
 
 namespace {
 
-// A job that runs until cancelled.
-class LongJob : public NPCAction {
-public:
-  int cancels = 0;
-  std::string ToString() const override { return "LongJob"; }
-  void OnCancel() override { ++cancels; }
-};
+using caretest::LongJob;
 
 // A pool job that counts how often it is asked to pause; pausing ends it.
 class PausableJob : public LongJob, public INurseManagerLogic::INurseManagerEntry {

@@ -20,6 +20,7 @@
 #include "care/NurseIdleJob.h"
 #include "care/NurseManagerLogic.h"
 #include "care/TutorialNurse.h"
+#include "care/tests/CareTestSupport.h"
 #include "characters/Move.h"
 #include "characters/StockActions.h"
 #include "characters/StockJobs.h"
@@ -48,13 +49,7 @@ using FPSCam = Brindlewood::KOVANT::Events::KovantEvents::EnableFPSCam;
 
 namespace {
 
-// A job that runs until cancelled; it counts the cancels and ignores them.
-class LongJob : public NPCAction {
-public:
-  int cancels = 0;
-  std::string ToString() const override { return "LongJob"; }
-  void OnCancel() override { ++cancels; }
-};
+using caretest::LongJob;
 
 // A pool job standing for a case action: pausing it gives its work back to
 // the pool as a fresh job (as the treatment job's PutBack does) and ends it.
