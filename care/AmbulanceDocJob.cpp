@@ -161,8 +161,6 @@ JSM::SC AmbulanceDocJob::StartState() {
   MoveTarget* pusherPlace = bed->MoveTargetExtern.Get();
   Ptr<MoveOptions> placeOptions = place->GetMoveOptions();
   placeOptions->lock_target = true;
-  const platform::engine::Handle<PatientController> announced(p);
-  auto self = std::static_pointer_cast<platform::Reflectable>(shared_from_this());
   auto chain = std::make_shared<ChainJob>(std::vector<Ptr<NPCAction>>{
       std::make_shared<MoveAction>(pusherPlace, true),
       std::make_shared<TurnToAction>(pusherPlace),
@@ -172,14 +170,24 @@ JSM::SC AmbulanceDocJob::StartState() {
       std::make_shared<ReleaseMTAction>(),
       std::make_shared<MoveAction>(bed->MoveTargetNurse3.Get(), Ptr<MoveOptions>()),
       std::make_shared<TurnToAction>(),
-      std::make_shared<LambdaAction>([announced] {
-        auto e = std::make_shared<Brindlewood::KOVANT::Events::KovantEvents::AmbulancePatientInWaitingArea>();
-        e->Patient = announced;
-        EventManager::Raise(e);
-      }),
-      std::make_shared<EventAction>(std::make_shared<IDEvent>(self, "PatientEnteredHospital")),
+      AnnounceStep(),
+      EnteredStep(),
   });
   return JSM::SC(chain, std::string("SetTransform"), kKeep);
+}
+
+Ptr<NPCAction> AmbulanceDocJob::AnnounceStep() const {
+  const platform::engine::Handle<PatientController> announced = patient;
+  return std::make_shared<LambdaAction>([announced] {
+    auto e = std::make_shared<Brindlewood::KOVANT::Events::KovantEvents::AmbulancePatientInWaitingArea>();
+    e->Patient = announced;
+    EventManager::Raise(e);
+  });
+}
+
+Ptr<NPCAction> AmbulanceDocJob::EnteredStep() {
+  auto self = std::static_pointer_cast<platform::Reflectable>(shared_from_this());
+  return std::make_shared<EventAction>(std::make_shared<IDEvent>(self, "PatientEnteredHospital"));
 }
 
 JSM::SC AmbulanceDocJob::SetTransformState() {
@@ -241,12 +249,35 @@ void AmbulanceDocJob::PatientEnteredHospital() {
   p->StartStateMachine(false);
 }
 
+// ---- save game
+
+void AmbulanceDocJob::Load(const Ptr<XmlData>& data) {
+  Build();
+  Job::Load(data);
+  RestoreArrivalSteps();
+}
+
+void AmbulanceDocJob::RestoreArrivalSteps() {
+  // Only the push of "Start" holds these steps; their callbacks are code,
+  // which a save game cannot hold, so they come back empty.
+  auto* chain = dynamic_cast<ChainJob*>(SubAction.get());
+  if (chain == nullptr) return;
+  for (Ptr<NPCAction>& step : chain->action_queue) {
+    if (auto* lambda = dynamic_cast<LambdaAction*>(step.get()); lambda != nullptr && !lambda->action)
+      step = AnnounceStep();
+    else if (auto* raise = dynamic_cast<EventAction*>(step.get()); raise != nullptr && raise->e == nullptr)
+      step = EnteredStep();
+  }
+}
+
 void AmbulanceDocJob::Describe(platform::TypeModule& m) {
   m.Class<AmbulanceDocJob>("AmbulanceDocJob")
       .Base<Job>()
       .Property("patient", &AmbulanceDocJob::GetPatient, &AmbulanceDocJob::SetPatient)
       .Save()
       .Property("bedTarget", &AmbulanceDocJob::GetBedTarget, &AmbulanceDocJob::SetBedTarget)
+      .Save()
+      .Field("jsm", &AmbulanceDocJob::jsm)
       .Save()
       .Method("PatientEnteredHospital", &AmbulanceDocJob::OnPatientEntered);
 }

@@ -35,6 +35,12 @@ class TypeModule;
 // the doctor on the stretcher: it is taken off the stretcher (unparented)
 // and the job ends through "Cancel".
 //
+// Saved: the framework record with the marked members patient, bedTarget
+// and the state machine. A loaded job builds its states again and goes on
+// where it stood; the announcement and case-start steps of a push still
+// under way (their calls are not saved) are given their calls again, so
+// they happen once, after the stretcher arrived.
+//
 // A pool entry that no pool holds: it is always handed out directly
 // (SetJobAndCancelCurrent), pausing is refused and putting it back is not
 // supported.
@@ -78,6 +84,9 @@ public:
   // Builds the machine; the doctor takes no other work while the job runs.
   void OnStart() override;
   Ptr<NPCAction> OnGetNext() override { return jsm ? jsm->GetNext(*this) : nullptr; }
+  // Builds the states, reads the framework record and restores the calls of
+  // the push's announcement and case-start steps.
+  void Load(const Ptr<XmlData>& data) override;
 
   // The patient does not have BlockNPCsFromTreating (a patient gone: false).
   bool Valid() override;
@@ -108,6 +117,12 @@ private:
   JSM::SC WaitState();
   // The state a cancel leads to (empty: refused).
   Str CancelState();
+  // The push's announcement step (raises AmbulancePatientInWaitingArea) and
+  // its case-start step (calls PatientEnteredHospital).
+  Ptr<NPCAction> AnnounceStep() const;
+  Ptr<NPCAction> EnteredStep();
+  // Gives a loaded push's announcement and case-start steps their calls.
+  void RestoreArrivalSteps();
   // The call of the chain's last step.
   void OnPatientEntered(OldKovantEventArgs& args);
   // Takes the doctor off the stretcher (keeping its place in the world).

@@ -13,6 +13,7 @@
 #include "care/DoctorContent.h"
 #include "care/JanitorContent.h"
 #include "care/MedicalDevicesController.h"
+#include "care/MoveToExternalJob.h"
 #include "care/Nurse.h"
 #include "care/Specialist.h"
 #include "characters/ModelDefintion.h"
@@ -151,6 +152,7 @@ void RegisterCareContent() {
   RegisterAmbulanceCrewContent();
   RegisterJanitorContent();
   RegisterDoctorContent();
+  MoveToExternalJob::RegisterContent();
 }
 
 void AddCareToPatients(const MedicalDevicesContent* devices) {

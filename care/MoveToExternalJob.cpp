@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "baselib/EventManager.h"
+#include "baselib/SaveGameData.h"
 #include "baselib/UniqueIDManager.h"
 #include "care/ActionManager.h"
 #include "care/Doctor.h"
@@ -31,6 +32,7 @@
 #include "platform/core/TypeModule.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/TemplateCatalogue.h"
 
 using platform::Log;
 using platform::TextOf;
@@ -408,6 +410,7 @@ JSM::SC MoveToExternalJob::PerformExternalActionState() {
   // A loaded trip listens again here.
   Listen();
   handedOver = true;
+  Keep();
   const platform::engine::Handle<PatientController> who(patient);
   const std::string runtimeID = RuntimeID;
   auto perform = std::make_shared<LambdaAction>([who, runtimeID] {
@@ -448,6 +451,7 @@ void MoveToExternalJob::Listen() {
 }
 
 void MoveToExternalJob::StopListening() {
+  DropKeeper();
   const auto current = m_listener.lock();
   m_listener.reset();
   if (current == nullptr) return;
@@ -467,7 +471,75 @@ EventReturn MoveToExternalJob::ExternalStateChanged(OldKovantEventArgs& args) {
   GiveEndAction();
   m_listener.reset();
   MoveBackFromExternalAction(!handedOver);
+  DropKeeper();
   return EventReturn::RemoveEvent;
+}
+
+// ---- the keeper
+
+void MoveToExternalJob::RegisterContent() {
+  if (platform::engine::TemplateCatalogue::Contains(kKeeperTemplate)) return;
+  platform::engine::TemplateCatalogue::Register(kKeeperTemplate,
+                                                [](GameObject& root) { root.AddComponent<Keeper>(); });
+}
+
+void MoveToExternalJob::Keep() {
+  if (m_keeper) return;
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  if (registry == nullptr) {
+    Log::Error(ToString() + ": there is no UniqueIDManager: the trip is not kept in a save game");
+    return;
+  }
+  RegisterContent();
+  GameObject* made = registry->Instantiate(kKeeperTemplate);
+  auto* keeper = made != nullptr ? made->GetComponent<Keeper>() : nullptr;
+  if (keeper == nullptr) {
+    Log::Error(ToString() + ": the template [" + kKeeperTemplate + "] made no keeper");
+    return;
+  }
+  keeper->job = std::static_pointer_cast<MoveToExternalJob>(shared_from_this());
+  m_keeper = keeper;
+}
+
+void MoveToExternalJob::DropKeeper() {
+  Keeper* keeper = m_keeper.Get();
+  m_keeper = nullptr;
+  if (keeper == nullptr) return;
+  keeper->job = nullptr;
+  if (UniqueIDManager* registry = UniqueIDManager::Existing()) registry->Destroy(keeper);
+  else platform::engine::Object::Destroy(keeper->GetGameObject());
+}
+
+void MoveToExternalJob::Resume(Keeper* keeper) {
+  m_keeper = keeper;
+  // Kept only after the hand-over: the bed was let go.
+  m_bedLetGo = true;
+  Listen();
+}
+
+Ptr<SaveGameData> MoveToExternalJob::Keeper::Save() {
+  auto data = std::make_shared<SaveGameData>();
+  data->BaseData = UniqueID::Save();
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  if (job == nullptr || registry == nullptr) return data;
+  data->XmlData->Add("Job", Str(registry->SaveReference(std::static_pointer_cast<platform::Reflectable>(job))));
+  // The manager's listener list is made again by its own load: the trip
+  // listens to the loaded one.
+  if (const UniqueID* manager = job->Manager()) data->Save_uID_Ref("Manager", manager);
+  return data;
+}
+
+void MoveToExternalJob::Keeper::Load(const Ptr<LoadGameData>& data) {
+  UniqueID::Load(data ? data->BaseData : nullptr);
+  UniqueIDManager* registry = UniqueIDManager::Existing();
+  const Str saved = data && data->XmlData ? data->XmlData->GetStr("Job") : Str();
+  job = registry != nullptr ? std::dynamic_pointer_cast<MoveToExternalJob>(registry->LoadReference(saved)) : nullptr;
+  if (job == nullptr) {
+    Log::Error("MoveToExternalJob::Keeper [" + ID + "] holds no trip: it is removed");
+    if (registry != nullptr) registry->Destroy(this);
+    return;
+  }
+  job->Resume(this);
 }
 
 void MoveToExternalJob::GiveEndAction() {

@@ -13,6 +13,7 @@
 
 #include "baselib/BWKDelegate.h"
 #include "baselib/OldEvents.h"
+#include "baselib/UniqueID.h"
 #include "characters/JSM.h"
 #include "characters/NPCAction.h"
 #include "characters/StockJobs.h"
@@ -51,7 +52,11 @@ class TypeModule;
 // begin action and queues the return; one that ends while the bed is still
 // being wheeled is left to "PerformExternalAction", which then performs
 // nothing and queues the return at once, so one nurse handles the bed at a
-// time. The listener holds the job while the examination runs.
+// time. While the examination runs the job is held by the listener and by
+// its keeper, a runtime object (kKeeperTemplate) that the save game holds:
+// it saves the job and, loaded, makes it listen again, so the end of the
+// action after a load still ends the interaction and queues the return,
+// once. The keeper goes once the return is queued.
 //
 // Saved: a record with the sub-record "Base" (the framework action record)
 // and, as marked members, bed, patient, run-time id, state machine, room,
@@ -59,6 +64,8 @@ class TypeModule;
 // reads "Base"; a job loaded on the way listens again at the hand-over.
 class MoveToExternalJob : public Job, public INurseManagerLogic::INurseManagerEntry {
 public:
+  // The template of the keeper of a handed-over trip.
+  static constexpr const char* kKeeperTemplate = "Prefabs/ExternalTripKeeper";
   // The action a colleague doctor runs in the room in place of the patient.
   static constexpr const char* kColleagueAction = "Exa_12";
   // Characters of this tag are the player's, never the colleague.
@@ -164,6 +171,23 @@ public:
   // marked members.
   static void Describe(platform::TypeModule& m);
 
+  // The keeper of a trip whose patient is in the room (see the class
+  // comment). Its record: "Job" = the trip's saved reference, and the
+  // patient's action manager as a required object, so the manager's
+  // listener list is loaded before the trip listens to it again.
+  class Keeper : public UniqueID {
+  public:
+    Ptr<MoveToExternalJob> job;
+
+    Ptr<SaveGameData> Save() override;
+    // Loads the trip and lets it listen again; a record without a trip
+    // is an error and the keeper goes.
+    void Load(const Ptr<LoadGameData>& data) override;
+  };
+  // Registers kKeeperTemplate (an object with a Keeper) unless the template
+  // catalogue has it.
+  static void RegisterContent();
+
   // The return job queued by MoveBackFromExternalAction: a chain of the nine
   // return steps whose first walk must arrive before the bed is touched. A
   // walk that does not arrive is tried again a game second later; after
@@ -259,6 +283,11 @@ private:
   void StopListening();
   // The runner's room end action (see ExternalStateChanged).
   void GiveEndAction();
+  // Makes the keeper (once); removes it.
+  void Keep();
+  void DropKeeper();
+  // A loaded keeper hands the job back: it listens again for the end.
+  void Resume(Keeper* keeper);
   std::string AgentName() const;
   std::string BedName() const;
 
@@ -266,4 +295,6 @@ private:
   std::weak_ptr<IKovantEventListener> m_listener;
   // The hand-over step has begun: the bed is let go.
   bool m_bedLetGo = false;
+  // The keeper of the handed-over trip.
+  platform::engine::Handle<Keeper> m_keeper;
 };

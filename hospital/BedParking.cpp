@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "baselib/SaveGameData.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/MoveTarget.h"
 #include "characters/NPC.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Transform.h"
@@ -136,6 +138,8 @@ void BedParking::ReachedTarget(::Bed* bed) {
   if (BedOnTheWay.Get() != bed)
     Log::Error("The parking spot [" + ID + "] expected another bed. Can this ever happen?");
   BedOnTheWay = nullptr;
+  if (m_loadedDelivery && bed != nullptr) RestoreDeliveryEvent(bed);
+  m_loadedDelivery = false;
   if (bed == nullptr || !bed->CurrentBedParking) {
     Log::Error("The parking spot [" + ID + "] was reached by no bed");
     return;
@@ -170,9 +174,39 @@ void BedParking::TriggerEndEvent(OldKovantEventArgs&) {
   PosReached->Raise(fresh);
 }
 
-Ptr<SaveGameData> BedParking::Save() { return UniqueID::Save(); }
+Ptr<SaveGameData> BedParking::Save() {
+  Ptr<SaveGameData> base = UniqueID::Save();
+  const ::Bed* coming = BedOnTheWay.Get();
+  if (coming == nullptr) return base;
+  auto data = std::make_shared<SaveGameData>();
+  data->BaseData = base;
+  // The bed is a runtime object the save game makes again before any load.
+  data->Save_uID_Ref("BedOnTheWay", coming, false);
+  return data;
+}
 
-void BedParking::Load(const Ptr<LoadGameData>& data) { UniqueID::Load(data); }
+void BedParking::Load(const Ptr<LoadGameData>& data) {
+  UniqueID::Load(data ? data->BaseData : nullptr);
+  if (!data) return;
+  data->Load_uID_Ref("BedOnTheWay", [this](UniqueID* found) {
+    if (auto* coming = dynamic_cast<::Bed*>(found)) {
+      BedOnTheWay = coming;
+      m_loadedDelivery = true;
+    }
+  });
+}
+
+void BedParking::RestoreDeliveryEvent(::Bed* bed) {
+  for (NPC* npc : platform::engine::Object::FindObjectsOfType<NPC>()) {
+    auto* chain = dynamic_cast<ChainJob*>(npc->CurrentAction().get());
+    const auto* push = chain != nullptr ? dynamic_cast<const MoveBedAction*>(chain->SubAction.get()) : nullptr;
+    if (push == nullptr || push->Bed.Get() != bed) continue;
+    for (const Ptr<NPCAction>& step : chain->action_queue)
+      if (auto* raise = dynamic_cast<EventAction*>(step.get()); raise != nullptr && raise->e == nullptr)
+        raise->e = std::make_shared<IDEvent>(bed, "BedBackInRoom");
+    return;
+  }
+}
 
 platform::engine::Routine BedParking::RequestANewBed(BedParking* spot) {
   if (spot == nullptr) {

@@ -36,8 +36,12 @@ using BedLink = Connector<Bed*, BedParking*>;
 // inconsistency is logged as an error and the operation goes on (DestroyBed
 // alone refuses).
 //
-// Saved: the identity's record and the marked members PosReached,
-// HasMonitor and CurrentBed; BedOnTheWay and DirtyBed are not saved.
+// Saved: the identity's record, the marked members PosReached, HasMonitor
+// and CurrentBed, and, while a bed is being brought, "BedOnTheWay" = the
+// bed's id (DirtyBed is not saved). A spot loaded with a bed on its way
+// greets that bed's arrival as its own, and gives the step of the porter's
+// delivery that calls the bed's BedBackInRoom (a call a save game does not
+// hold) its call again.
 class BedParking : public UniqueID {
 public:
   // The template of the spot's own bed and of new beds.
@@ -100,7 +104,8 @@ public:
   // first.
   void SetBedIsOnTheWay(::Bed* bed);
   // The bed arrived: BedOnTheWay = none and the spot is linked to it; when
-  // another bed was expected, an error first.
+  // another bed was expected, an error first. The arrival of the bed a
+  // loaded spot had on its way restores the delivery's BedBackInRoom step.
   void ReachedTarget(::Bed* bed);
   // Only when Ready: SetDirty, SetEmpty and the bed destroyed through the
   // identity registry; the spot ends Empty. In any other state an error
@@ -131,8 +136,10 @@ public:
   // Starts RequestANewBed(this) as a routine of the spot.
   void StartRequestANewBed();
 
-  // The identity's record only.
+  // None when no bed is on its way, else a record with "BedOnTheWay" above
+  // the identity's record.
   Ptr<SaveGameData> Save() override;
+  // Reads the identity's record and the bed on the way (absent: none).
   void Load(const Ptr<LoadGameData>& data) override;
 
 protected:
@@ -146,4 +153,12 @@ private:
   // Makes the spot's bed from kBedTemplate at TurnPos below the room,
   // names it BedName and links it.
   void MakeFirstBed();
+  // Gives the listener-less event steps still queued in the delivery
+  // chain that pushes bed (the chain whose running step is the bed's push)
+  // the bed's BedBackInRoom.
+  static void RestoreDeliveryEvent(::Bed* bed);
+
+  // The bed on the way came from a save game: its delivery's event step
+  // lost its call.
+  bool m_loadedDelivery = false;
 };

@@ -1,8 +1,10 @@
 #include "hospital/Fixture.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
+#include "baselib/SaveGameData.h"
 #include "baselib/UniqueIDManager.h"
 #include "characters/StockJobs.h"
 #include "game/core/Clickable.h"
@@ -57,7 +59,12 @@ Ptr<SaveGameData> Fixture::Save() {
   data->BaseData = UniqueID::Save();
   // Only a broken fixture writes the key: loading leaves Broken as it is
   // when the key is absent.
-  if (Broken) data->XmlData->Add("Broken", "True");
+  if (Broken) {
+    data->XmlData->Add("Broken", "True");
+    // The marker is a runtime object of its own: its id links it again.
+    if (GameObject* marker = brokeTarget.Get())
+      data->Save_uID_Ref("BrokeTarget", marker->GetComponent<MoveTarget>(), false);
+  }
   return data;
 }
 
@@ -69,6 +76,25 @@ void Fixture::Load(const Ptr<LoadGameData>& data) {
   } catch (const platform::Exception& e) {
     throw LoadingException(this, "Broken: " + e.Message().value_or(e.what()));
   }
+  if (Broken && !brokeTarget) brokeTarget = FindLoadedMarker(data);
+}
+
+GameObject* Fixture::FindLoadedMarker(const Ptr<LoadGameData>& data) {
+  if (UniqueID* saved = data->Load_uID_Ref("BrokeTarget")) return saved->GetGameObject();
+  // A save game without the key: the save game hangs the marker below the
+  // place again, beside the place's blocker.
+  const MoveTarget* place = moveTarget ? moveTarget.Get() : GetComponent<MoveTarget>();
+  if (place == nullptr) return nullptr;
+  // Named after its template ("BrokeTarget(Clone)"), so the place's blocker
+  // and the other places of the object are passed over.
+  const std::string templatePath = kBrokenMarkerTemplate;
+  const std::string markerName = templatePath.substr(templatePath.rfind('/') + 1);
+  const Transform* below = place->GetTransform();
+  for (std::size_t i = 0; i < below->ChildCount(); ++i) {
+    GameObject* object = below->GetChild(i)->GetGameObject();
+    if (object->GetComponent<MoveTarget>() != nullptr && object->Name().rfind(markerName, 0) == 0) return object;
+  }
+  return nullptr;
 }
 
 bool Fixture::Breakable() { return false; }

@@ -23,9 +23,12 @@
 // with a MoveTarget of its own (the repairer's place) hangs below the place
 // until it is repaired.
 //
-// Saved: the identity's record and, only while broken, "Broken" = "True".
-// The marker and the blocker are runtime objects the save game recreates;
-// the reference to the marker is not saved.
+// Saved: the identity's record and, only while broken, "Broken" = "True"
+// and "BrokeTarget" = the id of the marker's MoveTarget (once made). The
+// marker and the blocker are runtime objects the save game recreates below
+// the place; loading links the marker again (by that id, else, for a save
+// game without the key, the marker hanging below the place), so a repair
+// after the load finds its place and removes it.
 class Fixture : public UniqueID, public IncidentManager::IBreakable {
 public:
   // The template of the marker of a broken fixture; it carries a MoveTarget.
@@ -47,7 +50,7 @@ public:
   // "Broken" = "True" while broken, beside the identity's record.
   Ptr<SaveGameData> Save() override;
   // Broken from "Broken" (absent: unchanged); a value that is no flag
-  // raises LoadingException.
+  // raises LoadingException. A broken fixture links its marker again.
   void Load(const Ptr<LoadGameData>& data) override;
 
   // Whether an incident may break the fixture; the base: false.
@@ -108,6 +111,10 @@ private:
   // place (identity local transform) and frees the block two ends of frame
   // later; the block is freed as well when the routine fails or dies early.
   platform::engine::Routine CreateBrokenMoveTarget();
+  // The recreated marker of a loaded broken fixture: the saved marker's
+  // object, else the first object below the place that carries a MoveTarget
+  // and is not the place's blocker; none when there is neither.
+  platform::engine::GameObject* FindLoadedMarker(const Ptr<LoadGameData>& data);
 
   platform::engine::Coroutine m_markerRoutine;
 };

@@ -14,6 +14,7 @@
 #include "care/AmbulanceDocJob.h"
 #include "care/ERDoc.h"
 #include "care/tests/CareJobTestSupport.h"
+#include "baselib/UniqueIDManager.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/PatientData.h"
 #include "casedata/records/StateData.h"
@@ -28,6 +29,7 @@
 #include "game/core/MessageData.h"
 #include "hospital/AmbulanceWaitingRoom.h"
 #include "hospital/BedParking.h"
+#include "hospital/BedTransport.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
@@ -433,6 +435,90 @@ TEST_F(AmbulanceDocJobTest, TheArrivalIsLoggedOnThePatientChannel) {
   BWKLogger::ResetStatics();
   DataFiles::Instance().Config.EnableLogFiles = false;
   platform::engine::Platform::SetDesktopPlayerOverride(std::nullopt);
+}
+
+// ---- the save game ----------------------------------------------------------
+
+// A job saved mid-arrival and loaded again builds its states and goes on
+// where it stood: a push under way reaches the bay place, and the patient
+// is announced and its case started once; a job saved beside the stretcher
+// keeps waiting there without a second announcement.
+TEST_F(AmbulanceDocJobTest, AJobLoadedMidArrivalGoesOnAndAnnouncesAndStartsTheCaseOnce) {
+  const struct {
+    const char* what;
+    bool atTheStretcher;  // saved in "Wait", else while the stretcher rolls
+  } rows[] = {{"saved while the stretcher rolls", false}, {"saved beside the stretcher", true}};
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    announced.clear();
+    messages.clear();
+    PatientController* emergency = Emergency("P-L" + std::to_string(++n), "AT_Ambulance");
+    // Saved references name the patient by its id: one of its own.
+    UniqueIDManager* ids = UniqueIDManager::Instance();
+    if (ids->GetObjectByUniqueID(emergency->ID) != emergency) {
+      emergency->ID = "Emergency_P-L" + std::to_string(n);
+      ids->RegisterID(emergency);
+    }
+    ASSERT_EQ(ids->GetObjectByUniqueID(emergency->ID), emergency);
+    Bed* stretcher = emergency->Bed();
+    const Ptr<AmbulanceDocJob> job = Arrive(emergency);
+    ASSERT_NE(job, nullptr);
+    if (row.atTheStretcher) {
+      ASSERT_TRUE(RunUntilWaiting(job));
+    } else {
+      ASSERT_TRUE(RunUntil(
+          [&] {
+            const auto chain = std::dynamic_pointer_cast<ChainJob>(job->SubAction);
+            return chain != nullptr && std::dynamic_pointer_cast<MoveBedAction>(chain->SubAction) != nullptr;
+          },
+          600));
+      Frames(5);
+      ASSERT_EQ(job->jsm->CurrentState(), "Start");
+      ASSERT_TRUE(announced.empty());
+    }
+    const std::size_t announcedBefore = announced.size();
+    const std::string reference = ids->SaveReference(std::static_pointer_cast<platform::Reflectable>(job));
+    for (auto& entry : ids->objects_to_save) entry.Reference.reset();
+    LogCapture log;
+    const auto loaded = std::dynamic_pointer_cast<AmbulanceDocJob>(ids->LoadReference(Str(reference)));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded, job);
+    EXPECT_EQ(loaded->jsm->CurrentState(), job->jsm->CurrentState());
+    EXPECT_EQ(loaded->jsm->History, job->jsm->History);
+    EXPECT_EQ(loaded->patient.Get(), emergency);
+    BedParking* target = job->bedTarget.Get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(loaded->bedTarget.Get(), target);
+    EXPECT_EQ(loaded->State(), NPCActionStates::InProgress);
+    // The loaded job takes the live one's place.
+    ERDoc* doc = Doc();
+    doc->currentAction = loaded;
+
+    ASSERT_TRUE(RunUntil([&] { return loaded->jsm->CurrentState() == "Wait"; }, 1500));
+    Frames(60);
+    EXPECT_EQ(loaded->jsm->CurrentState(), "Wait");
+    EXPECT_EQ(loaded->jsm->History, (std::vector<std::string>{"Start", "SetTransform", "Wait"}));
+    EXPECT_EQ(announced.size(), announcedBefore + (row.atTheStretcher ? 0u : 1u));
+    EXPECT_EQ(announced.back(), emergency);
+    if (!row.atTheStretcher) {
+      EXPECT_EQ(messages.size(), 1u) << "the arrival message once";
+    }
+    EXPECT_NE(emergency->StateController(), nullptr);
+    EXPECT_EQ(stretcher->RoomTarget.Get(), target);
+    EXPECT_LT(platform::engine::Vector3::Distance(stretcher->GetTransform()->Position(),
+                                                  target->GetTransform()->Position()),
+              0.5f);
+    EXPECT_EQ(doc->GetTransform()->Parent(), stretcher->GetTransform());
+    EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "Can not find Key"));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+
+    // The place is free again for the next row.
+    loaded->Cancel();
+    ASSERT_TRUE(RunUntil([&] { return loaded->Finished(); }, 300));
+    Object::Destroy(stretcher->GetGameObject());
+    Frames(2);
+  }
 }
 
 // ---- the crew's seam --------------------------------------------------------

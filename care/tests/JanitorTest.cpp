@@ -588,6 +588,46 @@ TEST_F(JanitorTest, AGameSavedMidRepairRestoresTheRunningJobAndTheQueuedJobsInOr
   EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
 }
 
+// A monitor broken before the save is linked to its recreated marker on
+// load: a repair job made after the load walks to the marker, repairs, and
+// the marker is removed.
+TEST_F(JanitorTest, AFixtureBrokenBeforeTheSaveIsRepairedByAJobMadeAfterTheLoad) {
+  UseTempSaveFolder("janitorfixture");
+  BrokenMonitor("Monitor A", -2.0f);
+  Frames(3);
+  const std::string path = UniqueIDManager::Instance()->SaveGame("kaputt");
+  ASSERT_FALSE(path.empty());
+
+  platform::testing::RunResetHooks();
+  chartest::RegisterMoveContent();
+  RegisterBedTypes();
+  RegisterBedContent();
+  RegisterCareContent();
+  Hospital::Directory::Reset();
+  UniqueIDManager::pathToLoad = path;
+  MakeWardPool();
+  clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
+  registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
+  GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  OverviewMonitor* monitor = MakeFixture<OverviewMonitor>("Monitor A");
+  monitor->GetTransform()->SetPosition({-2.0f, 0.0f, 4.0f});
+  LogCapture log;
+  ASSERT_TRUE(RunSaveGameLoad());
+  RunScenario();
+  clock->TIMEMODIFIER = 60.0f;
+  ASSERT_TRUE(monitor->Broken);
+  ASSERT_NE(monitor->GetBrokenMoveTarget(), nullptr) << "the marker is linked again";
+  const platform::engine::Handle<GameObject> marker(monitor->brokeTarget.Get());
+
+  Janitor* janitor = MakeJanitor();
+  janitor->AddJob(std::make_shared<JanitorJob>(std::vector<Fixture*>{monitor}));
+  ASSERT_TRUE(RunUntil([&] { return !monitor->Broken; }));
+  Frames(2);
+  EXPECT_EQ(marker.Get(), nullptr) << "the old marker is removed";
+  EXPECT_EQ(monitor->brokeTarget.Get(), nullptr);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+}
+
 // ---- the porter -----------------------------------------------------------------------
 
 class PorterTest : public JanitorTest {
@@ -668,7 +708,8 @@ TEST_F(PorterTest, ThePorterBringsTheBedThroughTheJanitorAndLeaves) {
 }
 
 // Saved in the middle of its push and loaded into a new build of the level,
-// the porter pushes on (its spot does not stay BedIsOnTheWay) and leaves.
+// the porter pushes on, the spot (which kept the bed on its way) is Ready,
+// the bed home in its room, and the porter leaves, all without an error.
 TEST_F(PorterTest, APorterSavedMidDeliveryGoesOnAfterTheLoad) {
   UseTempSaveFolder("janitorporter");
   spot->StartRequestANewBed();
@@ -698,18 +739,13 @@ TEST_F(PorterTest, APorterSavedMidDeliveryGoesOnAfterTheLoad) {
   ASSERT_TRUE(push);
   ASSERT_TRUE(push->Bed);
   EXPECT_EQ(push->Bed->ID, bedId);
+  EXPECT_EQ(spot->State(), BedParkingState::BedIsOnTheWay) << "the bed on its way is saved";
+  EXPECT_EQ(spot->BedOnTheWay.Get(), push->Bed.Get());
   LogCapture log;
   ExpectDelivered(bedId);
-  // What the stand-in porter met as well: the spot does not save the bed on
-  // its way, so it greets the arrival with its error about another bed, and
-  // the chain's event step comes back without its listener. Nothing else
-  // goes wrong.
-  const std::string anotherBed = "The parking spot [" + spot->ID + "] expected another bed. Can this ever happen?";
-  for (const std::string& error : log.Texts(LogLevel::Error)) {
-    const bool listed = error == anotherBed || (error.starts_with("EventAction: Actor [") &&
-                                                error.ends_with("] has no listener to raise; the action finishes"));
-    EXPECT_TRUE(listed) << error;
-  }
+  // The spot kept the bed on its way, greets its arrival as its own, and the
+  // delivery's BedBackInRoom step has its call again: no error at all.
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
 
   // A porter sent in the loaded game is new: it is dressed and works.
   ASSERT_FALSE(UniqueIDManager::FirstRun());

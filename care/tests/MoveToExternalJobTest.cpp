@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "baselib/SaveGameData.h"
+#include "baselib/UniqueIDManager.h"
 #include "care/Doctor.h"
 #include "care/tests/CareJobTestSupport.h"
 #include "casedata/records/ERHistory.h"
@@ -740,6 +742,62 @@ TEST_F(MoveToExternalJobTest, ATripLoadedInMoveBedGoesOnToTheRoomAndBack) {
   ASSERT_TRUE(RunUntil([&] { return provider->notes.size() == 2u; }, 10));
   EXPECT_EQ(room->isUsedBy.Get(), nullptr);
   ASSERT_TRUE(BedHome());
+}
+
+// A trip saved after the hand-over (the patient in the room, the nurse
+// free) is held by its keeper, which the save game holds: loaded, the keeper
+// brings the trip back, it listens to the loaded manager's list again, and
+// the end of the room's action gives the end interaction and queues the
+// return once; then the keeper goes.
+TEST_F(MoveToExternalJobTest, ATripSavedAfterTheHandOverIsKeptAndItsEndBringsTheBedHomeOnce) {
+  const Ptr<ActionData> action = QueueTrip("EX_1", 3);
+  Nurse* nurse = MakeNurse("Schwester Anna");
+  const Ptr<MoveToExternalJob> job = Taken(nurse);
+  ASSERT_TRUE(HandedOver(job));
+  using Keeper = MoveToExternalJob::Keeper;
+  const std::vector<Keeper*> keepers = platform::engine::Object::FindObjectsOfType<Keeper>();
+  ASSERT_EQ(keepers.size(), 1u) << "the handed-over trip has an owner the save game holds";
+  Keeper* keeper = keepers.front();
+  EXPECT_EQ(keeper->job, job);
+  EXPECT_NE(UniqueIDManager::Instance()->GetObjectByUniqueID(keeper->ID), nullptr) << "registered, so saved";
+  ASSERT_NE(action->State(), ActionStates::Completed);
+
+  UniqueIDManager* ids = UniqueIDManager::Instance();
+  const Ptr<SaveGameData> record = keeper->Save();
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->XmlData->Contains("Job"));
+  EXPECT_EQ(record->RequiredObjects, std::vector<std::string>{manager->ID}) << "the manager's list loads first";
+  // As a load leaves it: the manager's listener list made again (empty),
+  // the trip made again from the reference table.
+  manager->ActionStateChanged = std::make_shared<OldEventManager>();
+  for (auto& entry : ids->objects_to_save) entry.Reference.reset();
+  LogCapture log;
+  keeper->Load(std::make_shared<LoadGameData>(record.get()));
+  const Ptr<MoveToExternalJob> loaded = keeper->job;
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded, job);
+  EXPECT_TRUE(loaded->handedOver);
+  EXPECT_EQ(loaded->RuntimeID, job->RuntimeID);
+  EXPECT_EQ(manager->ActionStateChanged->listener.size(), 1u) << "it listens again";
+
+  ASSERT_TRUE(RunUntil([&] { return action->State() == ActionStates::InProgress; }, 10));
+  GameSeconds(3);
+  ASSERT_EQ(action->State(), ActionStates::Completed);
+  ASSERT_TRUE(RunUntil([&] { return provider->notes.size() == 2u; }, 10));
+  EXPECT_EQ(provider->Steps(), (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(room->isUsedBy.Get(), nullptr);
+  // One return: queued, or taken by the only nurse.
+  EXPECT_EQ(Queued<MoveBackJob>().size() + (Current<MoveBackJob>(nurse) != nullptr ? 1u : 0u), 1u);
+  ASSERT_TRUE(BedHome());
+  Frames(60);
+  EXPECT_EQ(provider->notes.size(), 2u) << "the end interaction once";
+  EXPECT_TRUE(Queued<MoveBackJob>().empty()) << "the return once";
+  EXPECT_TRUE(platform::engine::Object::FindObjectsOfType<Keeper>().empty()) << "the keeper goes";
+  EXPECT_TRUE(manager->ActionStateChanged->listener.empty());
+  for (const std::string& error : log.Texts(LogLevel::Error)) {
+    EXPECT_EQ(error.find("MoveToExternalJob"), std::string::npos) << error;
+    EXPECT_EQ(error.find("Keeper"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

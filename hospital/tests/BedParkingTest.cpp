@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baselib/AutoSaver.h"
+#include "baselib/SaveGameData.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
@@ -338,6 +339,36 @@ TEST_F(BedParkingTest, TheSpotSavesItsMarkedMembersOnly) {
   const Ptr<XmlData> members = AutoSaver::Save(*spot);
   EXPECT_EQ(Keys(members), (std::vector<std::string>{"PosReached", "HasMonitor", "CurrentBed"}));
   EXPECT_EQ(spot->Save(), nullptr);
+}
+
+// A bed on its way is saved by its id and comes back on load, so its
+// arrival is the one the spot expects; without one the spot saves nothing
+// of its own, and an older record without the key leaves the spot as it is.
+TEST_F(BedParkingTest, TheBedOnItsWayIsSavedAndLoadedAndItsArrivalIsExpected) {
+  spot->DestroyBed();
+  Frames(1);
+  ASSERT_EQ(spot->State(), BedParkingState::Empty);
+  EXPECT_EQ(spot->Save(), nullptr) << "nothing on its way: nothing of its own";
+
+  spot->SetBedIsOnTheWay(other);
+  const Ptr<SaveGameData> record = spot->Save();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->XmlData->GetStr("BedOnTheWay"), Str(other->ID));
+
+  // Loaded into a spot that forgot it.
+  spot->BedOnTheWay = nullptr;
+  spot->Load(std::make_shared<LoadGameData>(record.get()));
+  EXPECT_EQ(spot->BedOnTheWay.Get(), other);
+  EXPECT_EQ(spot->State(), BedParkingState::BedIsOnTheWay);
+  // An older record (none) changes nothing.
+  spot->Load(std::make_shared<LoadGameData>(nullptr));
+  EXPECT_EQ(spot->BedOnTheWay.Get(), other);
+
+  LogCapture log;
+  spot->ReachedTarget(other);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+  EXPECT_EQ(spot->State(), BedParkingState::Ready);
+  EXPECT_EQ(spot->LinkedBed(), other);
 }
 
 // A save game of a scene whose spot made its own bed, loaded into the same

@@ -5,19 +5,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "baselib/SaveGameData.h"
+#include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
 #include "characters/StockJobs.h"
 #include "game/core/Clickable.h"
 #include "hospital/Seat.h"
 #include "hospital/tests/FixtureTestSupport.h"
+#include "hospital/tests/HospitalSceneSupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
+#include "platform/testing/TestSupport.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -237,6 +242,87 @@ TEST_F(FixtureTest, TheIdleJobWashesHandsAtThePlaceForTwentySeconds) {
   EXPECT_EQ(job->time_max, 20);
   EXPECT_FALSE(fixture->Breakable());
   EXPECT_FALSE(MakeFixture<Seat>("Chair")->Breakable());
+}
+
+}  // namespace
+
+namespace {
+
+// A fixture broken in a saved game, loaded into a new build of the level.
+class FixtureSaveGameTest : public hosptest::HospitalScene {
+protected:
+  void SetUp() override {
+    HospitalScene::SetUp();
+    UseTempSaveFolder("fixturesave");
+    GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+  }
+  // The broken markers in the scene.
+  static std::vector<GameObject*> Markers() {
+    std::vector<GameObject*> found;
+    for (MoveTarget* place : platform::engine::Object::FindObjectsOfType<MoveTarget>())
+      if (place->GetGameObject()->Name().rfind("BrokeTarget", 0) == 0) found.push_back(place->GetGameObject());
+    return found;
+  }
+  // Forgets the running game and loads path into a new build of the level
+  // (the sink alone); answers the new sink.
+  static Fixture* LoadIntoNewLevel(const std::string& path) {
+    platform::testing::RunResetHooks();
+    chartest::RegisterMoveContent();
+    RegisterBedTypes();
+    RegisterBedContent();
+    Hospital::Directory::Reset();
+    UniqueIDManager::pathToLoad = path;
+    MakeWardPool();
+    GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    auto* sink = MakeFixture<Fixture>("Sink");
+    EXPECT_TRUE(RunSaveGameLoad());
+    return sink;
+  }
+};
+
+// The loaded fixture is linked to its recreated marker again: the repairer's
+// place is found, and the repair removes the marker, so none stays standing.
+// A save game without the marker's key links the marker below the place.
+TEST_F(FixtureSaveGameTest, AFixtureBrokenBeforeTheSaveIsRepairedAfterTheLoadWithItsMarkerRemoved) {
+  auto* sink = MakeFixture<Fixture>("Sink");
+  sink->BreakEvent();
+  for (int i = 0; i < 10 && (!sink->brokeTarget || sink->MakingMarker()); ++i) Frames(1);
+  ASSERT_TRUE(sink->brokeTarget);
+  const Ptr<SaveGameData> record = sink->Save();
+  ASSERT_NE(sink->brokeTarget->GetComponent<MoveTarget>(), nullptr);
+  EXPECT_EQ(record->XmlData->GetStr("BrokeTarget"), Str(sink->brokeTarget->GetComponent<MoveTarget>()->ID));
+  const std::string path = UniqueIDManager::Instance()->SaveGame("kaputt");
+  ASSERT_FALSE(path.empty());
+
+  const struct {
+    const char* what;
+    bool withKey;
+  } rows[] = {{"the saved link", true}, {"a save game without the marker's key", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    LogCapture log;
+    Fixture* loaded = LoadIntoNewLevel(path);
+    ASSERT_EQ(Markers().size(), 1u) << "the save game makes the marker again";
+    if (!row.withKey) {
+      loaded->brokeTarget = nullptr;
+      auto older = std::make_shared<SaveGameData>();
+      older->XmlData->Add("Broken", "True");
+      loaded->Load(std::make_shared<LoadGameData>(older.get()));
+    }
+    EXPECT_TRUE(loaded->Broken);
+    ASSERT_EQ(loaded->brokeTarget.Get(), Markers().front());
+    MoveTarget* repairPlace = loaded->GetBrokenMoveTarget();
+    ASSERT_NE(repairPlace, nullptr) << "a repair made after the load finds its place";
+    EXPECT_EQ(repairPlace->GetGameObject(), Markers().front());
+    EXPECT_EQ(repairPlace->GetTransform()->Parent(), loaded->moveTarget->GetTransform());
+
+    loaded->RepairEvent();
+    Frames(1);
+    EXPECT_FALSE(loaded->Broken);
+    EXPECT_TRUE(Markers().empty()) << "the old marker is removed";
+    EXPECT_FALSE(loaded->moveTarget->Blocked());
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+  }
 }
 
 }  // namespace
