@@ -1,6 +1,7 @@
 #include "care/Triage.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -178,10 +179,13 @@ void Triage::Describe(platform::TypeModule& m) {
 void RegisterTriageContent() {
   using platform::engine::GameObject;
   using platform::engine::TemplateCatalogue;
-  RegisterCareTypes();
+  // The care content registers the types and the nurse models the triage
+  // nurse chooses from.
+  RegisterCareContent();
   if (TemplateCatalogue::Contains(kTriageTemplate)) return;
   TemplateCatalogue::Register(kTriageTemplate, [](GameObject& root) {
     AddStaffBody(root);
-    root.AddComponent<Triage>();
+    // Dressed as the ward nurses are.
+    root.AddComponent<Triage>()->Models.assign(std::begin(kNurseModels), std::end(kNurseModels));
   });
 }

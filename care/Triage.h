@@ -103,8 +103,9 @@ private:
 };
 
 // Registers "Prefabs/Characters/Triage_Prefab" unless the template catalogue
-// has it: a Triage with the staff's walking body (an animator of the staff
-// controller, a navigation agent and path follower, a Move mover), the
-// outline, a selection highlighter and a Clickable. Also registers the care
-// library's types.
+// has it: a Triage choosing from the ward nurses' models (kNurseModels) with
+// the staff's walking body (an animator of the staff controller, a
+// navigation agent and path follower, a Move mover), the outline, a
+// selection highlighter and a Clickable. Also registers the care content
+// (RegisterCareContent: the care library's types and the staff models).
 void RegisterTriageContent();

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "baselib/Manager.h"
 #include "baselib/SaveGameData.h"
 #include "baselib/UniqueIDManager.h"
+#include "care/CareContent.h"
 #include "care/CareTypes.h"
 #include "care/NurseManagerLogic.h"
 #include "care/Triage.h"
@@ -50,6 +54,7 @@ std::string KindOf(const Ptr<NPCAction>& action) {
   if (auto a = std::dynamic_pointer_cast<AnimationAction>(action)) return "Anim:" + a->Trigger;
   if (auto w = std::dynamic_pointer_cast<WaitAction>(action)) return "Wait:" + std::to_string(w->Time);
   if (std::dynamic_pointer_cast<LambdaAction>(action)) return "Lambda";
+  if (std::dynamic_pointer_cast<ReleaseMTAction>(action)) return "Release";
   return "other";
 }
 
@@ -136,8 +141,36 @@ protected:
     return entry ? entry->Bed : std::string();
   }
 
+  // The steps handed out from a fresh job for a patient waiting on its
+  // seat, with a cancel when the index reaches cancelAt (-2: none) and a
+  // change of the patient's situation when it reaches changeAt; agent (when
+  // given) is the nurse the job runs for.
+  std::vector<std::string> Steps(int cancelAt, int* indexAfterCancel = nullptr, int changeAt = -2,
+                                 const std::function<void(PatientController*)>& change = {},
+                                 Triage* agent = nullptr) {
+    registry->WaitingRoom.Clear();
+    PatientController* p = Waiting("S" + std::to_string(++stepPatients), 10.0f);
+    MoveTarget* seat = p->GetComponent<Move>()->OccupiedMoveTarget();
+    auto job = std::make_shared<TriageAdmitPatientJob>(seat, std::make_shared<MoveOptions>(), 7, p);
+    job->agent = agent;
+    job->SetState(NPCActionStates::InProgress);
+    std::vector<std::string> steps;
+    for (int i = 0; i < 10; ++i) {
+      if (job->index == cancelAt) {
+        job->Cancel();
+        if (indexAfterCancel) *indexAfterCancel = job->index;
+      }
+      if (job->index == changeAt && change) change(p);
+      const Ptr<NPCAction> step = job->OnGetNext();
+      steps.push_back(KindOf(step));
+      if (!step) break;
+    }
+    return steps;
+  }
+
   IdleTargetManager* idle = nullptr;
   MoveTarget* breakPlace = nullptr;
+  int stepPatients = 0;
   Ward ward;
   hosptest::OneDoctor doctors;
   bool doctorsRegistered = false;
@@ -226,26 +259,6 @@ TEST_F(TriageTest, TheBreakIsTheIdleJobOfTheFixtureAtANurseIdlePlace) {
 
 // ---- the admission's steps ---------------------------------------------------
 
-// The steps handed out from a fresh job, with a cancel when the index
-// reaches cancelAt (-2: none).
-std::vector<std::string> Steps(int cancelAt, int* indexAfterCancel = nullptr) {
-  GameObject* go = GameObject::Create("Sitz");
-  auto* seat = go->AddComponent<MoveTarget>();
-  auto job = std::make_shared<TriageAdmitPatientJob>(seat, std::make_shared<MoveOptions>(), 7, nullptr);
-  job->SetState(NPCActionStates::InProgress);
-  std::vector<std::string> steps;
-  for (int i = 0; i < 10; ++i) {
-    if (job->index == cancelAt) {
-      job->Cancel();
-      if (indexAfterCancel) *indexAfterCancel = job->index;
-    }
-    const Ptr<NPCAction> step = job->OnGetNext();
-    steps.push_back(KindOf(step));
-    if (!step) break;
-  }
-  return steps;
-}
-
 TEST_F(TriageTest, AnAdmissionWalksTurnsTreatsWaitsStopsAndAssignsACancelDuringTreatEndsItWithoutBed) {
   const std::vector<std::string> full = {"Move", "Turn", "Anim:Treat", "Wait:7", "Stop", "Lambda", "end"};
   const struct {
@@ -267,6 +280,73 @@ TEST_F(TriageTest, AnAdmissionWalksTurnsTreatsWaitsStopsAndAssignsACancelDuringT
     EXPECT_EQ(Steps(row.cancelAt, &after), row.expected);
     EXPECT_EQ(after, row.indexAfterCancel);
   }
+}
+
+// A patient given a bed meanwhile (by the player or a script), one that left
+// its seat and one that is gone: checked before the turn, the "Treat"
+// animation and the bed assignment, each ends the admission with a warning,
+// a release and no error; it counts toward the break only once treated.
+TEST_F(TriageTest, AnAdmissionWhosePatientNoLongerWaitsEndsWithAWarningAndCountsOnlyWhenTreated) {
+  const std::vector<std::string> treated = {"Move", "Turn", "Anim:Treat", "Wait:7", "Stop", "Release", "end"};
+  const struct {
+    const char* name;
+    int changeAt;  // the index when the patient stops waiting
+    std::vector<std::string> expected;
+    int counter;  // PatientCounter afterwards (1 before the admission)
+  } rows[] = {
+      {"while the nurse walks", 1, {"Move", "Release", "end"}, 0},
+      {"while the nurse turns", 2, {"Move", "Turn", "Release", "end"}, 0},
+      {"during the Treat animation", 3, treated, 1},
+      {"during the wait", 4, treated, 1},
+      {"while the animation stops", 5, treated, 1},
+  };
+  const struct {
+    const char* name;
+    std::function<void(PatientController*)> change;
+    const char* line;  // %: the patient's id
+  } kinds[] = {
+      {"given a bed", [this](PatientController* p) { registry->AssignToBed(p, ward.room, "Bett2"); },
+       "[Triage] Patient % no longer waits; the admission ends"},
+      {"left its seat", [](PatientController* p) { p->GetComponent<Move>()->OccupiedMoveTarget()->SetOccupant(nullptr); },
+       "[Triage] Patient % no longer waits; the admission ends"},
+      {"gone",
+       [](PatientController* p) {
+         platform::engine::Object::Destroy(p->GetGameObject());
+         Frames(1);
+       },
+       "[Triage] Patient to admit is gone; the admission ends"},
+  };
+  Triage* t = StillTriage();
+  for (const auto& kind : kinds) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + row.name);
+      t->PatientCounter = 1;
+      std::string id;
+      // Listening from the change on (making the patient logs lines of its
+      // own).
+      std::optional<LogCapture> log;
+      const auto steps = Steps(-2, nullptr, row.changeAt, [&](PatientController* p) {
+        id = p->PatientID().value_or("");
+        kind.change(p);
+        log.emplace();
+      }, t);
+      EXPECT_EQ(steps, row.expected);
+      std::string line = kind.line;
+      if (const auto at = line.find('%'); at != std::string::npos) line.replace(at, 1, id);
+      ASSERT_TRUE(log.has_value());
+      EXPECT_EQ(log->Texts(LogLevel::Warning), std::vector<std::string>{line});
+      EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{});
+      EXPECT_EQ(t->PatientCounter, row.counter);
+      for (const auto& entry : registry->BedAssignements()) registry->RemoveAssignment(entry->Patient.Get());
+    }
+  }
+  // A patient that waits on throughout: all steps, no warning.
+  t->PatientCounter = 1;
+  LogCapture log;
+  EXPECT_EQ(Steps(-2, nullptr, -2, {}, t),
+            (std::vector<std::string>{"Move", "Turn", "Anim:Treat", "Wait:7", "Stop", "Lambda", "end"}));
+  EXPECT_FALSE(log.ContainsPart(LogLevel::Warning, "[Triage]"));
+  EXPECT_EQ(t->PatientCounter, 1);
 }
 
 TEST_F(TriageTest, TheTriageIdleJobHandsOutItsIdleJobOnceAndAPauseCancelsIt) {
@@ -403,6 +483,50 @@ TEST_F(TriageTest, TheTriageNurseWalksToTheWaitingPatientTreatsItAndAssignsAFree
     if (Reception::instance.Get() != nullptr) platform::engine::Object::Destroy(Reception::instance->GetGameObject());
     Frames(1);
   }
+}
+
+// The player gives the patient a bed while the nurse walks up to it (the
+// patient stands up and leaves its seat): the admission ends with the
+// warning and no error, the nurse assigns no second bed, and, as the
+// admission never reached the treatment, the next choice is no break.
+TEST_F(TriageTest, APatientGivenABedWhileTheNurseWalksUpEndsTheAdmissionWithoutError) {
+  RunScenario();
+  PatientController* first = Waiting("W1", 10.0f);
+  PatientController* second = Waiting("W2", 12.0f);
+  Waiting("W3", 14.0f);
+  Triage* t = MakeTriage();
+  std::shared_ptr<TriageAdmitPatientJob> job;
+  ASSERT_TRUE(RunUntil([&] {
+    job = std::dynamic_pointer_cast<TriageAdmitPatientJob>(t->currentAction);
+    return job != nullptr && KindOf(job->SubAction) == "Move";
+  }));
+  ASSERT_EQ(job->patient.Get(), first);
+  LogCapture log;
+  registry->AssignToBed(first, ward.room, "Bett2");
+  first->GetComponent<Move>()->Disconnect(true);
+  ASSERT_TRUE(RunUntil([&] { return t->currentAction != nullptr && t->currentAction != job; }, 1200));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Triage] Patient W1 no longer waits; the admission ends"));
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+  EXPECT_EQ(BedOf(first), "Bett2");
+  EXPECT_EQ(BedOf(second), "");
+  // Not counted: the next choice admits the next seated patient.
+  const auto next = std::dynamic_pointer_cast<TriageAdmitPatientJob>(t->currentAction);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->patient.Get(), second);
+  EXPECT_EQ(t->PatientCounter, 1);
+}
+
+// The template dresses the triage nurse as a ward nurse: it starts without
+// the error about missing models and wears one of the nurse models.
+TEST_F(TriageTest, ATriageNurseFromItsTemplateWearsANurseModel) {
+  LogCapture log;
+  Triage* t = MakeTriage();
+  ASSERT_TRUE(RunUntil([&] { return t->Model.Get() != nullptr; }, 60));
+  EXPECT_EQ(t->Models, (std::vector<std::string>(std::begin(kNurseModels), std::end(kNurseModels))));
+  EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "has no Models to choose a model from"));
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+  const std::string key = t->ModelKey();
+  EXPECT_TRUE(key == kNurseModels[0] || key == kNurseModels[1]) << key;
 }
 
 // Selecting the nurse cancels the admission: during the "Treat" animation it
