@@ -11,11 +11,7 @@ endif()
 if(NOT booted STREQUAL played)
   message(FATAL_ERROR "the booted course differs from the course played from the sources:\n${booted}\n----\n${played}")
 endif()
-# A ward nurse whose walk to her idle place is cut short by an order makes
-# the framework's idle job warn that she is in locomotion already; nothing
-# else may be logged.
-string(REGEX REPLACE "\\[Warning\\] The Character \\[nurse\\.[^]\n]*\\] is already in the locomotion state\n" ""
-       bootErrors "${bootErrors}")
+# Nothing may be logged.
 if(NOT bootErrors STREQUAL "")
   message(FATAL_ERROR "the boot logged: ${bootErrors}")
 endif()

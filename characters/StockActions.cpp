@@ -307,6 +307,36 @@ void ReleaseMTAction::OnStart() {
 }
 
 void CheckCharacterState::OnStart() {
+  // An action that ends by setting its animator's trigger ("ActionFinished"
+  // after a bed push) leaves the character in that action's animation until
+  // the animator's next step takes the trigger; the check waits for that, up
+  // to kSettleSeconds, so it reports a character that stays wrong, not one
+  // still on its way back to locomotion.
+  if (Settled()) {
+    CheckNow();
+    return;
+  }
+  m_deadline = platform::engine::Time::ScaledTimeExact() + kSettleSeconds;
+}
+
+void CheckCharacterState::OnUpdate() {
+  if (Settled() || platform::engine::Time::ScaledTimeExact() >= m_deadline) CheckNow();
+}
+
+bool CheckCharacterState::Settled() const {
+  const IPathfinding* pathfinding = AgentPathfinding(*this);
+  const auto* behaviour = dynamic_cast<const platform::engine::Behaviour*>(pathfinding);
+  // Without a working path follower there is nothing to wait for.
+  if (pathfinding == nullptr || (behaviour != nullptr && !behaviour->Enabled())) return true;
+  if (!pathfinding->IsInLocomotionState()) return false;
+  if (const Animator* a = AgentAnimator(*this)) {
+    for (const std::string& name : Character::anim_trigger)
+      if (a->IsTriggerSet(name)) return false;
+  }
+  return true;
+}
+
+void CheckCharacterState::CheckNow() {
   const std::string id = AgentID(*this);
   const Move* mover = AgentMove(*this);
   if (HoldsCurrentTarget(mover)) {

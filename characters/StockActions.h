@@ -182,7 +182,19 @@ public:
 // triggers) and finishes.
 class CheckCharacterState : public NPCAction {
 public:
+  // How long a character still leaving an action's animation (a trigger
+  // just set, not yet back in locomotion) is given before it is checked,
+  // in seconds of engine time.
+  static constexpr double kSettleSeconds = 1.0;
+
   void OnStart() override;
+  void OnUpdate() override;
+
+private:
+  // In locomotion with no trigger left set (true without animator).
+  bool Settled() const;
+  void CheckNow();
+  double m_deadline = 0.0;
 };
 
 // Removes the agent from the game; never finishes.

@@ -104,10 +104,18 @@ void IdleJob::Build() {
   m.Add("Check", std::make_shared<CheckCharacterState>(), std::string("Finish"), none);
   m.Add("Finish", JSM::FINISH);
   // The machine outlives no job: the job owns it, so a plain pointer is safe.
+  // A cancel winds the visit down from where it stands: the target's end
+  // after its begin, else the animation's stop (which also waits out an end
+  // action cut short). Called away before its first step, on the walk or on
+  // the turn, the character has started neither: it releases the target and
+  // is checked (stopping an animation it never began would only find it in
+  // locomotion).
   m.OnCancel = [this]() -> Str {
     const std::string& state = jsm->CurrentState();
     if (Running(SubAction)) SubAction->Cancel();
-    return std::string(state == "MT_Begin" || state == "MT_Wait" ? "MT_End" : "StopAnimation");
+    if (state == "MT_Begin" || state == "MT_Wait") return std::string("MT_End");
+    if (state.empty() || state == "Start" || state == "No_MT_Action") return std::string("Release");
+    return std::string("StopAnimation");
   };
 }
 
@@ -122,10 +130,16 @@ void IdleJob::BuildWindDown() {
   const std::string& last = m.CurrentState();
   const bool animating = last == "StartAnimation" || last == "No_MT_Wait";
   const std::string none;
-  m.Add("StopAnimation", std::make_shared<AnimationStopAction>(), std::string("Release"), none);
-  m.Add("Release", std::make_shared<ReleaseMTAction>(), std::string("Check"), none);
-  m.Add("Check", std::make_shared<CheckCharacterState>(), std::string("Finish"), none);
-  m.Add("Finish", JSM::FINISH);
+  // Two restored copies of one job can share its saved machine (a character
+  // that keeps its current action in its own record as well as the
+  // framework's): the wind-down is added once.
+  const auto add = [&m, &none](const std::string& name, const Ptr<NPCAction>& action, const std::string& next) {
+    if (!m.States().contains(name)) m.Add(name, action, next, none);
+  };
+  add("StopAnimation", std::make_shared<AnimationStopAction>(), "Release");
+  add("Release", std::make_shared<ReleaseMTAction>(), "Check");
+  add("Check", std::make_shared<CheckCharacterState>(), "Finish");
+  if (!m.States().contains("Finish")) m.Add("Finish", JSM::FINISH);
   const Str upcoming = m.UpcomingState;
   const bool windingDown = upcoming && (*upcoming == "StopAnimation" || *upcoming == "Release" ||
                                         *upcoming == "Check" || *upcoming == "Finish");

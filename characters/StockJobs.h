@@ -75,7 +75,11 @@ protected:
 };
 
 // A character idling at a target: walk there, use it (begin, wait, end) or
-// turn, animate, wait and stop; then release it and check the character.
+// turn, animate, wait and stop; then release it and check the character. A
+// cancel cancels the running step and goes on with the target's end (after
+// its begin), with the release when it comes before the first step, on the
+// walk or on the turn (no animation to stop yet), else with the animation's
+// stop.
 class IdleJob : public Job {
 public:
   Ptr<JSM> jsm = std::make_shared<JSM>();

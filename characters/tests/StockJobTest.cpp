@@ -12,6 +12,7 @@
 #include "characters/testing/MoveContent.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
 
@@ -269,6 +270,61 @@ TEST_F(StockJobTest, IdleJobsUseTheTargetOrAnimateAndCanBeCancelledInTheirWait) 
   }
 }
 
+// A cancel stops the idle animation only once it has been started: a
+// character called away on its walk or its turn releases the target and is
+// checked, without stopping an animation it never began (which would warn
+// that it is in locomotion already) and without a target's end action.
+TEST_F(StockJobTest, AnIdleJobCancelledBeforeItsAnimationStartsStopsNoAnimation) {
+  struct Case {
+    const char* what;
+    bool usesTarget;
+    const char* cancelIn;  // the state entered last when the cancel comes
+    std::vector<std::string> history;
+    int ends;  // runs of the target's end action
+  };
+  const Case cases[] = {
+      {"walking to an animation place", false, "Start", {"Start", "Release", "Check", "Finish"}, 0},
+      {"walking to a place with begin and end", true, "Start", {"Start", "Release", "Check", "Finish"}, 0},
+      {"turning to the place", false, "No_MT_Action", {"Start", "No_MT_Action", "Release", "Check", "Finish"}, 0},
+      {"animating", false, "No_MT_Wait",
+       {"Start", "No_MT_Action", "StartAnimation", "No_MT_Wait", "StopAnimation", "Release", "Check", "Finish"}, 0},
+      {"waiting at a place with begin and end", true, "MT_Wait",
+       {"Start", "MT_Begin", "MT_Wait", "MT_End", "Release", "Check", "Finish"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkerNPC* npc = Npc({5.0f, 0.0f, 5.0f});
+    MoveTarget* spot = Place(std::string("Cut spot ") + c.what, {12.0f, 0.0f, 14.0f});
+    // Facing away from the walk, so that the turn takes frames.
+    spot->GetTransform()->SetRotation(platform::engine::Quaternion::Euler(0.0f, 200.0f, 0.0f));
+    Frames(1);
+    int ends = 0;
+    if (c.usesTarget) {
+      spot->Begin = [] { return std::make_shared<NopAction>(); };
+      spot->End = [&ends] {
+        ++ends;
+        return std::make_shared<NopAction>();
+      };
+    }
+    auto job = std::make_shared<IdleJob>(spot, "WashHands", 30, 30);
+    Begun(npc, job);
+    for (int i = 0; i < 20 * 60 && job->jsm->CurrentState() != c.cancelIn; ++i) Frames(1);
+    ASSERT_EQ(job->jsm->CurrentState(), c.cancelIn);
+    Frames(2);
+    ASSERT_EQ(job->jsm->CurrentState(), c.cancelIn) << "the step still runs when the cancel comes";
+    LogCapture log;
+    job->Cancel();
+    RunUntilEnded(job, 30.0);
+    EXPECT_EQ(job->State(), S::Completed);
+    EXPECT_EQ(job->jsm->History, c.history);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{});
+    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+    EXPECT_TRUE(spot->Free());
+    EXPECT_EQ(npc->GetComponent<Move>()->OccupiedMoveTarget(), nullptr);
+  }
+}
+
 TEST_F(StockJobTest, ChainJobsRefuseOrAllowACancel) {
   struct Case {
     bool allowCancel;
@@ -371,6 +427,51 @@ TEST_F(StockJobTest, AnIdleJobLoadedFromASaveWindsDownAndReleasesItsTarget) {
     EXPECT_FALSE(log.ContainsPart(LogLevel::Error, "Can not find Key")) << "the loaded machine has its states";
     EXPECT_EQ(loaded->GetComponent<Move>()->OccupiedMoveTarget(), nullptr);
   }
+}
+
+TEST_F(StockJobTest, TheCharacterCheckWaitsForALeftTriggerToBeTakenBeforeItReports) {
+  // An action that ends by setting its trigger ("ActionFinished" after a bed
+  // push) is followed at once by the check; the animator takes the trigger
+  // in a later step. The check waits for it, up to its settle time, and
+  // reports only a trigger still set then.
+  struct Case {
+    const char* what;
+    int takenAfterFrames;  // -1: nothing takes the trigger
+    bool reported;
+  };
+  const Case cases[] = {
+      {"nothing left set", 0, false},
+      {"taken two frames later", 2, false},
+      {"never taken", -1, true},
+  };
+  const std::vector<std::string> triggersBefore = Character::anim_trigger;
+  Character::anim_trigger = {"ActionFinished"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkerNPC* npc = Npc({5.0f, 0.0f, 5.0f});
+    Frames(2);
+    auto* anim = npc->GetComponent<platform::engine::Animator>();
+    ASSERT_NE(anim, nullptr);
+    if (c.takenAfterFrames != 0) anim->SetTrigger("ActionFinished");
+    LogCapture log;
+    const auto check = Begun(npc, std::make_shared<CheckCharacterState>());
+    int frames = 0;
+    for (; frames < 120 && !check->Finished(); ++frames) {
+      if (frames == c.takenAfterFrames) anim->ResetTrigger("ActionFinished");
+      Frames(1);
+    }
+    EXPECT_EQ(check->State(), S::Completed);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "Actor: [" + npc->ID + "] has a trigger set: ActionFinished"), c.reported);
+    // A character that stays wrong is reported after the settle time, not
+    // held up longer.
+    if (c.reported) {
+      EXPECT_LE(frames, static_cast<int>(CheckCharacterState::kSettleSeconds * 60) + 2);
+    }
+    anim->ResetTrigger("ActionFinished");
+    UniqueIDManager::Instance()->Destroy(npc);
+    Frames(1);
+  }
+  Character::anim_trigger = triggersBefore;
 }
 
 TEST_F(StockJobTest, EveryActionClassIsMadeAgainFromItsName) {

@@ -30,17 +30,7 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
   // the catalogue's random sources are seeded once per process.
   std::ostringstream booted, bootErrors;
   ASSERT_EQ(boot::BootAndPlay(Options(""), {}, booted, bootErrors), 0) << bootErrors.str();
-  // A ward nurse walking to her idle place when an order comes gives up the
-  // walk; the idle job then stops an animation it never started, which the
-  // framework warns about. Nothing else may be logged.
-  std::istringstream logged(bootErrors.str());
-  std::string unexpected;
-  for (std::string line; std::getline(logged, line);) {
-    const bool idleWalkCut = line.starts_with("[Warning] The Character [nurse.") &&
-                             line.ends_with("] is already in the locomotion state");
-    if (!idleWalkCut) unexpected += line + "\n";
-  }
-  EXPECT_EQ(unexpected, "") << "the shipped content boots without a warning";
+  EXPECT_EQ(bootErrors.str(), "") << "the shipped content boots without a warning";
   const std::string course = booted.str();
   // The case's course (courses/Pneumonie.txt) counts from the patient's
   // entering its bed at second 4 and ends with the transfer; its orders
