@@ -7,6 +7,10 @@
 #include "baselib/BaseTypes.h"
 #include "baselib/UniqueIDManager.h"
 #include "care/CareContent.h"
+#include "care/Doctor.h"
+#include "care/DoctorContent.h"
+#include "care/Janitor.h"
+#include "care/JanitorContent.h"
 #include "care/Nurse.h"
 #include "care/NurseManagerLogic.h"
 #include "care/SpecialistManager.h"
@@ -156,10 +160,29 @@ WardStaff BuildWardStaff(const LevelStaffInfo& info) {
     staff.specialists = specialists;
   }
 
+  std::vector<GameObject*> colleagues;
+  for (const LevelNurseInfo& d : info.doctors) {
+    if (!IdFree(d.id, "the colleague doctor")) continue;
+    RegisterDoctorContent();
+    if (Doctor* doctor = MakeMember<Doctor>(d, kDoctorTemplate, "the colleague doctor", "Doctor", staging.Holder())) {
+      staff.doctors.emplace_back(doctor);
+      colleagues.push_back(doctor->GetGameObject());
+    }
+  }
+  if (info.janitor && IdFree(info.janitor->id, "the janitor")) {
+    RegisterJanitorContent();
+    if (Janitor* janitor =
+            MakeMember<Janitor>(*info.janitor, kJanitorTemplate, "the janitor", "Janitor", staging.Holder())) {
+      staff.janitor = janitor;
+      colleagues.push_back(janitor->GetGameObject());
+    }
+  }
+
   // The pool first: it listens before its nurses start.
   Staging::Release(managerObject);
   for (GameObject* go : nurses) Staging::Release(go);
   if (triageObject != nullptr) Staging::Release(triageObject);
   if (specialistObject != nullptr) Staging::Release(specialistObject);
+  for (GameObject* go : colleagues) Staging::Release(go);
   return staff;
 }

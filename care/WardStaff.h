@@ -1,12 +1,15 @@
 #pragma once
 
 // The ward's staff of a level: the NurseManager with the ward pool and its
-// nurses, the triage nurse at the reception, and the specialist manager.
+// nurses, the triage nurse at the reception, the specialist manager, the
+// colleague doctors and the janitor.
 
 #include <vector>
 
 #include "platform/engine/Handle.h"
 
+class Doctor;
+class Janitor;
 class NurseManager;
 class NurseManagerLogic;
 class Nurse;
@@ -28,6 +31,10 @@ struct WardStaff {
   // The specialist manager (object "SpecialistManager"); none when the
   // description has none.
   platform::engine::Handle<::SpecialistManager> specialists;
+  // The colleague doctors in the description's order.
+  std::vector<platform::engine::Handle<::Doctor>> doctors;
+  // The janitor; none when the description has none.
+  platform::engine::Handle<::Janitor> janitor;
 };
 
 // Makes the ward's staff of the description: the object "NurseManager" with
@@ -39,8 +46,10 @@ struct WardStaff {
 // at its place with its persistent id and NurseManagers = {the ward pool};
 // and, when the description names one, the object "SpecialistManager" with
 // a SpecialistManager (persistent id specialistManagerId) whose SpawnPos is
-// a child transform at the specialists' spawn place. Needs the identity
-// registry and the care content (RegisterCareContent); the objects start
-// with the next frame. A nurse or triage template that cannot be made is
-// logged with its id and that member is left out.
+// a child transform at the specialists' spawn place; every colleague
+// doctor from the colleague doctor's template (kDoctorTemplate) and the
+// janitor from the janitor's template (kJanitorTemplate), each at its place
+// with its persistent id. Needs the identity registry and the care content
+// (RegisterCareContent); the objects start with the next frame. A template
+// that cannot be made is logged with its id and that member is left out.
 WardStaff BuildWardStaff(const LevelStaffInfo& info);

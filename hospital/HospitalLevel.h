@@ -152,6 +152,13 @@ struct LevelStaffInfo {
   std::string specialistManagerId;  // empty: no specialist manager
   LevelPoint specialistSpawn;       // where specialists appear
   LevelPoint specialistFacing{0.0f, 1.0f};
+  // The colleague doctors, each made from the colleague doctor's template
+  // at `at`, facing `facing`, with the level's id (file order; may be
+  // empty).
+  std::vector<LevelNurseInfo> doctors;
+  // The janitor who repairs broken fixtures (made from the janitor's
+  // template likewise); none when the level has none.
+  std::optional<LevelNurseInfo> janitor;
 };
 
 // A bed spot: an object with a BedParking and its MoveTarget, and the
@@ -315,8 +322,11 @@ inline constexpr const char* kHospitalLevelFile = "Hospital/Hospital.json";
 //   "staff"    optional, the ward's staff (LevelStaffInfo): "nurseManager"
 //              (required: "id" and "nurses", at least one, each "id", "at"
 //              and optional "facing"), optional "triage" (the triage
-//              nurse: "id", "at", optional "facing") and optional
-//              "specialistManager" ("id", "spawnAt", optional "facing")
+//              nurse: "id", "at", optional "facing"), optional
+//              "specialistManager" ("id", "spawnAt", optional "facing"),
+//              optional "doctors" (the colleague doctors: a list, each "id",
+//              "at", optional "facing") and optional "janitor" ("id", "at",
+//              optional "facing")
 // Ids hold letters, digits, '.', '_' and '-' and are unique in the level, as
 // are the object names and the bed names. The level has one waiting room
 // and one exit (at most one room of every kind but TreatmentRoom), a place

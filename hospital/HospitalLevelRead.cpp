@@ -477,9 +477,10 @@ private:
   }
 
   // The ward's staff: the nurses' pool with its nurses (at least one) and,
-  // optionally, the specialist manager.
+  // optionally, the triage nurse, the specialist manager, the colleague
+  // doctors and the janitor.
   LevelStaffInfo ReadStaff(const Value& v) {
-    Object o(*this, v, "the staff", {"nurseManager", "triage", "specialistManager"});
+    Object o(*this, v, "the staff", {"nurseManager", "triage", "specialistManager", "doctors", "janitor"});
     LevelStaffInfo staff;
     Object nurses(*this, o.Required("nurseManager"), "the nurse manager", {"id", "nurses"});
     staff.nurseManagerId = Id(nurses);
@@ -506,6 +507,24 @@ private:
       staff.specialistManagerId = Id(e);
       staff.specialistSpawn = e.Point("spawnAt");
       staff.specialistFacing = e.Facing();
+    }
+    if (o.Find("doctors") != nullptr) {
+      for (const Value& d : o.List("doctors")) {
+        Object e(*this, d, "a colleague doctor", {"id", "at", "facing"});
+        LevelNurseInfo doctor;
+        doctor.id = Id(e);
+        doctor.at = e.Point("at");
+        doctor.facing = e.Facing();
+        staff.doctors.push_back(doctor);
+      }
+    }
+    if (const Value* j = o.Find("janitor")) {
+      Object e(*this, *j, "the janitor", {"id", "at", "facing"});
+      LevelNurseInfo janitor;
+      janitor.id = Id(e);
+      janitor.at = e.Point("at");
+      janitor.facing = e.Facing();
+      staff.janitor = janitor;
     }
     return staff;
   }

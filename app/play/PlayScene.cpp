@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/play/PlayDoctor.h"
-#include "app/play/PlayJobs.h"
 #include "baselib/GameStates.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
@@ -18,6 +17,7 @@
 #include "care/BudgetManager.h"
 #include "care/CareContent.h"
 #include "care/CareJobs.h"
+#include "care/Doctor.h"
 #include "care/DoctorManager.h"
 #include "care/MedicalDevicesController.h"
 #include "care/MedicalDevicesData.h"
@@ -70,6 +70,8 @@ Ptr<PatientNameData> PickName(const std::vector<Ptr<PatientNameData>>& names, Ge
 }
 
 constexpr const char* kBareModelHook = "BareModel";
+// Where the colleague doctors idle.
+constexpr const char* kColleagueIdleTag = "NurseIdleTarget";
 
 // The headless programs load no character models: every patient gets a bare
 // model object below it carrying what a loaded model brings: its definition
@@ -154,11 +156,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   RegisterCareContent();
   const std::optional<MedicalDevicesContent> devices = LoadMedicalDevices(contentFolder);
   AddCareToPatients(devices ? &*devices : nullptr);
-  // The pools' care jobs: the nurse walks to the bed and treats there, and
-  // resuscitates a patient in arrest; the external trip is the programs'
-  // stand-in.
+  // The pools' care jobs: the nurse walks to the bed and treats there,
+  // resuscitates a patient in arrest, and wheels the bed to the external
+  // room of an examination and back (MoveToExternalJob; the level's
+  // ExternalRoomManager finds the room once the game runs).
   RegisterCareJobMakers();
-  RegisterPlayJobs();
   if (models == Models::Bare)
     AddBareModelToPatients();
   else
@@ -179,6 +181,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(const std::string& contentFolder, Mo
   scene->m_registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
   if (scene->m_level.staff) {
     scene->m_staff = BuildWardStaff(*scene->m_level.staff);
+    // The colleague doctors idle where the ward's nurses idle (the
+    // sideboards' idle places), not at the visitors' machines.
+    for (const auto& handle : scene->m_staff.doctors)
+      if (Doctor* colleague = handle.Get()) colleague->stats.idleTags = {kColleagueIdleTag};
   } else {
     // A level without staff: the ward pool alone, as BuildWardStaff makes
     // it, without nurses.

@@ -39,8 +39,8 @@ class PlayDoctor;
 // The hospital scene: registers the hospital's classes and templates (the
 // patient with the care library's action manager and bedside devices, the
 // bed, the porter, the fixtures, the external rooms, the visitor, the
-// staff), the care jobs (RegisterCareJobMakers) and the external trip's
-// stand-in (RegisterPlayJobs), makes the doctor
+// staff), the care jobs (RegisterCareJobMakers: treatment, resuscitation,
+// the external trip to the room of an examination), makes the doctor
 // registry and the budget (the scene's DoctorManager and BudgetManager, at
 // 0), the game clock and the patient registry, builds the shipped level
 // from the content folder and the ward's staff the level describes

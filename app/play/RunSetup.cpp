@@ -21,6 +21,10 @@ RunSetup::RunSetup(std::uint64_t seed, bool verbose, const std::string& contentF
   characters::Random().Seed(seed);
   Expression::ResetRandom(seed);
   QuestionData::Generator().Seed(seed);
+  // Worker jobs (the start-up load's case decoding) run at the next frame's
+  // start, so the load takes the same number of frames on every run and the
+  // play after it starts at the same engine time, however busy the machine.
+  platform::engine::WorkerPool::SetDeterministic(true);
   m_previous = platform::Log::SetSink(
       [&err, verbose, folder = contentFolder, errors = m_errors](const platform::LogEntry& e) {
         if (e.level == platform::LogLevel::Error) ++*errors;
@@ -30,6 +34,7 @@ RunSetup::RunSetup(std::uint64_t seed, bool verbose, const std::string& contentF
 }
 
 RunSetup::~RunSetup() {
+  platform::engine::WorkerPool::SetDeterministic(false);
   platform::Log::SetSink(m_previous);
   platform::Paths::SetContentFolder(m_previousFolder);
 }

@@ -26,8 +26,10 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "care/BudgetManager.h"
+#include "care/Janitor.h"
 #include "care/Triage.h"
 #include "care/TriageAdmitPatientJob.h"
+#include "characters/StockActions.h"
 #include "characters/StockJobs.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
@@ -106,6 +108,56 @@ std::string LoadSave(const std::string& file) {
   if (load.IsRunning()) return "the save game did not finish loading";
   return {};
 }
+
+// The ward's janitor at work: once a fixture is broken and its broken
+// marker stands (a frame or two after the break), the janitor is handed the
+// repair (a JanitorJob of that fixture, queued with its jobs); its walk to
+// the marker and its work there are printed as they begin (the fixture's
+// mending is WardLog's line).
+class JanitorWatch {
+public:
+  JanitorWatch(WardLog& log, const HospitalLevel& level, Janitor* janitor)
+      : m_log(log), m_level(level), m_janitor(janitor) {}
+
+  void Watch() {
+    Janitor* janitor = m_janitor.Get();
+    if (janitor == nullptr) return;
+    const std::string name = janitor->GetGameObject()->Name();
+    for (const auto& handle : m_level.fixtures) {
+      Fixture* fixture = handle.Get();
+      if (fixture == nullptr) continue;
+      if (!fixture->Broken) {
+        m_sent.erase(fixture->ID);
+        continue;
+      }
+      if (m_sent.contains(fixture->ID) || fixture->brokeTarget.Get() == nullptr) continue;
+      m_sent.insert(fixture->ID);
+      m_log.Line() << "janitor  " << name << " is sent to repair " << fixture->Name() << "\n";
+      janitor->AddJob(std::make_shared<JanitorJob>(std::vector<Fixture*>{fixture}));
+      m_fixtures[janitor->jobs.back()] = fixture->Name();
+    }
+    const auto job = std::dynamic_pointer_cast<JanitorJob>(janitor->CurrentAction());
+    const Ptr<NPCAction> step = job ? job->SubAction : nullptr;
+    if (step && step != m_step) {
+      const auto found = m_fixtures.find(job);
+      const std::string fixture = found != m_fixtures.end() ? found->second : std::string("-");
+      if (std::dynamic_pointer_cast<MoveAction>(step))
+        m_log.Line() << "janitor  " << name << " walks to " << fixture << "\n";
+      else if (std::dynamic_pointer_cast<WaitAction>(step))
+        m_log.Line() << "janitor  " << name << " repairs " << fixture << "\n";
+    }
+    m_step = step;
+  }
+
+private:
+  WardLog& m_log;
+  const HospitalLevel& m_level;
+  Handle<Janitor> m_janitor;
+  std::set<std::string> m_sent;
+  // The repairs handed out and their fixtures' names.
+  std::map<Ptr<JanitorJob>, std::string> m_fixtures;
+  Ptr<NPCAction> m_step;
+};
 
 // The player's patience in the spawn ward: a walk-in left waiting alone is
 // assigned only after the spawner's period and this many game seconds more,
@@ -253,6 +305,8 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
       NurseCourse& course = courses[id];
       course.patient = p;
       course.inBedSince = scene->Clock().TimeStamp();
+      // The player's doctor attends the patients it plays.
+      p->SetAttendingDoctor(doctor.Character());
       try {
         course.play = std::make_unique<PatientPlay>(*p, content, doctor.Character());
         course.play->SetRegistry(&scene->Registry());
@@ -495,6 +549,9 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
     for (; next < course.size() && course[next].first <= now; ++next)
       course[next].second();
   };
+  // The janitor repairs what the incident breaks (in place of the player's
+  // repair quest).
+  JanitorWatch janitor(log, level, scene->Staff().janitor.Get());
   runDue();
   while (scene->Clock().TimeStamp() < options.seconds) {
     PlayScene::Frame();
@@ -502,6 +559,7 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
     log.ListenToAll();
     log.Watch();
     runDue();
+    janitor.Watch();
   }
   out << "\nEnd of the ward at game second " << scene->Clock().TimeStamp() << ".\n";
   log.Summary();

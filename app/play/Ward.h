@@ -11,7 +11,7 @@
 namespace play {
 
 // The game seconds the spawning ward plays when the call gives none.
-inline constexpr int kSpawnWardSeconds = 420;
+inline constexpr int kSpawnWardSeconds = 450;
 
 // What one ward run plays.
 struct WardOptions {

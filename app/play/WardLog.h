@@ -22,7 +22,9 @@
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
 #include "casedata/records/StateData.h"
+#include "care/Doctor.h"
 #include "care/DoctorController.h"
+#include "care/Janitor.h"
 #include "care/Nurse.h"
 #include "care/Triage.h"
 #include "characters/Move.h"
@@ -31,6 +33,7 @@
 #include "hospital/BedParking.h"
 #include "hospital/BedParkingState.h"
 #include "hospital/CrowdMember.h"
+#include "hospital/ExternalRoom.h"
 #include "hospital/Fixture.h"
 #include "hospital/KOVANT_NPC.h"
 #include "hospital/PatientController.h"
@@ -40,6 +43,7 @@
 #include "platform/core/Text.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Signals.h"
+#include "platform/engine/Transform.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/caseengine/StateMachine.h"
 
@@ -290,13 +294,32 @@ private:
     }
   }
 
+  // The external room the bed stands parked in (it holds the room and
+  // stands at the room's bed place); none while it is wheeled.
+  const ExternalRoom* ExternalRoomOf(const Bed& bed) const {
+    for (const auto& handle : m_scene.Level().externalRooms) {
+      const ExternalRoom* room = handle.Get();
+      if (room == nullptr || room->isUsedBy.Get() != bed.GetGameObject()) continue;
+      const MoveTarget* place = room->BedMoveTarget.Get();
+      if (place == nullptr) return nullptr;
+      const platform::engine::Vector3 a = place->GetTransform()->Position();
+      const platform::engine::Vector3 b = bed.GetTransform()->Position();
+      const float dx = a.x - b.x;
+      const float dz = a.z - b.z;
+      return dx * dx + dz * dz < kParkedDistance * kParkedDistance && !bed.IsMoving() ? room : nullptr;
+    }
+    return nullptr;
+  }
+  static constexpr float kParkedDistance = 0.75f;
+
   void WatchBeds() {
     std::map<std::string, std::string> now;
     for (const Bed* bed : Beds()) {
       const BedParking* home = bed->RoomTarget.Get();
       std::string text = "\"" + bed->GetGameObject()->Name() + "\"";
       if (bed->IsExtern()) {
-        text += " away";
+        const ExternalRoom* room = ExternalRoomOf(*bed);
+        text += room != nullptr ? " in " + room->GetGameObject()->Name() : std::string(" away");
       } else if (home != nullptr) {
         text += " at " + SpotText(*home);
       }
@@ -318,11 +341,13 @@ private:
   void WatchPorters() {
     std::map<std::string, std::string> now;
     for (const KOVANT_NPC* npc : UniqueIDManager::Required().GetUniqueIDComponents<KOVANT_NPC>())
-      // The ward's staff (nurses, the triage nurse) and the doctors are no
-      // porters: what they do is the actions' log and the programs' own lines.
+      // The ward's staff (nurses, the triage nurse, the colleague doctors,
+      // the janitor) and the doctors are no porters: what they do is the
+      // actions' log and the programs' own lines.
       if (dynamic_cast<const PatientController*>(npc) == nullptr && dynamic_cast<const CrowdMember*>(npc) == nullptr &&
           dynamic_cast<const Nurse*>(npc) == nullptr && dynamic_cast<const Triage*>(npc) == nullptr &&
-          dynamic_cast<const DoctorController*>(npc) == nullptr)
+          dynamic_cast<const DoctorController*>(npc) == nullptr && dynamic_cast<const Doctor*>(npc) == nullptr &&
+          npc != m_scene.Staff().janitor.Get())
         now[npc->ID] = npc->GetGameObject()->Name();
     for (const auto& [id, name] : now)
       if (!m_porters.contains(id)) Line() << "porter   " << name << " arrives\n";

@@ -383,6 +383,9 @@ public:
         course.play = std::make_unique<PatientPlay>(*p, m_content, PlayersDoctor());
         course.play->SetRegistry(&m_scene.Registry());
         course.play->Check(course.orders);
+        // The player's doctor attends the patient it plays from its bedding
+        // on, so no colleague doctor takes it before the first order.
+        p->SetAttendingDoctor(PlayersDoctor());
       } catch (const std::exception& e) {
         return "the course of \"" + course.caseName + "\": " + platform::ToInner(e)->MessageText();
       }

@@ -481,37 +481,40 @@ std::string Play(const std::vector<PlayerOrder>& orders, int seconds, int& statu
   return out.str();
 }
 
-// The course's labs and X-ray, ordered early, are back (the X-ray under
-// way) before the case's 30 minutes without diagnostics: the diagnostics
-// transition fires, and the early antibiotic brings her to the end state
-// at the next second.
+// The course's X-ray, wheeled off once the antibiotic has run, and the labs
+// ordered while the bed leaves are back before the case's worsening: the
+// diagnostics transition fires with the labs (the X-ray under way counts as
+// done), and the early antibiotic brings her to the end state at the next
+// second; the bed comes home when the X-ray has run out.
 TEST(ShippedCasePlayTest, TheDefaultCourseEndsTheCase) {
   int status = -1;
-  const std::string out = Play(play::DefaultOrders("Pneumonie"), 1200, status);
-  EXPECT_EQ(status, 0);
+  std::string err;
+  const std::string out = Play(play::DefaultOrders("Pneumonie"), 1140, status, &err);
+  EXPECT_EQ(status, 0) << err;
   for (const char* line :
        {"[   0] state    Main -> Aufnahme: Husten, Fieber, Luftnot  (start)\n",
         "[   0] message  Die Patientin hustet stark und wirkt erschöpft.\n",
         // The patient lies in its bed at second 4: the course's seconds
         // count from there.
         "[   4] bed      \"Bett 1\" in Behandlung 1\n",
-        "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
-        // The oxygen runs on without its nurse once she has put it on: she
-        // takes the X-ray next, the second nurse gives the antibiotic.
-        "[ 108] action   Patient_1 started TR_O2 \"Sauerstoffgabe\" #0 by Pflege (nurse.1)\n",
-        "[ 109] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #3 by Pflege (nurse.1)\n",
-        "[ 118] action   Patient_1 started MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #2 by Pflege (nurse.2)\n",
-        // The X-ray still runs when the labs are back: an external
-        // examination under way counts as done, so the diagnostics
-        // transition fires with the labs, before the worsening.
-        "[ 999] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
-        "[1000] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
-        "[1009] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3\n"
+        // The oxygen runs on without its nurse once she has put it on; the
+        // second nurse gives the antibiotic.
+        "[ 107] action   Patient_1 started TR_O2 \"Sauerstoffgabe\" #0 by Pflege (nurse.1)\n",
+        "[ 112] action   Patient_1 started MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #1 by Pflege (nurse.2)\n",
+        "[ 179] order    exam EX_ROE_THORAX \"Röntgen Thorax\"\n",
+        "[ 179] action   Patient_1 queued EX_ROE_THORAX \"Röntgen Thorax\" #2, Extern, 900 s\n",
+        // A nurse wheels the bed to the X-ray room; the patient gets up and
+        // lies under the device, whose own sequence is the examination.
+        "[ 204] bed      left the bed\n",
+        "[ 216] action   Patient_1 started EX_ROE_THORAX \"Röntgen Thorax\" #2 by nobody\n",
+        "[1099] state    Main -> Pneumonie gesichert  (transition T_Diagnostik \"Diagnostik abgeschlossen\")\n",
+        "[1100] state    Main -> Unter Antibiose stabil  (transition T_Antibiose \"Antibiose begonnen\")  [end state]\n",
+        "[1116] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #2\n"
         "              Befund: Flächiges Infiltrat im rechten Unterlappen, kein Pleuraerguss.\n",
+        // Back in her bed, which a nurse brings home.
+        "[1119] bed      \"Bett 1\"\n",
         " -> [Main.Unter Antibiose stabil]\n", "state machines finished, patient alive",
-        // The patient walks the few steps to the first treatment room's
-        // first bed and lies in it; its monitor shows the drifting values.
-        "] bed      \"Bett 1\" in Behandlung 1\n", "\nshown: heart rate "}) {
+        "\nshown: heart rate "}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
   }
 }
@@ -543,8 +546,9 @@ int SecondOf(const std::string& line) {
 
 // Who carries out each kind of order, as the run prints it: the doctor his
 // own examination at once, a ward nurse the oxygen (running on until the
-// end) and the X-ray (the external trip's stand-in: she performs it where
-// she stands for its 900 seconds), the specialist the specialist manager
+// end), the X-ray in the X-ray room (a nurse wheels the bed there; the
+// patient runs the device's sequence for its 900 seconds and a nurse
+// brings the bed home), the specialist the specialist manager
 // spawns the echocardiography; each purchase prints the budget.
 TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
   int status = -1;
@@ -553,7 +557,7 @@ TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
                                 {5, OrderKind::Treatment, "TR_O2"},
                                 {6, OrderKind::Examination, "EX_ROE_THORAX"},
                                 {7, OrderKind::Examination, "EX_ECHO"}},
-                               1000, status, &err);
+                               2000, status, &err);
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
   // The patient lies in its bed at second 4.
@@ -572,7 +576,9 @@ TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
       {"nurse order: paid when queued", {"budget   -10  Sauerstoffgabe, budget 990"}, 9},
       {"nurse order: started by a ward nurse", {"action   Patient_1 started TR_O2 ", " by Pflege (nurse."}, -1},
       {"extern order: queued", {"action   Patient_1 queued EX_ROE_THORAX \"Röntgen Thorax\" #2, Extern, 900 s"}, 10},
-      {"extern order: started by the other nurse", {"action   Patient_1 started EX_ROE_THORAX ", " by Pflege (nurse."}, -1},
+      // A nurse wheels the bed to the X-ray room, where the patient runs the
+      // device's sequence herself.
+      {"extern order: started in its room", {"action   Patient_1 started EX_ROE_THORAX ", " by nobody"}, -1},
       {"specialist order: queued",
        {"action   Patient_1 queued EX_ECHO \"Echokardiographie\" #3, Specialist, 900 s"}, 11},
       {"specialist order: paid", {"budget   -120  Echokardiographie, budget "}, 11},
@@ -586,12 +592,11 @@ TEST(ShippedCasePlayTest, EachOrderIsCarriedOutByItsPractitionerAndPrinted) {
       EXPECT_EQ(SecondOf(line), row.second) << line;
     }
   }
-  // The two nurses share the oxygen and the X-ray; the specialist is
-  // none of them.
-  const std::string oxygen = LineWith(out, {"started TR_O2 "});
+  // The X-ray runs in its room, not at the bed; the specialist is none of
+  // the nurses.
   const std::string xray = LineWith(out, {"started EX_ROE_THORAX "});
   const std::string echo = LineWith(out, {"started EX_ECHO "});
-  EXPECT_NE(oxygen.substr(oxygen.find(" by ")), xray.substr(xray.find(" by "))) << oxygen << "\n" << xray;
+  EXPECT_NE(xray.find(" by nobody"), std::string::npos) << xray;
   EXPECT_EQ(echo.find("(nurse."), std::string::npos) << echo;
   // The X-ray finishes after its 900 seconds with its result text below the
   // line; the oxygen runs on.
@@ -805,7 +810,7 @@ TEST(PlayerCourseTest, TheShippedCourseEndsWithTheTransferTheCaseLists) {
   const std::vector<PlayerOrder> course = play::DefaultOrders("Pneumonie");
   ASSERT_FALSE(course.empty());
   EXPECT_EQ(play::ToString(course.front()), "15:ask:Q_BESCHWERDEN");
-  EXPECT_EQ(play::ToString(course.back()), "1090:transfer:Normalstation");
+  EXPECT_EQ(play::ToString(course.back()), "1180:transfer:Normalstation");
   EXPECT_TRUE(std::is_sorted(course.begin(), course.end(),
                              [](const PlayerOrder& a, const PlayerOrder& b) { return a.second < b.second; }));
 }
@@ -858,16 +863,17 @@ TEST(ShippedCasePlayTest, TheShippedCoursePlaysToItsTransferAndTheDebrief) {
            // result's points, weighted by the patient's mood, when it starts
            // (his own) or is queued (the staff's), and the order shows the
            // weighted points; its start and its payment follow the order.
-           "[ 304] order    exam EX_AUSK \"Auskultation von Herz und Lunge\"\n[ 304] score    +14  Auskultation von "
-           "Herz und Lunge\n[ 304] budget   -0  Auskultation von Herz und Lunge, budget 878\n",
-           "[ 304] points   +14, Correct  (score entry \"Auskultation von Herz und Lunge\")\n",
-           "[  99] score    +20  Labor\n[  99] budget   -20  Labor, budget 970\n",
-           "[  99] points   +20, Perfect  (score entry \"Labor\")\n",
+           "[ 394] order    exam EX_AUSK \"Auskultation von Herz und Lunge\"\n[ 394] score    +14  Auskultation von "
+           "Herz und Lunge\n[ 394] budget   -0  Auskultation von Herz und Lunge, budget 878\n",
+           "[ 394] points   +14, Correct  (score entry \"Auskultation von Herz und Lunge\")\n",
+           // The labs are ordered once the bed is on its way to the X-ray room.
+           "[ 199] score    +20  Labor\n[ 199] budget   -20  Labor, budget 878\n",
+           "[ 199] points   +20, Perfect  (score entry \"Labor\")\n",
            // The antibiotic, queued for a nurse in the start state, has the
            // catalogue's result.
-           "[ 104] points   +0, Neutral  (score entry \"Ceftriaxon 2 g i.v.\")\n",
-           "score entries 8, points 81, ledger 325\n",
-           "[1094] order    transfer Normalstation",
+           "[  99] points   +0, Neutral  (score entry \"Ceftriaxon 2 g i.v.\")\n",
+           "score entries 8, points 80, ledger 324\n",
+           "[1184] order    transfer Normalstation",
            "departure \"Normalstation\", Correct  (score entry \"Normalstation\"",
            "ratings  anamnesis 3, physical examination 3, diagnosis 3, transfer 3, case completed 3\n",
            "case finished\n",
@@ -954,7 +960,11 @@ TEST_F(ShippedCaseTest, ThePlayersDoctorIsRegisteredOnceAndTheScenesEndLeavesNoS
   EXPECT_EQ(m_scene->Budget()->CurrentBudget(), 0);
   // Its start (the next frame) does not register it a second time.
   m_scene->RunUntil(m_scene->Clock().TimeStamp() + 1);
-  EXPECT_EQ(registry->GetDoctors(), std::vector<KOVANT_NPC*>{character});
+  // Beside the level's colleague doctor.
+  const std::vector<KOVANT_NPC*> doctors = registry->GetDoctors();
+  EXPECT_EQ(std::count(doctors.begin(), doctors.end(), character), 1) << doctors.size();
+  ASSERT_EQ(m_scene->Staff().doctors.size(), 1u);
+  EXPECT_EQ(doctors.size(), 2u);
   EXPECT_EQ(registry->GetPlayer(), character);
   EXPECT_TRUE(character->StateMaschineRunning);
   // The engine's reset runs no destruction hooks: the scene's end takes the

@@ -333,13 +333,21 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
     SCOPED_TRACE(part);
     EXPECT_NE(LineWith(first.out, {part}, course), std::string::npos);
   }
-  for (const char* action : {"TR_O2 \"Sauerstoffgabe\" #0", "MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #1",
-                             "EX_ROE_THORAX \"Röntgen Thorax\" #2"}) {
+  for (const char* action : {"TR_O2 \"Sauerstoffgabe\" #0", "MT_CEFTRIAXON \"Ceftriaxon 2 g i.v.\" #1"}) {
     SCOPED_TRACE(action);
     const std::size_t started =
         LineWith(first.out, {"action   RndPatientIDGB_ID_0 started " + std::string(action) + " by Pflege (nurse."}, course);
     EXPECT_NE(started, std::string::npos) << first.out;
   }
+  // The X-ray: a nurse wheels the bed off to the X-ray room, where the
+  // patient runs the device's sequence.
+  const std::size_t away = LineWith(first.out, {"bed      \"Bett 1\" away, RndPatientIDGB_ID_0 in it"}, course);
+  ASSERT_NE(away, std::string::npos) << first.out;
+  const std::size_t inRoom = LineWith(first.out, {"bed      \"Bett 1\" in Röntgen-Raum"}, away);
+  EXPECT_NE(inRoom, std::string::npos) << first.out;
+  EXPECT_NE(LineWith(first.out, {"action   RndPatientIDGB_ID_0 started EX_ROE_THORAX \"Röntgen Thorax\" #2 by nobody"}, away),
+            std::string::npos)
+      << first.out;
   EXPECT_NE(LineWith(first.out, {"action   RndPatientIDGB_ID_0 finished D_CEFTRIAXON"}, course), std::string::npos);
   // The doctor's own orders (questions, his examinations, the diagnosis)
   // are no nurse orders.
@@ -348,6 +356,32 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
     EXPECT_EQ(LineWith(first.out, {"order    ", part}), std::string::npos);
   }
   EXPECT_THAT(first.out, HasSubstr("End of the ward at game second " + std::to_string(play::kSpawnWardSeconds) + "."));
+}
+
+// The fixture the seeded incident breaks is repaired by the level's
+// janitor, handed the repair once the broken fixture's marker stands: it
+// walks there, works and the fixture is whole again; the porter who brings
+// the bed is still printed as the porter, the janitor and the colleague
+// doctor are not.
+TEST_F(WardTest, TheJanitorRepairsTheFixtureTheIncidentBroke) {
+  play::WardOptions options;
+  const WardRun run = Ward(options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t broke = LineWith(run.out, {"] fixture  ", " breaks"});
+  ASSERT_NE(broke, std::string::npos) << run.out;
+  const std::size_t nameAt = run.out.find("fixture  ", broke) + 9;
+  const std::string fixture = run.out.substr(nameAt, run.out.find(" breaks", nameAt) - nameAt);
+  std::size_t at = broke;
+  for (const std::string& part : {"janitor  staff.janitor is sent to repair " + fixture,
+                                 "janitor  staff.janitor walks to " + fixture, "janitor  staff.janitor repairs " + fixture,
+                                 "fixture  " + fixture + " is mended"}) {
+    SCOPED_TRACE(part);
+    at = LineWith(run.out, {part}, at);
+    ASSERT_NE(at, std::string::npos) << run.out;
+  }
+  EXPECT_THAT(run.out, HasSubstr("porter   Bed_Nurse(Clone) arrives\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("porter   staff.janitor")));
+  EXPECT_THAT(run.out, Not(HasSubstr("porter   doctor.1")));
 }
 
 TEST_F(WardTest, ThePlainWardsWalkInsGoByTheReceptionToTheirSeats) {

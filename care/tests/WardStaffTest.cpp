@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,7 +12,13 @@
 
 #include "baselib/UniqueIDManager.h"
 #include "care/ActionManager.h"
+#include "care/AutoSolver.h"
 #include "care/CareContent.h"
+#include "care/Doctor.h"
+#include "care/DoctorContent.h"
+#include "care/DoctorManager.h"
+#include "care/Janitor.h"
+#include "care/JanitorContent.h"
 #include "care/JobMakers.h"
 #include "care/MedicalDevicesController.h"
 #include "care/Nurse.h"
@@ -178,6 +185,89 @@ TEST_F(WardStaffTest, ADescriptionWithoutSpecialistManagerMakesNone) {
   EXPECT_EQ(GameObject::Find("SpecialistManager"), nullptr);
   EXPECT_EQ(SpecialistJobs::Current(), nullptr);
   EXPECT_EQ(staff.nurses.size(), 2u);
+}
+
+// The ward's staff with two colleague doctors and the janitor.
+LevelStaffInfo WithColleagues() {
+  LevelStaffInfo info = Description();
+  info.doctors = {{"doctor.1", {7.0f, 2.0f}, {0.0f, -1.0f}}, {"doctor.2", {8.0f, 2.0f}, {0.0f, 1.0f}}};
+  info.janitor = LevelNurseInfo{"staff.janitor", {9.0f, 3.0f}, {1.0f, 0.0f}};
+  return info;
+}
+
+// The colleague doctors and the janitor are made from their templates at
+// their places under the description's ids; the doctors find the scene's
+// solver and join its doctor registry; nothing of their start is an error.
+TEST_F(WardStaffTest, TheColleagueDoctorsAndTheJanitorAreMadeAtTheirPlaces) {
+  auto* solver = GameObject::Create("AutoSolver")->AddComponent<AutoSolver>();
+  solver->Active = false;
+  DoctorManager* registry = doctors;
+  LogCapture log;
+  const WardStaff staff = BuildWardStaff(WithColleagues());
+  ASSERT_EQ(staff.doctors.size(), 2u);
+  ASSERT_TRUE(staff.janitor);
+  EXPECT_EQ(staff.doctors[0]->GetGameObject()->Name(), "doctor.1");
+  EXPECT_EQ(staff.doctors[1]->GetGameObject()->Name(), "doctor.2");
+  const auto* first = staff.doctors[0]->GetTransform();
+  EXPECT_EQ(first->Parent(), nullptr);
+  EXPECT_FLOAT_EQ(first->Position().x, 7.0f);
+  EXPECT_FLOAT_EQ(first->Position().z, 2.0f);
+  EXPECT_NEAR(first->Forward().z, -1.0f, 1e-5f);
+  const auto* janitor = staff.janitor->GetTransform();
+  EXPECT_EQ(janitor->Parent(), nullptr);
+  EXPECT_FLOAT_EQ(janitor->Position().x, 9.0f);
+  EXPECT_NEAR(janitor->Forward().x, 1.0f, 1e-5f);
+  EXPECT_EQ(staff.janitor->GetGameObject()->Name(), "staff.janitor");
+  Frames(3);
+  EXPECT_EQ(ById("doctor.1"), staff.doctors[0].Get());
+  EXPECT_EQ(ById("doctor.2"), staff.doctors[1].Get());
+  EXPECT_EQ(ById("staff.janitor"), staff.janitor.Get());
+  EXPECT_EQ(staff.doctors[0]->autoSolver.Get(), solver);
+  const std::vector<KOVANT_NPC*> registered = registry->GetDoctors();
+  for (const auto& d : staff.doctors) {
+    const KOVANT_NPC* doctor = d.Get();
+    EXPECT_NE(std::find(registered.begin(), registered.end(), doctor), registered.end());
+  }
+  // Neither is one of the ward pool's nurses.
+  EXPECT_EQ(staff.pool->AssignedNurseList(), Nurses(staff));
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+  EXPECT_TRUE(UniqueIDManager::Instance()->RuntimeObjects().empty());
+}
+
+// A colleague whose id is taken is logged and left out; the rest is made.
+TEST_F(WardStaffTest, AColleagueWhoseIdIsTakenIsLeftOut) {
+  struct Row {
+    const char* takenId;
+    std::size_t doctors;
+    bool janitor;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"doctor.2", 1, true, "BuildWardStaff: the id [doctor.2] is taken; the colleague doctor is left out"},
+      {"staff.janitor", 2, false, "BuildWardStaff: the id [staff.janitor] is taken; the janitor is left out"},
+  };
+  int round = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.takenId);
+    auto* holder = GameObject::Create("Holder")->AddComponent<amtest::StandingNurse>();
+    UniqueIDManager::Instance()->Rename(holder, row.takenId);
+    // Each round its own ward: the other ids stay free.
+    LevelStaffInfo info = WithColleagues();
+    const std::string suffix = "." + std::to_string(++round);
+    info.nurseManagerId += suffix;
+    for (LevelNurseInfo& n : info.nurses) n.id += suffix;
+    info.triage.reset();
+    info.specialistManagerId.clear();
+    for (LevelNurseInfo& d : info.doctors)
+      if (d.id != row.takenId) d.id += suffix;
+    if (info.janitor->id != row.takenId) info.janitor->id += suffix;
+    LogCapture log;
+    const WardStaff staff = BuildWardStaff(info);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, row.error)) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    EXPECT_EQ(staff.doctors.size(), row.doctors);
+    EXPECT_EQ(static_cast<bool>(staff.janitor), row.janitor);
+    Frames(1);
+  }
 }
 
 // What cannot be made is logged and left out; the rest is made.

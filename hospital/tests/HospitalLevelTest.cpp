@@ -499,6 +499,81 @@ TEST(HospitalLevelReadTest, EachFaultOfTheStaffIsOneErrorWithFileLineAndColumn) 
             "Hospital/Hospital.json:" + PositionOf(number, "3\n}") + ": the staff must be an object, not a number");
 }
 
+// The staff with two colleague doctors and the janitor.
+std::string WithColleagues() {
+  return Replaced(WithStaff(), "\"facing\": [0, -1] }\n  }",
+                  "\"facing\": [0, -1] },\n"
+                  "    \"doctors\": [ { \"id\": \"doctor.1\", \"at\": [5, 4], \"facing\": [0, -1] }, "
+                  "{ \"id\": \"doctor.2\", \"at\": [6, 4] } ],\n"
+                  "    \"janitor\": { \"id\": \"staff.janitor\", \"at\": [7, 4], \"facing\": [1, 0] }\n"
+                  "  }");
+}
+
+TEST(HospitalLevelReadTest, TheColleagueDoctorsAndTheJanitorAreReadAndOptional) {
+  const HospitalLevelInfo without = ReadHospitalLevel(WithStaff());
+  ASSERT_TRUE(without.staff.has_value());
+  EXPECT_TRUE(without.staff->doctors.empty());
+  EXPECT_FALSE(without.staff->janitor.has_value());
+
+  const HospitalLevelInfo info = ReadHospitalLevel(WithColleagues());
+  ASSERT_TRUE(info.staff.has_value());
+  const LevelStaffInfo& staff = *info.staff;
+  ASSERT_EQ(staff.doctors.size(), 2u);
+  EXPECT_EQ(staff.doctors[0].id, "doctor.1");
+  EXPECT_FLOAT_EQ(staff.doctors[0].at.x, 5.0f);
+  EXPECT_FLOAT_EQ(staff.doctors[0].at.z, 4.0f);
+  EXPECT_FLOAT_EQ(staff.doctors[0].facing.x, 0.0f);
+  EXPECT_FLOAT_EQ(staff.doctors[0].facing.z, -1.0f);
+  // Without "facing" a doctor faces +z.
+  EXPECT_EQ(staff.doctors[1].id, "doctor.2");
+  EXPECT_FLOAT_EQ(staff.doctors[1].facing.x, 0.0f);
+  EXPECT_FLOAT_EQ(staff.doctors[1].facing.z, 1.0f);
+  ASSERT_TRUE(staff.janitor.has_value());
+  EXPECT_EQ(staff.janitor->id, "staff.janitor");
+  EXPECT_FLOAT_EQ(staff.janitor->at.x, 7.0f);
+  EXPECT_FLOAT_EQ(staff.janitor->facing.x, 1.0f);
+  // The rest of the staff stays as it was.
+  EXPECT_EQ(staff.nurses.size(), 2u);
+  EXPECT_TRUE(staff.triage.has_value());
+  // An empty list is no doctor.
+  const HospitalLevelInfo none = ReadHospitalLevel(Replaced(
+      WithColleagues(),
+      "[ { \"id\": \"doctor.1\", \"at\": [5, 4], \"facing\": [0, -1] }, { \"id\": \"doctor.2\", \"at\": [6, 4] } ]",
+      "[]"));
+  ASSERT_TRUE(none.staff.has_value());
+  EXPECT_TRUE(none.staff->doctors.empty());
+}
+
+TEST(HospitalLevelReadTest, EachFaultOfTheColleaguesIsOneErrorWithFileLineAndColumn) {
+  ExpectFaults(WithColleagues(), {
+      {"unknown key in a doctor", "\"id\": \"doctor.2\",", "\"id\": \"doctor.2\", \"name\": \"Ben\",",
+       "\"name\": \"Ben\"", "unknown key \"name\" in a colleague doctor"},
+      {"doctor without place", "\"id\": \"doctor.2\", \"at\": [6, 4]", "\"id\": \"doctor.2\"",
+       "{ \"id\": \"doctor.2\"", "a colleague doctor needs the key \"at\""},
+      {"doctor without id", "{ \"id\": \"doctor.2\", ", "{ ", "{ \"at\": [6, 4]",
+       "a colleague doctor needs the key \"id\""},
+      {"doctor id of a nurse", "\"id\": \"doctor.2\"", "\"id\": \"nurse.1\"", "\"nurse.1\", \"at\": [6, 4]",
+       "the id \"nurse.1\" is given twice"},
+      {"doctors not a list", "\"doctors\": [ { \"id\": \"doctor.1\", \"at\": [5, 4], \"facing\": [0, -1] }, "
+       "{ \"id\": \"doctor.2\", \"at\": [6, 4] } ]", "\"doctors\": { \"id\": \"doctor.1\", \"at\": [5, 4] }",
+       "{ \"id\": \"doctor.1\", \"at\": [5, 4] },\n    \"janitor\"", "\"doctors\" must be a list, not an object"},
+      {"doctor not an object", "{ \"id\": \"doctor.2\", \"at\": [6, 4] }", "\"doctor.2\"", "\"doctor.2\" ]",
+       "a colleague doctor must be an object, not a text"},
+      {"doctor facing nowhere", "\"at\": [5, 4], \"facing\": [0, -1]", "\"at\": [5, 4], \"facing\": [0, 0]",
+       "[0, 0] }, { \"id\": \"doctor.2\"", "\"facing\" must not be [0, 0]"},
+      {"unknown key in the janitor", "\"id\": \"staff.janitor\",", "\"id\": \"staff.janitor\", \"tools\": 3,",
+       "\"tools\": 3", "unknown key \"tools\" in the janitor"},
+      {"janitor without place", "\"at\": [7, 4], \"facing\": [1, 0] }", "\"facing\": [1, 0] }",
+       "{ \"id\": \"staff.janitor\"", "the janitor needs the key \"at\""},
+      {"janitor without id", "\"janitor\": { \"id\": \"staff.janitor\", ", "\"janitor\": { ", "{ \"at\": [7, 4]",
+       "the janitor needs the key \"id\""},
+      {"janitor id of a doctor", "\"id\": \"staff.janitor\"", "\"id\": \"doctor.1\"", "\"doctor.1\", \"at\": [7, 4]",
+       "the id \"doctor.1\" is given twice"},
+      {"janitor a list", "{ \"id\": \"staff.janitor\", \"at\": [7, 4], \"facing\": [1, 0] }", "[7, 4]",
+       "[7, 4]\n  }", "the janitor must be an object, not a list"},
+  });
+}
+
 // The position is counted in lines and characters, whatever the bytes.
 TEST(HospitalLevelReadTest, ColumnsCountCharactersNotBytes) {
   const std::string text = Replaced(kSmallLevel, "\"roomName\": \"Warten\"", "\"roomName\": \"Wärter\", \"x\": 1");
@@ -668,7 +743,7 @@ TEST_F(HospitalLevelTest, TheShippedLevelHasItsFixturesIdlePlacesExternalRoomsIn
   Frames(2);
   EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty()) << log.Texts(platform::LogLevel::Error).front();
 
-  ASSERT_EQ(level.fixtures.size(), 13u);
+  ASSERT_EQ(level.fixtures.size(), 15u);
   const struct {
     const char* fixture;
     const char* room;
@@ -849,8 +924,10 @@ TEST_F(HospitalLevelTest, TheShippedLevelDescribesItsStaffAndTheirIdlePlaces) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  // One idle place for each of the two ward nurses and the triage nurse.
-  EXPECT_EQ(filed("NurseIdleTarget"), (std::vector<std::string>{"NurseIdle 1", "NurseIdle 2", "NurseIdle 3"}));
+  // One idle place for each of the two ward nurses, the triage nurse, the
+  // janitor and the colleague doctor.
+  EXPECT_EQ(filed("NurseIdleTarget"), (std::vector<std::string>{"NurseIdle 1", "NurseIdle 2", "NurseIdle 3",
+                                                                 "NurseIdle 4", "NurseIdle 5"}));
   EXPECT_EQ(filed("SpecialistIdleTarget"), std::vector<std::string>{"SpecialistIdle"});
   // The nurses idle only at a place that is a fixture's: each nurse idle
   // place is a sideboard's, which gives an idle job there.
@@ -871,6 +948,11 @@ TEST_F(HospitalLevelTest, TheShippedLevelDescribesItsStaffAndTheirIdlePlaces) {
   for (const LevelNurseInfo& n : level.staff->nurses) points.emplace_back(n.id, n.at);
   points.emplace_back(level.staff->specialistManagerId, level.staff->specialistSpawn);
   points.emplace_back(level.staff->triage->id, level.staff->triage->at);
+  // The colleague doctor and the janitor wait for their work on the floor.
+  ASSERT_EQ(level.staff->doctors.size(), 1u);
+  for (const LevelNurseInfo& d : level.staff->doctors) points.emplace_back(d.id, d.at);
+  ASSERT_TRUE(level.staff->janitor.has_value());
+  points.emplace_back(level.staff->janitor->id, level.staff->janitor->at);
   points.insert(points.end(), idlePoints.begin(), idlePoints.end());
   for (const auto& [id, at] : points) {
     SCOPED_TRACE(id);

@@ -37,10 +37,10 @@ TEST_F(BootPlayerTest, BootsTheShippedContentAndPlaysTheFirstListedCase) {
   // take their catalogue durations.
   for (const char* line : {"Case \"Pneumonie\", 1200 game seconds, 16 orders, seed 1",
                            "[   0] state    Pneumonie_Hypoxie -> Sättigung beobachten  (start)",
-                           "[ 109] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
-                           "[1009] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #3",
+                           "[ 179] order    exam EX_ROE_THORAX \"Röntgen Thorax\"",
+                           "[1116] action   Patient_1 finished EX_ROE_THORAX \"Röntgen Thorax\" #2",
                            "state    Main -> Unter Antibiose stabil",
-                           "[1094] departure \"Normalstation\", Correct", "score entries 8, points 81, ledger 325\n"})
+                           "[1184] departure \"Normalstation\", Correct", "score entries 8, points 80, ledger 324\n"})
     EXPECT_NE(course.find(line), std::string::npos) << line;
 }
 

@@ -70,7 +70,9 @@ protected:
   }
   static const Played& First() { return Lazy(s_first, 1, "scenario_first"); }
   static const Played& Again() { return Lazy(s_again, 1, "scenario_again"); }
-  static const Played& Other() { return Lazy(s_other, 2, "scenario_other"); }
+  // Seeds 1 and 2 happen to draw the same name with the ward's staff of
+  // the shipped level; seed 3 draws another.
+  static const Played& Other() { return Lazy(s_other, 3, "scenario_other"); }
 
 private:
   static const Played& Lazy(Played*& slot, std::uint64_t seed, const char* name) {
