@@ -45,6 +45,7 @@
 #include "care/JanitorContent.h"
 #include "care/MoveToExternalJob.h"
 #include "care/tests/CareJobTestSupport.h"
+#include "care/tests/CaseTestBuilders.h"
 #include "casedata/base/Identifier.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
@@ -136,12 +137,7 @@ void CountFaults(const platform::LogEntry& e) {
   if (g_faults <= 20) std::fprintf(stderr, "[%s] %s\n", platform::LogLevelName(e.level), e.text.c_str());
 }
 
-Ptr<StateData> State(const std::string& id, const std::string& name) {
-  auto s = std::make_shared<StateData>();
-  s->SetID(id);
-  s->SetName(name);
-  return s;
-}
+using caretest::MakeState;
 
 // A chest-pain case: "Aufnahme" leads at once to "Verdacht"; the transition
 // on to "Versorgt" needs the examination exam and the senior's approval, so the case
@@ -156,9 +152,9 @@ Ptr<Case> ChestPain(const std::string& id, const std::string& last, const char* 
   p->SetLastName(last);
   p->SetIsConcious(true);
   p->SetStats({hosptest::Value("HeartRate", 96.0f)});
-  Ptr<StateData> admission = State("S0", "Aufnahme");
-  Ptr<StateData> suspicion = State("S1", "Verdacht");
-  Ptr<StateData> treated = State("S2", "Versorgt");
+  Ptr<StateData> admission = MakeState("S0", "Aufnahme");
+  Ptr<StateData> suspicion = MakeState("S1", "Verdacht");
+  Ptr<StateData> treated = MakeState("S2", "Versorgt");
   treated->IsEndState = true;
   auto first = std::make_shared<TransitionData>();
   first->SetID(std::string("T1"));

@@ -19,6 +19,7 @@
 #include "care/Doctor.h"
 #include "care/DoctorContent.h"
 #include "care/tests/ActionManagerTestSupport.h"
+#include "care/tests/CaseTestBuilders.h"
 #include "casedata/base/Identifier.h"
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
@@ -103,23 +104,8 @@ Ptr<DrugGroup> MedGroup(const std::string& id, const std::vector<Ptr<DrugConditi
   return g;
 }
 
-Ptr<StateData> MakeState(const std::string& id, const std::string& name) {
-  auto s = std::make_shared<StateData>();
-  s->SetID(id);
-  s->SetName(name);
-  return s;
-}
-
-Ptr<TransitionData> MakeTransition(const Ptr<StateData>& from, const std::string& id, const std::string& to,
-                                   Correctness grade) {
-  auto t = std::make_shared<TransitionData>();
-  t->SetID(id);
-  t->SetName(id);
-  t->SetEndStateID(to);
-  t->SetCorrect(grade);
-  from->Transitions().Add(t);
-  return t;
-}
+using caretest::MakeState;
+using caretest::MakeTransition;
 
 // The chest-pain case: "Aufnahme" (start) leads at once to "Verdacht auf
 // akutes Koronarsyndrom", whose transition `next` (Perfect) to the end

@@ -20,6 +20,7 @@
 #include "care/Doctor.h"
 #include "care/DoctorContent.h"
 #include "care/tests/ActionManagerTestSupport.h"
+#include "care/tests/CaseTestBuilders.h"
 #include "casedata/base/Identifier.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
@@ -66,23 +67,8 @@ constexpr const char* kExam = "Exa_Auskultation";
 const std::vector<std::string> kFullVisit = {"Start",      "TurnTo",    "Treat",          "Wait",  "StopAnimation",
                                              "TreatPatient", "ReleaseMT", "ReleasePatient", "Check", "Finish"};
 
-Ptr<StateData> State(const std::string& id, const std::string& name) {
-  auto s = std::make_shared<StateData>();
-  s->SetID(id);
-  s->SetName(name);
-  return s;
-}
-
-Ptr<TransitionData> Transition(const Ptr<StateData>& from, const std::string& id, const std::string& to,
-                               Correctness grade) {
-  auto t = std::make_shared<TransitionData>();
-  t->SetID(id);
-  t->SetName(id);
-  t->SetEndStateID(to);
-  t->SetCorrect(grade);
-  from->Transitions().Add(t);
-  return t;
-}
+using caretest::MakeState;
+using caretest::MakeTransition;
 
 // A chest-pain case: "Aufnahme" leads at once to "Verdacht" (or, ended, to
 // the end state "Versorgt"); the transition on to "Versorgt" needs the
@@ -99,12 +85,12 @@ Ptr<Case> ChestPain(const std::string& id, const std::string& last, const std::v
   p->SetLastName(last);
   p->SetIsConcious(true);
   p->SetStats({hosptest::Value("HeartRate", 96.0f)});
-  Ptr<StateData> admission = State("S0", "Aufnahme");
-  Ptr<StateData> suspicion = State("S1", "Verdacht");
-  Ptr<StateData> treated = State("S2", "Versorgt");
+  Ptr<StateData> admission = MakeState("S0", "Aufnahme");
+  Ptr<StateData> suspicion = MakeState("S1", "Verdacht");
+  Ptr<StateData> treated = MakeState("S2", "Versorgt");
   treated->IsEndState = true;
-  Transition(admission, "T1", ended ? "S2" : "S1", Correctness::Correct);
-  Ptr<TransitionData> next = Transition(suspicion, "T2", "S2", Correctness::Perfect);
+  MakeTransition(admission, "T1", ended ? "S2" : "S1", Correctness::Correct);
+  Ptr<TransitionData> next = MakeTransition(suspicion, "T2", "S2", Correctness::Perfect);
   next->Examinations().Add(std::make_shared<Identifier>(Str(kExam), Str(kExam)));
   auto senior = std::make_shared<TriggerCondition>();
   senior->SetID(std::string("Trigger_Oberarztfreigabe"));
