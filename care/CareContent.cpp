@@ -119,13 +119,17 @@ void AddStaffBody(GameObject& root) {
   root.AddComponent<Move>();
   root.AddComponent<platform::engine::Outlinable>();
   root.AddComponent<SelectionHighlighter>();
-  auto* clickable = root.AddComponent<Clickable>();
+  root.AddComponent<Clickable>();
+  AddStaffTalkPlace(root);
+}
+
+void AddStaffTalkPlace(GameObject& root) {
   GameObject* talk = GameObject::Create(kStaffTalkPlace, root.GetTransform());
   talk->GetTransform()->SetLocalPosition({0.0f, 0.0f, kStaffTalkDistance});
   talk->GetTransform()->SetLocalRotation(platform::engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
   auto* place = talk->AddComponent<MoveTarget>();
   place->Target = talk->GetTransform();
-  clickable->MoveTarget = place;
+  if (auto* clickable = root.GetComponent<Clickable>()) clickable->MoveTarget = place;
 }
 
 void RegisterCareContent() {

@@ -33,6 +33,12 @@ class GameObject;
 // MoveTarget).
 void AddStaffBody(platform::engine::GameObject& root);
 
+// The talk place kStaffTalkPlace alone, for a body that has its Clickable
+// already (a pusher's body): the child MoveTarget kStaffTalkDistance in
+// front, facing the character, which becomes the Clickable's MoveTarget
+// (when there is one).
+void AddStaffTalkPlace(platform::engine::GameObject& root);
+
 // Registers "Prefabs/Characters/Nurse_Prefab" and
 // "Prefabs/Characters/Specialist_Prefab" unless the template catalogue has
 // them: a Nurse (or a Specialist) choosing from kNurseModels

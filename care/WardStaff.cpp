@@ -140,9 +140,6 @@ WardStaff BuildWardStaff(const LevelStaffInfo& info) {
     if (Triage* triage =
             MakeMember<Triage>(*info.triage, kTriageTemplate, "the triage nurse", "Triage", staging.Holder())) {
       triage->NurseManagers = {platform::engine::Handle<NurseManagerLogic>(pool)};
-      // A template that names no models of its own dresses the triage nurse
-      // as the ward's nurses are dressed.
-      if (triage->Models.empty()) triage->Models.assign(std::begin(kNurseModels), std::end(kNurseModels));
       staff.triage = triage;
       triageObject = triage->GetGameObject();
     }
