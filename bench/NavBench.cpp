@@ -222,6 +222,9 @@ void PrintTable(const bench::RateReporter& r) {
   if (const double c = r.Rate("Ours_Carve"); c > 0.0) std::printf("%-10s %14.1f (carve and remove)\n", "Carve", 1e6 / c);
   if (const double f = r.Rate("Ours_Frame"); f > 0.0)
     std::printf("%-10s %14.1f (100 characters per frame, target under 300)\n", "Frame", 1e6 / f);
+  // The frame of 100 walkers against their bare corridor steps.
+  if (const double ours = r.Rate("Ours_Frame"), bare = r.Rate("Detour_Frame"); ours > 0.0 && bare > 0.0)
+    bench::PrintGoal("agents with animators", bare / ours, 2.0);
 }
 
 }  // namespace

@@ -117,4 +117,13 @@ Paired MeasurePaired(First&& first, Second&& second, int burst, int rounds, int 
   return p;
 }
 
+// Prints one goal line, "goal: <name> ratio <r> goal <g> <met|not met>",
+// which scripts/bench gathers into its summary table. Met when the figure is
+// at most the goal; a goal that bounds a figure other than a ratio (a time, a
+// size, a growth) uses the same line with that figure.
+inline void PrintGoal(const char* name, double ratio, double goal) {
+  std::printf("goal: %s ratio %.2f goal %.2f %s\n", name, ratio, goal, ratio <= goal ? "met" : "not met");
+  std::fflush(stdout);
+}
+
 }  // namespace bench

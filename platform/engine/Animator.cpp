@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,15 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(hash);
 }
 
+const Quaternion& Animator::Turn::About(float degrees) {
+  if (std::memcmp(&degrees, &angle, sizeof degrees) != 0 || !known) {
+    rotation = Quaternion::AngleAxis(degrees, Vector3::Up());
+    angle = degrees;
+    known = true;
+  }
+  return rotation;
+}
+
 Animator::Animator() {
   m_layers.push_back(Layer{"Base Layer", {}, {}});
   Animators().push_back(this);
@@ -88,6 +98,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   m_layers.clear();
   m_params.clear();
   m_paramHashes.clear();
+  m_rootDrivers.clear();
   m_free.clear();
   m_warned.clear();
   m_match = {};
@@ -102,6 +113,17 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     slot.b = p.defaultBool;
     m_params.push_back(slot);
     m_paramHashes.push_back(StringToHash(p.name));
+  }
+  // The float parameters that drive the root, by index, so that steps do not
+  // look them up by name; one that is missing or of another type stays -1
+  // and is asked for by name (which warns).
+  const auto driver = [this](const std::string& name) {
+    const int index = name.empty() ? -1 : m_controller->FindParameter(name);
+    return index >= 0 && m_controller->parameters[static_cast<std::size_t>(index)].type == Type::Float ? index : -1;
+  };
+  if (!m_controller->layers.empty()) {
+    for (const auto& s : m_controller->layers.front().states)
+      m_rootDrivers.push_back({driver(s.rootMotion.speedParameter), driver(s.rootMotion.turnParameter)});
   }
   for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
     const auto& layer = m_controller->layers[l];
@@ -497,8 +519,11 @@ void Animator::RootMotion(float dt) {
       velocity = rm.velocity * s.speed;
       turn = rm.turnRate * s.speed;
     } else if (rm.kind == AnimatorRootMotion::Kind::Driven) {
-      if (!rm.speedParameter.empty()) velocity.z = GetFloat(rm.speedParameter);
-      if (!rm.turnParameter.empty()) turn = GetFloat(rm.turnParameter);
+      const auto& drivers = m_rootDrivers[static_cast<std::size_t>(index)];
+      if (!rm.speedParameter.empty())
+        velocity.z = drivers[0] >= 0 ? m_params[static_cast<std::size_t>(drivers[0])].f : GetFloat(rm.speedParameter);
+      if (!rm.turnParameter.empty())
+        turn = drivers[1] >= 0 ? m_params[static_cast<std::size_t>(drivers[1])].f : GetFloat(rm.turnParameter);
     }
   };
   const Layer& l = m_layers[0];
@@ -515,9 +540,9 @@ void Animator::RootMotion(float dt) {
     turn += (nextTurn - turn) * w;
   }
   const Quaternion rotation = GetTransform()->Rotation();
-  m_deltaRotation = Quaternion::AngleAxis(turn * dt * kRadToDeg, Vector3::Up());
+  m_deltaRotation = m_turn[0].About(turn * dt * kRadToDeg);
   // Moving along the step's middle heading keeps turning walks on their arc.
-  const Quaternion middle = Quaternion::AngleAxis(turn * dt * 0.5f * kRadToDeg, Vector3::Up()) * rotation;
+  const Quaternion middle = m_turn[1].About(turn * dt * 0.5f * kRadToDeg) * rotation;
   m_deltaPosition = middle * (velocity * dt);
 }
 
@@ -593,8 +618,11 @@ void Animator::Step(float deltaTime) {
   bool hooked = false;
   // By index: a hook may add components.
   for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-    auto* script = dynamic_cast<ScriptBehaviour*>(go->GetComponentAt(i));
-    if (script == nullptr || !script->IsActiveAndEnabled() || !script->ReceivesMessage("OnAnimatorMove")) continue;
+    // The message first: most components have none, and the cast is dearer.
+    Component* c = go->GetComponentAt(i);
+    if (!c->ReceivesMessage("OnAnimatorMove")) continue;
+    auto* script = dynamic_cast<ScriptBehaviour*>(c);
+    if (script == nullptr || !script->IsActiveAndEnabled()) continue;
     hooked = true;
     detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
   }

@@ -3,6 +3,7 @@
 // Animator: plays a controller's states layer by layer, follows its
 // transitions and moves the character by root motion.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,6 +191,15 @@ private:
     int stateHash = 0;
   };
 
+  // A turn about up by an angle, remembered for the last angle asked (a walk
+  // keeps its turn rate for many steps, and the rotation is the same then).
+  struct Turn {
+    float angle = 0.0f;
+    bool known = false;
+    Quaternion rotation;
+    const Quaternion& About(float degrees);
+  };
+
   AnimatorStateInfo InfoOf(int layer, int state, float normalizedTime) const;
   AnimatorStateInfo StateOf(int layer, std::string_view stateName) const;
   Layer* LayerFor(int& layer, std::string_view what);
@@ -217,6 +227,10 @@ private:
   std::vector<Layer> m_layers;
   std::vector<Param> m_params;  // by controller parameter index
   std::vector<int> m_paramHashes;
+  // Per state of layer 0: the parameter indices of its root motion's speed
+  // and turn (-1: none, or asked by name).
+  std::vector<std::array<int, 2>> m_rootDrivers;
+  Turn m_turn[2];  // the step's turn and its half
   std::map<std::string, Param, std::less<>> m_free;  // without a controller
   mutable std::set<std::string, std::less<>> m_warned;
   std::vector<Call> m_calls;

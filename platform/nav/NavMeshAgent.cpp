@@ -12,6 +12,7 @@
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/detail/CornerCache.h"
 #include "platform/nav/detail/Navigation.h"
 
 namespace platform::nav {
@@ -22,7 +23,6 @@ using engine::Vector3;
 namespace {
 
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 8;
 // An outside move farther than this is a jump: the agent finds the mesh
 // anew instead of sliding there along the surface.
 constexpr float kJumpDistance = 2.0f;
@@ -44,12 +44,25 @@ dtQueryFilter FilterFor(int areaMask) {
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : m_corridor(std::make_unique<dtPathCorridor>()) {
+NavMeshAgent::NavMeshAgent()
+    : m_corridor(std::make_unique<dtPathCorridor>()),
+      m_corners(std::make_unique<detail::CornerCache>()),
+      m_filter(std::make_unique<dtQueryFilter>()) {
   m_corridor->init(kMaxPath);
+  NavMeshData::SetMask(*m_filter, m_areaMask);
+  m_filterMask = m_areaMask;
   detail::Register(this);
 }
 
 NavMeshAgent::~NavMeshAgent() { detail::Unregister(this); }
+
+const dtQueryFilter& NavMeshAgent::Filter() {
+  if (m_filterMask != m_areaMask) {
+    NavMeshData::SetMask(*m_filter, m_areaMask);
+    m_filterMask = m_areaMask;
+  }
+  return *m_filter;
+}
 
 void NavMeshAgent::SetEnabled(bool enabled) {
   Behaviour::SetEnabled(enabled);
@@ -76,6 +89,7 @@ bool NavMeshAgent::Bind() {
   const std::shared_ptr<NavMeshData>& active = NavMesh::Active();
   if (active != m_mesh) {
     m_mesh = active;
+    m_corners->Clear();  // corners of another mesh
     ResetPath();
     m_onMesh = false;
     m_revision = active != nullptr ? active->Revision() : 0;
@@ -84,7 +98,7 @@ bool NavMeshAgent::Bind() {
 }
 
 bool NavMeshAgent::Place(const Vector3& position) {
-  const dtQueryFilter filter = FilterFor(m_areaMask);
+  const dtQueryFilter& filter = Filter();
   const float p[3] = {position.x, position.y, position.z};
   dtPolyRef ref = 0;
   float nearest[3];
@@ -112,7 +126,7 @@ void NavMeshAgent::Follow() {
   }
   if (m_mesh->Revision() != m_revision) {
     m_revision = m_mesh->Revision();
-    const dtQueryFilter filter = FilterFor(m_areaMask);
+    const dtQueryFilter& filter = Filter();
     if (!m_mesh->Mesh()->isValidPolyRef(m_corridor->getFirstPoly())) {
       const bool hadPath = m_hasPath;
       Place(now);
@@ -128,7 +142,7 @@ void NavMeshAgent::Follow() {
     const bool hadPath = m_hasPath;
     if (Place(now) && hadPath) Plan(m_destination);
   } else {
-    const dtQueryFilter filter = FilterFor(m_areaMask);
+    const dtQueryFilter& filter = Filter();
     const float p[3] = {now.x, now.y, now.z};
     m_corridor->movePosition(p, m_mesh->Query(), &filter);
   }
@@ -140,7 +154,7 @@ bool NavMeshAgent::Plan(const Vector3& target) {
   m_status = NavMeshPathStatus::PathInvalid;
   m_arrived = false;
   if (!m_onMesh) return false;
-  const dtQueryFilter filter = FilterFor(m_areaMask);
+  const dtQueryFilter& filter = Filter();
   dtPolyRef polys[kMaxPath];
   NavMeshData::Route route;
   if (!m_mesh->FindRoute(m_corridor->getFirstPoly(), m_corridor->getPos(), target, filter, polys, kMaxPath, route)) {
@@ -159,10 +173,19 @@ bool NavMeshAgent::Plan(const Vector3& target) {
 // stands. Unlike the corridor's own corner search it keeps corners a hair
 // away: skipping one that close sends the agent into the wall beside it.
 bool NavMeshAgent::NextCorner(Vector3& corner) const {
-  float verts[3 * 3];
+  float buffer[3 * 3];
+  const float* verts = buffer;
   int n = 0;
-  m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
-                                    m_corridor->getPathCount(), verts, nullptr, nullptr, &n, 3);
+  // Where the last step ended, its corners are known (the first three of
+  // them are what a search for three would find).
+  if (const auto* known = m_corners->Peek(*m_mesh->Query(), m_mesh->Revision(), m_corridor->getPos(),
+                                          m_corridor->getTarget(), m_corridor->getPath(), m_corridor->getPathCount())) {
+    verts = known->verts;
+    n = std::min(known->count, 3);
+  } else {
+    m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
+                                      m_corridor->getPathCount(), buffer, nullptr, nullptr, &n, 3);
+  }
   const Vector3 at = At(m_corridor->getPos());
   for (int i = 0; i < n; ++i) {
     corner = At(&verts[i * 3]);
@@ -179,11 +202,12 @@ void NavMeshAgent::Steer() {
     m_arrived = m_hasPath;
     return;
   }
-  float verts[kMaxCorners * 3];
-  unsigned char flags[kMaxCorners];
-  int n = 0;
-  m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
-                                    m_corridor->getPathCount(), verts, flags, nullptr, &n, kMaxCorners);
+  const detail::CornerCache::Corners& corners =
+      m_corners->Find(*m_mesh->Query(), m_mesh->Revision(), m_corridor->getPos(), m_corridor->getTarget(),
+                      m_corridor->getPath(), m_corridor->getPathCount());
+  const float* verts = corners.verts;
+  const unsigned char* flags = corners.flags;
+  const int n = corners.count;
   Vector3 at = At(m_corridor->getPos());
   float remaining = 0.0f;
   int first = -1;
@@ -266,7 +290,7 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
     m_velocitySet = false;
     return;
   }
-  const dtQueryFilter filter = FilterFor(m_areaMask);
+  const dtQueryFilter& filter = Filter();
   // Without position updates the agent's move is the object's.
   const Vector3 start = !m_updatePosition && wasOnMesh ? previous : At(m_corridor->getPos());
   const float dt = deltaTime > 0.0f && std::isfinite(deltaTime) ? deltaTime : 0.0f;

@@ -10,10 +10,15 @@
 #include "platform/nav/NavMeshPath.h"
 
 class dtPathCorridor;
+class dtQueryFilter;
 
 namespace platform::nav {
 
 class NavMeshData;
+
+namespace detail {
+class CornerCache;
+}
 
 // The local steering quality an agent would use among others; stored for
 // the characters' settings, the agents here do not avoid each other.
@@ -124,8 +129,14 @@ private:
   bool Plan(const engine::Vector3& target);
   void Steer();
   bool NextCorner(engine::Vector3& corner) const;
+  const dtQueryFilter& Filter();
 
   std::unique_ptr<dtPathCorridor> m_corridor;
+  // The corners ahead, kept from one step to the next.
+  std::unique_ptr<detail::CornerCache> m_corners;
+  // The query filter of the area mask it was made for.
+  std::unique_ptr<dtQueryFilter> m_filter;
+  int m_filterMask = -1;
   std::shared_ptr<NavMeshData> m_mesh;
   std::uint64_t m_revision = 0;
   engine::Vector3 m_lastPosition;  // the object's place when the agent last saw or set it

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -406,6 +407,87 @@ TEST_F(AnimatorTest, AHookReplacesTheRootMotionInItsPhase) {
   const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
   Engine::Step(0.25);
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
+}
+
+TEST_F(AnimatorTest, EveryStepTurnsByItsOwnTurnRate) {
+  // The turn of a step follows the parameter from step to step, also when it
+  // comes back to a rate it had before or changes only its sign.
+  Animator* a = Make();
+  a->SetApplyRootMotion(true);
+  a->SetFloat("Speed", 1.0f);
+  const float dt = 1.0f / 60.0f;
+  const float rates[] = {0.5f, 0.5f, -0.5f, 0.0f, -0.0f, 0.5f, 2.0f, 2.0f, 0.25f, 0.5f};
+  Transform* t = a->GetTransform();
+  for (const float rate : rates) {
+    SCOPED_TRACE(rate);
+    a->SetFloat("Turn", rate);
+    const Quaternion before = t->Rotation();
+    a->Update(dt);
+    const Quaternion want = Quaternion::AngleAxis(rate * dt * 57.29577951308232f, Vector3::Up());
+    EXPECT_EQ(std::memcmp(&a->deltaRotation(), &want, sizeof want), 0);
+    const Quaternion root = (want * before).Normalized();
+    EXPECT_EQ(std::memcmp(&a->rootRotation(), &root, sizeof root), 0);
+    t->SetRotation(a->rootRotation());
+  }
+}
+
+TEST_F(AnimatorTest, ARootMotionParameterThatIsMissingWarnsOnceAndDrivesNothing) {
+  // A controller made in code and never validated may name a parameter it
+  // lacks, or one of another type: the root stands, with one warning each.
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "Hand made";
+  c->parameters = {{"Speed", AnimatorControllerParameterType::Int, 0.0f, 3, false},
+                   {"Turn", AnimatorControllerParameterType::Float, 0.5f, 0, false}};
+  AnimatorState walk;
+  walk.name = "Walk";
+  walk.rootMotion.kind = AnimatorRootMotion::Kind::Driven;
+  walk.rootMotion.speedParameter = "Speed";
+  walk.rootMotion.turnParameter = "Lean";
+  AnimatorState turn = walk;
+  turn.name = "Turn";
+  turn.rootMotion.speedParameter = "";
+  turn.rootMotion.turnParameter = "Turn";
+  c->layers = {AnimatorControllerLayer{"Base Layer", "", {walk, turn}, {}}};
+  GameObject* go = GameObject::Create("Nurse");
+  Animator* a = go->AddComponent<Animator>();
+  a->SetRuntimeAnimatorController(c);
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) a->Update(0.1f);
+  EXPECT_EQ(a->deltaPosition(), Vector3::Zero());
+  EXPECT_EQ(a->deltaRotation(), Quaternion::Identity());
+  EXPECT_EQ(log.Texts(LogLevel::Warning), (std::vector<std::string>{
+                                              "Animator.GetFloat: parameter 'Speed' does not exist [Nurse]",
+                                              "Animator.GetFloat: parameter 'Lean' does not exist [Nurse]",
+                                          }));
+  // The state that names a float parameter turns by it.
+  a->Play("Turn");
+  a->Update(0.1f);
+  EXPECT_EQ(a->deltaRotation(), Quaternion::AngleAxis(0.5f * 0.1f * 57.29577951308232f, Vector3::Up()));
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+}
+
+// Has a handler named like the hook but is no script: it does not take the
+// root motion.
+class NamedLikeAHook : public Component {
+public:
+  NamedLikeAHook() { RegisterMessage("OnAnimatorMove", &NamedLikeAHook::Called); }
+  void Called() { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(AnimatorTest, OnlyScriptsTakeTheRootMotion) {
+  Animator* a = Make();
+  GameObject* go = a->GetGameObject();
+  a->SetApplyRootMotion(true);
+  a->SetFloat("Speed", 2.0f);
+  auto* other = go->AddComponent<NamedLikeAHook>();
+  Engine::Step(0.25);
+  EXPECT_EQ(other->calls, 0);
+  EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), {0.0f, 0.0f, 0.5f}), 1e-5f);
+  // A script without the message neither.
+  go->AddComponent<Probe>(&journal, "probe");
+  Engine::Step(0.25);
+  EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), {0.0f, 0.0f, 1.0f}), 1e-5f);
 }
 
 TEST_F(AnimatorTest, PlayFindsStatesByNameOrSavedHash) {
