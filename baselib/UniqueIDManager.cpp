@@ -300,6 +300,7 @@ int UniqueIDManager::GetObjectID(const std::string& id) {
 void UniqueIDManager::Reset() {
   m_registered = {};
   objects_to_save.clear();
+  m_referenceIndex.Forget();
   m_runtimeObjects.clear();
   m_state = GameStates::Resetted;
   LogText.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "baselib/BaseTypes.h"
@@ -313,4 +314,33 @@ private:
   // References met while their object was still being saved (a cycle); they
   // count once the object's entry exists.
   std::map<std::string, int> m_cycleReferences;
+
+  // Finds entries of objects_to_save by live object and by id without a
+  // search through the table (a save or load meets every shared object
+  // once, so a search would make both quadratic in shared objects). The
+  // table is a public member, so the index only remembers positions: each
+  // answer is checked against the entry it names (a mismatch rebuilds the
+  // index), entries appended since the last look-up are indexed on the next
+  // one, and a table that shrank is indexed anew. Code that empties or
+  // refills the table calls Forget. Answers the first matching entry, as a
+  // search in table order would.
+  class ReferenceIndex {
+  public:
+    // The position of the first entry holding object; none: -1.
+    std::ptrdiff_t FindObject(const std::vector<ObjectInfo>& table, const platform::Reflectable* object);
+    // The position of the first entry with the id; none: -1.
+    std::ptrdiff_t FindId(const std::vector<ObjectInfo>& table, const std::string& id);
+    // The entry at position now holds object (set in place).
+    void NoteObject(std::size_t position, const platform::Reflectable* object);
+    // The table was emptied or refilled.
+    void Forget();
+
+  private:
+    void Sync(const std::vector<ObjectInfo>& table);
+    void Rebuild(const std::vector<ObjectInfo>& table);
+    std::unordered_map<const platform::Reflectable*, std::size_t> m_byObject;
+    std::unordered_map<std::string, std::size_t> m_byId;
+    std::size_t m_covered = 0;
+  };
+  ReferenceIndex m_referenceIndex;
 };

@@ -15,17 +15,69 @@ namespace {
 constexpr std::string_view kObjectPrefix = "ObjectReference_";
 constexpr std::string_view kSerializedPrefix = "SerializedObjectReference_";
 
-UniqueIDManager::ObjectInfo* Entry(std::vector<UniqueIDManager::ObjectInfo>& table, const platform::Reflectable* o) {
-  auto it = std::find_if(table.begin(), table.end(), [o](const auto& e) { return e.Reference.get() == o; });
-  return it == table.end() ? nullptr : &*it;
-}
-
 // A registered component as an object reference that does not own it.
 std::shared_ptr<platform::Reflectable> Unowned(UniqueID* u) {
   return std::shared_ptr<platform::Reflectable>(std::shared_ptr<void>(), static_cast<platform::Reflectable*>(u));
 }
 
 }  // namespace
+
+// ---- The index of the table ------------------------------------------------------
+
+void UniqueIDManager::ReferenceIndex::Forget() {
+  m_byObject.clear();
+  m_byId.clear();
+  m_covered = 0;
+}
+
+void UniqueIDManager::ReferenceIndex::Rebuild(const std::vector<ObjectInfo>& table) {
+  Forget();
+  Sync(table);
+}
+
+void UniqueIDManager::ReferenceIndex::Sync(const std::vector<ObjectInfo>& table) {
+  if (table.size() < m_covered) Forget();
+  // emplace keeps an earlier position: the first matching entry wins.
+  for (; m_covered < table.size(); ++m_covered) {
+    const ObjectInfo& e = table[m_covered];
+    if (e.Reference) m_byObject.emplace(e.Reference.get(), m_covered);
+    m_byId.emplace(e.ID, m_covered);
+  }
+}
+
+void UniqueIDManager::ReferenceIndex::NoteObject(std::size_t position, const platform::Reflectable* object) {
+  if (object == nullptr || position >= m_covered) return;
+  auto [it, added] = m_byObject.emplace(object, position);
+  if (!added && it->second > position) it->second = position;
+}
+
+std::ptrdiff_t UniqueIDManager::ReferenceIndex::FindObject(const std::vector<ObjectInfo>& table,
+                                                           const platform::Reflectable* object) {
+  Sync(table);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto it = m_byObject.find(object);
+    if (it == m_byObject.end()) return -1;
+    if (it->second < table.size() && table[it->second].Reference.get() == object)
+      return static_cast<std::ptrdiff_t>(it->second);
+    // The entry was changed in place since it was indexed.
+    Rebuild(table);
+  }
+  return -1;
+}
+
+std::ptrdiff_t UniqueIDManager::ReferenceIndex::FindId(const std::vector<ObjectInfo>& table, const std::string& id) {
+  Sync(table);
+  auto it = m_byId.find(id);
+  if (it != m_byId.end() && it->second < table.size() && table[it->second].ID == id)
+    return static_cast<std::ptrdiff_t>(it->second);
+  // A miss (an unknown id, which the load reports) or an entry changed in
+  // place: the table answers, and the index is made anew.
+  Rebuild(table);
+  auto found = std::find_if(table.begin(), table.end(), [&id](const ObjectInfo& e) { return e.ID == id; });
+  return found == table.end() ? -1 : found - table.begin();
+}
+
+// ---- Saving and loading references ------------------------------------------------
 
 std::string UniqueIDManager::SaveReference(const UniqueID* component) {
   return component != nullptr ? component->ID : std::string("null");
@@ -45,9 +97,10 @@ std::string UniqueIDManager::SaveReference(const std::shared_ptr<platform::Refle
     ++m_cycleReferences[it->second];
     return it->second;
   }
-  if (ObjectInfo* e = Entry(objects_to_save, object.get())) {
-    ++e->counter;
-    return e->ID;
+  if (const std::ptrdiff_t at = m_referenceIndex.FindObject(objects_to_save, object.get()); at >= 0) {
+    ObjectInfo& e = objects_to_save[static_cast<std::size_t>(at)];
+    ++e.counter;
+    return e.ID;
   }
   const std::string id = Concat(kObjectPrefix, platform::num::FormatInt(NextObjectId()));
   stackOverflowProtection[savable] = id;
@@ -72,9 +125,10 @@ std::string UniqueIDManager::SaveReference(const std::shared_ptr<platform::Refle
 
 std::string UniqueIDManager::SaveSerializedReference(const std::shared_ptr<platform::Reflectable>& object) {
   if (!object) return "null";
-  if (ObjectInfo* e = Entry(objects_to_save, object.get())) {
-    ++e->counter;
-    return e->ID;
+  if (const std::ptrdiff_t at = m_referenceIndex.FindObject(objects_to_save, object.get()); at >= 0) {
+    ObjectInfo& e = objects_to_save[static_cast<std::size_t>(at)];
+    ++e.counter;
+    return e.ID;
   }
   const std::string id = Concat(kSerializedPrefix, platform::num::FormatInt(NextObjectId()));
   ObjectInfo info(id, object);
@@ -92,9 +146,10 @@ std::shared_ptr<platform::Reflectable> UniqueIDManager::LoadReference(const Str&
   const bool serialized = id.starts_with(kSerializedPrefix);
   if (!plain && !serialized) return Unowned(GetObjectByUniqueID(id));
 
-  auto find = [this, &id]() -> ObjectInfo* {
-    auto it = std::find_if(objects_to_save.begin(), objects_to_save.end(), [&id](const auto& e) { return e.ID == id; });
-    return it == objects_to_save.end() ? nullptr : &*it;
+  std::ptrdiff_t at = -1;
+  auto find = [this, &id, &at]() -> ObjectInfo* {
+    at = m_referenceIndex.FindId(objects_to_save, id);
+    return at < 0 ? nullptr : &objects_to_save[static_cast<std::size_t>(at)];
   };
   ObjectInfo* entry = find();
   if (entry == nullptr) {
@@ -130,6 +185,7 @@ std::shared_ptr<platform::Reflectable> UniqueIDManager::LoadReference(const Str&
     entry = find();
     if (entry == nullptr) return object;
     entry->Reference = object;
+    m_referenceIndex.NoteObject(static_cast<std::size_t>(at), object.get());
   }
   if (--entry->counter < 0) {
     platform::Log::Error(Concat("The reference counter is below null! this should never happen! ",

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "baselib/BaseLibTypes.h"
+#include "baselib/ISavable.h"
 #include "baselib/UniqueIDManager.h"
+#include "baselib/XmlData.h"
+#include "platform/core/TypeModule.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -399,3 +406,102 @@ TEST_F(UniqueIDTest, SaveBlocksAreHeldUntilFreed) {
 }
 
 }  // namespace
+
+// ---- The reference table of shared plain objects.
+
+// A shared memo, saved by reference with its own record.
+class Memo : public platform::Reflectable, public ISavable {
+public:
+  std::string text;
+  void Load(const Ptr<XmlData>& data) override { text = data ? data->GetStr("text").value_or("") : ""; }
+  Ptr<XmlData> Save() override {
+    auto node = std::make_shared<XmlData>();
+    node->Add("text", Str(text));
+    return node;
+  }
+};
+
+void RegisterMemo() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    baselib::EnsureTypesRegistered();
+    platform::TypeRegistry::Global().AddModule("baselib_uniqueid_test", [](platform::TypeModule& m) {
+      m.Class<Memo>("Memo").Namespace("Test");
+    });
+  });
+}
+
+// The text a saved entry of the table holds.
+std::string SavedText(const UniqueIDManager::ObjectInfo& e) {
+  const Ptr<XmlData> data = e.data ? e.data->GetXmlData("Data") : nullptr;
+  return data ? data->GetStr("text").value_or("") : "";
+}
+
+TEST_F(UniqueIDTest, TheReferenceTableAnswersAsASearchInTableOrderAlsoWhenChangedFromOutside) {
+  RegisterMemo();
+  UniqueIDManager& r = Registry();
+  constexpr int kMemos = 40;
+  std::vector<std::shared_ptr<Memo>> memos;
+  std::vector<std::string> ids;
+  for (int i = 0; i < kMemos; ++i) {
+    memos.push_back(std::make_shared<Memo>());
+    memos.back()->text = "Memo " + std::to_string(i);
+    ids.push_back(r.SaveReference(memos.back()));
+  }
+  // Saving again counts the reference of the same entry, in any order.
+  for (int i = kMemos - 1; i >= 0; --i) EXPECT_EQ(r.SaveReference(memos[static_cast<std::size_t>(i)]), ids[static_cast<std::size_t>(i)]);
+  ASSERT_EQ(r.objects_to_save.size(), static_cast<std::size_t>(kMemos));
+  for (const auto& e : r.objects_to_save) EXPECT_EQ(e.counter, 2) << e.ID;
+
+  // An entry whose object was dropped in place no longer stands for it: the
+  // object gets a new entry of its own.
+  r.objects_to_save[5].Reference.reset();
+  const std::string again = r.SaveReference(memos[5]);
+  EXPECT_NE(again, ids[5]);
+  ASSERT_EQ(r.objects_to_save.size(), static_cast<std::size_t>(kMemos + 1));
+  EXPECT_EQ(r.objects_to_save.back().ID, again);
+  EXPECT_EQ(r.objects_to_save.back().counter, 1);
+  EXPECT_EQ(r.objects_to_save[5].counter, 2);
+
+  // A load in a new session: the table is refilled from outside in another
+  // order, a repeated id comes last, and only the saved forms remain.
+  std::vector<UniqueIDManager::ObjectInfo> refilled(r.objects_to_save.rbegin(), r.objects_to_save.rend());
+  UniqueIDManager::ObjectInfo twin = r.objects_to_save[7];
+  twin.data = std::make_shared<XmlData>(Str("Test.Memo"));
+  twin.data->Add("Data")->Add("text", "the twin");
+  refilled.push_back(twin);
+  r.objects_to_save = refilled;
+  for (auto& e : r.objects_to_save) e.Reference.reset();
+  struct Case {
+    std::string id;
+    std::string text;  // empty: no such entry
+  };
+  const std::vector<Case> cases = {
+      {ids[0], "Memo 0"}, {ids[7], "Memo 7"}, {again, "Memo 5"}, {ids[5], "Memo 5"},
+      {ids[kMemos - 1], "Memo 39"}, {"ObjectReference_999", ""}, {ids[7], "Memo 7"},
+  };
+  LogCapture log;
+  std::vector<std::shared_ptr<platform::Reflectable>> first(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.id);
+    first[i] = r.LoadReference(c.id);
+    if (c.text.empty()) {
+      EXPECT_EQ(first[i], nullptr);
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "No saved object with the reference [" + c.id + "]"));
+      continue;
+    }
+    auto* memo = dynamic_cast<Memo*>(first[i].get());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, c.text) << "the first entry with the id answers";
+  }
+  EXPECT_EQ(first[1], first[6]) << "an entry is created once";
+  EXPECT_NE(first[2], first[3]) << "two entries, two objects";
+  for (const auto& e : r.objects_to_save) {
+    if (e.ID == ids[7] && SavedText(e) == "Memo 7") {
+      EXPECT_EQ(e.counter, 0);
+    }
+  }
+  EXPECT_EQ(r.objects_to_save.back().Reference, nullptr) << "the repeated id is never read";
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
