@@ -305,6 +305,7 @@ int main(int argc, char** argv) {
     std::printf("\npaired, alternating bursts of 200 game seconds (median of 41)\n");
     std::printf("%-28s %14.1f %14.1f %10.2f (goal 2.00)%s\n", "ours / peer, ns/patient", 1e9 / paired.secondRate / kPatients,
                 1e9 / paired.firstRate / kPatients, paired.ratio, AllRunning(w) && due == 0 ? "" : "  [an action finished]");
+    bench::PrintGoal("action manager second", paired.ratio, 2.0);
   } else {
     std::fprintf(stderr, "the ward was not built (%d warnings or errors)\n", g_faults);
   }

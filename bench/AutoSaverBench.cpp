@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     std::printf("\nSave and load per object (medians)\n%-10s %12s %12s %10s\n", "objects", "saver us", "xml us",
                 "saver/xml");
     std::printf("%-10d %12.3f %12.3f %10.2f\n", kObjects, saverUs, xmlUs, saverUs / xmlUs);
+    bench::PrintGoal("auto saver save and load", saverUs / xmlUs, 2.0);
   }
   return 0;
 }

@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
     std::printf("paired, alternating rounds (median of 9): ours/chains per round %.2f, per frame %.2f "
                 "(frames: ours %ld, chains %ld)%s\n",
                 paired.ratio, perFrame, oursFrames, chainFrames, bad == 0 ? "" : "  [a round did not end]");
+    if (perFrame > 0.0) bench::PrintGoal("care jobs frame", perFrame, 1.3);
   }
   if (g_faults != 0) std::fprintf(stderr, "%d warnings or errors were logged\n", g_faults);
   scene.End();

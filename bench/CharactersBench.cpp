@@ -257,11 +257,13 @@ int main(int argc, char** argv) {
                 "corridors us", "ours/bare");
     std::printf("%-12s %12.1f %12.1f %10.2f   (target: characters under 600 us)\n", "Frame", 1e6 / ours, 1e6 / bare,
                 bare / ours);
+    bench::PrintGoal("characters frame us", 1e6 / ours, 600.0);
   }
   const double jobs = reporter.Rate("Ours_IdleJobs");
   if (ours > 0.0 && jobs > 0.0) {
     std::printf("%-12s %12.1f %12.1f %10.2f   (job layer per character: %.2f us; target: under 2 us)\n", "IdleJobs",
                 1e6 / jobs, 1e6 / ours, ours / jobs, (1e6 / jobs - 1e6 / ours) / kCharacters);
+    bench::PrintGoal("idle job layer us per character", (1e6 / jobs - 1e6 / ours) / kCharacters, 2.0);
   }
   benchmark::Shutdown();
   return 0;

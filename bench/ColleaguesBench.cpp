@@ -736,6 +736,7 @@ int main(int argc, char** argv) {
                                                       [] { benchmark::DoNotOptimize(g_find->doctor->FindAPatient()); },
                                                       2000, 15, 200);
     std::printf("paired, alternating bursts (median of 15): ours/hand %.2f\n", paired.ratio);
+    bench::PrintGoal("patient search", paired.ratio, 2.0);
   }
   DropFind();
 
@@ -772,9 +773,11 @@ int main(int argc, char** argv) {
       ratios.push_back(a.seconds / b.seconds);
     }
     std::sort(ratios.begin(), ratios.end());
-    if (!ratios.empty())
+    if (!ratios.empty()) {
       std::printf("paired, alternating rounds (median of %zu): ours/chains per frame %.2f%s\n", ratios.size(),
                   ratios[ratios.size() / 2], bad ? "  [a scene was not built]" : "");
+      bench::PrintGoal("colleagues frame", ratios[ratios.size() / 2], 1.3);
+    }
   }
   if (g_returnChecks != 0 || g_idleRecalls != 0)
     std::printf("known faults logged: %d character checks at the end of a bed's push that found the push animation "

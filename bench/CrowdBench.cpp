@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
                 "idlejobs us", "crowd/bare");
     std::printf("%-12s %12.1f %12.1f %10.2f   (goal: within 1.20)\n", "Frame", 1e6 / crowd, 1e6 / bare,
                 bare / crowd);
+    bench::PrintGoal("crowd frame", bare / crowd, 1.2);
   }
   benchmark::Shutdown();
   return 0;

@@ -145,10 +145,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::printf("\nmedian times, ours / peer\n");
-  std::printf("%-44s %8.2f (goal 2.00)\n", "case scripts: patient / constant functions",
-              Ratio(reporter, "Patient/CaseScripts", "Constant/CaseScripts"));
+  const double scripts = Ratio(reporter, "Patient/CaseScripts", "Constant/CaseScripts");
+  std::printf("%-44s %8.2f (goal 2.00)\n", "case scripts: patient / constant functions", scripts);
   std::printf("%-44s %8.2f\n", "FinishedActions(50) / DicToString",
               Ratio(reporter, "Ours/FinishedActions50", "Dic/FinishedActions50"));
+  if (scripts > 0.0) bench::PrintGoal("patient case scripts", scripts, 2.0);
   platform::Log::SetSink(previous);
   return 0;
 }

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     std::printf("\nmedian time per spawn %.3f ms, per case copy %.3f ms\n", 1000.0 / spawn->second,
                 1000.0 / copy->second);
     std::printf("%-44s %8.2f (goal 5.00)\n", "spawn / case copy", copy->second / spawn->second);
+    bench::PrintGoal("patient spawn", copy->second / spawn->second, 5.0);
   }
   platform::Log::SetSink(previous);
   return 0;

@@ -352,6 +352,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s %14.1f %14.1f %10.2f (goal 2.00)\n", "game second with the patients", 1e6 / paired.secondRate,
               1e6 / paired.firstRate, paired.ratio);
   std::printf("%-34s %14.1f\n", "game second before the patients", s.emptySecond * 1e6);
+  bench::PrintGoal("scenario game second", paired.ratio, 2.0);
   if (seconds != expected) std::printf("warning: the game clock ran %d seconds, not %d\n", seconds, expected);
   if (!running) std::printf("warning: the scenario stopped during the measurement\n");
   if (differing > 0) std::printf("warning: %zu bare engines are elsewhere in the case than their patients\n", differing);

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   std::printf("\nmedian times, ours / peer\n");
   std::printf("%-52s %8.2f (goal 2.00)\n", "patients condition (20): host bindings / constants",
               host > 0.0 ? constant / host : 0.0);
+  if (host > 0.0 && constant > 0.0) bench::PrintGoal("script host condition", constant / host, 2.0);
   engine::Engine::Reset();
   platform::Log::SetSink(previous);
   return 0;

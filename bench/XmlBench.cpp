@@ -210,6 +210,7 @@ void PrintPairedRatio() {
               static_cast<double>(doc.size()) / 1e6);
   std::printf("  pugixml bare parse   %8.2f ms\n  reading into records %8.2f ms\n  ratio (goal <= 3)    %8.2f\n",
               1e3 / p.firstRate, 1e3 / p.secondRate, p.ratio);
+  bench::PrintGoal("xml read into records", p.ratio, 3.0);
 }
 
 }  // namespace
