@@ -761,9 +761,13 @@ void AutoSolver::MoveBayPatients() {
   }
 }
 
-void AutoSolver::Solve() {
+void AutoSolver::SolveBay() {
   if (!m_lookedUp) LookUpScene();
   MoveBayPatients();
+}
+
+void AutoSolver::Solve() {
+  SolveBay();
   KOVANT_NPC* player = PlayerDoctor();
   if (player == nullptr) {
     platform::Log::Error("AutoSolver.Solve(): there is no player's doctor; no patient is treated");

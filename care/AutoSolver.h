@@ -147,6 +147,11 @@ public:
   // every patient ready for treatment in the name of the player's doctor.
   // Without the player's doctor the treatment pass is skipped (logged).
   void Solve();
+  // The tick's first step alone: the bay's emergencies into the first
+  // treatment room (by name) with a free bed, nobody treated. For a game
+  // whose player plays its own patients but leaves the bay's hand-over to
+  // the solver.
+  void SolveBay();
   // Orders the next needs of the patient in the doctor's name: one order
   // per call with justOneAction, else everything the next transition still
   // waits for. Leaves alone a patient blocked for characters, attended by

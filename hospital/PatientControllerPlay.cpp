@@ -287,6 +287,15 @@ void PatientController::SetDiagnosis(const std::string& id, DE_Diagnosis::Diagno
       }
     }
     Tracking::ReportActionMade(id, caseName, points, std::string(DiagnosisStateName(state)));
+  } else if (const Ptr<ERHistory> history = GetERHistroy()) {
+    // A colleague's diagnosis is the stay's main diagnosis too (else the
+    // case solver would state it again on every visit and never treat),
+    // without a check, score or report: those are the player's.
+    if (state == State::MAIN) {
+      history->MainDiagnosis = id;
+    } else if ((state == State::ADDED || state == State::REMOVED) && old && old->State == State::MAIN) {
+      history->MainDiagnosis.reset();
+    }
   }
 
   auto record = std::make_unique<DE_Diagnosis>();

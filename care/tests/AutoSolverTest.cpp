@@ -1126,6 +1126,18 @@ TEST_F(AutoSolverPlayTest, TheBayPatientGoesToTheFirstRoomByNameWithAFreeBed) {
   EXPECT_TRUE(Stay(emergency).OutstandingActions.empty());
 }
 
+TEST_F(AutoSolverPlayTest, TheBayStepAloneMovesTheBayPatientAndTreatsNobody) {
+  PatientController* mine = PatientIn(roomB);
+  solver->SolveBay();
+  const auto assignment = registry->GetAssignment(emergency);
+  ASSERT_NE(assignment, nullptr);
+  EXPECT_EQ(assignment->Room.Get(), roomA.room);
+  EXPECT_TRUE(stretcher->IsExtern());
+  // The player's ready patient is left to the player.
+  EXPECT_TRUE(Stay(mine).OutstandingActions.empty());
+  EXPECT_TRUE(Stay(mine).Anamnesis.empty());
+}
+
 TEST_F(AutoSolverPlayTest, WithNoRoomFreeNoBayPatientMovesAndTheTreatmentPassStillRuns) {
   PatientController* inA = PatientIn(roomA);
   PatientController* inB = PatientIn(roomB);

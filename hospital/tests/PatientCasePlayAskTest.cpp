@@ -194,7 +194,7 @@ TEST_F(CasePlayAskTest, ACorrectDiagnosisScoresByHowItWasChosenBefore) {
   }
 }
 
-TEST_F(CasePlayAskTest, RemovingTheMainDiagnosisClearsItAndAnotherDoctorIsRecordedWithoutScore) {
+TEST_F(CasePlayAskTest, RemovingTheMainDiagnosisClearsItAndAnotherDoctorsIsTheMainOneWithoutScore) {
   state->MainDiagnoses().Add(Result("D_Pneu", "Pneumonie", 50));
   patient->SetDiagnosis("D_Pneu", State::MAIN, player);
   EXPECT_EQ(History().MainDiagnosis, Str("D_Pneu"));
@@ -202,14 +202,25 @@ TEST_F(CasePlayAskTest, RemovingTheMainDiagnosisClearsItAndAnotherDoctorIsRecord
   EXPECT_FALSE(History().MainDiagnosis.has_value() && !History().MainDiagnosis->empty());
   const std::size_t scored = Points(*patient).size();
 
+  // A colleague's main diagnosis is the stay's (the case solver goes on
+  // from it), unchecked and unscored.
   patient->SetDiagnosis("D_Other", State::MAIN, colleague);
   EXPECT_EQ(Points(*patient).size(), scored);
-  EXPECT_FALSE(History().MainDiagnosis.has_value() && !History().MainDiagnosis->empty());
+  EXPECT_EQ(History().MainDiagnosis, Str("D_Other"));
   const DE_Diagnosis* other = patient->RuntimeData.LastOrDefault<DE_Diagnosis>(
       [](const DE_Diagnosis& d) { return d.ActionID == Str("D_Other"); }, true);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->State, State::MAIN);
   EXPECT_EQ(other->ActionResult, nullptr);
+  EXPECT_EQ(patient->alreadyChosenDiagnosis, std::vector<std::string>{"D_Pneu"});
+
+  // Its added or removed record of another id leaves it; its removal of
+  // the main one clears it.
+  patient->SetDiagnosis("D_Pneu", State::ADDED, colleague);
+  EXPECT_EQ(History().MainDiagnosis, Str("D_Other"));
+  patient->SetDiagnosis("D_Other", State::REMOVED, colleague);
+  EXPECT_FALSE(History().MainDiagnosis.has_value() && !History().MainDiagnosis->empty());
+  EXPECT_EQ(Points(*patient).size(), scored);
 }
 
 TEST_F(CasePlayAskTest, AResultTheCaseLacksIsTheCataloguesDefault) {
