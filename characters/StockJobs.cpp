@@ -104,14 +104,17 @@ void IdleJob::Build() {
   m.Add("Check", std::make_shared<CheckCharacterState>(), std::string("Finish"), none);
   m.Add("Finish", JSM::FINISH);
   // The machine outlives no job: the job owns it, so a plain pointer is safe.
-  // A cancel winds the visit down from where it stands: the target's end
-  // after its begin, else the animation's stop (which also waits out an end
-  // action cut short). Called away before its first step, on the walk or on
+  // A cancel winds the visit down from where it stands (a wind-down under
+  // way goes on as it is): the target's end after its begin, else the
+  // animation's stop (which also waits out an end action cut short). Called away before its first step, on the walk or on
   // the turn, the character has started neither: it releases the target and
   // is checked (stopping an animation it never began would only find it in
   // locomotion).
   m.OnCancel = [this]() -> Str {
     const std::string& state = jsm->CurrentState();
+    // Already winding down: the step under way goes on (running a done
+    // stop again would find it completed).
+    if (state == "StopAnimation" || state == "Release" || state == "Check" || state == "Finish") return std::string();
     if (Running(SubAction)) SubAction->Cancel();
     if (state == "MT_Begin" || state == "MT_Wait") return std::string("MT_End");
     if (state.empty() || state == "Start" || state == "No_MT_Action") return std::string("Release");

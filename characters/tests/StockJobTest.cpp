@@ -274,13 +274,15 @@ TEST_F(StockJobTest, IdleJobsUseTheTargetOrAnimateAndCanBeCancelledInTheirWait) 
 // character called away on its walk or its turn releases the target and is
 // checked, without stopping an animation it never began (which would warn
 // that it is in locomotion already) and without a target's end action.
-TEST_F(StockJobTest, AnIdleJobCancelledBeforeItsAnimationStartsStopsNoAnimation) {
+TEST_F(StockJobTest, AnIdleJobCancelledAnywhereWindsDownOnceStoppingOnlyAStartedAnimation) {
   struct Case {
     const char* what;
     bool usesTarget;
     const char* cancelIn;  // the state entered last when the cancel comes
     std::vector<std::string> history;
     int ends;  // runs of the target's end action
+    int wait = 30;    // the idle wait, seconds
+    int midStep = 2;  // frames into the step when the cancel comes
   };
   const Case cases[] = {
       {"walking to an animation place", false, "Start", {"Start", "Release", "Check", "Finish"}, 0},
@@ -290,6 +292,9 @@ TEST_F(StockJobTest, AnIdleJobCancelledBeforeItsAnimationStartsStopsNoAnimation)
        {"Start", "No_MT_Action", "StartAnimation", "No_MT_Wait", "StopAnimation", "Release", "Check", "Finish"}, 0},
       {"waiting at a place with begin and end", true, "MT_Wait",
        {"Start", "MT_Begin", "MT_Wait", "MT_End", "Release", "Check", "Finish"}, 1},
+      // Already winding down: the step under way goes on, none runs twice.
+      {"stopping the animation", false, "StopAnimation",
+       {"Start", "No_MT_Action", "StartAnimation", "No_MT_Wait", "StopAnimation", "Release", "Check", "Finish"}, 0, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,11 +311,11 @@ TEST_F(StockJobTest, AnIdleJobCancelledBeforeItsAnimationStartsStopsNoAnimation)
         return std::make_shared<NopAction>();
       };
     }
-    auto job = std::make_shared<IdleJob>(spot, "WashHands", 30, 30);
+    auto job = std::make_shared<IdleJob>(spot, "WashHands", c.wait, c.wait);
     Begun(npc, job);
     for (int i = 0; i < 20 * 60 && job->jsm->CurrentState() != c.cancelIn; ++i) Frames(1);
     ASSERT_EQ(job->jsm->CurrentState(), c.cancelIn);
-    Frames(2);
+    Frames(c.midStep);
     ASSERT_EQ(job->jsm->CurrentState(), c.cancelIn) << "the step still runs when the cancel comes";
     LogCapture log;
     job->Cancel();
