@@ -77,6 +77,8 @@ public:
   static constexpr const char* kInterpreterInitialized = "The QSL interpreter is already initialized. Skip!";
   // The warning for a case engine event the patient does not handle.
   static constexpr const char* kUnhandledEvent = "Unhandle SM event: ";
+  // The trigger a patient waking in a bed lies down with again.
+  static constexpr const char* kWakeInBedTrigger = "LayDown";
   // The score text of a patient that became unhappy.
   static constexpr const char* kUnhappyScore = "Unzufriedener Patient";
   // The game seconds until the medical history can be requested.

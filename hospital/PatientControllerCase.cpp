@@ -170,7 +170,14 @@ void PatientController::OnPatientEvent(SM_PatientState event) {
       Kill();
       return;
     case SM_PatientState::Consciousness:
-      if (auto* animator = GetComponent<platform::engine::Animator>()) animator->SetBool("Unconcious", !IsConcious());
+      if (auto* animator = GetComponent<platform::engine::Animator>()) {
+        const bool woke = IsConcious() && animator->GetBool("Unconcious");
+        animator->SetBool("Unconcious", !IsConcious());
+        // Waking leaves the unconscious pose for locomotion; a patient in a
+        // bed lies down again there, so that getting up later (or a trip's
+        // wait for the lying pose) finds it lying.
+        if (woke && Bed() != nullptr) animator->SetTrigger(kWakeInBedTrigger);
+      }
       return;
     case SM_PatientState::SkinColor:
       UpdateSkinColor();

@@ -247,6 +247,25 @@ TEST_F(PatientClockTest, PatientEventsSetTheUnconsciousFlagAndWarnAboutOthers) {
     patient->OnPatientEvent(SM_PatientState::Consciousness);
     EXPECT_EQ(animator->GetBool("Unconcious"), !conscious);
   }
+  EXPECT_FALSE(animator->IsTriggerSet(PatientController::kWakeInBedTrigger)) << "no bed, nothing to lie down in";
+
+  // In a bed, only waking lies down again; staying conscious or falling
+  // unconscious there does not.
+  patient->SetBed(MakeBed("Bett 1"));
+  const struct {
+    bool before, after, liesDown;
+  } rows[] = {{true, true, false}, {true, false, false}, {false, true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.before) + " -> " + std::to_string(row.after));
+    patient->Patient_Data()->SetIsConcious(row.before);
+    patient->OnPatientEvent(SM_PatientState::Consciousness);
+    animator->ResetTrigger(PatientController::kWakeInBedTrigger);
+    patient->Patient_Data()->SetIsConcious(row.after);
+    patient->OnPatientEvent(SM_PatientState::Consciousness);
+    EXPECT_EQ(animator->IsTriggerSet(PatientController::kWakeInBedTrigger), row.liesDown);
+    animator->ResetTrigger(PatientController::kWakeInBedTrigger);
+  }
+
   LogCapture log;
   patient->OnPatientEvent(SM_PatientState::SkinColor);
   patient->OnPatientEvent(static_cast<SM_PatientState>(7));
