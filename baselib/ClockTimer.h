@@ -20,24 +20,36 @@ public:
 
   ClockTimer(platform::engine::GameObject* owner, std::int32_t id, std::int32_t seconds, Callback function);
 
+  // The members the clock touches every game second come first, so they
+  // share one cache line: the clock walks thousands of timers per second.
+
   // The id TimeManager::AddTimer gave.
   std::int32_t ID = 0;
-  // The object the timer belongs to; it is dropped once the object is gone.
-  platform::engine::Handle<platform::engine::GameObject> Owner;
   // The period in game seconds.
   std::int32_t Seconds = 0;
   // Game seconds until the next call.
   std::int32_t RemainingSeconds = 0;
   // Set from the callback's answer: true removes the timer at the end of the second.
   bool Expired = false;
+
+private:
+  Callback Function;
+
+public:
+  // The object the timer belongs to; it is dropped once the object is gone.
+  platform::engine::Handle<platform::engine::GameObject> Owner;
   // The owner's name and, when it carries a UniqueID, " [" + id + "]"; fixed
   // at creation, so log lines never read a dead owner.
   std::string Info;
 
   // Counts one second down; at 0 calls the callback with second, stores its
   // answer in Expired and, on CONTINUE, starts the period again.
-  void UpdateSeconds(std::int32_t second);
-
-private:
-  Callback Function;
+  void UpdateSeconds(std::int32_t second) {
+    if (--RemainingSeconds > 0) return;
+    // Until the callback answers, a failure counts as CONTINUE: the period
+    // starts again instead of firing every second from now on.
+    RemainingSeconds = Seconds;
+    Expired = Function ? Function(second) : true;
+    if (Expired) RemainingSeconds = 0;
+  }
 };

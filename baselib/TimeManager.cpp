@@ -78,46 +78,72 @@ void TimeManager::ForceResetClock() {
   lastTimeStamp = 0;
 }
 
+namespace {
+
+// The flag a timer without a live owner reads: no owner, or one already gone
+// when the timer became active.
+constexpr bool kNoOwner = false;
+
+}  // namespace
+
+template <class Drop>
+void TimeManager::DropTimers(Drop drop) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_timer.size(); ++i) {
+    if (drop(i)) continue;
+    if (kept != i) {
+      m_timer[kept] = std::move(m_timer[i]);
+      m_ownerAlive[kept] = m_ownerAlive[i];
+    }
+    ++kept;
+  }
+  m_timer.erase(m_timer.begin() + static_cast<std::ptrdiff_t>(kept), m_timer.end());
+  m_ownerAlive.resize(kept);
+}
+
 void TimeManager::ApplyQueues() {
   if (!m_removeTimer.empty()) {
     for (std::int32_t id : m_removeTimer) {
-      auto hasId = [id](const ClockTimer& t) { return t.ID == id; };
-      m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), hasId), m_timer.end());
+      DropTimers([this, id](std::size_t i) { return m_timer[i].ID == id; });
       // A timer removed before it became active never becomes active.
+      auto hasId = [id](const ClockTimer& t) { return t.ID == id; };
       m_newTimer.erase(std::remove_if(m_newTimer.begin(), m_newTimer.end(), hasId), m_newTimer.end());
     }
     m_removeTimer.clear();
   }
   if (!m_newTimer.empty()) {
-    for (ClockTimer& t : m_newTimer) m_timer.push_back(std::move(t));
+    for (ClockTimer& t : m_newTimer) {
+      const engine::GameObject* owner = t.Owner.Get();
+      m_ownerAlive.push_back(owner != nullptr ? &owner->LifeToken()->alive : &kNoOwner);
+      m_timer.push_back(std::move(t));
+    }
     m_newTimer.clear();
   }
 }
 
-void TimeManager::RunSecond(std::int32_t second) {
-  // 1. Sweep the timers whose owner is gone, without calling into them.
+void TimeManager::SweepOwners() {
   bool swept = false;
-  for (const ClockTimer& t : m_timer) {
-    if (!t.Owner) {
+  for (std::size_t i = 0, count = m_timer.size(); i < count; ++i) {
+    if (!*m_ownerAlive[i]) {
+      const ClockTimer& t = m_timer[i];
       platform::Log::Warning(Concat("Removing timer with a destroyed owner!: ", FormatInt(t.ID), " ", t.Info));
       swept = true;
     }
   }
-  if (swept) {
-    m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), [](const ClockTimer& t) { return !t.Owner; }),
-                  m_timer.end());
-  }
-  // 2. Tick in list order. A timer that already answered QUIT is never called
-  // again; a failing callback is logged and the others still run.
+  if (swept) DropTimers([this](std::size_t i) { return !*m_ownerAlive[i]; });
+}
+
+void TimeManager::RunSecond(std::int32_t second) {
+  // Tick in list order. A timer that already answered QUIT is never called
+  // again; a failing callback is logged and the others still run. Callbacks
+  // only queue additions and removals, so the list stays where it is, and
+  // they cannot destroy an owner before the frame ends (see SweepOwners).
   bool expired = false;
-  for (ClockTimer& t : m_timer) {
+  ClockTimer* const timers = m_timer.data();
+  const std::size_t count = m_timer.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    ClockTimer& t = timers[i];
     if (t.Expired) {
-      expired = true;
-      continue;
-    }
-    if (!t.Owner) {
-      platform::Log::Error("Owner is null!");
-      t.Expired = true;
       expired = true;
       continue;
     }
@@ -128,11 +154,8 @@ void TimeManager::RunSecond(std::int32_t second) {
     }
     expired |= t.Expired;
   }
-  // 3. Drop the timers that answered QUIT.
-  if (expired) {
-    m_timer.erase(std::remove_if(m_timer.begin(), m_timer.end(), [](const ClockTimer& t) { return t.Expired; }),
-                  m_timer.end());
-  }
+  // Drop the timers that answered QUIT.
+  if (expired) DropTimers([this](std::size_t i) { return m_timer[i].Expired; });
 }
 
 void TimeManager::Update() {
@@ -143,6 +166,8 @@ void TimeManager::Update() {
   if (now <= lastTimeStamp) return;
   const std::int32_t from = lastTimeStamp;
   lastTimeStamp = now;
+  // Owners only die between frames: one sweep serves every second below.
+  SweepOwners();
   for (std::int64_t s = static_cast<std::int64_t>(from) + 1; s <= now; ++s) RunSecond(static_cast<std::int32_t>(s));
 }
 

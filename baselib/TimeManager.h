@@ -24,6 +24,11 @@
 // Timers are added and removed through queues that the per-frame step
 // applies first (removals, then additions), so callbacks may add and remove
 // timers freely: the active list never changes while it is walked.
+//
+// Timers whose owner is gone are dropped once per frame, before its first
+// game second: objects are destroyed only at the end of a frame (or by
+// scene changes before its updates), never while the clock's step runs, so
+// every owner that survives the sweep lives through all the frame's seconds.
 class TimeManager : public Manager {
 public:
   // What a timer callback answers to stop, and to go on.
@@ -106,10 +111,21 @@ private:
   // Game seconds of this frame.
   float DeltaTime() const;
   void ApplyQueues();
+  // Drops the active timers whose owner is gone, with a warning for each.
+  void SweepOwners();
+  // Calls the timers due in this game second and drops those that answered QUIT.
   void RunSecond(std::int32_t second);
+  // Drops the active timers for which drop(index) answers true, keeping the
+  // order of the others.
+  template <class Drop>
+  void DropTimers(Drop drop);
 
   std::int32_t ID_counter = 0;
   std::vector<ClockTimer> m_timer;
+  // The liveness flag of each active timer's owner, in m_timer's order. The
+  // sweep reads these packed pointers instead of walking every timer's
+  // handle; each timer's handle keeps its flag alive.
+  std::vector<const bool*> m_ownerAlive;
   std::vector<ClockTimer> m_newTimer;
   std::vector<std::int32_t> m_removeTimer;
   std::int32_t lastTimeStamp = 0;

@@ -3,12 +3,13 @@
 // entries, nested ones included. Two archives: the shipped case and a
 // generated one with many pictures and machines. BM_DecodeVsInflate runs
 // both in the same iterations and reports "ratio" = decode time / inflate
-// time.
+// time; the goal line takes the median of that ratio for the large archive.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "content/archive/CaseLoader.h"
 #include "platform/core/ZipArchive.h"
 
@@ -184,3 +186,36 @@ BENCHMARK(BM_DecodeVsInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+namespace {
+
+// Prints every run and remembers the median "ratio" of the large archive's
+// paired run.
+class RatioReporter : public bench::RateReporter {
+public:
+  double largeRatio = 0;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    bench::RateReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      if (r.run_name.function_name != "BM_DecodeVsInflate" || r.run_name.args != "1") continue;
+      const auto it = r.counters.find("ratio");
+      if (it == r.counters.end()) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median || (r.run_type == Run::RT_Iteration && largeRatio == 0)) largeRatio = it->second.value;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> defaults = {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"};
+  if (!bench::Initialize(argc, argv, defaults)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (reporter.largeRatio > 0) {
+    std::printf("\nLarge archive: decode / bare inflate %.2f (median of the paired runs)\n", reporter.largeRatio);
+    bench::PrintGoal("large case archive decode", reporter.largeRatio, 1.4);
+  }
+  return 0;
+}

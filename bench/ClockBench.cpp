@@ -2,9 +2,10 @@
 // owned by its own scene object and calling back every game second, measured
 // against the bare callbacks: the same std::function calls in a plain loop.
 // The difference is the clock's own bookkeeping per timer and game second
-// (owner sweep, countdown, expiry pass); the goal is under 50 ns and flat as
-// the count grows. Each clock iteration is one engine frame that carries the
-// clock over 10 whole game seconds.
+// (owner sweep, countdown, expiry pass); the goal is at most 1.5 times the
+// bare calls at both counts, printed as one goal line per count. Each clock
+// iteration is one engine frame that carries the clock over 10 whole game
+// seconds.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,14 @@ int main(int argc, char** argv) {
     const double clockNs = 1e9 / c->second;
     const double bareNs = 1e9 / b->second;
     std::printf("%-8d %12.2f %12.2f %12.2f %10.2f\n", n, clockNs, bareNs, clockNs - bareNs, clockNs / bareNs);
+  }
+  for (int n : counts) {
+    const std::string suffix = "/" + std::to_string(n);
+    const double clockRate = reporter.Rate("Clock" + suffix);
+    const double bareRate = reporter.Rate("Bare" + suffix);
+    if (clockRate <= 0 || bareRate <= 0) continue;
+    const std::string row = "game clock, " + std::string(n == 1000 ? "1,000" : "10,000") + " timers";
+    bench::PrintGoal(row.c_str(), bareRate / clockRate, 1.5);
   }
   return 0;
 }

@@ -186,6 +186,80 @@ TEST_F(TimeManagerTest, DestroyedOwnersAreSweptWithoutACall) {
   EXPECT_EQ(clock->ActiveTimerCount(), 1u);
 }
 
+// Each active timer keeps its owner's liveness beside it; drops in the
+// middle of the list (QUIT, RemoveTimer, a swept owner) must leave every
+// later timer paired with its own owner.
+TEST_F(TimeManagerTest, OwnersStayPairedWithTheirTimersAcrossDrops) {
+  struct Step {
+    const char* what;
+    std::function<void()> before;  // runs between the frames
+    std::vector<std::string> calls;
+    std::vector<std::string> warnings;
+  };
+  GameObject* owners[5];
+  int ids[5];
+  const char* names[] = {"a", "b", "c", "d", "e"};
+  for (int i = 0; i < 5; ++i) {
+    owners[i] = GameObject::Create(std::string("Owner ") + names[i]);
+    ids[i] = Note(names[i], 0, 0, [i](int s) { return i == 1 && s == 1; }, owners[i]);  // b quits at once
+  }
+  Engine::Step(0.0);
+  const Step steps[] = {
+      {"b quits", [] {}, {"a@1", "b@1", "c@1", "d@1", "e@1"}, {}},
+      {"d's owner goes", [&] { Object::Destroy(owners[3]); }, {"a@2", "c@2", "e@2"},
+       {"Removing timer with a destroyed owner!: 3 Owner d"}},
+      {"a is removed, e's owner goes", [&] {
+         clock->RemoveTimer(ids[0]);
+         Object::Destroy(owners[4]);
+       },
+       {"c@3"}, {"Removing timer with a destroyed owner!: 4 Owner e"}},
+      {"only c is left", [] {}, {"c@4"}, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    Engine::Step(0.0);  // deferred destroys and queues take effect
+    calls.clear();
+    LogCapture log;
+    Advance(1.0f);
+    EXPECT_EQ(calls, step.calls);
+    EXPECT_EQ(log.Texts(LogLevel::Warning), step.warnings);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  }
+  EXPECT_EQ(clock->ActiveTimerCount(), 1u);
+}
+
+// Owners die only at the end of a frame: a callback that destroys another
+// timer's owner leaves that timer running through the frame's remaining
+// seconds, and the next frame sweeps it before its first second. A timer
+// without an owner is swept at its first second.
+TEST_F(TimeManagerTest, OwnersDestroyedByACallbackAreSweptAtTheNextFrame) {
+  GameObject* victim = GameObject::Create("Opfer");
+  Note("killer", 0, 0, [&](int s) {
+    if (s == 1) Object::Destroy(victim);
+    return TimeManager::CONTINUE;
+  });
+  Note("victim", 0, 0, [](int) { return TimeManager::CONTINUE; }, victim);
+  const int orphan = clock->AddTimer(nullptr, 0, 0, [this](int s) {
+    calls.push_back("orphan@" + std::to_string(s));
+    return TimeManager::CONTINUE;
+  });
+  Note("last", 0, 0);
+  Engine::Step(0.0);
+  EXPECT_EQ(clock->ActiveTimerCount(), 4u);
+  LogCapture log;
+  Advance(2.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"killer@1", "victim@1", "last@1", "killer@2", "victim@2", "last@2"}));
+  EXPECT_EQ(log.Texts(LogLevel::Warning),
+            std::vector<std::string>{"Removing timer with a destroyed owner!: " + std::to_string(orphan) + " "});
+  calls.clear();
+  Advance(1.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"killer@3", "last@3"}));
+  EXPECT_EQ(log.Texts(LogLevel::Warning).back(), "Removing timer with a destroyed owner!: 1 Opfer");
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  EXPECT_EQ(clock->ActiveTimerCount(), 2u);
+}
+
 TEST_F(TimeManagerTest, AFailingCallbackStopsNeitherOthersNorAFinishedTimer) {
   Note("quits", 0, 0, [](int) { return TimeManager::QUIT; });
   Note("throws", 0, 2, [](int) -> bool { throw platform::InvalidOperationException("Kein Bett frei"); });

@@ -1,6 +1,7 @@
 #include "platform/core/ZipArchive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -53,6 +54,9 @@ ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, std::string name)
     e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     e.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
     e.index = static_cast<std::uint64_t>(i);
+    e.hasCrc = (st.valid & ZIP_STAT_CRC) != 0;
+    e.crc = e.hasCrc ? st.crc : 0;
+    e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method != ZIP_EM_NONE;
     m_exact.try_emplace(e.cleanName, m_entries.size());
     m_folded.try_emplace(FoldCase(e.cleanName), m_entries.size());
     m_entries.push_back(std::move(e));
@@ -141,6 +145,110 @@ ByteArray ZipArchive::Read(const Entry& entry) const {
 
 ByteArray ZipArchive::Read(const Entry& entry, InflateBudget& budget) const {
   if (entry.size > budget.Remaining()) OverBudget(entry, budget);
+  // Stored entries whose two sizes disagree are damaged; libzip's stream
+  // tells how, as it always did.
+  const bool plain = entry.method == ZIP_CM_DEFLATE || (entry.method == ZIP_CM_STORE && entry.size == entry.compressedSize);
+  if (plain && entry.hasCrc && !entry.encrypted) return ReadWhole(entry, budget);
+  return ReadStreamed(entry, budget);
+}
+
+namespace {
+
+// libzip's text for an error code, as its own stream would report it.
+std::string LibzipText(int code, int system = 0) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_error_set(&error, code, system);
+  return ErrorText(&error);
+}
+
+struct InflateEnd {
+  void operator()(z_stream* z) const { inflateEnd(z); }
+};
+
+}  // namespace
+
+ByteArray ZipArchive::ReadWhole(const Entry& entry, InflateBudget& budget) const {
+  // libzip opens the entry (its local header checked) and hands over the
+  // stored bytes; this side inflates them in one pass straight into the
+  // result and checks the CRC, as libzip's stream does. One pass spares the
+  // stream's small steps, each of which copies inflate's window.
+  ByteArray stored;
+  {
+    const EntryFile file = OpenEntry(m_handle->zip, entry, true, m_name);
+    // The stored size is outside input too, but the stored bytes lie within
+    // the archive.
+    stored.resize(static_cast<std::size_t>(std::min<std::uint64_t>(entry.compressedSize, m_handle->bytes.size())));
+    std::size_t have = 0;
+    while (const std::size_t n = ReadSome(file.get(), stored.data() + have, stored.size() - have, entry, m_name)) {
+      have += n;
+      if (have == stored.size()) break;
+    }
+    stored.resize(have);
+  }
+  const auto fail = [&](const std::string& cause) -> void {
+    throw IOException(Concat("Could not read the entry ", entry.name, " of the zip", m_name, ": ", cause));
+  };
+  ByteArray out;
+  if (entry.method == ZIP_CM_STORE) {
+    if (!budget.Take(stored.size())) OverBudget(entry, budget);
+    out = std::move(stored);
+  } else {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) fail(LibzipText(ZIP_ER_ZLIB, Z_MEM_ERROR));
+    const std::unique_ptr<z_stream, InflateEnd> end(&z);
+    z.next_in = stored.data();
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(stored.size(), UINT32_MAX));
+    // Room for the stated size, but for no more than the stored bytes can
+    // expand to (deflate stays below 1:1032); past the stated size the
+    // buffer grows, never beyond what the budget leaves.
+    const std::uint64_t possible = entry.compressedSize * 1032u + kBlock;
+    out.resize(static_cast<std::size_t>(std::min(entry.size, possible)));
+    std::size_t have = 0;
+    int rc = Z_OK;
+    // Inflates into [at, at + room), takes what came out from the budget.
+    const auto step = [&](std::uint8_t* at, std::size_t room) -> std::size_t {
+      z.next_out = at;
+      z.avail_out = static_cast<uInt>(std::min<std::size_t>(room, UINT32_MAX));
+      const uInt before = z.avail_out;
+      rc = inflate(&z, Z_FINISH);
+      const std::size_t n = before - z.avail_out;
+      if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) fail(LibzipText(ZIP_ER_ZLIB, rc));
+      if (!budget.Take(n)) OverBudget(entry, budget);
+      return n;
+    };
+    for (;;) {
+      if (have == out.size()) {
+        // Full: a probe in a small block tells the end from more data, so an
+        // entry of exactly its stated size is never copied.
+        std::uint8_t probe[kBlock];
+        const std::size_t n = step(probe, sizeof probe);
+        if (n > 0) {
+          const std::uint64_t room = std::max<std::uint64_t>(out.size(), kBlock);
+          out.resize(have + static_cast<std::size_t>(std::min<std::uint64_t>(room, n + budget.Remaining() + 1)));
+          std::copy(probe, probe + n, out.begin() + static_cast<std::ptrdiff_t>(have));
+          have += n;
+        }
+      } else {
+        have += step(out.data() + have, out.size() - have);
+      }
+      if (rc == Z_STREAM_END) break;
+      // The stored bytes end before the deflate data does: what came so far
+      // is the content, and the CRC below tells whether it is whole.
+      if (z.avail_in == 0 && z.avail_out > 0) break;
+      // A stream step that neither read nor wrote would never end.
+      if (rc == Z_BUF_ERROR && z.avail_out > 0) break;
+    }
+    out.resize(have);
+  }
+  // An entry without stored bytes reads as empty and unchecked, as libzip
+  // reads it.
+  if (entry.compressedSize == 0) return out;
+  if (static_cast<std::uint32_t>(crc32_z(0, out.data(), out.size())) != entry.crc) fail(LibzipText(ZIP_ER_CRC));
+  return out;
+}
+
+ByteArray ZipArchive::ReadStreamed(const Entry& entry, InflateBudget& budget) const {
   const EntryFile file = OpenEntry(m_handle->zip, entry, false, m_name);
   // The sizes in the directory are outside input and may promise less or
   // more than the data holds. Room is made once for the stated size, but

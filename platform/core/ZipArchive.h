@@ -45,6 +45,12 @@ public:
     std::uint16_t method = 0;
     // The position in the central directory.
     std::uint64_t index = 0;
+    // The CRC-32 of the content as the central directory states it, and
+    // whether the directory states one.
+    std::uint32_t crc = 0;
+    bool hasCrc = false;
+    // Whether the entry is encrypted.
+    bool encrypted = false;
   };
 
   // Reads the whole file and opens it; the archive's name is the path.
@@ -94,6 +100,11 @@ private:
   struct Handle;
   ZipArchive(std::unique_ptr<Handle> handle, std::string name);
   [[noreturn]] void OverBudget(const Entry& entry, const InflateBudget& budget) const;
+  // Read for a stored or deflated entry with a CRC: the stored bytes are
+  // taken at once and inflated in one pass.
+  ByteArray ReadWhole(const Entry& entry, InflateBudget& budget) const;
+  // Read through libzip's stream, for every other entry.
+  ByteArray ReadStreamed(const Entry& entry, InflateBudget& budget) const;
 
   std::unique_ptr<Handle> m_handle;
   std::string m_name;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -230,4 +235,147 @@ TEST(ZipArchiveTest, OneBudgetCountsEveryReadThatTakesFromIt) {
   EXPECT_EQ(zip.Read(zip.Entries()[1]).size(), 3000u);
   EXPECT_EQ(platform::BudgetText(platform::InflateBudget::kDefaultBytes), "512 MiB");
   EXPECT_EQ(platform::BudgetText(5000), "5000 bytes");
+}
+
+namespace {
+
+// A byte pattern that deflates to several blocks: runs and noise.
+ByteArray Mixed(std::size_t size, unsigned seed) {
+  ByteArray out(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out[i] = static_cast<std::uint8_t>((i / 97) % 7 == 0 ? 'a' : ((seed >> 16) & 31) + (i % 13));
+  }
+  return out;
+}
+
+// The offset of the named entry's local header ("PK\3\4") or central
+// directory record ("PK\1\2") in a written archive.
+std::size_t HeaderOf(const ByteArray& zip, const std::string& name, bool central) {
+  const std::uint8_t kind = central ? 1 : 3;
+  const std::size_t nameAt = central ? 46 : 30;
+  for (std::size_t i = 0; i + nameAt + name.size() <= zip.size(); ++i) {
+    if (zip[i] != 'P' || zip[i + 1] != 'K' || zip[i + 2] != kind || zip[i + 3] != kind + 1) continue;
+    if (std::equal(name.begin(), name.end(), zip.begin() + static_cast<std::ptrdiff_t>(i + nameAt))) return i;
+  }
+  throw std::runtime_error("no header for " + name);
+}
+
+std::uint32_t Get32(const ByteArray& b, std::size_t at) {
+  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+         std::uint32_t{b[at + 3]} << 24;
+}
+void Set32(ByteArray& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The fields of an entry's headers that a damage changes.
+enum class Field { Crc = 0, StoredSize = 1, Size = 2 };
+
+// Changes a 32-bit field of the named entries in both headers.
+void Patch(ByteArray& zip, std::initializer_list<const char*> names, Field field,
+           std::uint32_t (*change)(std::uint32_t)) {
+  for (const char* name : names) {
+    const std::size_t local = HeaderOf(zip, name, false) + 14 + 4 * static_cast<int>(field);
+    const std::size_t central = HeaderOf(zip, name, true) + 16 + 4 * static_cast<int>(field);
+    Set32(zip, local, change(Get32(zip, local)));
+    Set32(zip, central, change(Get32(zip, central)));
+  }
+}
+
+// What one read of an entry gave: its bytes, or the error's class and text.
+struct ReadOutcome {
+  ByteArray bytes;
+  std::string error;
+};
+
+ReadOutcome Whole(const ZipArchive& zip, const ZipArchive::Entry& e, platform::InflateBudget& budget) {
+  ReadOutcome o;
+  try {
+    o.bytes = zip.Read(e, budget);
+  } catch (const platform::InflateBudgetException& x) {
+    o.error = "budget: " + x.MessageText();
+  } catch (const platform::IOException& x) {
+    o.error = "io: " + x.MessageText();
+  }
+  return o;
+}
+
+// The same through libzip's own stream, block by block.
+ReadOutcome Streamed(const ZipArchive& zip, const ZipArchive::Entry& e, platform::InflateBudget& budget) {
+  ReadOutcome o;
+  try {
+    zip.ReadTo(e, budget, [&](const std::uint8_t* data, std::size_t size) {
+      o.bytes.insert(o.bytes.end(), data, data + size);
+    });
+  } catch (const platform::InflateBudgetException& x) {
+    o.error = "budget: " + x.MessageText();
+  } catch (const platform::IOException& x) {
+    o.error = "io: " + x.MessageText();
+  }
+  if (!o.error.empty()) o.bytes.clear();
+  return o;
+}
+
+}  // namespace
+
+// Read inflates a stored or deflated entry in one pass of its own; libzip's
+// stream (ReadTo) is the reference: the same bytes for sound entries, the
+// same error for damaged ones, whatever the headers claim.
+TEST(ZipArchiveTest, AWholeReadGivesWhatTheStreamGives) {
+  ZipWriter w;
+  w.Add("text", B("Der Patient klagt über Atemnot."));
+  w.Add("mixed", Mixed(300000, 7));
+  w.Add("zeros", ByteArray(std::size_t{1} << 20, 0));
+  w.Add("stored", Mixed(40000, 9), true);
+  w.Add("empty", B(""));
+  const ByteArray sound = w.Finish();
+  const std::size_t mixedAt = HeaderOf(sound, "mixed", false) + 30 + 5;  // its first stored byte
+  constexpr std::uint64_t kAll = platform::InflateBudget::kDefaultBytes;
+  const struct {
+    const char* what;
+    std::function<void(ByteArray&)> damage;
+    std::uint64_t budget;
+    int failures;  // entries whose read fails (a stored entry's sizes must agree)
+  } rows[] = {
+      {"sound", [](ByteArray&) {}, kAll, 0},
+      {"sound, budget ends inside an entry", [](ByteArray&) {}, 200000, 2},
+      {"deflate data flipped", [&](ByteArray& z) { z[mixedAt + 9000] ^= 0x55; }, kAll, 1},
+      {"deflate data flipped early", [&](ByteArray& z) { z[mixedAt + 3] ^= 0xFF; }, kAll, 1},
+      {"stored data flipped", [](ByteArray& z) { z[HeaderOf(z, "stored", false) + 30 + 6 + 100] ^= 1; }, kAll, 1},
+      {"CRCs wrong",
+       [](ByteArray& z) { Patch(z, {"text", "mixed", "stored", "empty"}, Field::Crc, [](std::uint32_t v) { return v ^ 1u; }); },
+       kAll, 3},
+      {"sizes stated too small",
+       [](ByteArray& z) { Patch(z, {"text", "mixed", "zeros", "stored"}, Field::Size, [](std::uint32_t v) { return v / 3; }); },
+       kAll, 1},
+      {"sizes stated too large",
+       [](ByteArray& z) {
+         Patch(z, {"text", "mixed", "zeros", "stored", "empty"}, Field::Size, [](std::uint32_t v) { return v * 2 + 5; });
+       },
+       kAll, 1},
+      {"stored sizes cut",
+       [](ByteArray& z) { Patch(z, {"mixed", "zeros", "stored"}, Field::StoredSize, [](std::uint32_t v) { return v / 2; }); },
+       kAll, 3},
+  };
+  for (const auto& r : rows) {
+    ByteArray bytes = sound;
+    r.damage(bytes);
+    const ZipArchive zip = ZipArchive::OpenBytes(bytes, "fall.kxc");
+    int failures = 0;
+    for (const auto& e : zip.Entries()) {
+      SCOPED_TRACE(std::string(r.what) + ": " + e.name);
+      platform::InflateBudget a(r.budget), b(r.budget);
+      const ReadOutcome whole = Whole(zip, e, a);
+      const ReadOutcome streamed = Streamed(zip, e, b);
+      EXPECT_EQ(whole.error, streamed.error);
+      EXPECT_TRUE(whole.bytes == streamed.bytes);
+      if (whole.error.empty()) {
+        EXPECT_EQ(a.Used(), whole.bytes.size());
+      }
+      EXPECT_LE(a.Used(), r.budget);
+      failures += !whole.error.empty();
+    }
+    EXPECT_EQ(failures, r.failures) << r.what;
+  }
 }
