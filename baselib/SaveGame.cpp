@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <typeindex>
@@ -80,6 +81,12 @@ void RegisterSaveGameTypes(platform::TypeModule& m) {
 bool XmlCanHold(std::string_view s) {
   std::size_t pos = 0;
   while (pos < s.size()) {
+    // Most saved text is ASCII, which needs no decoding.
+    if (const auto byte = static_cast<unsigned char>(s[pos]); byte < 0x80) {
+      if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+      ++pos;
+      continue;
+    }
     const std::size_t at = pos;
     const char32_t c = platform::DecodeUtf8(s, pos);
     if (pos == at) return false;
@@ -102,16 +109,34 @@ void RequireXmlText(const Str& s, std::string_view where) {
   if (s) RequireXmlText(std::string_view(*s), where);
 }
 
-void CheckNode(const Ptr<XmlData>& node, const std::string& where, int depth = 0) {
+// The place of a node in the saved state: the record's id, then the keys
+// down to the node. Its text ("<id>/<key>/<key>") is made only for an error.
+struct NodePlace {
+  const std::string& where;
+  std::vector<std::string_view> keys;
+  std::string Text() const {
+    std::string text = where;
+    for (const std::string_view key : keys) text = Concat(text, "/", key);
+    return text;
+  }
+};
+
+void CheckNode(const Ptr<XmlData>& node, NodePlace& place, int depth) {
   if (!node) return;
   if (depth > platform::XmlObjectSerializer::kMaxDepth)
-    throw platform::InvalidOperationException(Concat("The saved state of ", where, " is nested too deeply"));
-  RequireXmlText(node->Data, where);
+    throw platform::InvalidOperationException(Concat("The saved state of ", place.Text(), " is nested too deeply"));
+  if (node->Data && !XmlCanHold(*node->Data)) RequireXmlText(node->Data, place.Text());
   for (const auto& [key, child] : node->Sub) {
-    const std::string inner = Concat(where, "/", key);
-    RequireXmlText(key, inner);
-    CheckNode(child, inner, depth + 1);
+    place.keys.push_back(key);
+    if (!XmlCanHold(key)) RequireXmlText(key, place.Text());
+    CheckNode(child, place, depth + 1);
+    place.keys.pop_back();
   }
+}
+
+void CheckNode(const Ptr<XmlData>& node, const std::string& where) {
+  NodePlace place{where, {}};
+  CheckNode(node, place, 0);
 }
 
 void CheckRecord(const Ptr<SaveGameData>& record, const std::string& where) {
@@ -149,6 +174,61 @@ std::string Printable(std::string_view name) {
     out.push_back(kHex[byte & 0xF]);
   }
   return out;
+}
+
+// The save file in pieces, written as platform::ReplaceFile writes a whole
+// text: into path + ".tmp" (a temporary left there before is overwritten),
+// renamed into place only when all of it was written; a failed or
+// abandoned write removes the temporary and keeps the stored file.
+class SaveFileOut {
+public:
+  explicit SaveFileOut(const std::string& path)
+      : m_path(path), m_temporary(path + ".tmp"), m_out(m_temporary, std::ios::binary | std::ios::trunc),
+        m_opened(static_cast<bool>(m_out)) {}
+  SaveFileOut(const SaveFileOut&) = delete;
+  SaveFileOut& operator=(const SaveFileOut&) = delete;
+  ~SaveFileOut() {
+    if (m_committed) return;
+    m_out.close();
+    RemoveTemporary();
+  }
+  void Write(std::string_view piece) {
+    if (m_out) m_out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+  // True when the whole text stands in place.
+  bool Commit() {
+    m_out.close();
+    if (!m_opened || !m_out) return false;
+    std::error_code ec;
+    fs::rename(m_temporary, m_path, ec);
+    if (ec) return false;
+    m_committed = true;
+    return true;
+  }
+
+private:
+  void RemoveTemporary() {
+    // A temporary that could not be opened is not ours to remove.
+    if (!m_opened) return;
+    std::error_code ec;
+    fs::remove(m_temporary, ec);
+  }
+  std::string m_path, m_temporary;
+  std::ofstream m_out;
+  bool m_opened;
+  bool m_committed = false;
+};
+
+// The save file's text as WriteDataToString writes it, handed to sink in pieces.
+void WriteSaveGameTo(const UniqueIDManager::GSMData& data, const platform::XmlObjectSerializer::Sink& sink) {
+  baselib::EnsureSaveGameTypesRegistered();
+  platform::XmlWriteOptions options;
+  options.indent = true;
+  // Records are written as what a member holds (a Ptr); this one is borrowed.
+  using Root = UniqueIDManager::GSMData;
+  const Ptr<Root> borrowed(Ptr<Root>(), const_cast<Root*>(&data));
+  const auto& registry = platform::TypeRegistry::Global();
+  platform::XmlObjectSerializer::WriteTo(registry, registry.TypeOf<Ptr<Root>>(), &borrowed, options, sink);
 }
 
 void SetClockSpeed(float speed) {
@@ -325,6 +405,7 @@ std::string UniqueIDManager::SaveGame(const std::string& name) {
 engine::Routine UniqueIDManager::SaveRoutine(std::string path) {
   SavingGuard guard{engine::Handle<UniqueIDManager>(this)};
   objects_to_save.clear();
+  m_referenceIndex.Forget();
   stackOverflowProtection.clear();
   m_cycleReferences.clear();
   while (!m_blockSaveList.empty()) {
@@ -387,22 +468,48 @@ engine::Routine UniqueIDManager::SaveRoutine(std::string path) {
 void UniqueIDManager::SaveToLocation(const GSMData& data, const std::string& path) {
   SavingGuard guard{engine::Handle<UniqueIDManager>(this)};
   baselib::CheckSaveGameText(data);
-  std::string text = WriteDataToString(data, true);
-  if (path.ends_with(".kxg")) text = CompressString(text);
-  const std::string size = Concat("SaveGame size in bytes: ", FormatInt(static_cast<std::int64_t>(text.size())));
+  const bool desktop = engine::Platform::IsDesktopPlayer();
+  const std::string folder = fs::path(path).parent_path().string();
+  auto makeFolder = [&folder] {
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(folder, ec);
+  };
+  // The new file goes beside the old ones under a temporary name and is
+  // renamed into place, so a failed write leaves every stored save intact.
+  // The plain form goes to the file as it is written (a large save is never
+  // held whole); the compressed form needs the whole text first.
+  std::string text;
+  std::size_t bytes = 0;
+  std::optional<SaveFileOut> file;
+  if (desktop && !path.ends_with(".kxg")) {
+    WriteSaveGameTo(data, [&](std::string_view piece) {
+      if (!file) {
+        makeFolder();
+        file.emplace(path);
+      }
+      bytes += piece.size();
+      file->Write(piece);
+    });
+  } else {
+    text = WriteDataToString(data, true);
+    if (path.ends_with(".kxg")) text = CompressString(text);
+    bytes = text.size();
+  }
+  const std::string size = Concat("SaveGame size in bytes: ", FormatInt(static_cast<std::int64_t>(bytes)));
   platform::Log::Info(size);
   Log(LogType::SaveGame, size);
-  if (!engine::Platform::IsDesktopPlayer()) {
+  if (!desktop) {
     platform::Log::Error("Saving on this Platform is not yet supported!");
     return;
   }
-  const std::string folder = fs::path(path).parent_path().string();
-  std::error_code ec;
-  if (!folder.empty()) fs::create_directories(folder, ec);
-  // The new file goes beside the old ones under a temporary name and is
-  // renamed into place, so a failed write leaves every stored save intact.
-  if (platform::ReplaceFile(path, text, platform::MissingFolders::Fail))
-    throw platform::IOException(Concat("Could not write the save game [", path, "]"));
+  bool written = false;
+  if (file) {
+    written = file->Commit();
+  } else {
+    makeFolder();
+    written = !platform::ReplaceFile(path, text, platform::MissingFolders::Fail);
+  }
+  if (!written) throw platform::IOException(Concat("Could not write the save game [", path, "]"));
   // Only now are the older saves of this name given up.
   const std::string saveName = baselib::SaveNameOf(path);
   const std::string stem = Concat(folder, "/", saveName);
@@ -439,6 +546,7 @@ engine::Routine UniqueIDManager::LoadSaveGame() {
   }
   const Ptr<GSMData> data = LoadFromLocation(*pathToLoad);
   objects_to_save.clear();
+  m_referenceIndex.Forget();
   for (const auto& o : data->ObjectsToSave)
     if (o) objects_to_save.push_back(*o);
   Load_stackOverflowProtection.clear();

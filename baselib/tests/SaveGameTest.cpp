@@ -4,6 +4,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,11 @@
 #include "platform/core/Base64.h"
 #include "platform/core/Gzip.h"
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/TypeModule.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Sha1.h"
 #include "platform/core/WallClock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -468,6 +475,359 @@ TEST_F(SaveGameTest, WithoutAPendingLoadTheRoutineSkips) {
   LogCapture log;
   RunLoad();
   EXPECT_TRUE(log.Contains(LogLevel::Information, "pathToLoad is null, skipping"));
+}
+
+// ---- The file itself: a rich ward is written exactly as the stored file.
+
+enum class Shift { Early = 0, Late = 1, Night = 2 };
+
+// A note of the ward round; notes may point at each other in a ring.
+class RoundNote : public platform::Reflectable, public ISavable {
+public:
+  Str Text;
+  Ptr<RoundNote> Next;
+  std::string remark;
+  void Load(const Ptr<XmlData>& data) override { remark = data ? data->GetStr("remark").value_or("") : ""; }
+  Ptr<XmlData> Save() override {
+    auto node = std::make_shared<XmlData>();
+    node->Add("remark", Str(remark));
+    return node;
+  }
+};
+
+// A plain record, stored as its own XML text.
+class Reading : public platform::Reflectable {
+public:
+  std::int32_t Pulse = 0;
+  float Temperature = 0.0f;
+};
+
+// The ward round: it holds every bed's chart, a ring of notes, a reading it
+// shares with the other round and values of every kind.
+class Round : public UniqueID {
+public:
+  using UniqueID::UniqueID;
+  std::vector<Ptr<Chart>> Charts;
+  Ptr<RoundNote> First;
+  Ptr<Reading> Last;
+  Serialization::SerializableDictionary<std::string, std::int32_t> Doses;
+  std::vector<Str> Names;
+  Shift When = Shift::Early;
+  bool Done = false;
+  float Hours = 0.0f;
+  std::string Remark;
+};
+
+constexpr int kRichBeds = 9;
+
+void RegisterRich() {
+  Register();
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::TypeRegistry::Global().AddModule("wardscene_rich", [](platform::TypeModule& m) {
+      m.Enum<Shift>("Shift", {{Shift::Early, "Early"}, {Shift::Late, "Late"}, {Shift::Night, "Night"}})
+          .Namespace("Ward");
+      m.Class<RoundNote>("RoundNote")
+          .Namespace("Ward")
+          .Field("Text", &RoundNote::Text).Save()
+          .Field("Next", &RoundNote::Next).Save();
+      m.Class<Reading>("Reading")
+          .Namespace("Ward")
+          .Field("Pulse", &Reading::Pulse)
+          .Field("Temperature", &Reading::Temperature);
+      m.Class<Round>("WardRound")
+          .Namespace("Ward")
+          .NoFactory()
+          .Field("Charts", &Round::Charts).Save()
+          .Field("First", &Round::First).Save()
+          .Field("Last", &Round::Last).Save()
+          .Field("Doses", &Round::Doses).Save()
+          .Field("Names", &Round::Names).Save()
+          .Field("When", &Round::When).Save()
+          .Field("Done", &Round::Done).Save()
+          .Field("Hours", &Round::Hours).Save()
+          .Field("Remark", &Round::Remark).Save();
+    });
+  });
+}
+
+// The authored rich ward: the beds of the small ward and two rounds.
+void BuildRich() {
+  BuildAuthored(kRichBeds);
+  GameObject::Create("Visite")->AddComponent<Round>("Round1");
+  GameObject::Create("Visite")->AddComponent<Round>("Round2");
+}
+
+// The rich ward after a session of play: texts XML must escape, a second
+// trolley, the rounds holding the beds' charts, a ring of two notes and one
+// reading shared by both rounds.
+void PlayRich() {
+  Play(kRichBeds);
+  auto& registry = *UniqueIDManager::Instance();
+  registry.Instantiate("Prefabs/Trolley")->GetComponent<Trolley>()->Supplies = -3;
+  auto* bed2 = static_cast<BedSpot*>(registry.GetObjectByUniqueID("Bed2"));
+  bed2->GetGameObject()->SetName("Bett <2> & \"Ecke\"");
+  bed2->Tag = "Flur 'Süd' ]]>";
+  bed2->Patient->Note = "Ä&Ö<Ü> \"gut\"\ttab";
+  auto* round1 = static_cast<Round*>(registry.GetObjectByUniqueID("Round1"));
+  auto* round2 = static_cast<Round*>(registry.GetObjectByUniqueID("Round2"));
+  for (int i = kRichBeds; i >= 1; --i)
+    round1->Charts.push_back(static_cast<BedSpot*>(registry.GetObjectByUniqueID("Bed" + std::to_string(i)))->Patient);
+  round1->Charts.push_back(nullptr);
+  auto a = std::make_shared<RoundNote>();
+  auto b = std::make_shared<RoundNote>();
+  a->Text = "Blutdruck messen";
+  a->remark = "früh";
+  b->Text = std::nullopt;
+  b->remark = "spät & dringend";
+  a->Next = b;
+  b->Next = a;
+  round1->First = a;
+  round2->First = b;
+  auto reading = std::make_shared<Reading>();
+  reading->Pulse = 72;
+  reading->Temperature = 37.25f;
+  round1->Last = reading;
+  round2->Last = reading;
+  round1->Doses.Set("Heparin", 5000);
+  round1->Doses.Set("Paracetamol", 1000);
+  round1->Names = {Str("Müller"), std::nullopt, Str("")};
+  round1->When = Shift::Night;
+  round1->Done = true;
+  round1->Hours = 0.1f;
+  round1->Remark = "Übergabe <18:00>";
+  round1->RequiredObjects = {"Bed1", "Monitor2"};
+  round2->When = Shift::Late;
+  round2->Hours = -1.5e-7f;
+}
+
+// Breaks the ring of notes of the first round, so that the notes can go.
+void BreakRing() {
+  if (auto* round = static_cast<Round*>(UniqueIDManager::Instance()->GetObjectByUniqueID("Round1")))
+    if (round->First) round->First->Next.reset();
+}
+
+// The same text with the save file's own path written as "@PATH@", so that
+// a file from any folder compares with the stored one.
+std::string WithoutPath(std::string text, const std::string& path) {
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+    text.replace(at, path.size(), "@PATH@");
+  return text;
+}
+
+constexpr const char* kRichWardFile = "baselib/tests/data/rich_ward.ksg";
+constexpr const char* kRichWardLogFile = "baselib/tests/data/rich_ward_save_log.txt";
+
+TEST_F(SaveGameTest, ARichWardIsWrittenByteForByteAsTheStoredFileInBothForms) {
+  const std::string expected = ReadFile(kRichWardFile);
+  ASSERT_FALSE(expected.empty()) << kRichWardFile << " is missing";
+  const std::string expectedLog = ReadFile(kRichWardLogFile);
+  ASSERT_FALSE(expectedLog.empty()) << kRichWardLogFile << " is missing";
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "kxg" : "ksg");
+    platform::testing::RunResetHooks();
+    // The clock's start date is saved too.
+    platform::ScopedWallClock clock(LocalTime(2021, 3, 5, 14, 7));
+    RegisterRich();
+    platform::Paths::SetApplicationDataFolder(m_root);
+    BuildRich();
+    PlayRich();
+    std::string lines;
+    Registry().Logger = [&lines](UniqueIDManager::LogType type, const std::string& text) {
+      lines += platform::num::FormatInt(static_cast<int>(type)) + " " + text + "\n";
+    };
+    Registry().CompressSaveGames = compressed;
+    const std::string path = Registry().SaveGame("visite");
+    ASSERT_TRUE(fs::exists(path)) << path;
+    const std::string bytes = ReadFile(path);
+    const std::string xml = compressed ? UniqueIDManager::DecompressString(bytes) : bytes;
+    EXPECT_TRUE(WithoutPath(xml, path) == expected) << "the file differs from " << kRichWardFile;
+    // The second form replaces the first file, which adds a line.
+    if (!compressed) {
+      // The size line follows the path's length; it must state the file's size.
+      const std::string size = "SaveGame size in bytes: " + std::to_string(bytes.size()) + "\n";
+      const std::size_t at = lines.find(size);
+      ASSERT_NE(at, std::string::npos) << size;
+      lines.replace(at, size.size(), "SaveGame size in bytes: @SIZE@\n");
+      EXPECT_EQ(WithoutPath(lines, path), expectedLog);
+    }
+    BreakRing();
+  }
+}
+
+// The digest of a text as lowercase hex.
+std::string Sha1Hex(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const std::uint8_t b : platform::Sha1(text)) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 0xF]);
+  }
+  return out;
+}
+
+TEST_F(SaveGameTest, AWardOfManyBedsIsWrittenAsBefore) {
+  // 300 beds: the save and the reference table at a size where every look-up
+  // goes through its index; the digest is that of the stored file's text.
+  constexpr int kBeds = 300;
+  platform::ScopedWallClock clock(LocalTime(2021, 3, 5, 14, 7));
+  platform::testing::RunResetHooks();
+  Register();
+  platform::Paths::SetApplicationDataFolder(m_root);
+  BuildAuthored(kBeds);
+  Play(kBeds);
+  const std::string path = Registry().SaveGame("station");
+  const std::string xml = ReadFile(path);
+  ASSERT_FALSE(xml.empty()) << path;
+  EXPECT_EQ(Sha1Hex(WithoutPath(xml, path)), "e0f107540641c52d829e59e0b5d57671c24fd932");
+}
+
+// A file whose saved state nests deeper than an XML document may.
+class DeepFile : public UniqueID {
+public:
+  using UniqueID::UniqueID;
+  Ptr<SaveGameData> Save() override {
+    auto record = std::make_shared<SaveGameData>();
+    Ptr<XmlData> node = record->XmlData;
+    for (int i = 0; i < 100; ++i) node = node->Add("tiefer");
+    return record;
+  }
+};
+
+TEST_F(SaveGameTest, AWriteThatFailsAfterPartOfTheFileKeepsTheStoredSaveAndNoTemporary) {
+  platform::ScopedWallClock clock(LocalTime(2021, 3, 5, 14, 7));
+  BuildAuthored(100);
+  Play(100);
+  const std::string path = Registry().SaveGame("tief");
+  const std::string stored = ReadFile(path);
+  ASSERT_GT(stored.size(), std::size_t{1} << 20) << "large enough to be written in several pieces";
+  // The failing record comes last, after most of the document.
+  GameObject::Create("Akte")->AddComponent<DeepFile>("Deep1");
+  LogCapture log;
+  EXPECT_EQ(Registry().SaveGame("tief"), path) << "the same minute: the same file";
+  EXPECT_FALSE(Registry().Saving);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "There was an error generating the XML document."));
+  EXPECT_FALSE(log.ContainsPart(LogLevel::Information, "Game Saved to: "));
+  EXPECT_TRUE(ReadFile(path) == stored) << "the stored save is unchanged";
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveGameTest, TheTextCheckNamesThePlaceOfTheFirstTextXmlCannotHold) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveGameData&)> arrange;
+    std::string error;  // empty: the record passes
+  };
+  auto deep = [](SaveGameData& r, int levels) {
+    Ptr<XmlData> node = r.XmlData;
+    for (int i = 0; i < levels; ++i) node = node->Add("a");
+  };
+  const Case cases[] = {
+      {"umlauts, a stored replacement character, tab and line ends",
+       [](SaveGameData& r) { r.XmlData->Add("Notiz")->Add("Text", "Übergabe \xEF\xBF\xBD\t\r\n"); }, ""},
+      {"a control character in a node's text",
+       [](SaveGameData& r) { r.XmlData->Add("Notiz")->Add("Text", "Bett\x01"); },
+       "The save game cannot hold the text of Bed1/Notiz/Text: it has a character that XML cannot hold"},
+      {"bytes that are not UTF-8 in a key",
+       [](SaveGameData& r) { r.XmlData->Add("Notiz")->Add("M\xFCller", "x"); },
+       "The save game cannot hold the text of Bed1/Notiz/M\xFCller: it has a character that XML cannot hold"},
+      {"U+FFFE deep down",
+       [](SaveGameData& r) { r.XmlData->Add("a")->Add("b")->Add("c", "\xEF\xBF\xBE"); },
+       "The save game cannot hold the text of Bed1/a/b/c: it has a character that XML cannot hold"},
+      {"a control character in the record's tag",
+       [](SaveGameData& r) { r.Tag = std::string("Flur\x1F"); },
+       "The save game cannot hold the text of Bed1: it has a character that XML cannot hold"},
+      {"256 levels pass", [&deep](SaveGameData& r) { deep(r, 256); }, ""},
+      {"257 levels are too deep", [&deep](SaveGameData& r) { deep(r, 257); },
+       "The saved state of Bed1" + [] { std::string keys; for (int i = 0; i < 257; ++i) keys += "/a"; return keys; }() +
+           " is nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UniqueIDManager::GSMData data;
+    auto record = std::make_shared<SaveGameData>();
+    c.arrange(*record);
+    data.saveGameData.Set("Bed1", record);
+    if (c.error.empty()) {
+      EXPECT_NO_THROW(baselib::CheckSaveGameText(data));
+      continue;
+    }
+    try {
+      baselib::CheckSaveGameText(data);
+      ADD_FAILURE() << "the check passed";
+    } catch (const platform::InvalidOperationException& e) {
+      EXPECT_EQ(e.MessageText(), c.error);
+    }
+  }
+}
+
+TEST_F(SaveGameTest, TheStoredRichWardLoadsIntoTheSameWard) {
+  const std::string stored = ReadFile(kRichWardFile);
+  ASSERT_FALSE(stored.empty()) << kRichWardFile << " is missing";
+  platform::testing::RunResetHooks();
+  RegisterRich();
+  platform::Paths::SetApplicationDataFolder(m_root);
+  fs::create_directories(Folder());
+  const std::string path = Folder() + "/visite_5_3_2021_14_07.ksg";
+  std::string text = stored;
+  for (std::size_t at = text.find("@PATH@"); at != std::string::npos; at = text.find("@PATH@", at))
+    text.replace(at, 6, path);
+  WriteFile(path, text);
+  UniqueIDManager::pathToLoad = path;
+  BuildRich();
+  LogCapture log;
+  RunLoad();
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+  auto& r = Registry();
+  auto* round1 = static_cast<Round*>(r.GetObjectByUniqueID("Round1"));
+  auto* round2 = static_cast<Round*>(r.GetObjectByUniqueID("Round2"));
+  ASSERT_TRUE(round1 && round2);
+  ASSERT_EQ(round1->Charts.size(), static_cast<std::size_t>(kRichBeds + 1));
+  for (int i = 1; i <= kRichBeds; ++i) {
+    SCOPED_TRACE(i);
+    const std::string n = std::to_string(i);
+    auto* bed = static_cast<BedSpot*>(r.GetObjectByUniqueID("Bed" + n));
+    auto* patient = static_cast<PatientSpot*>(r.GetObjectByUniqueID("Patient" + n));
+    auto* monitor = static_cast<Monitor*>(r.GetObjectByUniqueID("Monitor" + n));
+    ASSERT_TRUE(bed && patient && monitor && bed->Patient && bed->End && patient->End);
+    EXPECT_EQ(bed->Patient, patient->Record);
+    EXPECT_EQ(round1->Charts[static_cast<std::size_t>(kRichBeds - i)], bed->Patient) << "one chart, three holders";
+    EXPECT_EQ(bed->End->GetCounterpartDONOTUSE(), patient->End.get());
+    EXPECT_EQ(patient->End->Get(), i);
+    EXPECT_EQ(monitor->GetTransform()->Parent(), bed->GetTransform());
+    EXPECT_EQ(monitor->Rate, 80 + i);
+  }
+  EXPECT_EQ(round1->Charts.back(), nullptr);
+  auto* bed2 = static_cast<BedSpot*>(r.GetObjectByUniqueID("Bed2"));
+  EXPECT_EQ(bed2->Name(), "Bett <2> & \"Ecke\"");
+  EXPECT_EQ(bed2->Tag, "Flur 'Süd' ]]>");
+  EXPECT_EQ(bed2->Patient->Note, "Ä&Ö<Ü> \"gut\"\ttab");
+  ASSERT_TRUE(round1->First && round2->First);
+  EXPECT_EQ(round1->First->Next, round2->First);
+  EXPECT_EQ(round2->First->Next, round1->First) << "the ring of notes closes again";
+  EXPECT_EQ(round1->First->Text, Str("Blutdruck messen"));
+  EXPECT_EQ(round2->First->Text, std::nullopt);
+  EXPECT_EQ(round2->First->remark, "spät & dringend");
+  ASSERT_TRUE(round1->Last);
+  EXPECT_EQ(round1->Last, round2->Last) << "the reading is one object again";
+  EXPECT_EQ(round1->Last->Pulse, 72);
+  EXPECT_EQ(round1->Last->Temperature, 37.25f);
+  EXPECT_EQ(round1->Doses.Count(), 2u);
+  EXPECT_EQ(round1->Doses.At("Paracetamol"), 1000);
+  EXPECT_EQ(round1->Names, (std::vector<Str>{Str("Müller"), std::nullopt, Str("")}));
+  EXPECT_EQ(round1->When, Shift::Night);
+  EXPECT_TRUE(round1->Done);
+  EXPECT_EQ(round1->Hours, 0.1f);
+  EXPECT_EQ(round1->Remark, "Übergabe <18:00>");
+  EXPECT_EQ(round2->When, Shift::Late);
+  EXPECT_EQ(round2->Hours, -1.5e-7f);
+  const auto trolleys = r.GetUniqueIDComponents<Trolley>();
+  ASSERT_EQ(trolleys.size(), 2u);
+  EXPECT_EQ(trolleys[0]->Supplies, 12);
+  EXPECT_EQ(trolleys[1]->Supplies, -3);
+  for (const auto& entry : r.objects_to_save) EXPECT_EQ(entry.counter, 0) << entry.ID << " counted down to 0";
+  BreakRing();
 }
 
 }  // namespace

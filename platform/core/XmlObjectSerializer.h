@@ -3,6 +3,7 @@
 // The XML object serializer: one value of a declared type as one XML
 // document, written and read through the type registry; its read errors.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,16 @@ public:
   // member type without XML form, nesting beyond kMaxDepth.
   static std::string Write(const TypeRegistry& registry, const TypeInfo& declared, const void* value,
                            const XmlWriteOptions& options = {});
+
+  // Receives a document's text in pieces, in order.
+  using Sink = std::function<void(std::string_view)>;
+  // Writes the same document as Write, but hands its text to sink in pieces
+  // of a few hundred kilobytes as it goes (the last one at the end) instead
+  // of returning it, so that a large document is never held whole. Fails as
+  // Write does; the pieces handed before a failure are then the start of a
+  // document that never ends. An exception from the sink ends the write.
+  static void WriteTo(const TypeRegistry& registry, const TypeInfo& declared, const void* value,
+                      const XmlWriteOptions& options, const Sink& sink);
 
   // Reads one document from bytes whose encoding comes from the byte-order
   // mark or the declaration (UTF-8 when neither names one) into *out (a

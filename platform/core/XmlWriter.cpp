@@ -1,5 +1,6 @@
 // Writing values as XML documents through the type registry.
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -47,13 +48,27 @@ void AppendEscaped(std::string& out, std::string_view s) {
   out.append(s.data() + run, s.size() - run);
 }
 
-// A streaming writer of elements with the layout of the mapping.
+// A streaming writer of elements with the layout of the mapping. With a
+// sink, the text written so far is handed on whenever it reaches
+// kPieceBytes (at the start of an element), so that the whole document is
+// never held at once.
 class TextOut {
 public:
-  explicit TextOut(bool indent) : m_indent(indent) {}
+  static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+
+  TextOut(bool indent, const XmlObjectSerializer::Sink* sink) : m_indent(indent), m_sink(sink) {
+    if (m_sink) m_out.reserve(kPieceBytes + (kPieceBytes >> 2));
+  }
   std::string& Buffer() { return m_out; }
+  // Hands the text written so far to the sink (with one).
+  void Flush() {
+    if (!m_sink || m_out.empty()) return;
+    (*m_sink)(m_out);
+    m_out.clear();
+  }
 
   void Start(std::string_view name) {
+    if (m_sink && m_out.size() >= kPieceBytes) Flush();
     CloseStartTag();
     if (!m_open.empty()) m_open.back().hasChildren = true;
     if (m_indent && m_started) {
@@ -109,6 +124,7 @@ private:
   std::string m_out;
   std::vector<Open> m_open;
   bool m_indent;
+  const XmlObjectSerializer::Sink* m_sink;
   bool m_started = false;
   bool m_startOpen = false;
 };
@@ -130,9 +146,11 @@ bool IsAbsentCollection(const TypeInfo& t) {
 
 class Writer {
 public:
-  Writer(const TypeRegistry& reg, bool indent) : m_reg(reg), m_out(indent) {}
+  Writer(const TypeRegistry& reg, bool indent, const XmlObjectSerializer::Sink* sink = nullptr)
+      : m_reg(reg), m_out(indent, sink) {}
 
   std::string& Buffer() { return m_out.Buffer(); }
+  void Flush() { m_out.Flush(); }
 
   // One complete element for a value (xsi:nil when null).
   void Element(std::string_view name, const TypeInfo& t, const void* v, int depth) {
@@ -251,9 +269,10 @@ private:
 
 }  // namespace
 
-std::string XmlObjectSerializer::Write(const TypeRegistry& registry, const TypeInfo& declared, const void* value,
-                                       const XmlWriteOptions& options) {
-  Writer w(registry, options.indent);
+namespace {
+
+// The declaration and the root element into w.
+void WriteDocument(Writer& w, const TypeInfo& declared, const void* value, const XmlWriteOptions& options) {
   std::string& out = w.Buffer();
   if (!options.encoding.empty()) {
     out += "<?xml version=\"1.0\" encoding=\"";
@@ -266,7 +285,22 @@ std::string XmlObjectSerializer::Write(const TypeRegistry& registry, const TypeI
   } catch (const Exception&) {
     throw InvalidOperationException("There was an error generating the XML document.", CurrentAsInner());
   }
-  return std::move(out);
+}
+
+}  // namespace
+
+std::string XmlObjectSerializer::Write(const TypeRegistry& registry, const TypeInfo& declared, const void* value,
+                                       const XmlWriteOptions& options) {
+  Writer w(registry, options.indent);
+  WriteDocument(w, declared, value, options);
+  return std::move(w.Buffer());
+}
+
+void XmlObjectSerializer::WriteTo(const TypeRegistry& registry, const TypeInfo& declared, const void* value,
+                                  const XmlWriteOptions& options, const Sink& sink) {
+  Writer w(registry, options.indent, &sink);
+  WriteDocument(w, declared, value, options);
+  w.Flush();
 }
 
 }  // namespace platform

@@ -603,6 +603,85 @@ TEST(XmlObjectSerializerTest, EnumerationValueWithoutNameFailsTheWrite) {
   EXPECT_EQ(WriteFailure(item), "Instance validation error: '7' is not a valid value for Color.");
 }
 
+// ---- Writing in pieces ---------------------------------------------------------------
+
+namespace {
+
+// The pieces WriteTo hands on, in order.
+std::vector<std::string> Pieces(const Ptr<Crate>& crate, const XmlWriteOptions& options) {
+  std::vector<std::string> pieces;
+  XmlObjectSerializer::WriteTo(Reg(), Reg().TypeOf<Ptr<Crate>>(), &crate, options,
+                               [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+  return pieces;
+}
+
+// A crate of n items, each with a label.
+Ptr<Crate> CrateOf(int n) {
+  auto c = SampleCrate();
+  for (int i = 0; i < n; ++i) {
+    auto item = std::make_shared<Item>();
+    item->SetLabel("Etikett <" + std::to_string(i) + "> & mehr");
+    c->Items().push_back(item);
+  }
+  return c;
+}
+
+}  // namespace
+
+TEST(XmlObjectSerializerTest, WritingInPiecesGivesTheDocumentOfWrite) {
+  struct Case {
+    const char* name;
+    int items;
+    XmlWriteOptions options;
+  };
+  const Case cases[] = {
+      {"small, indented", 0, {}},
+      {"small, one line, no declaration", 0, {.indent = false, .encoding = ""}},
+      {"large, indented", 20000, {}},
+      {"large, one line", 20000, {.indent = false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ptr<Crate> crate = CrateOf(c.items);
+    const std::string whole = XmlObjectSerializer::Write(Reg(), crate, c.options);
+    const std::vector<std::string> pieces = Pieces(crate, c.options);
+    std::string joined;
+    for (const std::string& p : pieces) {
+      EXPECT_FALSE(p.empty());
+      joined += p;
+    }
+    EXPECT_TRUE(joined == whole) << "the pieces differ from the document";
+    // A large document never stands whole in one piece.
+    if (c.items > 0) {
+      EXPECT_GT(pieces.size(), 2u);
+      for (const std::string& p : pieces) EXPECT_LT(p.size(), whole.size() / 2);
+    } else {
+      EXPECT_EQ(pieces.size(), 1u);
+    }
+  }
+}
+
+TEST(XmlObjectSerializerTest, WritingInPiecesFailsAsWriteDoes) {
+  // The cycle stands after enough items that pieces were already handed on.
+  const Ptr<Crate> crate = CrateOf(20000);
+  auto a = std::make_shared<Box>();
+  auto b = std::make_shared<Box>();
+  a->SetChild(b);
+  b->SetChild(a);
+  crate->Items().push_back(a);
+  std::size_t handed = 0;
+  try {
+    XmlObjectSerializer::WriteTo(Reg(), Reg().TypeOf<Ptr<Crate>>(), &crate, {},
+                                 [&handed](std::string_view piece) { handed += piece.size(); });
+    ADD_FAILURE() << "write did not fail";
+  } catch (const InvalidOperationException& e) {
+    EXPECT_EQ(e.MessageText(), "There was an error generating the XML document.");
+    EXPECT_EQ(InnerText(e), "A circular reference was detected while serializing an object of type Test.Records.Box.");
+  }
+  EXPECT_GT(handed, 0u);
+  b->SetChild(nullptr);
+}
+
 // ---- Limits: cycles and nesting -----------------------------------------------------
 
 TEST(XmlObjectSerializerTest, CycleFailsTheWriteInsteadOfOverflowingTheStack) {
