@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -93,9 +94,20 @@ TEST_F(ShippedCaseTest, CaseInfoAndCaseListReadAndWriteBackAsThemselves) {
   EXPECT_EQ(info->ID(), Str("Case_Pneumonie"));
   EXPECT_EQ(info->Localization(), Str("de_de"));
   auto list = RoundTrip<std::vector<Ptr<CaseInfo>>>(Assets() / "CaseList.xml");
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(Canonical<CaseInfo>(list[0]), Canonical<CaseInfo>(info)) << "the list entry is the case's info";
-  for (const auto& area : info->MedicalSubareas()) EXPECT_NE(s_catalogue->MedicalSubareas.Find(*area), nullptr);
+  // Every entry of the list, in the list's order, is its case's own info.
+  const struct {
+    const char* id;
+    const char* folder;
+  } shipped[] = {{"Case_Pneumonie", "Pneumonie"}, {"Case_Hypoglykaemie", "Hypoglykaemie"}};
+  ASSERT_EQ(list.size(), std::size(shipped));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(shipped[i].id);
+    EXPECT_EQ(list[i]->ID(), Str(shipped[i].id));
+    EXPECT_EQ(list[i]->FileName(), Str(shipped[i].folder));
+    auto own = RoundTrip<CaseInfo>(Assets() / "cases" / shipped[i].folder / "case.info");
+    EXPECT_EQ(Canonical<CaseInfo>(list[i]), Canonical<CaseInfo>(own)) << "the list entry is the case's info";
+    for (const auto& area : own->MedicalSubareas()) EXPECT_NE(s_catalogue->MedicalSubareas.Find(*area), nullptr);
+  }
 }
 
 TEST_F(ShippedCaseTest, TheCaseHoldsOneMainMachineAndASubMachine) {
