@@ -1,4 +1,4 @@
-// The game seconds of N patients playing the shipped case (N = 1 to 4000):
+// The game seconds of N patients playing the shipped case (N = 1 to 5000):
 // each patient's case engine ticks its main, sub and parallel machines and
 // the stay record's script tasks run, as the game clock's patient timers do
 // every game second. The patients are the game's own, made in the shipped
@@ -15,12 +15,16 @@
 // goal is 500 patients in under 5 ms per game second on one core; the
 // summary prints the cost per game second, per patient and the heap memory
 // per patient (after the set-up, the patient object included, and at the end
-// of the window).
+// of the window), then the untreated patients' curve from 500 to 5000
+// patients and the goal lines: a flat curve (at most 1.3 times the cost of
+// a patient's second at 500), 5000 patients under 10 ms per game second and
+// at most 50 kB per patient.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -32,6 +36,7 @@
 #include "app/play/PatientPlay.h"
 #include "app/play/PlayContent.h"
 #include "app/play/PlayScene.h"
+#include "bench/PeerComparison.h"
 #include "bench/ShippedHospital.h"
 #include "baselib/UniqueIDManager.h"
 #include "hospital/PatientController.h"
@@ -172,7 +177,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Repetitions(3);
 }
 void LargeSizes(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 2000, 4000}) b->Arg(n);
+  for (int n : {1000, 2000, 4000, 5000}) b->Arg(n);
   b->Repetitions(1);
 }
 
@@ -215,6 +220,41 @@ private:
   std::set<std::string> m_medians;
 };
 
+// The untreated patients' curve: the cost of one patient's game second at
+// every N from 500 on, its growth from 500 patients, the game second of 5000
+// patients and the heap per patient; then the goal lines (a flat curve, 5000
+// patients under 10 ms per game second, at most 50 kB per patient).
+void PrintCurve() {
+  std::map<int, double> perPatient;  // N -> us per patient and game second
+  double heap = 0;                   // the largest kB per patient from 500 on
+  for (const auto& [name, s] : Totals()) {
+    if (s.gameSeconds <= 0 || s.patients < 500) continue;
+    heap = std::max({heap, s.heapSetUp, s.heapEnd});
+    if (name.find("/untreated/") == std::string::npos) continue;
+    perPatient[static_cast<int>(s.patients)] = s.seconds / s.gameSeconds * 1e6 / s.patients;
+  }
+  if (perPatient.empty()) return;
+  std::printf("\nUntreated patients, one game second per patient:\n");
+  for (const auto& [n, us] : perPatient) std::printf("  %5d patients  %8.3f us\n", n, us);
+  const auto at = [&](int n) {
+    auto it = perPatient.find(n);
+    return it == perPatient.end() ? 0.0 : it->second;
+  };
+  const double base = at(500);
+  if (base > 0 && at(4000) > 0) std::printf("  growth 500 -> 4000 patients: %.2f times\n", at(4000) / base);
+  if (base > 0 && at(5000) > 0) std::printf("  growth 500 -> 5000 patients: %.2f times\n", at(5000) / base);
+  if (at(5000) > 0) std::printf("  5000 patients: %.2f ms per game second\n", at(5000) * 5000 / 1000);
+  std::printf("  memory per patient: %.1f kB\n", heap);
+  if (base > 0) {
+    // The growth to the largest N measured.
+    const auto& [largest, us] = *perPatient.rbegin();
+    (void)largest;
+    bench::PrintGoal("growth", us / base, 1.3);
+  }
+  if (at(5000) > 0) bench::PrintGoal("5000 patients ms", at(5000) * 5000 / 1000, 10.0);
+  bench::PrintGoal("memory per patient kB", heap, 50.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +276,7 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %7.0f %14.1f %14.3f %12.1f %12.1f\n", name.substr(0, name.rfind('/')).c_str(), s.patients,
                 perSecond * 1e6, perSecond * 1e6 / s.patients, s.heapSetUp, s.heapEnd);
   }
+  PrintCurve();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "casedata/records/PatientData.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/records/GameData.h"
@@ -89,10 +92,39 @@ void PatientData::SetStats(std::vector<Ptr<TextLabData>> value) {
 
 Ptr<::MedicalData> PatientData::MedData() const { return m_gameData ? m_gameData->MedicalData() : nullptr; }
 
-Ptr<TextLabData> PatientData::FindStat(const Str& id) const {
+const Ptr<TextLabData>* PatientData::FindStatById(std::string_view id) const {
+  StatIndex& index = m_statIndex;
+  if (index.data != m_stats.data() || index.size != m_stats.size()) {
+    index.data = m_stats.data();
+    index.size = m_stats.size();
+    index.byHash.clear();
+    index.byHash.reserve(m_stats.size());
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+      if (m_stats[i] && m_stats[i]->ID()) index.byHash.emplace_back(std::hash<std::string_view>{}(*m_stats[i]->ID()), i);
+    std::sort(index.byHash.begin(), index.byHash.end());
+  }
+  // The positions of equal hashes come in list order: the first whose id
+  // is the one asked for is the first value of the list with it.
+  const std::size_t hash = std::hash<std::string_view>{}(id);
+  auto it = std::lower_bound(index.byHash.begin(), index.byHash.end(), std::make_pair(hash, std::size_t{0}));
+  for (; it != index.byHash.end() && it->first == hash; ++it) {
+    const Ptr<TextLabData>& stat = m_stats[it->second];
+    if (stat && stat->ID() && *stat->ID() == id) return &stat;
+  }
+  // A value renamed since the index was made is found by walking the list.
   for (const auto& stat : m_stats)
-    if (stat && stat->ID() == id) return stat;
+    if (stat && stat->ID() && *stat->ID() == id) return &stat;
   return nullptr;
+}
+
+Ptr<TextLabData> PatientData::FindStat(const Str& id) const {
+  if (!id) {
+    for (const auto& stat : m_stats)
+      if (stat && !stat->ID()) return stat;
+    return nullptr;
+  }
+  const Ptr<TextLabData>* found = FindStatById(*id);
+  return found ? *found : nullptr;
 }
 
 Ptr<LabData> PatientData::FindNumericStat(const Str& id) const {
@@ -192,13 +224,10 @@ qsl::Value PatientData::GetMedData(const Str& id) const {
 }
 
 bool PatientData::TryGetMedData(std::string_view id, qsl::Value& out) const {
-  for (const auto& stat : m_stats) {
-    if (stat && stat->ID() && *stat->ID() == id) {
-      out = ValueOf(*stat);
-      return true;
-    }
-  }
-  return false;
+  const Ptr<TextLabData>* stat = FindStatById(id);
+  if (!stat) return false;
+  out = ValueOf(**stat);
+  return true;
 }
 
 void PatientData::SetMedDataID(const Str& id, const qsl::Value& value) {

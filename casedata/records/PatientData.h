@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "casedata/base/NotifierList.h"
@@ -237,6 +239,27 @@ private:
   Ptr<RandomPatientData> m_randomData;
   platform::NullableList<CaseFileEntries> m_existingCaseFileEntries;
   std::vector<Ptr<TextLabData>> m_stats;
+  // The positions of the values by the hash of their id, sorted by hash and
+  // then position, made for the list as it was (its storage and length) and
+  // made again when the list is another: a look-up by id reads a few values
+  // instead of every value before the one it wants. Not stored, not copied.
+  struct StatIndex {
+    const Ptr<TextLabData>* data = nullptr;
+    std::size_t size = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> byHash;
+    StatIndex() = default;
+    // A copy starts empty: it is made for its own list on first use.
+    StatIndex(const StatIndex&) noexcept {}
+    StatIndex& operator=(const StatIndex&) noexcept {
+      data = nullptr;
+      size = 0;
+      byHash.clear();
+      return *this;
+    }
+  };
+  // The first value whose id is `id` (its entry in the list), or null.
+  const Ptr<TextLabData>* FindStatById(std::string_view id) const;
+  mutable StatIndex m_statIndex;
   Ptr<ERHistory> m_history;
   SkinColors m_skinColor = SkinColors::Unchanged;
   AliveState m_alive = AliveState::Alive;

@@ -85,11 +85,26 @@ void StateMachine::RewindToStart(int ts) {
 }
 
 Ptr<StateData> StateMachine::CurrentState() const {
-  const std::string& id = SMData->RuntimeData()->CurrentStateID;
+  const SM_RuntimeData* rt = SMData->RuntimeData().get();
+  const std::string& id = rt->CurrentStateID;
   const Ptr<StateData>& start = SMData->StartState();
-  if (start && start->ID() == id) return start;
-  for (const Ptr<StateData>& state : SMData->States())
-    if (state && state->ID() == id) return state;
+  const std::vector<Ptr<StateData>>& states = SMData->States();
+  ResolvedState& known = m_resolved;
+  if (known.state && known.runtime == rt && known.states == states.data() && known.count == states.size() &&
+      known.start == start && known.id == id && known.state->ID() == id)
+    return known.state;
+  const auto resolved = [&](const Ptr<StateData>& state) {
+    known.runtime = rt;
+    known.id = id;
+    known.states = states.data();
+    known.count = states.size();
+    known.start = start;
+    known.state = state;
+    return state;
+  };
+  if (start && start->ID() == id) return resolved(start);
+  for (const Ptr<StateData>& state : states)
+    if (state && state->ID() == id) return resolved(state);
   throw KovantStateMachineException("Could not determine the current state id [" + id + "]", SMData->Name(),
                                     std::string());
 }
@@ -139,10 +154,7 @@ void StateMachine::CheckTrigger(int /*ts*/) {
   ERHistory& history = *m_patient->History();
   // The visited states (one per history entry), walked twice below; the
   // scratch list keeps its room between ticks.
-  std::vector<const StateData*>& visited = m_visited;
-  visited.clear();
-  for (const auto& entry : SMData->RuntimeData()->TransitionHistory)
-    visited.push_back(entry ? FindState(entry->NextState) : nullptr);
+  const std::vector<const StateData*>& visited = VisitedStatesNow();
 
   // Drug groups of every visited state: a group met for the first time sets
   // its trigger.
@@ -225,6 +237,37 @@ void StateMachine::CheckTrigger(int /*ts*/) {
       {0.75f, Trigger::StaticStrings::Trigger_Anamnesis_75P, std::string(Trigger::StaticStrings::Trigger_Anamnesis_75P)}};
   for (const Share& s : kShares)
     if (share > s.threshold) SetTrigger(s.id, s.name, true);
+}
+
+const std::vector<const StateData*>& StateMachine::VisitedStatesNow() {
+  const SM_RuntimeData* rt = SMData->RuntimeData().get();
+  const auto& history = rt->TransitionHistory;
+  const std::vector<Ptr<StateData>>& states = SMData->States();
+  const Ptr<StateData>& start = SMData->StartState();
+  VisitedStates& known = m_visitedFrom;
+  bool same = known.runtime == rt && known.states == states.data() && known.count == states.size() &&
+              known.start == start && known.entries.size() == history.size();
+  for (std::size_t i = 0; same && i < history.size(); ++i) {
+    const TransitionHistoryEntry* entry = history[i].get();
+    // An entry that named no state is searched again.
+    same = entry == known.entries[i] && entry && m_visited[i] && entry->NextState == m_visited[i]->ID();
+  }
+  if (same) return m_visited;
+  known.runtime = rt;
+  known.states = states.data();
+  known.count = states.size();
+  known.start = start;
+  known.entries.clear();
+  known.found.clear();
+  m_visited.clear();
+  for (const auto& entry : history) {
+    const StateData* state = entry ? FindState(entry->NextState) : nullptr;
+    known.entries.push_back(entry.get());
+    // The states are held, so that their addresses stay theirs.
+    known.found.push_back(state ? GetStateByID(entry->NextState) : nullptr);
+    m_visited.push_back(state);
+  }
+  return m_visited;
 }
 
 void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) {

@@ -3,6 +3,7 @@
 // StateMachine: runs one authored state machine of one patient, with the
 // events and messages it raises.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,9 +20,11 @@ class DrugCondition;
 class Interpreter;
 class NotificationData;
 class PatientData;
+class SM_RuntimeData;
 class StateData;
 class StateMachineData;
 class TransitionData;
+class TransitionHistoryEntry;
 class Case;
 
 // The patient events a machine raises while it enters a state.
@@ -183,7 +186,32 @@ private:
     if (_debug) m_debug.append(text);
   }
 
+  // The current state as last resolved, with what it was resolved from:
+  // it stands while the run-time record, its CurrentStateID, the state list
+  // and the start state are those, so that a tick does not walk the states
+  // comparing their ids (each of them a separate heap text).
+  struct ResolvedState {
+    const SM_RuntimeData* runtime = nullptr;
+    std::string id;
+    const Ptr<StateData>* states = nullptr;
+    std::size_t count = 0;
+    Ptr<StateData> start;
+    Ptr<StateData> state;
+  };
+  // The rolls of the transitions tested since the roll table last changed
+  // (its Version): the transition and its entry in the table (null when it
+  // has none), found once per state rather than hashed every tick.
+  struct KnownRolls {
+    const SM_RuntimeData* runtime = nullptr;
+    std::uint64_t version = 0;
+    std::vector<std::pair<const TransitionData*, const int*>> rolls;
+  };
+  // The roll of a transition with an id (null when the table has none).
+  const int* RollOf(const TransitionData& transition);
+
   Ptr<::StateMachineData> SMData;
+  mutable ResolvedState m_resolved;
+  KnownRolls m_rolls;
   std::shared_ptr<Interpreter> interpreter;
   std::shared_ptr<NotificationQueue> m_notifications;
   platform::Random random;
@@ -191,6 +219,23 @@ private:
   Ptr<CaseData> m_case;
   bool _debug = false;
   std::vector<Ptr<TransitionData>> valid_transitions;
+  // The visited states of CheckTrigger, one per history entry, and what
+  // they were found from: they stand while the run-time record, the state
+  // list, the start state and the history entries are those and every
+  // entry still names its state, so that a tick does not search the states
+  // for every entry.
+  struct VisitedStates {
+    const SM_RuntimeData* runtime = nullptr;
+    const Ptr<StateData>* states = nullptr;
+    std::size_t count = 0;
+    Ptr<StateData> start;
+    std::vector<const TransitionHistoryEntry*> entries;
+    std::vector<Ptr<StateData>> found;
+  };
+  // The visited states of the run-time record's history (null where an
+  // entry names no state).
+  const std::vector<const StateData*>& VisitedStatesNow();
+  VisitedStates m_visitedFrom;
   std::vector<const StateData*> m_visited;  // scratch of CheckTrigger
   std::vector<const std::string*> m_asked;  // scratch of CheckTrigger
   std::string m_triggerId;                  // scratch of CheckTrigger

@@ -104,7 +104,7 @@ bool StateMachine::CheckRoll(const TransitionData& t) {
   // A transition without an id has no roll (it was logged when its state
   // was entered) and never fires; so does one whose roll is missing from a
   // stored record.
-  const int* roll = t.ID() ? SMData->RuntimeData()->TriggerRandomTransition.Find(*t.ID()) : nullptr;
+  const int* roll = t.ID() ? RollOf(t) : nullptr;
   const std::string rollText = roll ? std::to_string(*roll) : std::string("none");
   const bool pass = roll && *roll <= t.Probability();
   if (_debug) {
@@ -114,6 +114,24 @@ bool StateMachine::CheckRoll(const TransitionData& t) {
                (pass ? "true\n" : "false\n)");
   }
   return pass;
+}
+
+const int* StateMachine::RollOf(const TransitionData& t) {
+  SM_RuntimeData& rt = *SMData->RuntimeData();
+  const auto& table = rt.TriggerRandomTransition;
+  KnownRolls& known = m_rolls;
+  // Every change of the table gives it a new version: the entries found
+  // before (and the addresses of their values) are then forgotten.
+  if (known.runtime != &rt || known.version != table.Version()) {
+    known.runtime = &rt;
+    known.version = table.Version();
+    known.rolls.clear();
+  }
+  for (const auto& [transition, roll] : known.rolls)
+    if (transition == &t) return roll;
+  const int* roll = rt.TriggerRandomTransition.Find(*t.ID());
+  known.rolls.emplace_back(&t, roll);
+  return roll;
 }
 
 bool StateMachine::CheckAutoTrigger(const TransitionData& t, int ts) {

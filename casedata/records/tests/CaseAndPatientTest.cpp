@@ -304,6 +304,67 @@ TEST_F(CaseAndPatientTest, GetAndSetPatientValuesById) {
   EXPECT_EQ(p.GetMedData(Str("Allergies")).AsText(), "Penicillin");
 }
 
+// A value is found by id as the first of the list with that id, over lists
+// with repeated ids, values without id and null entries, and again after
+// the list grew, was replaced or a value was renamed.
+TEST_F(CaseAndPatientTest, ValueByIdIsTheFirstOfTheListWithIt) {
+  const auto walk = [](const PatientData& p, const Str& id) -> Ptr<TextLabData> {
+    for (const auto& stat : p.Stats())
+      if (stat && stat->ID() == id) return stat;
+    return nullptr;
+  };
+  const std::vector<Str> ids = {Str("A"), Str("B"), Str("C"), Str("V7"), Str("V39"), Str("Fehlt"), Str()};
+  const auto expectSame = [&](const PatientData& p) {
+    for (const Str& id : ids) {
+      SCOPED_TRACE(id.value_or("(null)"));
+      // Every value in the lists has a text, so null means none was found.
+      const Ptr<TextLabData> expected = walk(p, id);
+      const qsl::Value byId = p.GetMedData(id);
+      EXPECT_EQ(byId.IsNull(), expected == nullptr);
+      if (expected && !byId.IsNull()) {
+        EXPECT_EQ(byId.AsText(), *expected->LabValue);
+      }
+      if (id) {
+        qsl::Value out;
+        EXPECT_EQ(p.TryGetMedData(*id, out), expected != nullptr);
+        if (expected && !out.IsNull()) {
+          EXPECT_EQ(out.AsText(), *expected->LabValue);
+        }
+      }
+    }
+  };
+  for (int n : {0, 1, 3, 40}) {
+    SCOPED_TRACE(n);
+    PatientData p;
+    std::vector<Ptr<TextLabData>> stats;
+    for (int i = 0; i < n; ++i) {
+      // Every third id repeats an earlier one; every fifth entry is null.
+      const std::string id = i % 3 == 2 ? "V" + std::to_string(i - 2) : "V" + std::to_string(i);
+      stats.push_back(i % 5 == 4 ? nullptr : Text(id.c_str(), ("w" + std::to_string(i)).c_str()));
+    }
+    if (n > 0) {
+      stats.push_back(Text("x", "ohne Id"));
+      stats.back()->SetID(Str());
+    }
+    stats.push_back(Text("A", "erstes A"));
+    stats.push_back(Text("A", "zweites A"));
+    p.SetStats(stats);
+    expectSame(p);
+    // Grown: the template's values are appended by InitPatient the same way.
+    stats.push_back(Text("B", "neu"));
+    p.SetStats(stats);
+    expectSame(p);
+    // Renamed: the first "A" becomes "C", so "A" is the second one now.
+    stats[stats.size() - 3]->SetID(Str("C"));
+    expectSame(p);
+    // Replaced by a list of the same length.
+    std::vector<Ptr<TextLabData>> other;
+    for (std::size_t i = 0; i < stats.size(); ++i) other.push_back(Text("B", ("b" + std::to_string(i)).c_str()));
+    p.SetStats(other);
+    expectSame(p);
+  }
+}
+
 TEST_F(CaseAndPatientTest, DerivedValuesOfThePatient) {
   PatientData p;
   auto age = Numeric("Age", 0, 100, 1);

@@ -529,6 +529,91 @@ TEST(StateMachineTest, CurrentStateIdThatNamesNoStateFails) {
   }
 }
 
+// Between two ticks anything may change the run-time record: the next tick
+// reads the current state and the rolls as they are then, never as an
+// earlier tick found them.
+TEST(StateMachineTest, TickReadsTheCurrentStateAndTheRollsAsTheyAreNow) {
+  struct Change {
+    const char* name;
+    // Done after the first tick (which fires nothing); returns whether the
+    // second tick fires.
+    bool (*after)(OneTransition&);
+    bool fires;
+  };
+  const Change cases[] = {
+      {"roll lowered into the probability", [](OneTransition& h) { h.Roll("T1", 40); return h.FiresAt(2); }, true},
+      {"roll removed",
+       [](OneTransition& h) {
+         h.Main().StateMachineData()->RuntimeData()->TriggerRandomTransition.Remove("T1");
+         h.Roll("T9", 0);
+         return h.FiresAt(2);
+       },
+       false},
+      {"roll table cleared and drawn again",
+       [](OneTransition& h) {
+         h.Main().StateMachineData()->RuntimeData()->TriggerRandomTransition.Clear();
+         h.Roll("T1", 10);
+         return h.FiresAt(2);
+       },
+       true},
+      {"current state id set to a state without transitions",
+       [](OneTransition& h) {
+         h.Roll("T1", 10);
+         h.Main().StateMachineData()->RuntimeData()->CurrentStateID = "S1";
+         EXPECT_EQ(h.Main().CurrentState(), h.s1);
+         return h.FiresAt(2);
+       },
+       false},
+      {"run-time record replaced by one in the start state",
+       [](OneTransition& h) {
+         auto rt = std::make_shared<SM_RuntimeData>();
+         rt->CurrentStateID = "S0";
+         rt->TriggerRandomTransition.SetItem("T1", 10);
+         h.Main().StateMachineData()->SetRuntimeData(rt);
+         EXPECT_EQ(h.Main().CurrentState(), h.s0);
+         return h.FiresAt(2);
+       },
+       true},
+      {"run-time record replaced by one in a state that is gone",
+       [](OneTransition& h) {
+         auto rt = std::make_shared<SM_RuntimeData>();
+         rt->CurrentStateID = "WEG";
+         h.Main().StateMachineData()->SetRuntimeData(rt);
+         EXPECT_THROW(h.Main().CurrentState(), KovantStateMachineException);
+         return false;
+       },
+       false},
+      {"start state renamed",
+       [](OneTransition& h) {
+         h.Roll("T1", 10);
+         h.s0->SetID("S0neu");
+         EXPECT_THROW(h.Main().CurrentState(), KovantStateMachineException);
+         h.Main().StateMachineData()->RuntimeData()->CurrentStateID = "S0neu";
+         EXPECT_EQ(h.Main().CurrentState(), h.s0);
+         return h.FiresAt(2);
+       },
+       true},
+      {"start state replaced by another with its id",
+       [](OneTransition& h) {
+         Ptr<StateData> other = State("S0", "Anders");
+         h.Main().StateMachineData()->SetStartState(other);
+         EXPECT_EQ(h.Main().CurrentState(), other);
+         return h.FiresAt(2);
+       },
+       false},
+  };
+  for (const Change& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneTransition h;
+    h.t1->SetProbability(50);
+    h.Build();
+    h.Roll("T1", 60);
+    ASSERT_FALSE(h.FiresAt(1));
+    EXPECT_EQ(h.Main().CurrentState(), h.s0);
+    EXPECT_EQ(c.after(h), c.fires);
+  }
+}
+
 // ---- derived triggers ---------------------------------------------------------
 
 TEST(StateMachineTest, DiagnosisTriggersFollowTheStartStatesDiagnosesEveryTick) {
@@ -603,6 +688,41 @@ TEST(StateMachineTest, AnamnesisShares) {
     }
     EXPECT_EQ(set, c.set);
     EXPECT_FALSE(h.Stay().GetTrigger(std::string("Trigger_Anamnesis_100P")));
+  }
+}
+
+// The share of asked questions counts the states the history names at this
+// tick: a history changed since the last tick counts as it is now.
+TEST(StateMachineTest, AnamnesisShareFollowsTheHistoryAsItIsNow) {
+  const struct {
+    const char* name;
+    void (*change)(std::vector<Ptr<TransitionHistoryEntry>>&);
+  } cases[] = {
+      {"entry renamed in place", [](auto& history) { history[0]->NextState = "S1"; }},
+      {"entry replaced",
+       [](auto& history) {
+         auto entry = std::make_shared<TransitionHistoryEntry>();
+         entry->NextState = "S1";
+         history[0] = entry;
+       }},
+      {"history emptied", [](auto& history) { history.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneTransition h;
+    h.t1->Examinations().Add(Id("EX_NEVER"));
+    for (const char* q : {"Q1", "Q2", "Q3", "Q4"}) h.s0->Questions().Add(Question(q, 5));
+    h.s1->Questions().Add(Question("Q1", 5));
+    h.Build();
+    h.Stay().AskedQuestions.push_back(Result("Q1", 5));
+    // One of four: a quarter is not more than a quarter.
+    h.engine->Update(1);
+    ASSERT_TRUE(h.Stay().GetTrigger(std::string("Trigger_Anamnesis_10P")));
+    ASSERT_FALSE(h.Stay().GetTrigger(std::string("Trigger_Anamnesis_75P")));
+    c.change(h.Main().StateMachineData()->RuntimeData()->TransitionHistory);
+    // One of one, or one of none.
+    h.engine->Update(2);
+    EXPECT_TRUE(h.Stay().GetTrigger(std::string("Trigger_Anamnesis_75P")));
   }
 }
 
