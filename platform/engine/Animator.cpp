@@ -99,6 +99,8 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   m_params.clear();
   m_paramHashes.clear();
   m_rootDrivers.clear();
+  m_transitionParams.clear();
+  m_conditionParams.clear();
   m_free.clear();
   m_warned.clear();
   m_match = {};
@@ -124,6 +126,19 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   if (!m_controller->layers.empty()) {
     for (const auto& s : m_controller->layers.front().states)
       m_rootDrivers.push_back({driver(s.rootMotion.speedParameter), driver(s.rootMotion.turnParameter)});
+  }
+  const auto resolve = [this](const AnimatorStateTransition& t) {
+    const std::size_t offset = m_conditionParams.size();
+    for (const auto& c : t.conditions) m_conditionParams.push_back(m_controller->FindParameter(c.parameter));
+    return offset;
+  };
+  for (const auto& layer : m_controller->layers) {
+    TransitionParams& resolved = m_transitionParams.emplace_back();
+    for (const auto& t : layer.anyStateTransitions) resolved.any.push_back(resolve(t));
+    for (const auto& state : layer.states) {
+      auto& offsets = resolved.states.emplace_back();
+      for (const auto& t : state.transitions) offsets.push_back(resolve(t));
+    }
   }
   for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
     const auto& layer = m_controller->layers[l];
@@ -420,8 +435,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 // ---- stepping
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-  const int index = m_controller->FindParameter(c.parameter);
+bool Animator::Holds(const AnimatorCondition& c, int index) const {
   const Param& p = m_params[static_cast<std::size_t>(index)];
   const Type type = m_controller->parameters[static_cast<std::size_t>(index)].type;
   const float v = type == Type::Int ? static_cast<float>(p.i) : p.f;
@@ -436,7 +450,8 @@ bool Animator::Holds(const AnimatorCondition& c) const {
   return false;
 }
 
-bool Animator::Ready(const AnimatorStateTransition& t, const AnimatorState& s, float before, float after) const {
+bool Animator::Ready(const AnimatorStateTransition& t, const int* params, const AnimatorState& s, float before,
+                     float after) const {
   if (t.hasExitTime) {
     if (s.loop && t.exitTime < 1.0f) {
       // In every loop, in the step that passes the exit time.
@@ -447,16 +462,16 @@ bool Animator::Ready(const AnimatorStateTransition& t, const AnimatorState& s, f
   } else if (t.conditions.empty()) {
     return false;  // neither conditions nor exit time: never
   }
-  for (const auto& c : t.conditions) {
-    if (!Holds(c)) return false;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    if (!Holds(t.conditions[k], params[k])) return false;
   }
   return true;
 }
 
-void Animator::StartTransition(int layer, const AnimatorStateTransition& t) {
+void Animator::StartTransition(int layer, const AnimatorStateTransition& t, const int* params) {
   // The triggers the transition tested are used up now.
-  for (const auto& c : t.conditions) {
-    const int index = m_controller->FindParameter(c.parameter);
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    const int index = params[k];
     if (m_controller->parameters[static_cast<std::size_t>(index)].type == Type::Trigger)
       m_params[static_cast<std::size_t>(index)].b = false;
   }
@@ -491,15 +506,21 @@ void Animator::AdvanceLayer(int layer, float dt) {
     }
     return;
   }
-  for (const auto& t : cl.anyStateTransitions) {
-    if (t.destinationIndex != l.state && Ready(t, s, before, l.current.normalizedTime)) {
-      StartTransition(layer, t);
+  const TransitionParams& resolved = m_transitionParams[static_cast<std::size_t>(layer)];
+  for (std::size_t k = 0; k < cl.anyStateTransitions.size(); ++k) {
+    const auto& t = cl.anyStateTransitions[k];
+    const int* params = m_conditionParams.data() + resolved.any[k];
+    if (t.destinationIndex != l.state && Ready(t, params, s, before, l.current.normalizedTime)) {
+      StartTransition(layer, t, params);
       return;
     }
   }
-  for (const auto& t : s.transitions) {
-    if (Ready(t, s, before, l.current.normalizedTime)) {
-      StartTransition(layer, t);
+  const auto& offsets = resolved.states[static_cast<std::size_t>(l.state)];
+  for (std::size_t k = 0; k < s.transitions.size(); ++k) {
+    const auto& t = s.transitions[k];
+    const int* params = m_conditionParams.data() + offsets[k];
+    if (Ready(t, params, s, before, l.current.normalizedTime)) {
+      StartTransition(layer, t, params);
       return;
     }
   }
@@ -616,15 +637,42 @@ void Animator::Step(float deltaTime) {
   Update(deltaTime);
   GameObject* go = GetGameObject();
   bool hooked = false;
-  // By index: a hook may add components.
-  for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+  // The hooks go to the live components in order, by their index among the
+  // live ones (a hook may add components, which are visited too). The walk
+  // follows the object's list directly and, after a hook ran, checks that
+  // the component it stands on is still the same live one; otherwise it
+  // counts its place anew.
+  const auto& components = Transform::ComponentsOf(*go);
+  std::size_t live = 0;  // live components before index r
+  for (std::size_t r = 0; r < components.size(); ++r) {
+    Component* c = components[r].get();
+    if (!c->IsAlive()) continue;
+    ++live;
     // The message first: most components have none, and the cast is dearer.
-    Component* c = go->GetComponentAt(i);
     if (!c->ReceivesMessage("OnAnimatorMove")) continue;
     auto* script = dynamic_cast<ScriptBehaviour*>(c);
     if (script == nullptr || !script->IsActiveAndEnabled()) continue;
     hooked = true;
     detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
+    if (r < components.size() && components[r].get() == c && c->IsAlive()) {
+      std::size_t before = 0;
+      for (std::size_t k = 0; k < r; ++k) before += components[k]->IsAlive() ? 1 : 0;
+      if (before + 1 == live) continue;
+    }
+    // The list changed under the hook: the next component is the live one
+    // at index `live`, wherever it stands now.
+    std::size_t seen = 0;
+    r = components.size();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      if (!components[k]->IsAlive()) continue;
+      if (seen++ == live) {
+        r = k;
+        break;
+      }
+    }
+    if (r == components.size()) break;
+    --r;  // the loop's step lands on it
+    // `live` stays: the component at r is the next to count.
   }
   if (!hooked && m_applyRootMotion) GetTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
 }

@@ -206,7 +206,7 @@ private:
   const Layer& LayerAt(int layer) const;
   int FindStateByHash(int layer, int hash) const;
   void Enter(int layer, int state, float normalizedTime);
-  void StartTransition(int layer, const AnimatorStateTransition& t);
+  void StartTransition(int layer, const AnimatorStateTransition& t, const int* params);
   void StartCrossFade(Layer& target, int layer, int state, const AnimatorStateInfo& info, float duration);
 
   // The parameter of a name: its slot, or null (with one warning per name
@@ -216,8 +216,11 @@ private:
   void WarnOnce(const std::string& key, const std::string& text) const;
   std::string ObjectName() const;
 
-  bool Holds(const AnimatorCondition& c) const;
-  bool Ready(const AnimatorStateTransition& t, const AnimatorState& s, float before, float after) const;
+  // A condition on the parameter at index.
+  bool Holds(const AnimatorCondition& c, int index) const;
+  // params: the parameter indices of the transition's conditions, in order.
+  bool Ready(const AnimatorStateTransition& t, const int* params, const AnimatorState& s, float before,
+             float after) const;
   void AdvanceLayer(int layer, float dt);
   void RootMotion(float dt);
   void ApplyMatch(float before, float after);
@@ -231,6 +234,16 @@ private:
   // and turn (-1: none, or asked by name).
   std::vector<std::array<int, 2>> m_rootDrivers;
   Turn m_turn[2];  // the step's turn and its half
+  // The parameter indices of every transition's conditions, resolved when
+  // the controller is set, so that steps do not look them up by name: per
+  // layer the offset into m_conditionParams of each any-state transition
+  // and of each state's transitions.
+  struct TransitionParams {
+    std::vector<std::size_t> any;
+    std::vector<std::vector<std::size_t>> states;
+  };
+  std::vector<TransitionParams> m_transitionParams;
+  std::vector<int> m_conditionParams;
   std::map<std::string, Param, std::less<>> m_free;  // without a controller
   mutable std::set<std::string, std::less<>> m_warned;
   std::vector<Call> m_calls;

@@ -68,9 +68,9 @@ public:
   // none. Exceptions of the handler pass to the caller.
   bool ReceiveMessage(std::string_view name, const std::any& arg);
 
-  bool IsDestroyRequested() const override {
-    return Object::IsDestroyRequested() || m_gameObject->IsDestroyRequested();
-  }
+  // Final, so the frame driver's checks on every component each frame are
+  // direct reads of the component itself.
+  bool IsDestroyRequested() const final { return Object::IsDestroyRequested() || m_objectDestroyRequested; }
 
   // The class name of this component, for log texts.
   std::string TypeName() const;
@@ -105,6 +105,9 @@ private:
 
   GameObject* m_gameObject = nullptr;
   bool m_awoken = false;
+  // The destroy-requested mark of m_gameObject, kept beside the component's
+  // own (World::SetObjectRequested writes both).
+  bool m_objectDestroyRequested = false;
   std::vector<std::pair<std::string, std::function<void(const std::any&)>>> m_messages;
 };
 

@@ -35,8 +35,8 @@ RunState& Control() {
   return state;
 }
 
-// Components that take part in the frame callbacks: enabled, active, alive,
-// not about to be destroyed.
+// Components that take part in the frame callbacks: alive and not about to
+// be destroyed.
 bool Takes(const ScriptBehaviour* s) { return s != nullptr && s->IsAlive() && !s->IsDestroyRequested(); }
 
 }  // namespace
@@ -63,7 +63,8 @@ struct FrameDriver {
     const std::size_t count = world.behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
       ScriptBehaviour* s = world.behaviours[i];
-      if (Takes(s) && Enabled(*s) && Started(*s)) call(*s);
+      // The component's own marks first: they decide most often.
+      if (s != nullptr && Enabled(*s) && Started(*s) && Takes(s)) call(*s);
     }
   }
 
@@ -87,10 +88,20 @@ struct FrameDriver {
     }
 
     ++world.phase;
-    // By the live size: components created in a Start start in this phase too.
-    for (std::size_t i = 0; i < world.behaviours.size(); ++i) {
-      ScriptBehaviour* s = world.behaviours[i];
-      if (Takes(s) && Enabled(*s) && !Started(*s)) CallStart(*s);
+    // By the live size: components created in a Start start in this phase
+    // too. Once every listed component has started, the walk is left out
+    // until a component is added.
+    if (world.unstartedBehaviours) {
+      world.unstartedBehaviours = false;
+      for (std::size_t i = 0; i < world.behaviours.size(); ++i) {
+        ScriptBehaviour* s = world.behaviours[i];
+        if (s == nullptr || Started(*s)) continue;
+        if (Takes(s) && Enabled(*s)) {
+          CallStart(*s);
+        } else {
+          world.unstartedBehaviours = true;
+        }
+      }
     }
 
     ++world.phase;

@@ -11,7 +11,7 @@ namespace platform::engine {
 Object::Object()
     : m_instanceId(detail::World::Get().NewInstanceId()), m_life(std::make_shared<detail::ObjectLife>()) {}
 
-Object::~Object() { m_life->alive = false; }
+Object::~Object() { MarkDead(); }
 
 void Object::Destroy(Object* object) {
   if (object == nullptr) return;

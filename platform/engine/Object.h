@@ -49,7 +49,7 @@ public:
   // False once the object has been destroyed; from then on handles to it read
   // as null. An object whose destruction was requested stays alive until the
   // end of the frame.
-  bool IsAlive() const { return m_life->alive; }
+  bool IsAlive() const { return m_alive; }
   // True once Destroy was called for this object, its component's object or
   // an ancestor. Such objects receive no further frame callbacks.
   virtual bool IsDestroyRequested() const { return m_destroyRequested; }
@@ -127,8 +127,17 @@ protected:
 private:
   friend class detail::World;
 
+  // Ends the liveness for this object and every handle to it.
+  void MarkDead() {
+    m_alive = false;
+    m_life->alive = false;
+  }
+
   int m_instanceId = 0;
   std::shared_ptr<detail::ObjectLife> m_life;
+  // The object's own copy of m_life->alive: the frame driver asks every
+  // component each frame, and this saves it a visit to the shared token.
+  bool m_alive = true;
   bool m_destroyRequested = false;
 };
 

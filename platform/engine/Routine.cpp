@@ -17,7 +17,7 @@ Routine::~Routine() {
 bool Routine::MoveNext() {
   if (IsDone()) return false;
   promise_type& promise = m_handle.promise();
-  promise.current = YieldInstruction();
+  promise.current.Clear();
   m_handle.resume();
   if (std::exception_ptr error = std::exchange(promise.error, nullptr)) std::rethrow_exception(error);
   return !m_handle.done();

@@ -88,7 +88,7 @@ std::suspend_always Routine::promise_type::yield_value(T&& value) {
   } else if constexpr (std::is_same_v<D, Coroutine>) {
     current = YieldInstruction::WithCoroutine(value);
   } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
-    current = YieldInstruction();
+    current.Clear();
   } else if constexpr (detail::IsAsyncPointer<D>::value) {
     current = YieldInstruction::WithOperation(value);
   } else {

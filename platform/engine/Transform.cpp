@@ -22,6 +22,13 @@ void Transform::DetachFromParent() {
   auto& siblings = m_parent->m_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   m_parent = nullptr;
+  DropWorldRotation();
+}
+
+void Transform::DropWorldRotation() {
+  if (!m_worldRotationKept) return;
+  m_worldRotationKept = false;
+  for (Transform* child : m_children) child->DropWorldRotation();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -44,6 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent != nullptr) {
     parent->m_children.push_back(this);
     m_parent = parent;
+    DropWorldRotation();
     world.AssignScene(object, parent->GetGameObject()->GetScene().GetHandle());
   }
   if (worldPositionStays) {
@@ -112,12 +120,19 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 Quaternion Transform::Rotation() const {
-  return m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
+  // A root keeps its rotation too, so that every kept rotation below it has
+  // a kept parent and a change at the root reaches them.
+  if (!m_worldRotationKept) {
+    m_worldRotation = m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
+    m_worldRotationKept = true;
+  }
+  return m_worldRotation;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
   const Quaternion q = world.Normalized();
   m_localRotation = m_parent != nullptr ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
+  DropWorldRotation();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& rotation) {

@@ -4,6 +4,7 @@
 // world.
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace platform::engine {
 // The place of a scene object in the hierarchy and in space: a parent, an
 // ordered list of children, and a position, rotation and scale relative to
 // the parent (local) and to the world. World values are derived from the
-// chain of parents on every read, so they never go stale.
+// chain of parents; the world rotation is kept once computed and dropped
+// for the transform and all its descendants whenever a local rotation or a
+// parent changes, so it never goes stale.
 class Transform final : public Component {
 public:
   Transform() = default;
@@ -49,7 +52,10 @@ public:
   const Vector3& LocalPosition() const { return m_localPosition; }
   void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
   const Quaternion& LocalRotation() const { return m_localRotation; }
-  void SetLocalRotation(const Quaternion& q) { m_localRotation = q.Normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    m_localRotation = q.Normalized();
+    DropWorldRotation();
+  }
   const Vector3& LocalScale() const { return m_localScale; }
   void SetLocalScale(const Vector3& s) { m_localScale = s; }
 
@@ -83,14 +89,27 @@ public:
 private:
   friend class detail::World;
   friend class GameObject;
+  friend class Animator;
 
   void DetachFromParent();
+  // Forgets the kept world rotation of this transform and its descendants.
+  // A transform without one has descendants without one (a kept rotation is
+  // computed from the parent's), so the walk stops there.
+  void DropWorldRotation();
+  // The live components of an object, in order (the animator walks them
+  // every frame for its hooks without counting them anew per index).
+  static const std::vector<std::unique_ptr<Component>>& ComponentsOf(const GameObject& object) {
+    return object.m_components;
+  }
 
   Transform* m_parent = nullptr;
   std::vector<Transform*> m_children;
   Vector3 m_localPosition;
   Quaternion m_localRotation;
   Vector3 m_localScale = Vector3::One();
+  // The world rotation while m_worldRotationKept (see DropWorldRotation).
+  mutable Quaternion m_worldRotation;
+  mutable bool m_worldRotationKept = false;
 };
 
 }  // namespace platform::engine

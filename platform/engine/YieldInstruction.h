@@ -6,6 +6,8 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <variant>
 
 #include "platform/engine/Coroutine.h"
 
@@ -37,10 +39,10 @@ enum class WaitKind {
 class YieldInstruction {
 public:
   // The next frame.
-  YieldInstruction();
-  ~YieldInstruction();
-  YieldInstruction(YieldInstruction&&) noexcept;
-  YieldInstruction& operator=(YieldInstruction&&) noexcept;
+  YieldInstruction() = default;
+  ~YieldInstruction() = default;
+  YieldInstruction(YieldInstruction&&) noexcept = default;
+  YieldInstruction& operator=(YieldInstruction&&) noexcept = default;
   YieldInstruction(const YieldInstruction&) = delete;
   YieldInstruction& operator=(const YieldInstruction&) = delete;
 
@@ -54,28 +56,44 @@ public:
 
   WaitKind Kind() const { return m_kind; }
   double Seconds() const { return m_seconds; }
-  const std::function<bool()>& Predicate() const { return m_predicate; }
+  const std::function<bool()>& Predicate() const;
   // The nested routine (Nested only); TakeRoutine moves it out.
-  Routine* NestedRoutine() const { return m_routine.get(); }
-  std::unique_ptr<Routine> TakeRoutine() { return std::move(m_routine); }
-  const Coroutine& AwaitedCoroutine() const { return m_coroutine; }
-  const std::shared_ptr<AsyncOperation>& Operation() const { return m_operation; }
+  Routine* NestedRoutine() const;
+  std::unique_ptr<Routine> TakeRoutine();
+  const Coroutine& AwaitedCoroutine() const;
+  const std::shared_ptr<AsyncOperation>& Operation() const;
   // The yielded value (Value only; empty otherwise).
-  const std::any& Value() const { return m_value; }
+  const std::any& Value() const;
   // The yielded value when it is exactly of class T, else null.
   template <class T>
   const T* ValueAs() const {
-    return std::any_cast<T>(&m_value);
+    const std::any* value = std::get_if<std::any>(&m_payload);
+    return value != nullptr ? std::any_cast<T>(value) : nullptr;
+  }
+
+  // Makes this the next frame again, dropping what it carried. Routines
+  // yield every frame, so this stays cheap when nothing is carried.
+  void Clear() {
+    m_kind = WaitKind::NextFrame;
+    m_seconds = 0.0;
+    if (m_payload.index() != 0) m_payload.template emplace<0>();
   }
 
 private:
+  // Frees a nested routine where Routine is complete, so the special members
+  // above can stay inline.
+  struct RoutineDelete {
+    void operator()(Routine* routine) const;
+  };
+  // At most one of these is carried, by the kinds that need one: a
+  // predicate (Until, While), a nested routine, an awaited routine, an
+  // operation or a value. Waits on frames and seconds carry nothing.
+  using Payload = std::variant<std::monostate, std::function<bool()>, std::unique_ptr<Routine, RoutineDelete>,
+                               Coroutine, std::shared_ptr<AsyncOperation>, std::any>;
+
   WaitKind m_kind = WaitKind::NextFrame;
   double m_seconds = 0.0;
-  std::function<bool()> m_predicate;
-  std::unique_ptr<Routine> m_routine;
-  Coroutine m_coroutine;
-  std::shared_ptr<AsyncOperation> m_operation;
-  std::any m_value;
+  Payload m_payload;
 };
 
 // The waits a routine can yield: co_yield WaitForSeconds(2.0f);

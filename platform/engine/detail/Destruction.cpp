@@ -25,10 +25,15 @@ constexpr int kMaxDestroyRounds = 64;
 
 }  // namespace
 
+void World::SetObjectRequested(GameObject& object, bool requested) {
+  object.m_destroyRequested = requested;
+  for (auto& component : object.m_components) component->m_objectDestroyRequested = requested;
+}
+
 void World::RefreshRequested(GameObject& object) {
   const Transform* parent = object.m_transform->m_parent;
-  object.m_destroyRequested =
-      object.m_destroySelf || (parent != nullptr && parent->GetGameObject()->m_destroyRequested);
+  SetObjectRequested(object,
+                     object.m_destroySelf || (parent != nullptr && parent->GetGameObject()->m_destroyRequested));
   for (Transform* child : object.m_transform->m_children) RefreshRequested(*child->GetGameObject());
 }
 
@@ -72,15 +77,15 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
       for (GameObject* victim : subtree) {
         if (!victim->IsAlive()) continue;
         victim->m_destroySelf = true;
-        victim->m_destroyRequested = true;
-        victim->m_life->alive = false;
-        for (auto& c : victim->m_components) c->m_life->alive = false;
+        SetObjectRequested(*victim, true);
+        victim->MarkDead();
+        for (auto& c : victim->m_components) c->MarkDead();
         objects.push_back(victim);
       }
     } else {
       auto* component = static_cast<Component*>(request.object);
       component->m_destroyRequested = true;
-      component->m_life->alive = false;
+      component->MarkDead();
       components.push_back(component);
     }
   }
@@ -112,6 +117,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
 
 void World::FreeComponent(Component& component) {
   if (auto* script = dynamic_cast<ScriptBehaviour*>(&component)) behaviours[script->m_behaviourIndex] = nullptr;
+  m_freedSlots = true;
   auto& list = component.m_gameObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
@@ -134,6 +140,7 @@ void World::FreeObject(GameObject& object) {
     if (auto* script = dynamic_cast<ScriptBehaviour*>(c.get())) behaviours[script->m_behaviourIndex] = nullptr;
   }
   m_objects[object.m_worldIndex].reset();
+  m_freedSlots = true;
 }
 
 }  // namespace platform::engine::detail

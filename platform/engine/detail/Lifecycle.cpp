@@ -47,7 +47,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     GameObject& parentObject = *parent->GetGameObject();
     object->m_scene = parentObject.m_scene;
     object->m_activeInHierarchy = parentObject.m_activeInHierarchy;
-    object->m_destroyRequested = parentObject.m_destroyRequested;
+    SetObjectRequested(*object, parentObject.m_destroyRequested);
   }
   if (Building()) m_buildObjects.emplace_back(*object);
   return object;
@@ -60,10 +60,12 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   }
   Component* raw = component.get();
   raw->m_gameObject = &object;
+  raw->m_objectDestroyRequested = object.m_destroyRequested;
   object.m_components.push_back(std::move(component));
   if (auto* script = dynamic_cast<ScriptBehaviour*>(raw)) {
     script->m_behaviourIndex = behaviours.size();
     behaviours.push_back(script);
+    unstartedBehaviours = true;
   }
   if (Building()) {
     m_buildComponents.emplace_back(*raw);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -60,8 +61,8 @@ void World::TearDown() {
   routines.Clear();
   for (auto& object : m_objects) {
     if (!object) continue;
-    object->m_life->alive = false;
-    for (auto& component : object->m_components) component->m_life->alive = false;
+    object->MarkDead();
+    for (auto& component : object->m_components) component->MarkDead();
   }
   m_objects.clear();
   behaviours.clear();
@@ -72,6 +73,7 @@ void World::TearDown() {
 }
 
 void World::Compact() {
+  if (!std::exchange(m_freedSlots, false)) return;
   std::erase(m_objects, nullptr);
   for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_worldIndex = i;
   std::erase(behaviours, nullptr);

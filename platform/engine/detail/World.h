@@ -118,6 +118,9 @@ public:
   // The destroy-requested marks of object and its descendants from their
   // own requests and their parents' marks (after a request or a move).
   static void RefreshRequested(GameObject& object);
+  // Sets the destroy-requested mark of object, and its copy in each of the
+  // object's components.
+  static void SetObjectRequested(GameObject& object, bool requested);
   // The end-of-frame phase: destroys everything requested, also what the
   // destruction callbacks request.
   void RunRequestedDestroys();
@@ -128,8 +131,11 @@ public:
   TimeState time;
   std::uint64_t phase = 0;
   bool inStep = false;
-  RoutineScheduler routines;
+  RoutineScheduler routines{*this};
   std::vector<ScriptBehaviour*> behaviours;  // creation order; null after free
+  // Set when a component joins behaviours; the start phase clears it once
+  // every listed component has started.
+  bool unstartedBehaviours = true;
   // Drops freed slots of the object and behaviour lists (outside iteration).
   void Compact();
 
@@ -175,6 +181,7 @@ private:
   std::vector<Tracked> m_buildComponents;
   std::vector<Tracked> m_destroyQueue;
   std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null after free
+  bool m_freedSlots = false;  // a slot of m_objects or behaviours was emptied since Compact
 };
 
 // The text of an exception for the log: the full text of the engine's own

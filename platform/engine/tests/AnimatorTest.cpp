@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/tests/EngineTestSupport.h"
 #include "platform/testing/FileText.h"
@@ -488,6 +492,74 @@ TEST_F(AnimatorTest, OnlyScriptsTakeTheRootMotion) {
   go->AddComponent<Probe>(&journal, "probe");
   Engine::Step(0.25);
   EXPECT_LT(Vector3::Distance(go->GetTransform()->Position(), {0.0f, 0.0f, 1.0f}), 1e-5f);
+}
+
+// A hook that writes its name and then does what it was given.
+class NamedHook : public ScriptBehaviour {
+public:
+  NamedHook(Journal* journal, std::string name, std::function<void(NamedHook&)> then = {})
+      : m_journal(journal), m_name(std::move(name)), m_then(std::move(then)) {
+    RegisterMessage("OnAnimatorMove", &NamedHook::Moved);
+  }
+  void Moved() {
+    m_journal->push_back(m_name);
+    if (m_then) std::exchange(m_then, {})(*this);  // once
+  }
+
+private:
+  Journal* m_journal;
+  std::string m_name;
+  std::function<void(NamedHook&)> m_then;
+};
+
+TEST_F(AnimatorTest, HooksRunInComponentOrderAsTheListChangesUnderThem) {
+  // Each hook runs at its index among the object's live components at the
+  // time: a component a hook adds is reached in the same step; one a hook
+  // destroys at once is not; when a hook destroys one before itself, the
+  // next index is one further along the shortened list.
+  struct Case {
+    const char* what;
+    int actor;  // the hook (0..2 of A, B, C) that acts in the first step
+    void (*act)(NamedHook& self, std::vector<NamedHook*>& hooks, Journal* journal);
+    Journal first, second;
+  };
+  const Case cases[] = {
+      {"nothing changes", -1, nullptr, {"A", "B", "C"}, {"A", "B", "C"}},
+      {"a hook adds one", 0,
+       [](NamedHook& self, std::vector<NamedHook*>&, Journal* journal) {
+         self.GetGameObject()->AddComponent<NamedHook>(journal, "D");
+       },
+       {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+      {"a hook destroys a later one", 0,
+       [](NamedHook&, std::vector<NamedHook*>& hooks, Journal*) { Object::DestroyImmediate(hooks[1]); },
+       {"A", "C"}, {"A", "C"}},
+      {"a hook destroys an earlier one", 1,
+       [](NamedHook&, std::vector<NamedHook*>& hooks, Journal*) { Object::DestroyImmediate(hooks[0]); },
+       {"A", "B"}, {"B", "C"}},
+      {"a hook destroys itself", 1,
+       [](NamedHook& self, std::vector<NamedHook*>&, Journal*) { Object::DestroyImmediate(&self); },
+       {"A", "B"}, {"A", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Animator* a = Make();
+    GameObject* go = a->GetGameObject();
+    journal.clear();
+    std::vector<NamedHook*> hooks;
+    for (const char* name : {"A", "B", "C"}) {
+      const int index = static_cast<int>(hooks.size());
+      std::function<void(NamedHook&)> then;
+      if (index == c.actor)
+        then = [&hooks, &c, this](NamedHook& self) { c.act(self, hooks, &journal); };
+      hooks.push_back(go->AddComponent<NamedHook>(&journal, name, std::move(then)));
+    }
+    Engine::Step(0.1);
+    EXPECT_EQ(journal, c.first);
+    journal.clear();
+    Engine::Step(0.1);
+    EXPECT_EQ(journal, c.second);
+    Object::Destroy(go);  // out of the next case's steps
+  }
 }
 
 TEST_F(AnimatorTest, PlayFindsStatesByNameOrSavedHash) {

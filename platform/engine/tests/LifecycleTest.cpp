@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Template.h"
@@ -233,6 +237,166 @@ TEST_F(LifecycleTest, DestroyingATransformAloneIsRefused) {
   EXPECT_TRUE(go->IsAlive());
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "A transform cannot be destroyed on its own; destroy its object instead [Solid]"));
+}
+
+// Adds a probe to a new object during its LateUpdate, once.
+class LateSpawner : public Probe {
+public:
+  using Probe::Probe;
+
+protected:
+  void LateUpdate() override {
+    Probe::LateUpdate();
+    if (!spawned) GameObject::Create("Late")->AddComponent<Probe>(m_journalOut, "late");
+    spawned = true;
+  }
+
+public:
+  Journal* m_journalOut = nullptr;
+  bool spawned = false;
+};
+
+// However a component comes to take part late (added between frames or in
+// a LateUpdate, enabled or activated after every other component has
+// started), it starts in the next frame's start phase, before its first
+// Update.
+TEST_F(LifecycleTest, ComponentsThatJoinAfterTheOthersStartedStartInTheNextFrame) {
+  enum class Way { AddedBetweenFrames, AddedInLateUpdate, EnabledLater, ActivatedLater, ParentActivatedLater };
+  const struct {
+    const char* name;
+    Way way;
+  } cases[] = {{"added between frames", Way::AddedBetweenFrames},
+               {"added in a LateUpdate", Way::AddedInLateUpdate},
+               {"enabled later", Way::EnabledLater},
+               {"activated later", Way::ActivatedLater},
+               {"parent activated later", Way::ParentActivatedLater}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    journal.clear();
+    GameObject::Create("First")->AddComponent<Probe>(&journal, "first");
+    Probe* late = nullptr;
+    GameObject* parent = GameObject::Create("Parent");
+    if (c.way == Way::EnabledLater || c.way == Way::ActivatedLater || c.way == Way::ParentActivatedLater) {
+      GameObject* holder = GameObject::Create("Holder", parent->GetTransform());
+      if (c.way == Way::ActivatedLater) holder->SetActive(false);
+      if (c.way == Way::ParentActivatedLater) parent->SetActive(false);
+      late = holder->AddComponent<Probe>(&journal, "late");
+      if (c.way == Way::EnabledLater) late->SetEnabled(false);
+    }
+    // Frames in which every component that can start has started.
+    for (int i = 0; i < 3; ++i) Engine::Step(0.01);
+    journal.clear();
+    switch (c.way) {
+      case Way::AddedBetweenFrames:
+        GameObject::Create("Late")->AddComponent<Probe>(&journal, "late");
+        break;
+      case Way::AddedInLateUpdate:
+        GameObject::Create("Spawner")->AddComponent<LateSpawner>(&journal, "spawner")->m_journalOut = &journal;
+        Engine::Step(0.01);  // the spawner starts and spawns
+        break;
+      case Way::EnabledLater:
+        late->SetEnabled(true);
+        break;
+      case Way::ActivatedLater:
+        late->GetGameObject()->SetActive(true);
+        break;
+      case Way::ParentActivatedLater:
+        parent->SetActive(true);
+        break;
+    }
+    EXPECT_THAT(Only("late."), ::testing::Not(::testing::Contains("late.Start")));
+    Engine::Step(0.01);
+    const auto lines = Only("late.");
+    const auto start = std::find(lines.begin(), lines.end(), "late.Start");
+    ASSERT_NE(start, lines.end());
+    EXPECT_THAT(std::vector<std::string>(start, lines.end()), ElementsAre("late.Start", "late.Update", "late.LateUpdate"));
+    Engine::Step(0.01);
+    const auto after = Only("late.");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "late.Start"), 1);
+  }
+}
+
+// A destruction request reaches the components of the object and of its
+// descendants at once, also those added afterwards; a child moved out of the
+// doomed object takes part again.
+TEST_F(LifecycleTest, ComponentsFollowTheDestroyRequestOfTheirObjectAndItsAncestors) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* child = GameObject::Create("Child", root->GetTransform());
+  GameObject* grandchild = GameObject::Create("Grandchild", child->GetTransform());
+  GameObject* moved = GameObject::Create("Moved", root->GetTransform());
+  GameObject* bystander = GameObject::Create("Bystander");
+  Probe* onRoot = root->AddComponent<Probe>(&journal, "root");
+  Probe* onGrandchild = grandchild->AddComponent<Probe>(&journal, "grandchild");
+  Probe* onMoved = moved->AddComponent<Probe>(&journal, "moved");
+  Probe* onBystander = bystander->AddComponent<Probe>(&journal, "bystander");
+  Engine::Step(0.01);
+  journal.clear();
+
+  Object::Destroy(child);
+  Probe* addedLater = grandchild->AddComponent<Probe>(&journal, "added");
+  GameObject* bornLater = GameObject::Create("BornLater", grandchild->GetTransform());
+  Probe* onBornLater = bornLater->AddComponent<Probe>(&journal, "born");
+  Object::Destroy(root);
+  moved->GetTransform()->SetParent(nullptr);
+  const struct {
+    const char* name;
+    const Component* component;
+    bool requested;
+  } cases[] = {{"root", onRoot, true},
+               {"grandchild", onGrandchild, true},
+               {"added to the grandchild", addedLater, true},
+               {"born under the grandchild", onBornLater, true},
+               {"moved out", onMoved, false},
+               {"bystander", onBystander, false},
+               {"the moved object's transform", moved->GetTransform(), false},
+               {"the grandchild's transform", grandchild->GetTransform(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.component->IsDestroyRequested(), c.requested);
+    EXPECT_EQ(c.component->IsDestroyRequested(), c.component->GetGameObject()->IsDestroyRequested());
+  }
+  Engine::Step(0.01);
+  EXPECT_THAT(Only("moved."), ElementsAre("moved.Update", "moved.LateUpdate"));
+  EXPECT_THAT(Only("bystander."), ElementsAre("bystander.Update", "bystander.LateUpdate"));
+  EXPECT_THAT(Only("root."), ElementsAre("root.OnDisable", "root.OnDestroy"));
+  EXPECT_THAT(Only("grandchild."), ElementsAre("grandchild.OnDisable", "grandchild.OnDestroy"));
+  EXPECT_EQ(Engine::ObjectCount(), 2u);
+}
+
+// Freeing components and objects keeps the others updating in creation
+// order, also across later additions and frees.
+TEST_F(LifecycleTest, FreeingComponentsKeepsTheOthersInCreationOrder) {
+  std::vector<Probe*> probes;
+  for (int i = 1; i <= 5; ++i) {
+    probes.push_back(GameObject::Create("P" + std::to_string(i))->AddComponent<Probe>(&journal, std::to_string(i)));
+  }
+  Engine::Step(0.01);
+  const auto updates = [this] {
+    std::vector<std::string> out;
+    for (const auto& line : journal) {
+      if (line.ends_with(".Update")) out.push_back(line.substr(0, line.find('.')));
+    }
+    journal.clear();
+    return out;
+  };
+  updates();
+  Object::Destroy(probes[1]);                 // a component
+  Object::Destroy(probes[3]->GetGameObject());  // an object
+  Engine::Step(0.01);
+  EXPECT_THAT(updates(), ElementsAre("1", "3", "5"));
+  Engine::Step(0.01);
+  EXPECT_THAT(updates(), ElementsAre("1", "3", "5"));
+  probes.push_back(GameObject::Create("P6")->AddComponent<Probe>(&journal, "6"));
+  Object::DestroyImmediate(probes[0]);
+  Engine::Step(0.01);
+  EXPECT_THAT(updates(), ElementsAre("3", "5", "6"));
+  Object::Destroy(probes[4]);
+  Engine::Step(0.01);
+  EXPECT_THAT(updates(), ElementsAre("3", "6"));
+  Engine::Step(0.01);
+  EXPECT_THAT(updates(), ElementsAre("3", "6"));
+  EXPECT_EQ(Engine::ObjectCount(), 5u);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/engine/RealClock.h"
+#include "platform/engine/AsyncOperation.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/tests/EngineTestSupport.h"
@@ -413,4 +416,154 @@ TEST_F(RoutineTest, StoppingAParentStopsTheNestedRoutineItWaitsFor) {
   EXPECT_EQ(Local::constructed, Local::destroyed);
 }
 
+// Every kind of wait carries exactly its own member: the accessors of the
+// others read empty, a move keeps the wait whole, and Clear makes it the
+// next frame again with nothing carried.
+TEST_F(RoutineTest, EachWaitCarriesOnlyItsOwnMember) {
+  Host* host = MakeHost(journal);
+  const auto operation = std::make_shared<AsyncOperation>();
+  const Coroutine started = host->StartCoroutine([]() -> Routine { co_yield nullptr; }());
+  struct Case {
+    const char* name;
+    std::function<YieldInstruction()> make;
+    WaitKind kind;
+    double seconds;
+    bool predicate, routine, coroutine, operation, value;
+  };
+  const Case cases[] = {
+      {"next frame", [] { return WaitForNextFrame(); }, WaitKind::NextFrame, 0.0, false, false, false, false, false},
+      {"end of frame", [] { return WaitForEndOfFrame(); }, WaitKind::EndOfFrame, 0.0, false, false, false, false,
+       false},
+      {"fixed step", [] { return WaitForFixedStep(); }, WaitKind::FixedStep, 0.0, false, false, false, false, false},
+      {"seconds", [] { return WaitForSeconds(1.5); }, WaitKind::Seconds, 1.5, false, false, false, false, false},
+      {"real seconds", [] { return WaitForSecondsRealtime(2.5); }, WaitKind::RealSeconds, 2.5, false, false, false,
+       false, false},
+      {"until", [] { return WaitUntil([] { return true; }); }, WaitKind::Until, 0.0, true, false, false, false, false},
+      {"while", [] { return WaitWhile([] { return false; }); }, WaitKind::While, 0.0, true, false, false, false, false},
+      {"nested", [] { return YieldInstruction::WithRoutine([]() -> Routine { co_return; }()); }, WaitKind::Nested, 0.0,
+       false, true, false, false, false},
+      {"coroutine", [&] { return YieldInstruction::WithCoroutine(started); }, WaitKind::Coroutine, 0.0, false, false,
+       true, false, false},
+      {"operation", [&] { return YieldInstruction::WithOperation(operation); }, WaitKind::Async, 0.0, false, false,
+       false, true, false},
+      {"value", [] { return YieldInstruction::WithValue(std::any(42)); }, WaitKind::Value, 0.0, false, false, false,
+       false, true},
+  };
+  const auto expectHolds = [&](const YieldInstruction& y, const Case& c) {
+    EXPECT_EQ(y.Kind(), c.kind);
+    EXPECT_EQ(y.Seconds(), c.seconds);
+    EXPECT_EQ(static_cast<bool>(y.Predicate()), c.predicate);
+    EXPECT_EQ(y.NestedRoutine() != nullptr, c.routine);
+    EXPECT_EQ(y.AwaitedCoroutine() == started, c.coroutine);
+    EXPECT_EQ(y.AwaitedCoroutine().IsValid(), c.coroutine);
+    EXPECT_EQ(y.Operation() == operation, c.operation);
+    EXPECT_EQ(static_cast<bool>(y.Operation()), c.operation);
+    EXPECT_EQ(y.Value().has_value(), c.value);
+    EXPECT_EQ(y.ValueAs<int>() != nullptr, c.value);
+    if (c.value) {
+      EXPECT_EQ(*y.ValueAs<int>(), 42);
+    }
+    EXPECT_EQ(y.ValueAs<double>(), nullptr);
+  };
+  const Case cleared = {"cleared", nullptr, WaitKind::NextFrame, 0.0, false, false, false, false, false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YieldInstruction made = c.make();
+    expectHolds(made, c);
+    YieldInstruction moved(std::move(made));
+    expectHolds(moved, c);
+    YieldInstruction assigned = WaitForSeconds(9.0);
+    assigned = std::move(moved);
+    expectHolds(assigned, c);
+    assigned.Clear();
+    expectHolds(assigned, cleared);
+    if (c.routine) {
+      YieldInstruction nested = c.make();
+      const std::unique_ptr<Routine> taken = nested.TakeRoutine();
+      ASSERT_NE(taken, nullptr);
+      EXPECT_TRUE(taken->IsValid());
+      EXPECT_EQ(nested.NestedRoutine(), nullptr);
+    } else {
+      EXPECT_EQ(c.make().TakeRoutine(), nullptr);
+    }
+  }
+}
+
+// A routine that names another pass at every step: each pass runs for it,
+// whatever the passes before found waiting.
+TEST_F(RoutineTest, ARoutineChangingItsWaitEveryStepResumesInEachWaitsPass) {
+  Host* host = MakeHost(journal);
+  journal.clear();
+  host->StartCoroutine([](Journal& j) -> Routine {
+    const auto note = [&j](const char* what) {
+      j.push_back(std::string(what) + " " + std::to_string(Time::FrameCount()) + (Time::InFixedStep() ? " fixed" : ""));
+    };
+    note("begin");
+    co_yield WaitForFixedStep();
+    note("fixed step");
+    co_yield WaitForEndOfFrame();
+    note("end of frame");
+    co_yield nullptr;
+    note("next frame");
+    co_yield WaitForFixedStep();
+    note("fixed step");
+    co_yield WaitForSeconds(0.02);
+    note("seconds");
+    co_yield WaitForEndOfFrame();
+    note("end of frame");
+  }(journal));
+  // One fixed step of 0.02 s in each frame.
+  for (int i = 0; i < 5; ++i) Engine::Step(0.02);
+  EXPECT_THAT(journal, ElementsAre("begin 0", "fixed step 1 fixed", "H.Start", "H.Update", "H.LateUpdate",
+                                   "end of frame 1", "H.Update", "next frame 2", "H.LateUpdate", "fixed step 3 fixed",
+                                   "H.Update", "H.LateUpdate", "H.Update", "seconds 4", "H.LateUpdate",
+                                   "end of frame 4", "H.Update", "H.LateUpdate"));
+  EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+}
+
+// Routines that stop waiting for a pass (stopped by handle, with their
+// disabled owner, by their own exception, by their end, with every routine
+// of their owner) leave the pass to the routines that wait for it later.
+TEST_F(RoutineTest, RoutinesThatStopWaitingLeaveThePassToLaterOnes) {
+  LogCapture log;
+  Host* host = MakeHost(journal);
+  Host* other = MakeHost(journal, "O");
+  Engine::Step(0.02);
+  journal.clear();
+  const auto waitForever = [](WaitKind kind) -> Routine {
+    for (;;) co_yield YieldInstruction::Of(kind);
+  };
+  const auto failAfterOneWait = [](WaitKind kind) -> Routine {
+    co_yield YieldInstruction::Of(kind);
+    throw std::runtime_error("broken");
+  };
+  const auto endAfterOneWait = [](WaitKind kind) -> Routine { co_yield YieldInstruction::Of(kind); };
+  for (WaitKind kind : {WaitKind::FixedStep, WaitKind::EndOfFrame}) {
+    SCOPED_TRACE(kind == WaitKind::FixedStep ? "fixed step" : "end of frame");
+    Coroutine byHandle = host->StartCoroutine(waitForever(kind));
+    host->StopCoroutine(byHandle);
+    other->StartCoroutine(waitForever(kind));
+    other->SetEnabled(false);
+    other->SetEnabled(true);
+    host->StartCoroutine(failAfterOneWait(kind));
+    host->StartCoroutine(endAfterOneWait(kind));
+    host->StartCoroutine(waitForever(kind));
+    Engine::Step(0.02);
+    host->StopAllCoroutines();
+    EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+    Engine::Step(0.02);
+
+    journal.clear();
+    host->StartCoroutine([](Journal& j, WaitKind k) -> Routine {
+      co_yield YieldInstruction::Of(k);
+      j.push_back(std::string("resumed at frame ") + std::to_string(Time::FrameCount()));
+    }(journal, kind));
+    Engine::Step(0.02);
+    EXPECT_THAT(Only("resumed"), ElementsAre("resumed at frame " + std::to_string(Time::FrameCount())));
+    EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+  }
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const auto& error : errors) EXPECT_NE(error.find(": broken"), std::string::npos) << error;
+}
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "platform/core/Exception.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/tests/EngineTestSupport.h"
@@ -117,6 +121,56 @@ TEST_F(TransformTest, ReparentingMovesTheObjectIntoTheParentsSceneAndActiveState
   mover->GetTransform()->SetParent(nullptr);
   EXPECT_EQ(mover->GetScene().Name(), "Other");  // a root stays in its scene
   EXPECT_THAT(journal, ElementsAre("m.OnDisable", "m.OnEnable"));
+}
+
+
+// The world rotation as the chain of local rotations composes it, from the
+// root down, in the order the transform composes it.
+Quaternion ComposedRotation(const Transform* t) {
+  return t->Parent() != nullptr ? ComposedRotation(t->Parent()) * t->LocalRotation() : t->LocalRotation();
+}
+
+TEST_F(TransformTest, AWorldRotationFollowsEveryChangeOfItselfOrAnAncestor) {
+  // A chain Room > Bed > Patient > Head and a second root, read before every
+  // change (so that what was computed is kept) and after it: each world
+  // rotation is, bit for bit, the composition of the local ones.
+  Transform* room = GameObject::Create("Room")->GetTransform();
+  Transform* bed = GameObject::Create("Bed", room)->GetTransform();
+  Transform* patient = GameObject::Create("Patient", bed)->GetTransform();
+  Transform* head = GameObject::Create("Head", patient)->GetTransform();
+  Transform* hall = GameObject::Create("Hall")->GetTransform();
+  const std::vector<Transform*> all = {room, bed, patient, head, hall};
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the room turns", [&] { room->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+      {"the bed tilts", [&] { bed->SetLocalRotation(Quaternion::Euler(30, 0, 0)); }},
+      {"the patient turns in the world", [&] { patient->SetRotation(Quaternion::Euler(0, -45, 10)); }},
+      {"the room turns in the world", [&] { room->SetRotation(Quaternion::Euler(5, 200, 0)); }},
+      {"the hall turns", [&] { hall->SetRotation(Quaternion::Euler(0, 33, 0)); }},
+      {"the patient moves to the hall", [&] { patient->SetParent(hall); }},
+      {"the hall turns again", [&] { hall->SetLocalRotation(Quaternion::Euler(0, -70, 3)); }},
+      {"the patient moves back, keeping its local rotation", [&] { patient->SetParent(bed, false); }},
+      {"the bed stands alone", [&] { bed->SetParent(nullptr); }},
+      {"the bed turns alone", [&] { bed->SetPositionAndRotation({1, 0, 2}, Quaternion::Euler(0, 12, 0)); }},
+      {"the bed joins the hall", [&] { bed->SetParent(hall); }},
+      {"the head turns", [&] { head->SetLocalRotation(Quaternion::Euler(0, 0, 15)); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    for (const Transform* t : all) (void)t->Rotation();
+    change.apply();
+    for (const Transform* t : all) {
+      SCOPED_TRACE(t->GetGameObject()->Name());
+      const Quaternion want = ComposedRotation(t);
+      const Quaternion got = t->Rotation();
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << got.ToString() << " != " << want.ToString();
+      const Vector3 forward = t->Forward(), wantForward = want * Vector3::Forward();
+      EXPECT_EQ(std::memcmp(&forward, &wantForward, sizeof forward), 0);
+    }
+  }
 }
 
 }  // namespace
