@@ -46,7 +46,14 @@ void AmbulanceWaitingRoom::Start() {
 void AmbulanceWaitingRoom::ForgetKeptPromises() const {
   std::erase_if(m_promised, [](const Promise& promise) {
     const BedParking* place = promise.place.Get();
-    if (place == nullptr || promise.patient.Get() == nullptr) return true;
+    const PatientController* patient = promise.patient.Get();
+    if (place == nullptr || patient == nullptr) return true;
+    // The stretcher has a home spot once it stands in its place (and keeps
+    // one when a treatment room takes it over): the place's own state tells
+    // from then on. Asked only now and then, the place's MoveTarget may
+    // already be free again when the stretcher has left.
+    const ::Bed* stretcher = patient->Bed();
+    if (stretcher != nullptr && stretcher->RoomTarget.Get() != nullptr) return true;
     const MoveTarget* target = place->Target.Get();
     return target == nullptr || !target->Free();
   });

@@ -24,7 +24,10 @@ class OldKovantEventArgs;
 // A place counts as free while its MoveTarget is free (no occupant, no lock)
 // and it is not promised to a living patient whose crew has not taken it
 // yet: the crew member is made over several frames, so a second emergency
-// arriving meanwhile is given another place, not the same one.
+// arriving meanwhile is given another place, not the same one. The promise
+// ends once the patient's stretcher has a home spot (it stands in the place,
+// or a treatment room has taken it over), so a place used once is free again
+// after its stretcher left, however seldom the bay is asked.
 class AmbulanceWaitingRoom : public Room {
 public:
   static constexpr const char* kParamedicTemplate = "Prefabs/Characters/Paramedic";

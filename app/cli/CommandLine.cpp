@@ -133,7 +133,8 @@ std::optional<std::string> ParseWard(const std::vector<std::string>& args, play:
   if (options.spawn && options.saveAt) return "--save-at: not with --spawn";
   if (options.spawn && !options.loadFile.empty()) return "--load: not with --spawn";
   // The spawning ward plays long enough for the first bedded patient's nurse
-  // orders to be carried out.
+  // orders to be carried out and for the colleague doctor to take the first
+  // emergency to its release.
   if (options.spawn && !secondsGiven) options.seconds = play::kSpawnWardSeconds;
   if (options.saveAt && *options.saveAt > options.seconds)
     return "--save-at: " + std::to_string(*options.saveAt) + " lies beyond the run (--seconds " +
@@ -272,12 +273,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return boot::BootAndPlay(options, bootOptions, out, err);
   }
   if (options.caseName.empty()) {
-    const std::vector<std::string> cases = play::ListCaseSources(options.contentFolder);
-    if (cases.empty()) {
+    // The case the booted game lists first, so that `play` and `boot` play
+    // the same case.
+    options.caseName = play::DefaultCaseSource(options.contentFolder);
+    if (options.caseName.empty()) {
       err << "notaufnahme: the content folder holds no case sources (cases/<name>/case.dat)\n";
       return 1;
     }
-    options.caseName = cases.front();
   }
   if (!call.ordersGiven && !call.noOrders) {
     try {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "baselib/UniqueIDManager.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/base/ObjectCopier.h"
+#include "casedata/base/SerializationHelper.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseInfo.h"
 #include "casedata/records/CaseRecordTypes.h"
@@ -125,6 +128,25 @@ std::vector<std::string> ListCaseSources(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string DefaultCaseSource(const std::string& folder) {
+  const std::vector<std::string> sources = ListCaseSources(folder);
+  if (sources.empty()) return {};
+  std::ifstream in(std::filesystem::path(folder) / "CaseList.xml", std::ios::binary);
+  if (in) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      casedata::EnsureCaseRecordTypesRegistered();
+      for (const Ptr<CaseInfo>& info : SerializationHelper::ReadUTF8DataFromXMLString<std::vector<Ptr<CaseInfo>>>(text)) {
+        const std::string name = info ? platform::TextOf(info->FileName()) : std::string();
+        if (std::find(sources.begin(), sources.end(), name) != sources.end()) return name;
+      }
+    } catch (const std::exception&) {
+      // A list that does not read names no case here; the boot reports it.
+    }
+  }
+  return sources.front();
 }
 
 }  // namespace play

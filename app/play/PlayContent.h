@@ -84,4 +84,11 @@ Case LoadCaseSource(const std::string& folder, const std::string& caseName);
 // "cases" with a "case.dat"), sorted.
 std::vector<std::string> ListCaseSources(const std::string& folder);
 
+// The case a call without case name plays from its sources: the first case
+// of the folder's case list (CaseList.xml, in its order) that has sources,
+// as the booted game's first listed case; without such a case (no list, a
+// list that does not read, none of its cases with sources) the first of
+// ListCaseSources; empty when the folder holds no case sources.
+std::string DefaultCaseSource(const std::string& folder);
+
 }  // namespace play

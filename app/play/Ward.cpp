@@ -20,12 +20,15 @@
 #include "app/play/RunSetup.h"
 #include "app/play/ScriptedTriage.h"
 #include "app/play/WardLog.h"
+#include "app/play/WardWatches.h"
 #include "baselib/BWKDelegate.h"
 #include "baselib/EventManager.h"
 #include "baselib/SaveGame.h"
 #include "baselib/TimeManager.h"
 #include "baselib/UniqueIDManager.h"
+#include "care/AutoSolver.h"
 #include "care/BudgetManager.h"
+#include "care/Doctor.h"
 #include "care/Janitor.h"
 #include "care/Triage.h"
 #include "care/TriageAdmitPatientJob.h"
@@ -34,6 +37,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/MessageData.h"
+#include "game/core/ScenarioManager.h"
 #include "hospital/PatientSpawnManager.h"
 #include "platform/engine/WorkerPool.h"
 #include "casedata/records/Case.h"
@@ -64,6 +68,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Signals.h"
 #include "platform/engine/Transform.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/caseengine/StateMachine.h"
@@ -88,6 +93,53 @@ BedParking* ReadySpot(const TreatmentRoom* room) {
   for (BedParking* spot : room->BedSpots())
     if (spot->State() == BedParkingState::Ready) return spot;
   return nullptr;
+}
+
+// The player's messages (an incident's announcement, an emergency's
+// arrival...) as they are shown, while it lives: "message  <sender>:
+// "<text>"".
+class MessageLog {
+public:
+  explicit MessageLog(WardLog& log)
+      : m_listener(
+            [&log](BWKEventArgs& e) {
+              const auto* shown = dynamic_cast<const Brindlewood::KOVANT::Events::MenuEvents::ShowMessage*>(&e);
+              if (shown == nullptr || shown->Data == nullptr) return;
+              log.Line() << "message  " << platform::TextOf(shown->Data->SenderUniqueID) << ": \""
+                         << platform::TextOf(shown->Data->Text) << "\"\n";
+            },
+            "WardMessages") {
+    EventManager::AddListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(m_listener);
+  }
+  ~MessageLog() { EventManager::RemoveListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(m_listener); }
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+private:
+  BWKDelegate m_listener;
+};
+
+// The first Ready spot of the second treatment room loses its bed and asks
+// for a new one, which a porter brings.
+void EmptyASpot(WardLog& log, const HospitalLevel& level) {
+  TreatmentRoom* room = level.treatmentRooms.size() > 1 ? level.treatmentRooms[1].Get() : nullptr;
+  BedParking* spot = ReadySpot(room);
+  if (spot == nullptr) {
+    log.Line() << "empty    no Ready spot in " << RoomText(room) << "\n";
+    return;
+  }
+  log.Line() << "empty    " << SpotText(*spot) << ": its bed goes, a new one is requested\n";
+  spot->DestroyBed();
+  log.Watch();
+  spot->StartRequestANewBed();
+}
+
+// One incident of the level's incident manager, drawn from the characters'
+// seeded random source; what it does shows in the lines that follow.
+void DrawAnIncident(WardLog& log, IncidentManager& incidents) {
+  log.Line() << "incident drawn\n";
+  incidents.DrawIncident();
+  log.Watch();
 }
 
 // Loads the save file into the scene (the objects made at run time come
@@ -160,10 +212,20 @@ private:
 };
 
 // The player's patience in the spawn ward: a walk-in left waiting alone is
-// assigned only after the spawner's period and this many game seconds more,
-// so the next walk-in sits down meanwhile and the triage nurse, from two
-// waiting patients on, admits one of them.
+// assigned only after one round of the case list on the spawner's period
+// (the next walk-in comes within it, whatever emergencies come between) and
+// this many game seconds more, so the next walk-in sits down meanwhile and
+// the triage nurse, from two waiting patients on, admits one of them.
 constexpr int kPlayerWaitsLonger = 30;
+// The game seconds the spawn ward's colleague doctors count down between two
+// patients (the scene's setting, 120 by default): a visit takes one case
+// step, so the emergency is taken to its release within the run.
+constexpr int kColleagueSeconds = 30;
+// The spawn ward's spawner period, in game seconds (the level's is 60): each
+// emergency holds its bed through the colleague's whole course (some 450
+// game seconds), so at the level's pace the ward's beds would be taken long
+// before the first emergency leaves and the triage nurse would find none.
+constexpr int kSpawnWardPeriod = 150;
 // The budget the spawn ward's player starts with (the orders cost money).
 constexpr std::int32_t kSpawnBudget = 1000;
 
@@ -203,6 +265,8 @@ public:
     }
     for (const auto& entry : registry.BedAssignements()) {
       if (!entry) continue;
+      // The solver's bay step assigns the emergencies (printed by it).
+      if (const PatientController* p = entry->Patient.Get(); p != nullptr && ArrivesAsEmergency(*p)) continue;
       const std::string id = PatientText(entry->Patient.Get());
       if (!m_assigned.insert(id).second || m_byPlayer.contains(id)) continue;
       m_log.Line() << "triage   " << (m_nurse != nullptr ? m_nurse->ID : std::string("-")) << " assigns " << id
@@ -260,10 +324,11 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
   if (BudgetManager* budget = scene->Budget()) budget->IncreaseBudget(kSpawnBudget - budget->CurrentBudget());
   WardLog log(out, *scene);
   log.FollowClock(&scene->Clock());
-  const int patience = level.timeBetweenSpawns + kPlayerWaitsLonger;
+  spawner.TimeBetweenSpawns = kSpawnWardPeriod;
+  const int patience = kSpawnWardPeriod * static_cast<int>(cases.size()) + kPlayerWaitsLonger;
   out << "Ward with spawning: cases";
   for (const std::string& c : cases) out << " \"" << c << "\"";
-  out << " in order, a walk-in every " << level.timeBetweenSpawns << " game seconds, " << options.seconds
+  out << " in order, one every " << kSpawnWardPeriod << " game seconds, " << options.seconds
       << " game seconds, seed " << options.seed << "\n";
   out << "The triage nurse admits from two waiting walk-ins on; the player assigns a walk-in left waiting alone for "
       << patience << " game seconds; the ward's nurses carry out each bedded patient's nurse orders.\n";
@@ -299,7 +364,8 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
   const auto watchBeds = [&]() -> std::optional<std::string> {
     for (PatientController* p : Patients()) {
       const std::string id = PatientText(p);
-      if (p->Bed() == nullptr || courses.contains(id)) continue;
+      // The emergencies are nobody's: the colleague doctors take them.
+      if (p->Bed() == nullptr || courses.contains(id) || ArrivesAsEmergency(*p)) continue;
       const Ptr<::Case>& c = p->Case();
       const std::string caseName = c && c->InfoData() ? platform::TextOf(c->InfoData()->FileName()) : std::string();
       NurseCourse& course = courses[id];
@@ -339,6 +405,33 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
     }
     return std::nullopt;
   };
+  // Beside the walk-ins, as the plain ward: a spot of the second treatment
+  // room loses its bed (a porter brings a new one), one incident is drawn,
+  // and the janitor repairs the fixture it breaks.
+  const MessageLog messages(log);
+  JanitorWatch janitor(log, level, scene->Staff().janitor.Get());
+  // The emergencies: their crews, the bay, their cases; the solver's bay
+  // step wheels each into a treatment room, where a colleague doctor takes
+  // it (the colleagues' countdown starts with the scenario).
+  EmergencyWatch emergencies(log, level);
+  BayStep bay(log, level, scene->Solver(), AutoSolver::kTickSeconds);
+  ColleagueWatch colleagues(log, scene->Staff().doctors);
+  for (const auto& handle : scene->Staff().doctors)
+    if (Doctor* colleague = handle.Get()) colleague->stats.TimeBetweenPatients = kColleagueSeconds;
+  platform::engine::Signals::Get<ScenarioManager::SignalInfo_ScenarioStarted>().Dispatch(scene->Scenario());
+  bool emptied = false;
+  bool drawn = false;
+  const auto runDue = [&] {
+    const int now = scene->Clock().TimeStamp();
+    if (!emptied && now >= kEmptySpotAt) {
+      emptied = true;
+      EmptyASpot(log, level);
+    }
+    if (!drawn && now >= kIncidentAt) {
+      drawn = true;
+      if (IncidentManager* incidents = level.incidents.Get()) DrawAnIncident(log, *incidents);
+    }
+  };
   std::optional<std::string> failure;
   while (!failure && scene->Clock().TimeStamp() < options.seconds) {
     PlayScene::Frame();
@@ -346,6 +439,11 @@ int RunSpawnWard(const WardOptions& options, std::ostream& out, std::ostream& er
     watchArrivals();
     log.ListenToAll();
     log.Watch();
+    runDue();
+    janitor.Watch();
+    emergencies.Watch();
+    bay.Tick(scene->Clock().TimeStamp());
+    colleagues.Watch();
     if (const auto made = player.Tick(scene->Clock().TimeStamp())) {
       triage.ByPlayer(PatientText(made->patient));
       log.Line() << "player   " << PatientText(made->patient) << " -> " << SpotText(*made->spot) << "\n";
@@ -432,21 +530,7 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
   if (Triage* nurse = scene->Staff().triage.Get()) nurse->IdleAfterXPatients = 0;
   WardLog log(out, *scene);
   // The player's messages (an incident's announcement...) are printed.
-  struct Messages {
-    BWKDelegate listener;
-    explicit Messages(WardLog& log)
-        : listener(
-              [&log](BWKEventArgs& e) {
-                const auto* shown = dynamic_cast<const Brindlewood::KOVANT::Events::MenuEvents::ShowMessage*>(&e);
-                if (shown == nullptr || shown->Data == nullptr) return;
-                log.Line() << "message  " << platform::TextOf(shown->Data->SenderUniqueID) << ": \""
-                           << platform::TextOf(shown->Data->Text) << "\"\n";
-              },
-              "WardMessages") {
-      EventManager::AddListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(listener);
-    }
-    ~Messages() { EventManager::RemoveListener<Brindlewood::KOVANT::Events::MenuEvents::ShowMessage>(listener); }
-  } messages(log);
+  const MessageLog messages(log);
 
   if (resume) {
     const std::string failure = LoadSave(options.loadFile);
@@ -503,26 +587,10 @@ int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err) {
       scene->Registry().AssignToBed(patients[i], room, spots[i]->BedName);
     }
   });
-  course.emplace_back(kEmptySpotAt, [&] {
-    TreatmentRoom* room = level.treatmentRooms.size() > 1 ? level.treatmentRooms[1].Get() : nullptr;
-    BedParking* spot = ReadySpot(room);
-    if (spot == nullptr) {
-      log.Line() << "empty    no Ready spot in " << RoomText(room) << "\n";
-      return;
-    }
-    log.Line() << "empty    " << SpotText(*spot) << ": its bed goes, a new one is requested\n";
-    spot->DestroyBed();
-    log.Watch();
-    spot->StartRequestANewBed();
-  });
+  course.emplace_back(kEmptySpotAt, [&] { EmptyASpot(log, level); });
   // One incident, drawn from the characters' seeded random source.
-  if (IncidentManager* incidents = level.incidents.Get()) {
-    course.emplace_back(kIncidentAt, [&log, incidents] {
-      log.Line() << "incident drawn\n";
-      incidents->DrawIncident();
-      log.Watch();
-    });
-  }
+  if (IncidentManager* incidents = level.incidents.Get())
+    course.emplace_back(kIncidentAt, [&log, incidents] { DrawAnIncident(log, *incidents); });
   if (options.saveAt) {
     course.push_back({*options.saveAt, [&] {
                         log.Watch();

@@ -10,8 +10,10 @@
 
 namespace play {
 
-// The game seconds the spawning ward plays when the call gives none.
-inline constexpr int kSpawnWardSeconds = 450;
+// The game seconds the spawning ward plays when the call gives none: up to
+// the colleague doctor's release of the first emergency and its freed bed
+// taking the next one.
+inline constexpr int kSpawnWardSeconds = 890;
 
 // What one ward run plays.
 struct WardOptions {
@@ -65,23 +67,37 @@ struct WardOptions {
 //
 // With `spawn` the ward plays the spawner instead: a scenario whose cases
 // are the case list's (in order) is set as the ScenarioManager's and handed
-// to the spawner's StartAutoSpawn, so a walk-in is spawned at once and then
-// one every TimeBetweenSpawns game seconds of the level (the patient models
-// come from the model catalogue). Each walks to the reception, where its
-// case starts, and sits down on a free seat. From two waiting walk-ins on
-// the level's triage nurse admits the first seated one (it walks to it,
-// treats it and assigns it a free bed); the player (ScriptedTriage, a look
-// every 10 game seconds) assigns a walk-in only once it has waited alone for
-// TimeBetweenSpawns + 30 game seconds, so the next walk-in comes meanwhile
-// and the nurse admits. Each patient lying in its bed gets the nurse orders
-// of its case's course (courses/<case>.txt: the examinations, treatments and
+// to the spawner's StartAutoSpawn, so the first case is spawned at once and
+// then one every 150 game seconds (the patient models come from the model
+// catalogue). A walk-in walks to the reception, where its case starts, and
+// sits down on a free seat. From two waiting walk-ins on the level's triage
+// nurse admits the first seated one (it walks to it, treats it and assigns
+// it a free bed); the player (ScriptedTriage, a look every 10 game seconds)
+// assigns a walk-in only once it has waited alone for one round of the case
+// list and 30 game seconds more, so the next walk-in comes meanwhile and
+// the nurse admits. An emergency case ("AT_Ambulance", "AT_EmergencyDoctor")
+// is spawned into the ambulance bay: its crew wheels the stretcher into a
+// bay place, the player is told who was brought and its case starts; the
+// solver's bay step (AutoSolver::SolveBay, every 5 game seconds; not the
+// full auto-play, which would also play the player's walk-ins) hands it to
+// the first treatment room with a free bed. Nobody attends it, so the
+// level's colleague doctor (its countdown started with the scenario, 30
+// game seconds between patients) visits it and takes one case step through
+// the solver per visit until the visit releases it. At second 20 a spot of
+// the second treatment room loses its bed and a porter brings a new one; at
+// second 60 one incident is drawn and the janitor repairs the fixture it
+// breaks, as in the plain ward. Each walk-in lying in its bed gets the nurse
+// orders of its case's course (courses/<case>.txt: the examinations, treatments and
 // drugs the staff carry out) at their seconds counted from its entering the
 // bed, ordered by the player's doctor (the budget starts at 1000); the
 // ward's nurses carry them out at the bed, an external examination through
 // the trip. Prints arrivals, seats, the triage nurse's admissions, idle
 // places and bed assignments, the player's assignments, spots, beds, case
-// states, the orders and every step of each action; the worker pool runs
-// deterministically and the random sources are seeded, so a run repeats.
+// states and starts, the orders and every step of each action, the crews,
+// the bay, the solver's hand-overs, the colleague's visits, case steps and
+// releases, the porter, the incident, the janitor and the player's messages;
+// the worker pool runs deterministically and the random sources are seeded,
+// so a run repeats.
 // A course that does not read ends the run with exit status 1.
 int RunWard(const WardOptions& options, std::ostream& out, std::ostream& err);
 

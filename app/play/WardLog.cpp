@@ -42,13 +42,13 @@ std::string Head(const PatientController* patient, const char* verb, const Actio
 }
 
 // "Pflege (nurse.1)": the performer's name and id; the id alone for one the
-// registry does not know.
+// registry does not know or one without a name (a colleague doctor).
 std::string Performer(const Str& id) {
   const std::string text = platform::TextOf(id);
   if (text.empty()) return "nobody";
   const UniqueIDManager* registry = UniqueIDManager::Instance();
   const auto* npc = registry != nullptr ? dynamic_cast<const KOVANT_NPC*>(registry->GetObjectByUniqueID(id)) : nullptr;
-  if (npc == nullptr) return text;
+  if (npc == nullptr || npc->NPCName().empty()) return text;
   return npc->NPCName() + " (" + text + ")";
 }
 

@@ -806,6 +806,37 @@ TEST(PlayerCourseTest, TheCourseFileLiesUnderTheContentFolder) {
   EXPECT_THROW(play::DefaultOrders(folder.Path(), "Pneumonie"), platform::IOException);
 }
 
+// A call without case name plays the case the booted game lists first, as
+// far as it has sources; else the first source by name.
+TEST(PlayerCourseTest, TheDefaultCaseSourceIsTheCaseListsFirstWithSources) {
+  const auto list = [](std::initializer_list<const char*> names) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ArrayOfCaseInfo>";
+    for (const char* name : names) xml += std::string("<CaseInfo><FileName>") + name + "</FileName></CaseInfo>";
+    return xml + "</ArrayOfCaseInfo>";
+  };
+  struct Row {
+    const char* what;
+    std::string caseList;  // empty: no CaseList.xml
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"the list's order, not the names'", list({"Zeta", "Alpha"}), "Zeta"},
+      {"a listed case without sources is passed over", list({"Fehlt", "Alpha"}), "Alpha"},
+      {"no listed case has sources", list({"Fehlt"}), "Alpha"},
+      {"no case list", "", "Alpha"},
+      {"a case list that does not read", "<ArrayOfCaseInfo><CaseInfo>", "Alpha"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const platform::testing::TempFolder folder("player-default-case");
+    EXPECT_EQ(play::DefaultCaseSource(folder.Path()), "");
+    folder.Write("cases/Alpha/case.dat", "");
+    folder.Write("cases/Zeta/case.dat", "");
+    if (!row.caseList.empty()) folder.Write("CaseList.xml", row.caseList);
+    EXPECT_EQ(play::DefaultCaseSource(folder.Path()), row.expected);
+  }
+}
+
 TEST(PlayerCourseTest, TheShippedCourseEndsWithTheTransferTheCaseLists) {
   const std::vector<PlayerOrder> course = play::DefaultOrders("Pneumonie");
   ASSERT_FALSE(course.empty());

@@ -264,6 +264,26 @@ std::size_t LineWith(const std::string& out, const std::vector<std::string>& par
   return std::string::npos;
 }
 
+// The spawning ward played twice with its defaults, once per test program:
+// every spawn test reads the same two runs.
+const std::pair<WardRun, WardRun>& SpawnRuns() {
+  static const std::pair<WardRun, WardRun> runs = [] {
+    play::WardOptions options;
+    options.spawn = true;
+    options.seconds = play::kSpawnWardSeconds;
+    options.contentFolder = platform::Paths::ContentFolder();
+    std::pair<WardRun, WardRun> both;
+    for (WardRun* r : {&both.first, &both.second}) {
+      std::ostringstream out, err;
+      r->status = play::RunWard(options, out, err);
+      r->out = out.str();
+      r->err = err.str();
+    }
+    return both;
+  }();
+  return runs;
+}
+
 // With spawning, walk-ins come on the spawner's timer and sit down; from two
 // waiting on, the triage nurse walks up to the first seated one, treats it
 // and assigns it the first free bed, in arrival order, with an idle break
@@ -272,19 +292,17 @@ std::size_t LineWith(const std::string& out, const std::vector<std::string>& par
 // nurse orders of its course are carried out by the ward's nurses, the
 // doctor's orders are not given. The same in every run.
 TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArrivalOrder) {
-  play::WardOptions options;
-  options.spawn = true;
-  options.seconds = play::kSpawnWardSeconds;
-  const WardRun first = Ward(options);
-  const WardRun second = Ward(options);
+  const auto& [first, second] = SpawnRuns();
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, second.out);
-  EXPECT_THAT(first.out, HasSubstr("Ward with spawning: cases \"Pneumonie\" in order, a walk-in every 60 game seconds"));
+  EXPECT_THAT(first.out, HasSubstr("Ward with spawning: cases \"Pneumonie\" \"Hypoglykaemie\" in order, one every 150 "
+                                   "game seconds"));
 
-  // A walk-in at once and one every 60 game seconds.
+  // The case list's cases in turn, one every 150 game seconds: the walk-ins
+  // are every second patient.
   const char* const arrivals[][2] = {{"[   0] ", "RndPatientIDGB_ID_0"},
-                                     {"[  60] ", "RndPatientIDGB_ID_1"},
-                                     {"[ 120] ", "RndPatientIDGB_ID_2"}};
+                                     {"[ 300] ", "RndPatientIDGB_ID_2"},
+                                     {"[ 600] ", "RndPatientIDGB_ID_4"}};
   for (const auto& [at, id] : arrivals) {
     SCOPED_TRACE(id);
     const std::size_t arrives =
@@ -295,11 +313,11 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
     EXPECT_NE(LineWith(first.out, {"seat     " + std::string(id) + " takes Sitz "}, arrives), std::string::npos);
   }
   // The first admission waits for the second walk-in to sit down.
-  const std::size_t secondSeated = LineWith(first.out, {"seat     RndPatientIDGB_ID_1 takes Sitz "});
+  const std::size_t secondSeated = LineWith(first.out, {"seat     RndPatientIDGB_ID_2 takes Sitz "});
   ASSERT_NE(secondSeated, std::string::npos) << first.out;
   EXPECT_EQ(LineWith(first.out, {"triage   staff.triage admits "}), LineWith(first.out, {"triage   staff.triage admits "}, secondSeated));
-  const char* const admissions[][2] = {{"RndPatientIDGB_ID_0", "Behandlung 1 / Bett 1"},
-                                       {"RndPatientIDGB_ID_1", "Behandlung 1 / Bett 2"}};
+  const char* const admissions[][2] = {{"RndPatientIDGB_ID_0", "Behandlung 1 / Bett 2"},
+                                       {"RndPatientIDGB_ID_2", "Behandlung 2 / Bett 4"}};
   std::size_t previous = secondSeated;
   for (const auto& [id, spot] : admissions) {
     SCOPED_TRACE(id);
@@ -320,7 +338,7 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
   // An idle break at a nurse idle place between the two admissions.
   const std::size_t firstAssigned = LineWith(first.out, {"triage   staff.triage assigns RndPatientIDGB_ID_0"});
   const std::size_t idle = LineWith(first.out, {"triage   staff.triage idles at NurseIdle "}, firstAssigned);
-  EXPECT_LT(idle, LineWith(first.out, {"triage   staff.triage admits RndPatientIDGB_ID_1"}));
+  EXPECT_LT(idle, LineWith(first.out, {"triage   staff.triage admits RndPatientIDGB_ID_2"}));
   EXPECT_THAT(first.out, Not(HasSubstr("player   ")));
 
   // The first bedded patient's nurse orders: the oxygen and the antibiotic
@@ -341,9 +359,9 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
   }
   // The X-ray: a nurse wheels the bed off to the X-ray room, where the
   // patient runs the device's sequence.
-  const std::size_t away = LineWith(first.out, {"bed      \"Bett 1\" away, RndPatientIDGB_ID_0 in it"}, course);
+  const std::size_t away = LineWith(first.out, {"bed      \"Bett 2\" away, RndPatientIDGB_ID_0 in it"}, course);
   ASSERT_NE(away, std::string::npos) << first.out;
-  const std::size_t inRoom = LineWith(first.out, {"bed      \"Bett 1\" in Röntgen-Raum"}, away);
+  const std::size_t inRoom = LineWith(first.out, {"bed      \"Bett 2\" in Röntgen-Raum"}, away);
   EXPECT_NE(inRoom, std::string::npos) << first.out;
   EXPECT_NE(LineWith(first.out, {"action   RndPatientIDGB_ID_0 started EX_ROE_THORAX \"Röntgen Thorax\" #2 by nobody"}, away),
             std::string::npos)
@@ -358,6 +376,27 @@ TEST_F(WardTest, SpawningRunsTheSameTwiceAndTheTriageNurseAdmitsTheWalkInsInArri
   EXPECT_THAT(first.out, HasSubstr("End of the ward at game second " + std::to_string(play::kSpawnWardSeconds) + "."));
 }
 
+// The fixture a run's incident broke, then the janitor sent to it, its walk
+// and its work there, and the fixture mended, in that order; the fixture's
+// name, empty (with a failure) when one of them is missing.
+std::string ExpectTheJanitorRepairsWhatBroke(const std::string& out) {
+  const std::size_t broke = LineWith(out, {"] fixture  ", " breaks"});
+  EXPECT_NE(broke, std::string::npos) << out;
+  if (broke == std::string::npos) return {};
+  const std::size_t nameAt = out.find("fixture  ", broke) + 9;
+  const std::string fixture = out.substr(nameAt, out.find(" breaks", nameAt) - nameAt);
+  std::size_t at = broke;
+  for (const std::string& part : {"janitor  staff.janitor is sent to repair " + fixture,
+                                 "janitor  staff.janitor walks to " + fixture, "janitor  staff.janitor repairs " + fixture,
+                                 "fixture  " + fixture + " is mended"}) {
+    SCOPED_TRACE(part);
+    at = LineWith(out, {part}, at);
+    EXPECT_NE(at, std::string::npos) << out;
+    if (at == std::string::npos) return {};
+  }
+  return fixture;
+}
+
 // The fixture the seeded incident breaks is repaired by the level's
 // janitor, handed the repair once the broken fixture's marker stands: it
 // walks there, works and the fixture is whole again; the porter who brings
@@ -367,21 +406,102 @@ TEST_F(WardTest, TheJanitorRepairsTheFixtureTheIncidentBroke) {
   play::WardOptions options;
   const WardRun run = Ward(options);
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::size_t broke = LineWith(run.out, {"] fixture  ", " breaks"});
-  ASSERT_NE(broke, std::string::npos) << run.out;
-  const std::size_t nameAt = run.out.find("fixture  ", broke) + 9;
-  const std::string fixture = run.out.substr(nameAt, run.out.find(" breaks", nameAt) - nameAt);
-  std::size_t at = broke;
-  for (const std::string& part : {"janitor  staff.janitor is sent to repair " + fixture,
-                                 "janitor  staff.janitor walks to " + fixture, "janitor  staff.janitor repairs " + fixture,
-                                 "fixture  " + fixture + " is mended"}) {
-    SCOPED_TRACE(part);
-    at = LineWith(run.out, {part}, at);
-    ASSERT_NE(at, std::string::npos) << run.out;
-  }
+  EXPECT_NE(ExpectTheJanitorRepairsWhatBroke(run.out), "");
   EXPECT_THAT(run.out, HasSubstr("porter   Bed_Nurse(Clone) arrives\n"));
   EXPECT_THAT(run.out, Not(HasSubstr("porter   staff.janitor")));
   EXPECT_THAT(run.out, Not(HasSubstr("porter   doctor.1")));
+}
+
+// The spawning ward has its incident too: at second 60 the seeded draw
+// breaks a fixture, which the janitor repairs; at second 20 a spot of the
+// second treatment room loses its bed and a porter brings a new one, which
+// stands Ready again long before the run ends. The same in every run.
+TEST_F(WardTest, SpawningShowsTheJanitorsRepairAndThePortersBed) {
+  const auto& [first, second] = SpawnRuns();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  const std::size_t drawn = first.out.find("[  60] incident drawn\n");
+  ASSERT_NE(drawn, std::string::npos) << first.out;
+  const std::string fixture = ExpectTheJanitorRepairsWhatBroke(first.out);
+  EXPECT_NE(fixture, "");
+  EXPECT_GT(first.out.find("fixture  " + fixture + " breaks"), drawn);
+  std::size_t at = LineWith(first.out, {"[  20] empty    Behandlung 2 / Bett 3: its bed goes, a new one is requested"});
+  ASSERT_NE(at, std::string::npos) << first.out;
+  for (const char* part : {"spot     Behandlung 2 / Bett 3: Ready -> Empty",
+                           "spot     Behandlung 2 / Bett 3: Empty -> BedIsOnTheWay", "porter   Bed_Nurse(Clone) arrives",
+                           "spot     Behandlung 2 / Bett 3: BedIsOnTheWay -> Ready", "porter   Bed_Nurse(Clone) leaves"}) {
+    SCOPED_TRACE(part);
+    at = LineWith(first.out, {part}, at);
+    ASSERT_NE(at, std::string::npos) << first.out;
+  }
+  EXPECT_THAT(first.out, Not(HasSubstr("porter   staff.janitor")));
+  EXPECT_THAT(first.out, Not(HasSubstr("porter   doctor.1")));
+}
+
+// The case list's emergency: spawned into the ambulance bay, where the
+// emergency doctor wheels the stretcher into its place, the player is told
+// who was brought, and the case starts; the solver's bay step hands it to
+// the first treatment room with a free bed, where the crew wheels it. It is
+// nobody's patient, so the colleague doctor takes it: one case step per
+// visit through the solver (the blood sugar test, the diagnosis, the
+// glucose...) until the case has ended and the visit releases it, its bed
+// left empty in its spot. The walk-ins stay the player's: no colleague
+// visits them, and the emergencies get no course and no triage.
+TEST_F(WardTest, SpawningBringsTheEmergencyThroughTheBayToTheColleaguesRelease) {
+  const auto& [first, second] = SpawnRuns();
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  const std::size_t arrives =
+      LineWith(first.out, {"[ 150] patient  RndPatientIDGB_ID_1 \"", "\" arrives, case \"Hypoglykaemie\""});
+  ASSERT_NE(arrives, std::string::npos) << first.out;
+  const std::size_t nameAt = first.out.find('"', arrives) + 1;
+  const std::string name = first.out.substr(nameAt, first.out.find('"', nameAt) - nameAt);
+  const std::string id = "RndPatientIDGB_ID_1";
+  std::size_t at = arrives;
+  for (const std::string& part : std::vector<std::string>{
+           "crew     EmergencyDoc(Clone) brings " + id + " to Liegendanfahrt / Rampe 1",
+           "message  Ambulance: \"Der Notarzt hat " + name + " gebracht.\"",
+           "bed      \"Bed 1\" at Liegendanfahrt / Rampe 1, " + id + " in it",
+           "case     " + id + " starts in \"Bewusstlos aufgefunden\"",
+           "bay      " + id + " waits at Liegendanfahrt / Rampe 1",
+           "solver   " + id + " from Liegendanfahrt / Rampe 1 -> Behandlung 1 / Bett 1",
+           "bed      \"Bett 1\" at Behandlung 1 / Bett 1, " + id + " in it",
+           "doctor   doctor.1 visits " + id,
+           "doctor   doctor.1 case step for " + id + ": orders EX_BZ",
+           "action   " + id + " finished EX_BZ",
+           "doctor   doctor.1 visits " + id,
+           "doctor   doctor.1 case step for " + id + ": diagnosis DG_HYPOGLYKAEMIE",
+           "doctor   doctor.1 case step for " + id + ": orders MT_GLUKOSE_40ML",
+           "state    " + id + " Main -> Patient erwacht",
+       }) {
+    SCOPED_TRACE(part);
+    at = LineWith(first.out, {part}, at);
+    ASSERT_NE(at, std::string::npos) << first.out;
+  }
+  // The release: the patient leaves its bed, which stays in its spot, empty.
+  const std::size_t freed = first.out.find("] bed      \"Bett 1\" at Behandlung 1 / Bett 1\n", at);
+  ASSERT_NE(freed, std::string::npos) << first.out;
+  const std::size_t released = LineWith(first.out, {"doctor   doctor.1 releases " + id + " to Release"}, freed);
+  EXPECT_NE(released, std::string::npos) << first.out;
+  // The freed bed's spot takes the next emergency.
+  EXPECT_NE(LineWith(first.out, {"solver   RndPatientIDGB_ID_5 from Liegendanfahrt / Rampe 1 -> Behandlung 1 / Bett 1"},
+                     released),
+            std::string::npos)
+      << first.out;
+  // The crew leaves once the stretcher is in the room; the bay's place is
+  // free again for the next emergency.
+  EXPECT_NE(LineWith(first.out, {"crew     EmergencyDoc(Clone) leaves"}, arrives), std::string::npos);
+  EXPECT_NE(LineWith(first.out, {"crew     EmergencyDoc(Clone) brings RndPatientIDGB_ID_3 to Liegendanfahrt / Rampe 1"}),
+            std::string::npos)
+      << first.out;
+  // Released: it has left the hospital.
+  EXPECT_THAT(first.out, Not(HasSubstr("  patient  " + id + " ")));
+  for (const std::string& none : std::vector<std::string>{"course   " + id, "triage   staff.triage assigns " + id,
+                                  "doctor   doctor.1 visits RndPatientIDGB_ID_0", "doctor   doctor.1 visits RndPatientIDGB_ID_2",
+                                  "porter   EmergencyDoc", "porter   doctor.1"}) {
+    SCOPED_TRACE(none);
+    EXPECT_THAT(first.out, Not(HasSubstr(none)));
+  }
 }
 
 TEST_F(WardTest, ThePlainWardsWalkInsGoByTheReceptionToTheirSeats) {
