@@ -863,14 +863,7 @@ class AutoSolverReleaseTest : public AutoSolverTest {
 protected:
   void SetUp() override {
     AutoSolverTest::SetUp();
-    exit = MakeRoom<Exit>("Exit", {}, {10.0f, 0.0f, 0.0f});
-    exit->GetGameObject()->SetTag(Exit::kTag);
-    auto* exitPlace = exit->GetGameObject()->AddComponent<MoveTarget>();
-    exitPlace->Target = exit->GetTransform();
-    GameObject* outside = GameObject::Create("ExternalRoom");
-    outside->SetTag(Exit::kExternalRoomTag);
-    outside->GetTransform()->SetPosition({-10.0f, 0.0f, 0.0f});
-    outside->AddComponent<MoveTarget>()->Target = outside->GetTransform();
+    exit = MakeExitAndOutside(10.0f);
     Manager::GetManager<FinishedCasesManager>();
     EventManager::AddListener<kovant::PatientLeftHospital>(
         BWKDelegate([this](BWKEventArgs&) { ++departures; }, "departures"));

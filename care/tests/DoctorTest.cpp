@@ -137,13 +137,7 @@ protected:
     exam->SetDuration(10);
     catalogue->Examinations = {exam};
     // The exit the released patients leave by.
-    Exit* exit = MakeRoom<Exit>("Exit", {}, {12.0f, 0.0f, 0.0f});
-    exit->GetGameObject()->SetTag(Exit::kTag);
-    exit->GetGameObject()->AddComponent<MoveTarget>()->Target = exit->GetTransform();
-    GameObject* outside = GameObject::Create("ExternalRoom");
-    outside->SetTag(Exit::kExternalRoomTag);
-    outside->GetTransform()->SetPosition({-12.0f, 0.0f, 0.0f});
-    outside->AddComponent<MoveTarget>()->Target = outside->GetTransform();
+    MakeExitAndOutside(12.0f);
     Manager::GetManager<FinishedCasesManager>();
     EventManager::AddListener<kovant::PatientLeftHospital>(
         BWKDelegate([this](BWKEventArgs&) { ++departures; }, "departures"));

@@ -214,13 +214,7 @@ protected:
     catalogue = ShippedCatalogue();
     DataFiles::Instance().MedicalDataFiles[VersionData::CurrentVersion()] = catalogue;
     // The exit the released patient leaves by.
-    Exit* exit = MakeRoom<Exit>("Exit", {}, {12.0f, 0.0f, 0.0f});
-    exit->GetGameObject()->SetTag(Exit::kTag);
-    exit->GetGameObject()->AddComponent<MoveTarget>()->Target = exit->GetTransform();
-    GameObject* outside = GameObject::Create("ExternalRoom");
-    outside->SetTag(Exit::kExternalRoomTag);
-    outside->GetTransform()->SetPosition({-12.0f, 0.0f, 0.0f});
-    outside->AddComponent<MoveTarget>()->Target = outside->GetTransform();
+    MakeExitAndOutside(12.0f);
     Manager::GetManager<FinishedCasesManager>();
     EventManager::AddListener<kovant::PatientLeftHospital>(
         BWKDelegate([this](BWKEventArgs&) { ++departures; }, "departures"));

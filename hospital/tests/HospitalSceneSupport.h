@@ -21,6 +21,7 @@
 #include "hospital/Bed.h"
 #include "hospital/BedParking.h"
 #include "hospital/BedTypes.h"
+#include "hospital/Exit.h"
 #include "hospital/NurseManager.h"
 #include "hospital/PorterTypes.h"
 #include "hospital/TreatmentRoom.h"
@@ -115,6 +116,19 @@ protected:
     R* room = go->AddComponent<R>();
     room->SetTags(tags);
     return room;
+  }
+
+  // The exit released patients leave by, at x on the x axis, tagged and
+  // with its place, and the outside they are sent to, at -x.
+  static Exit* MakeExitAndOutside(float x) {
+    Exit* exit = MakeRoom<Exit>("Exit", {}, {x, 0.0f, 0.0f});
+    exit->GetGameObject()->SetTag(Exit::kTag);
+    exit->GetGameObject()->AddComponent<MoveTarget>()->Target = exit->GetTransform();
+    platform::engine::GameObject* outside = platform::engine::GameObject::Create("ExternalRoom");
+    outside->SetTag(Exit::kExternalRoomTag);
+    outside->GetTransform()->SetPosition({-x, 0.0f, 0.0f});
+    outside->AddComponent<MoveTarget>()->Target = outside->GetTransform();
+    return exit;
   }
 
   // A bed spot bedName below room (none: a root), offset along x from the
