@@ -142,6 +142,28 @@ TEST_F(AmbulanceWaitingRoomTest, TheFirstFreePlaceTakesThePatientAndWithBothTake
   EXPECT_EQ(crew.calls.size(), 1u);
 }
 
+TEST_F(AmbulanceWaitingRoomTest, APromiseEndsOnceTheStretcherHasAHomeSoAPlaceUsedOnceServesTheNext) {
+  MakeBay(1);
+  PatientController* first = Emergency("P1", "AT_Ambulance");
+  ASSERT_TRUE(bay->AddCharacter(first));
+  RunUntilCrew(1);
+  ASSERT_EQ(crew.calls.size(), 1u);
+  // The place itself was never seen taken (the bay is asked only now and
+  // then): the promise alone keeps it.
+  ASSERT_TRUE(spots[0]->Target->Free());
+  EXPECT_FALSE(bay->IsFree());
+
+  // The stretcher has stood in its place (and left it again since): the
+  // place is the next emergency's.
+  first->Bed()->RoomTarget = spots[0];
+  EXPECT_TRUE(bay->IsFree());
+  PatientController* second = Emergency("P2", "AT_EmergencyDoctor", {6.0f, 0.0f, 9.0f});
+  ASSERT_TRUE(bay->AddCharacter(second));
+  RunUntilCrew(2);
+  ASSERT_EQ(crew.calls.size(), 2u);
+  EXPECT_EQ(crew.calls[1].place, spots[0]);
+}
+
 TEST_F(AmbulanceWaitingRoomTest, TwoEmergenciesInOneFrameGetTwoPlaces) {
   MakeBay(2);
   PatientController* first = Emergency("P1", "AT_Ambulance");
