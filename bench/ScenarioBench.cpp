@@ -45,6 +45,7 @@
 #include "app/scenario/PlayerDoctor.h"
 #include "app/scenario/ScenarioRun.h"
 #include "baselib/TimeManager.h"
+#include "bench/BareCaseEngine.h"
 #include "bench/PeerComparison.h"
 #include "casedata/records/Case.h"
 #include "casedata/records/CaseData.h"
@@ -73,6 +74,8 @@
 #include "platform/engine/WorkerPool.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/qsl/Interpreter.h"
+
+using bench::BareEngine;
 
 namespace {
 
@@ -117,12 +120,6 @@ void CountErrors(const platform::LogEntry& e) {
 
 // The patients' case engines run bare: each over its own interpreter with
 // the patient's value functions, on a copy of the patient's case.
-struct BareEngine {
-  std::shared_ptr<Case> cas;
-  std::shared_ptr<Interpreter> interpreter;
-  std::unique_ptr<StateLogic> engine;
-};
-
 struct Scene {
   std::unique_ptr<play::PlayScene> scene;
   std::unique_ptr<play::PlayFrontEnd> frontEnd;
@@ -216,19 +213,10 @@ void Build(Scene& s) {
     PatientController* patient =
         s.scene->MakePatient(prototype, content, "Patient_" + std::to_string(i + 1),
                              (entry != nullptr ? entry->GetTransform() : at.spot->GetTransform())->Position());
-    // The bare engine plays a copy of the patient's own case (its name and
-    // values drawn), from the same second.
-    BareEngine bare;
-    bare.cas = std::make_shared<Case>(patient->Case()->Copy(false));
-    bare.cas->CaseData()->Patient()->SetStateMachinesActive(true);
-    bare.interpreter = std::make_shared<Interpreter>("Bare_" + std::to_string(i + 1));
-    AddPatientValueFunctions(bare.interpreter, bare.cas->CaseData()->Patient());
     StateLogic::StateLogicOptions options;
     options.Debug = false;
     options.CheckDrugAmountForTransitions = false;
-    bare.engine = std::make_unique<StateLogic>(bare.interpreter, *bare.cas, start, false, [](const std::string&) {},
-                                               options);
-    s.bare.push_back(std::move(bare));
+    s.bare.push_back(bench::MakeBareEngine(*patient, i + 1, start, options));
     patient->StartStateMachine(false);
     s.scene->Registry().AssignToBed(patient, at.room, at.spot->BedName);
     s.patients.push_back(patient);

@@ -56,6 +56,7 @@
 #include "app/play/PlayDoctor.h"
 #include "app/play/PlayScene.h"
 #include "baselib/TimeManager.h"
+#include "bench/BareCaseEngine.h"
 #include "bench/PeerComparison.h"
 #include "care/BudgetManager.h"
 #include "care/Doctor.h"
@@ -91,6 +92,8 @@
 #include "platform/nav/NavMeshData.h"
 #include "scripting/caseengine/StateLogic.h"
 #include "scripting/qsl/Interpreter.h"
+
+using bench::BareEngine;
 
 namespace {
 
@@ -287,12 +290,6 @@ fs::path GrownContent(const fs::path& shipped) {
 
 // A patient's case engine run bare: over its own interpreter with the
 // patient's value functions, on a copy of the patient's case.
-struct BareEngine {
-  std::shared_ptr<Case> cas;
-  std::shared_ptr<Interpreter> interpreter;
-  std::unique_ptr<StateLogic> engine;
-};
-
 // A character's bare path corridor.
 struct Corridor {
   std::unique_ptr<dtPathCorridor> corridor;
@@ -395,15 +392,7 @@ void Build(Ward& w, const fs::path& folder) {
     PatientController* patient =
         w.scene->MakePatient(prototype, content, "Patient_" + std::to_string(i + 1),
                              (entry != nullptr ? entry->GetTransform() : at.spot->GetTransform())->Position());
-    BareEngine bare;
-    bare.cas = std::make_shared<Case>(patient->Case()->Copy(false));
-    bare.cas->CaseData()->Patient()->SetStateMachinesActive(true);
-    bare.interpreter = std::make_shared<Interpreter>("Bare_" + std::to_string(i + 1));
-    AddPatientValueFunctions(bare.interpreter, bare.cas->CaseData()->Patient());
-    StateLogic::StateLogicOptions options;
-    bare.engine =
-        std::make_unique<StateLogic>(bare.interpreter, *bare.cas, start, false, [](const std::string&) {}, options);
-    w.bare.push_back(std::move(bare));
+    w.bare.push_back(bench::MakeBareEngine(*patient, i + 1, start, StateLogic::StateLogicOptions{}));
     patient->StartStateMachine(false);
     w.scene->Registry().AssignToBed(patient, at.room, at.spot->BedName);
     w.patients.push_back(patient);
