@@ -74,6 +74,22 @@ protected:
   }
 
   // A janitor from its template at position; it works once it is dressed.
+  // Forgets the running game and readies a new scene with the care content,
+  // its clock, registry and idle places to load path into.
+  void ForgetTheGameToLoadWithCare(const std::string& path) {
+    platform::testing::RunResetHooks();
+    chartest::RegisterMoveContent();
+    RegisterBedTypes();
+    RegisterBedContent();
+    RegisterCareContent();
+    Hospital::Directory::Reset();
+    UniqueIDManager::pathToLoad = path;
+    MakeWardPool();
+    clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
+    registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
+    GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  }
+
   static Janitor* MakeJanitor(const Vector3& position = {0.0f, 0.0f, -4.0f}) {
     GameObject* go = UniqueIDManager::Instance()->Instantiate(kJanitorTemplate, position,
                                                               platform::engine::Quaternion::Identity(), nullptr);
@@ -534,17 +550,7 @@ TEST_F(JanitorTest, AGameSavedMidRepairRestoresTheRunningJobAndTheQueuedJobsInOr
   const std::string path = UniqueIDManager::Instance()->SaveGame("janitor");
   ASSERT_FALSE(path.empty());
 
-  platform::testing::RunResetHooks();
-  chartest::RegisterMoveContent();
-  RegisterBedTypes();
-  RegisterBedContent();
-  RegisterCareContent();
-  Hospital::Directory::Reset();
-  UniqueIDManager::pathToLoad = path;
-  MakeWardPool();
-  clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-  registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
-  GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  ForgetTheGameToLoadWithCare(path);
   monitors.clear();
   for (const auto& [name, x] : std::vector<std::pair<std::string, float>>{{"Monitor A", -2.0f}, {"Monitor B", 2.0f},
                                                                           {"Monitor C", 5.0f}}) {
@@ -598,17 +604,7 @@ TEST_F(JanitorTest, AFixtureBrokenBeforeTheSaveIsRepairedByAJobMadeAfterTheLoad)
   const std::string path = UniqueIDManager::Instance()->SaveGame("kaputt");
   ASSERT_FALSE(path.empty());
 
-  platform::testing::RunResetHooks();
-  chartest::RegisterMoveContent();
-  RegisterBedTypes();
-  RegisterBedContent();
-  RegisterCareContent();
-  Hospital::Directory::Reset();
-  UniqueIDManager::pathToLoad = path;
-  MakeWardPool();
-  clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-  registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
-  GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  ForgetTheGameToLoadWithCare(path);
   OverviewMonitor* monitor = MakeFixture<OverviewMonitor>("Monitor A");
   monitor->GetTransform()->SetPosition({-2.0f, 0.0f, 4.0f});
   LogCapture log;
@@ -718,17 +714,7 @@ TEST_F(PorterTest, APorterSavedMidDeliveryGoesOnAfterTheLoad) {
   const std::string path = UniqueIDManager::Instance()->SaveGame("porter");
   ASSERT_FALSE(path.empty());
 
-  platform::testing::RunResetHooks();
-  chartest::RegisterMoveContent();
-  RegisterBedTypes();
-  RegisterBedContent();
-  RegisterCareContent();
-  Hospital::Directory::Reset();
-  UniqueIDManager::pathToLoad = path;
-  MakeWardPool();
-  clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-  registry = GameObject::Create("PatientManager")->AddComponent<PatientManager>();
-  GameObject::Create("IdleTargetManager")->AddComponent<IdleTargetManager>();
+  ForgetTheGameToLoadWithCare(path);
   ward = MakeWard("Notaufnahme", {"Bett 1"}, false);
   spot = ward.spots.front();
   MakeBedSources({-6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, 6.0f});

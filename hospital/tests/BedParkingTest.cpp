@@ -390,13 +390,7 @@ public:
   }
   // Forgets the running game and loads path into a new build of the level.
   static BedParking* LoadIntoNewLevel(const std::string& path) {
-    platform::testing::RunResetHooks();
-    chartest::RegisterMoveContent();
-    RegisterBedTypes();
-    RegisterBedContent();
-    Hospital::Directory::Reset();
-    UniqueIDManager::pathToLoad = path;
-    MakeWardPool();
+    ForgetTheGameToLoad(path);
     BedParking* spot = BuildAuthored();
     EXPECT_TRUE(RunSaveGameLoad());
     return spot;

@@ -266,13 +266,7 @@ protected:
   // Forgets the running game and loads path into a new build of the level
   // (the sink alone); answers the new sink.
   static Fixture* LoadIntoNewLevel(const std::string& path) {
-    platform::testing::RunResetHooks();
-    chartest::RegisterMoveContent();
-    RegisterBedTypes();
-    RegisterBedContent();
-    Hospital::Directory::Reset();
-    UniqueIDManager::pathToLoad = path;
-    MakeWardPool();
+    ForgetTheGameToLoad(path);
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     auto* sink = MakeFixture<Fixture>("Sink");
     EXPECT_TRUE(RunSaveGameLoad());

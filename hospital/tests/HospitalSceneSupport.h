@@ -15,6 +15,7 @@
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
 #include "characters/MoveTarget.h"
+#include "characters/testing/MoveContent.h"
 #include "game/core/GlobalVariables.h"
 #include "game/core/HospitalDirectory.h"
 #include "game/core/ScriptHospital.h"
@@ -35,6 +36,7 @@
 #include "platform/nav/NavMeshData.h"
 #include "platform/core/Paths.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 namespace hosptest {
 
@@ -95,6 +97,20 @@ protected:
     auto load = ids->StartCoroutine(ids->LoadSaveGame());
     for (int frame = 0; frame < 600 && load.IsRunning(); ++frame) Frames(1);
     return !load.IsRunning();
+  }
+
+  // Forgets the running game and readies a new build of the level to load
+  // path into: the engine reset, the movement and bed content registered
+  // again, the directory emptied and the ward pool made. The caller builds
+  // the level and runs the load.
+  static void ForgetTheGameToLoad(const std::string& path) {
+    platform::testing::RunResetHooks();
+    chartest::RegisterMoveContent();
+    RegisterBedTypes();
+    RegisterBedContent();
+    Hospital::Directory::Reset();
+    UniqueIDManager::pathToLoad = path;
+    MakeWardPool();
   }
 
   // The scene's NurseManager holding a WardPool, on the object
