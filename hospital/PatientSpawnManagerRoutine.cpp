@@ -348,8 +348,9 @@ Routine PatientSpawnManager::CopyCase(std::shared_ptr<const Case> prototype) {
   main.reset();
   // Member by member (xmlClone false): every member, stored or not, comes
   // along (the picture bytes the patient shows among them), and it is the
-  // faster of the two copies. The prototype is read only, so the worker
-  // shares nothing with the main thread while it copies.
+  // faster of the two copies. The prototype is read only: the copy shares
+  // its authored states, which the main thread only reads too, so the
+  // worker writes nothing the main thread touches while it copies.
   auto copying = platform::engine::WorkerPool::Shared().Run<std::shared_ptr<Case>>(
       [prototype] { return std::make_shared<Case>(prototype->Copy(false)); });
   while (!copying->IsDone()) co_yield platform::engine::WaitForEndOfFrame();

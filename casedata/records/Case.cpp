@@ -20,6 +20,17 @@ Case Case::Copy(bool xmlClone) const {
   Case out;
   out.m_data = ObjectCopier::Clone<::CaseData>(m_data, xmlClone);
   out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
+  out.m_machines.reserve(m_machines.size());
+  for (const Ptr<::StateMachineData>& machine : m_machines)
+    out.m_machines.push_back(::StateMachineData::ShareStates(machine));
+  return out;
+}
+
+Case Case::FullCopy(bool xmlClone) const {
+  casedata::EnsureCaseRecordTypesRegistered();
+  Case out;
+  out.m_data = ObjectCopier::Clone<::CaseData>(m_data, xmlClone);
+  out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
   out.m_machines = ObjectCopier::XmlClone<std::vector<Ptr<::StateMachineData>>>(m_machines);
   return out;
 }

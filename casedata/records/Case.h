@@ -12,7 +12,7 @@ class CaseInfo;
 class StateMachineData;
 
 // A loaded case: the container the content loader builds from a case
-// archive, and of which every patient receives its own deep copy. It holds
+// archive, and of which every patient receives its own copy. It holds
 // the case's CaseData, its list entry (CaseInfo) and its state machines in
 // archive order; the case engine appends the default sub machines the case
 // names. The case engine reads the members and changes neither record; it
@@ -38,11 +38,19 @@ public:
   // The ID of the list entry; null without one.
   Str CaseID() const;
 
-  // A copy that shares nothing with this case. CaseData and the list entry
-  // are copied through their XML form (xmlClone) or member by member with
-  // every member, stored or not (picture bytes included); the machines are
-  // always copied through their XML form, so their pictures carry no bytes.
+  // A patient's copy. CaseData and the list entry are copied through their
+  // XML form (xmlClone) or member by member with every member, stored or
+  // not (picture bytes included). Every machine is a new one of the
+  // patient's own with its own run-time record and images list (through
+  // their XML form, so the pictures carry no bytes), sharing this case's
+  // authored states (StateMachineData::ShareStates); the case engine takes
+  // a state over (StateMachineData::OwnState) before it writes into it.
+  // Played and saved, it gives what FullCopy gives. This case's machines
+  // must not be changed while such copies live.
   Case Copy(bool xmlClone) const;
+  // A copy that shares nothing with this case: as Copy, but the machines
+  // are copied whole through their XML form.
+  Case FullCopy(bool xmlClone) const;
 
 private:
   Ptr<::CaseData> m_data;

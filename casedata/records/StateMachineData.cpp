@@ -1,6 +1,10 @@
 #include "casedata/records/StateMachineData.h"
 
+#include <algorithm>
+
 #include "casedata/base/CaseDataBaseTypes.h"
+#include "casedata/base/ObjectCopier.h"
+#include "casedata/records/CaseRecordTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/TypeModule.h"
@@ -119,6 +123,54 @@ int StateMachineData::CountReferences(const Str& imageId) const {
     if (state->EKG_Image() == imageId) ++count;
   }
   return count;
+}
+
+Ptr<StateMachineData> StateMachineData::ShareStates(const Ptr<StateMachineData>& machine) {
+  if (!machine) return nullptr;
+  casedata::EnsureCaseRecordTypesRegistered();
+  const StateMachineData& m = *machine;
+  // Sub and parallel machines registered in the run-time record would be
+  // shared with it; such a machine is copied whole.
+  if (m.m_runtimeData &&
+      (m.m_runtimeData->SubStateMachines.Count() > 0 || m.m_runtimeData->ParallelStateMachines.Count() > 0))
+    return ObjectCopier::XmlClone<StateMachineData>(machine);
+  // The machine without its states, through the XML form; the members are
+  // only read, and the stand-in changes nothing of them.
+  auto bare = std::make_shared<StateMachineData>();
+  bare->m_description = m.m_description;
+  bare->m_fileName = m.m_fileName;
+  bare->m_name = m.m_name;
+  bare->m_imageIDs = m.m_imageIDs;
+  bare->m_isMainData = m.m_isMainData;
+  bare->m_runtimeData = m.m_runtimeData;
+  bare->m_parallel = m.m_parallel;
+  bare->m_version = m.m_version;
+  Ptr<StateMachineData> shell = ObjectCopier::XmlClone<StateMachineData>(bare);
+  shell->m_startState = m.m_startState;
+  shell->m_states = m.m_states;
+  shell->m_sharesStates = true;
+  return shell;
+}
+
+Ptr<StateData> StateMachineData::OwnState(const StateData* state) {
+  if (state == nullptr) return nullptr;
+  Ptr<StateData>* slot = nullptr;
+  if (m_startState.get() == state) {
+    slot = &m_startState;
+  } else {
+    for (Ptr<StateData>& s : m_states)
+      if (s.get() == state) {
+        slot = &s;
+        break;
+      }
+  }
+  if (slot == nullptr) return nullptr;
+  if (!m_sharesStates || std::find(m_ownStates.begin(), m_ownStates.end(), state) != m_ownStates.end()) return *slot;
+  // Only this place takes the copy: a state listed twice (start state and
+  // member of States) is two states in a full copy too.
+  *slot = ObjectCopier::XmlClone<StateData>(*slot);
+  m_ownStates.push_back(slot->get());
+  return *slot;
 }
 
 std::string StateMachineData::ToString() const { return Concat("Name: ", m_name, "file: ", m_fileName); }

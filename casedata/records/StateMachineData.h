@@ -82,6 +82,27 @@ public:
   // Images values equal to it, and 1 for an equal EKG_Image.
   int CountReferences(const Str& imageId) const override;
 
+  // A machine of its own for one patient that shares the machine's
+  // authored states: every stored member but the states comes through its
+  // XML form (the run-time record and the images list included, so the
+  // pictures carry no bytes), while StartState and States hold this
+  // machine's own StateData objects. Until a state is taken over with
+  // OwnState it is read by every machine that shares it, so nothing may
+  // write it; the machine must not be written while shells are made of it.
+  // A machine whose run-time record registers sub or parallel machines is
+  // copied whole through its XML form instead; null gives null.
+  static Ptr<StateMachineData> ShareStates(const Ptr<StateMachineData>& machine);
+  // True while some states of this machine are shared with other machines
+  // (a machine made by ShareStates; not stored, not copied).
+  bool SharesStates() const { return m_sharesStates; }
+  // The state to write in place of `state` (StartState or a member of
+  // States): for a shared state a copy of its XML form takes its place in
+  // this machine and is answered, a state already taken over or not shared
+  // is answered itself; null when the state is not this machine's. States
+  // taken over are written into the save game as they are, like those of a
+  // full copy.
+  Ptr<StateData> OwnState(const StateData* state);
+
   // "Name: " + Name + "file: " + FileName.
   std::string ToString() const;
   // "Name: " + Name + "\nfile: " + FileName + "\n".
@@ -100,4 +121,7 @@ private:
   Ptr<SM_RuntimeData> m_runtimeData;
   bool m_parallel = false;
   Ptr<VersionData> m_version;
+  // Shell made by ShareStates, and the states it has taken over since.
+  bool m_sharesStates = false;
+  std::vector<const StateData*> m_ownStates;
 };

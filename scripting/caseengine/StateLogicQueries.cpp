@@ -97,7 +97,14 @@ Ptr<ActionResult> StateLogic::CheckDiagnosis(const Str& actionId, bool mainDiagn
     if (Ptr<ActionResult> r = FirstWithActionID(state->MainDiagnoses(), actionId)) return r;
     if (mainDiagnosis) continue;
     if (Ptr<ActionResult> r = FirstWithActionID(state->DifferentialDiagnoses(), actionId)) {
-      // The differential diagnosis scores 50 from now on, in the case copy.
+      // The differential diagnosis scores 50 from now on, in the case copy:
+      // in the patient's own state, not in one shared with other patients.
+      for (const std::shared_ptr<StateMachine>& machine : StateMachines()) {
+        if (Ptr<StateData> own = machine ? machine->OwnState(state) : nullptr) {
+          if (own != state) r = FirstWithActionID(own->DifferentialDiagnoses(), actionId);
+          break;
+        }
+      }
       if (r->Points()) {
         r->Points()->SetPoints(kDifferentialDiagnosisPoints);
       } else {

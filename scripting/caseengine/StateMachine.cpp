@@ -58,6 +58,18 @@ void StateMachine::Log(const std::string& message) const {
   if (Logging) Logging("[" + ID + "]: " + message);
 }
 
+Ptr<StateData> StateMachine::OwnState(const Ptr<StateData>& state) {
+  if (!state) return nullptr;
+  Ptr<StateData> own = SMData->OwnState(state.get());
+  if (own && own != state) {
+    // The caches hold the shared state and its transitions.
+    m_resolved = ResolvedState{};
+    m_rolls = KnownRolls{};
+    m_visitedFrom = VisitedStates{};
+  }
+  return own;
+}
+
 void StateMachine::SetDebug(bool debug) {
   _debug = debug;
   m_debug.append(debug ? "Debug SM: enabled\n" : "Debug SM: disabled\n");

@@ -132,6 +132,12 @@ public:
   void TransferStateData(const StateData& state);
   // "[" + ID + "]: " + message through Logging.
   void Log(const std::string& message) const;
+  // The state of this machine to write in place of `state`: while the
+  // machine data shares its authored states with other patients' machines,
+  // a shared state is first replaced by a copy of its own
+  // (StateMachineData::OwnState) and the caches forget it; else the state
+  // itself. Null when the state is not one of this machine's.
+  Ptr<StateData> OwnState(const Ptr<StateData>& state);
 
   // The debug text of the last tick.
   const std::string& Debug() const { return m_debug; }

@@ -14,13 +14,33 @@
 
 using casedata_engine::BoolText;
 
+namespace {
+
+// True when a transition of the state has a guard script with text.
+bool HasGuardScript(const StateData& state) {
+  for (const Ptr<TransitionData>& t : state.Transitions()) {
+    if (!t) continue;
+    const Ptr<QSLCode>& guard = t->QSLCode();
+    if (guard && !platform::IsNullOrEmpty(guard->Code())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Ptr<StateData> StateMachine::CheckForTransitions(int ts) {
   const Ptr<StateData> current = CurrentState();
   if (!current) return nullptr;
   return TestTransitions(current, ts);
 }
 
-Ptr<StateData> StateMachine::TestTransitions(const Ptr<StateData>& current, int ts) {
+Ptr<StateData> StateMachine::TestTransitions(const Ptr<StateData>& tested, int ts) {
+  // A guard script keeps what it compiles and defines in its own unit, which
+  // the save game writes: a state shared with other patients is taken over
+  // before its guards run.
+  Ptr<StateData> current = tested;
+  if (SMData->SharesStates() && HasGuardScript(*current))
+    if (Ptr<StateData> own = OwnState(current)) current = std::move(own);
   valid_transitions.clear();
   for (const Ptr<TransitionData>& transition : current->Transitions()) {
     if (transition && TestTransition(transition, ts)) valid_transitions.push_back(transition);
