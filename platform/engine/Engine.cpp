@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -58,10 +59,16 @@ struct FrameDriver {
   }
 
   template <class Call>
-  static void ForStarted(detail::World& world, Call call) {
+  static void ForStarted(detail::World& world, std::uint8_t hook, Call call) {
+    // A walk that no listed component needs is left out.
+    if (world.hookCounts[detail::World::HookPlace(hook)] == 0) return;
     // Components created during the phase wait for the next frame.
     const std::size_t count = world.behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
+      // Components whose class does without this callback, and disabled
+      // ones, are passed over on their hook byte alone, without a visit.
+      const auto wanted = static_cast<std::uint8_t>(hook | detail::kHookEnabledState);
+      if ((world.behaviourHooks[i] & wanted) != wanted) continue;
       ScriptBehaviour* s = world.behaviours[i];
       // The component's own marks first: they decide most often.
       if (s != nullptr && Enabled(*s) && Started(*s) && Takes(s)) call(*s);
@@ -82,7 +89,7 @@ struct FrameDriver {
     while (world.time.NextFixedStep()) {
       ++world.phase;
       world.time.inFixed = true;
-      ForStarted(world, CallFixedUpdate);
+      ForStarted(world, detail::kHookFixedUpdate, CallFixedUpdate);
       world.routines.RunPass(detail::RoutinePass::Fixed);
       world.time.inFixed = false;
     }
@@ -105,7 +112,7 @@ struct FrameDriver {
     }
 
     ++world.phase;
-    ForStarted(world, CallUpdate);
+    ForStarted(world, detail::kHookUpdate, CallUpdate);
     detail::RunTweenPhase();
 
     ++world.phase;
@@ -124,7 +131,7 @@ struct FrameDriver {
     detail::RunAnimationPhase();
 
     ++world.phase;
-    ForStarted(world, CallLateUpdate);
+    ForStarted(world, detail::kHookLateUpdate, CallLateUpdate);
 
     ++world.phase;
     world.routines.RunPass(detail::RoutinePass::EndOfFrame);

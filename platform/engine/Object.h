@@ -3,6 +3,7 @@
 // Object: the base of scene objects and components, with instance ids and the
 // liveness that handles observe.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ class World;
 // its object is gone without touching the object's (freed) memory.
 struct ObjectLife {
   bool alive = true;
+  // Counts every change of any object's liveness or destroy mark, so that
+  // whoever saw an object alive and not about to be destroyed knows it still
+  // is while the count stands (the routine scheduler spares itself a visit
+  // to each owner that way). Main thread only.
+  static inline std::uint64_t changes = 1;
 };
 // Calls visit for every live component of every object, in object creation
 // order and per object in component order; objects inactive in the hierarchy
@@ -129,6 +135,7 @@ private:
 
   // Ends the liveness for this object and every handle to it.
   void MarkDead() {
+    ++detail::ObjectLife::changes;
     m_alive = false;
     m_life->alive = false;
   }

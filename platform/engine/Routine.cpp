@@ -16,16 +16,12 @@ Routine::~Routine() {
 
 bool Routine::MoveNext() {
   if (IsDone()) return false;
-  promise_type& promise = m_handle.promise();
-  promise.current.Clear();
-  m_handle.resume();
-  if (std::exception_ptr error = std::exchange(promise.error, nullptr)) std::rethrow_exception(error);
-  return !m_handle.done();
+  return Step(m_handle);
 }
 
-const YieldInstruction& Routine::Current() const {
+const YieldInstruction& Routine::None() {
   static const YieldInstruction kNone;
-  return m_handle ? m_handle.promise().current : kNone;
+  return kNone;
 }
 
 YieldInstruction Routine::TakeCurrent() {

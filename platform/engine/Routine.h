@@ -60,12 +60,30 @@ public:
   // the routine ends it and is raised here.
   bool MoveNext();
   // The wait of the last yield (the next frame before the first step).
-  const YieldInstruction& Current() const;
+  const YieldInstruction& Current() const { return m_handle ? m_handle.promise().current : None(); }
+  // Where the coroutine's frame lies (null without one), for a scheduler
+  // that fetches the frames of the routines it is about to resume.
+  const void* FrameAddress() const { return m_handle ? m_handle.address() : nullptr; }
   // Moves the wait of the last yield out, to yield it onwards unchanged.
   YieldInstruction TakeCurrent();
 
 private:
+  friend class detail::RoutineScheduler;
+  using Handle = std::coroutine_handle<promise_type>;
+
   explicit Routine(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+  // MoveNext on a coroutine that has not ended, by its handle alone: the
+  // scheduler steps routines whose Routine may move while they run.
+  static bool Step(Handle handle) {
+    promise_type& promise = handle.promise();
+    promise.current.Clear();
+    handle.resume();
+    if (promise.error) std::rethrow_exception(std::exchange(promise.error, nullptr));
+    return !handle.done();
+  }
+  Handle GetHandle() const { return m_handle; }
+  // The next frame, for a routine without a coroutine.
+  static const YieldInstruction& None();
 
   std::coroutine_handle<promise_type> m_handle;
 };

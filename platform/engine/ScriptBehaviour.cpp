@@ -20,6 +20,10 @@ Coroutine ScriptBehaviour::StartCoroutine(Routine routine) {
 
 void ScriptBehaviour::StopCoroutine(const Coroutine& coroutine) { detail::World::Get().routines.Stop(coroutine, *this); }
 
+void ScriptBehaviour::FixedUpdate() { detail::World::Get().LacksHook(m_behaviourIndex, detail::kHookFixedUpdate); }
+void ScriptBehaviour::Update() { detail::World::Get().LacksHook(m_behaviourIndex, detail::kHookUpdate); }
+void ScriptBehaviour::LateUpdate() { detail::World::Get().LacksHook(m_behaviourIndex, detail::kHookLateUpdate); }
+
 void ScriptBehaviour::StopAllCoroutines() {
   if (m_routineCount > 0) detail::World::Get().routines.StopAll(*this);
 }

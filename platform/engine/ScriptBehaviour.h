@@ -4,6 +4,8 @@
 // callbacks and routines.
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
@@ -54,13 +56,18 @@ protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
 private:
+  // The frame callbacks, overridden by the classes that want them. Private,
+  // so that only the frame driver calls these defaults: when one of them
+  // runs, the component's class has no such callback, and the frame driver
+  // leaves the component out of that walk from then on.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
+
   friend class detail::World;
   friend class detail::RoutineScheduler;
   friend struct FrameDriver;
@@ -69,6 +76,10 @@ private:
   bool m_started = false;
   std::size_t m_behaviourIndex = 0;
   std::size_t m_routineCount = 0;
+  // The routines started on this component, in start order (ended ones are
+  // dropped now and then), so stopping them all visits no other routine.
+  std::vector<std::weak_ptr<detail::RoutineEntry>> m_routines;
+  int m_routineWalks = 0;  // StopAll walks of m_routines on the stack
 };
 
 }  // namespace platform::engine

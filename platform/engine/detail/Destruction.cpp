@@ -26,6 +26,7 @@ constexpr int kMaxDestroyRounds = 64;
 }  // namespace
 
 void World::SetObjectRequested(GameObject& object, bool requested) {
+  ++ObjectLife::changes;
   object.m_destroyRequested = requested;
   for (auto& component : object.m_components) component->m_objectDestroyRequested = requested;
 }
@@ -47,6 +48,7 @@ void World::RequestDestroy(Object& object) {
     go->m_destroySelf = true;
     RefreshRequested(*go);
   } else {
+    ++ObjectLife::changes;
     object.m_destroyRequested = true;
   }
   m_destroyQueue.emplace_back(object);
@@ -84,6 +86,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
       }
     } else {
       auto* component = static_cast<Component*>(request.object);
+      ++ObjectLife::changes;
       component->m_destroyRequested = true;
       component->MarkDead();
       components.push_back(component);
@@ -116,7 +119,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
 }
 
 void World::FreeComponent(Component& component) {
-  if (auto* script = dynamic_cast<ScriptBehaviour*>(&component)) behaviours[script->m_behaviourIndex] = nullptr;
+  if (auto* script = dynamic_cast<ScriptBehaviour*>(&component)) UnlistBehaviour(script->m_behaviourIndex);
   m_freedSlots = true;
   auto& list = component.m_gameObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
@@ -137,7 +140,7 @@ void World::FreeObject(GameObject& object) {
   }
   t.DetachFromParent();
   for (auto& c : object.m_components) {
-    if (auto* script = dynamic_cast<ScriptBehaviour*>(c.get())) behaviours[script->m_behaviourIndex] = nullptr;
+    if (auto* script = dynamic_cast<ScriptBehaviour*>(c.get())) UnlistBehaviour(script->m_behaviourIndex);
   }
   m_objects[object.m_worldIndex].reset();
   m_freedSlots = true;

@@ -60,11 +60,14 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   }
   Component* raw = component.get();
   raw->m_gameObject = &object;
+  ++ObjectLife::changes;
   raw->m_objectDestroyRequested = object.m_destroyRequested;
   object.m_components.push_back(std::move(component));
   if (auto* script = dynamic_cast<ScriptBehaviour*>(raw)) {
     script->m_behaviourIndex = behaviours.size();
     behaviours.push_back(script);
+    behaviourHooks.push_back(kHookAll);
+    for (std::size_t& count : hookCounts) ++count;
     unstartedBehaviours = true;
   }
   if (Building()) {
@@ -91,7 +94,7 @@ void World::ActivateComponent(Component& component) {
     if (script != nullptr) Guard("Awake", script, [script] { script->Awake(); });
   }
   if (script != nullptr && script->m_enabled && !script->m_enabledState && usable()) {
-    script->m_enabledState = true;
+    SetEnabledState(*script, true);
     Guard("OnEnable", script, [script] { script->OnEnable(); });
   }
 }
@@ -113,10 +116,21 @@ void World::ActivateTree(GameObject& object) {
 
 void World::Disable(ScriptBehaviour& behaviour) {
   if (behaviour.m_enabledState) {
-    behaviour.m_enabledState = false;
+    SetEnabledState(behaviour, false);
     Guard("OnDisable", &behaviour, [&behaviour] { behaviour.OnDisable(); });
   }
   if (behaviour.m_routineCount > 0) routines.StopAll(behaviour);
+}
+
+void World::SetEnabledState(ScriptBehaviour& behaviour, bool enabled) {
+  behaviour.m_enabledState = enabled;
+  const std::size_t i = behaviour.m_behaviourIndex;
+  if (i >= behaviours.size() || behaviours[i] != &behaviour) return;
+  if (enabled) {
+    behaviourHooks[i] |= kHookEnabledState;
+  } else {
+    behaviourHooks[i] &= static_cast<std::uint8_t>(~kHookEnabledState);
+  }
 }
 
 void World::DeactivateTree(GameObject& object) {

@@ -21,10 +21,6 @@ namespace {
 // that round just below it (ten frames of 0.1 s against 1 s) still count.
 constexpr double kTimeTolerance = 1e-7;
 
-bool OwnerCanRun(const RoutineEntry& entry) {
-  return entry.owner != nullptr && entry.owner->IsAlive() && !entry.owner->IsDestroyRequested();
-}
-
 }  // namespace
 
 // Counts a scheduler call on the stack for as long as it runs.
@@ -38,82 +34,136 @@ struct RoutineScheduler::Busy {
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
-std::shared_ptr<RoutineEntry> RoutineScheduler::Add(ScriptBehaviour& owner, Routine routine) {
-  auto entry = std::make_shared<RoutineEntry>();
-  entry->routine = std::move(routine);
-  entry->owner = &owner;
-  ++owner.m_routineCount;
-  m_entries.push_back(entry);
-  ++m_waiting[static_cast<std::size_t>(entry->wait)];
-  return entry;
+bool RoutineScheduler::OwnerCanRun(RoutineSlot& slot) {
+  // Every change of an object's liveness or destroy mark counts in
+  // ObjectLife::changes: while it stands where it stood when the owner was
+  // last seen able to run, the owner's memory need not be visited.
+  if (slot.ownerSeen == ObjectLife::changes) return true;
+  ScriptBehaviour* owner = slot.owner;
+  if (owner == nullptr || !owner->IsAlive() || owner->IsDestroyRequested()) return false;
+  slot.ownerSeen = ObjectLife::changes;
+  return true;
 }
 
-void RoutineScheduler::SetWait(RoutineEntry& entry, WaitKind wait) {
-  if (!entry.finished) {
-    --m_waiting[static_cast<std::size_t>(entry.wait)];
+std::size_t RoutineScheduler::Add(ScriptBehaviour& owner, Routine routine) {
+  const std::size_t index = m_slots.size();
+  auto entry = std::make_shared<RoutineEntry>();
+  entry->slot = index;
+  RoutineSlot& slot = m_slots.emplace_back();
+  slot.routine = std::move(routine);
+  slot.owner = &owner;
+  ++owner.m_routineCount;
+  // The owner's list forgets ended routines now and then, unless a StopAll
+  // is walking it.
+  auto& mine = owner.m_routines;
+  if (owner.m_routineWalks == 0 && mine.size() >= 8 && mine.size() >= 2 * owner.m_routineCount) {
+    std::erase_if(mine, [](const std::weak_ptr<RoutineEntry>& w) {
+      auto e = w.lock();
+      return !e || e->finished;
+    });
+  }
+  mine.push_back(entry);
+  m_entries.push_back(std::move(entry));
+  ++m_waiting[static_cast<std::size_t>(slot.wait)];
+  return index;
+}
+
+void RoutineScheduler::SetWait(RoutineSlot& slot, WaitKind wait) {
+  if (!slot.finished) {
+    --m_waiting[static_cast<std::size_t>(slot.wait)];
     ++m_waiting[static_cast<std::size_t>(wait)];
   }
-  entry.wait = wait;
+  slot.wait = wait;
 }
 
 Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
-  auto entry = Add(owner, std::move(routine));
-  Resume(*entry);
+  const std::size_t index = Add(owner, std::move(routine));
+  std::shared_ptr<RoutineEntry> entry = m_entries[index];
+  Resume(index);
   return Coroutine(entry);
 }
 
-void RoutineScheduler::Resume(RoutineEntry& entry) {
-  if (entry.finished || entry.running) return;
+// Resumes the routine in this slot (when it is not running or finished)
+// and arms what it yields next. Inline, as the passes call it for almost
+// every routine; a routine that waits for the next frame again and again
+// is done here without a further call.
+[[gnu::always_inline]] inline void RoutineScheduler::ResumeInline(std::size_t index) {
+  {
+    RoutineSlot& slot = m_slots[index];
+    if (slot.finished || slot.running) return;
+    slot.running = true;
+    slot.ready = false;
+  }
   Busy busy(m_busy);
-  entry.running = true;
-  entry.ready = false;
+  // Stepped by its handle: routines it starts may move the slots, and its
+  // Routine with them, while it runs.
+  const Routine::Handle handle = m_slots[index].routine.GetHandle();
   bool yielded = false;
   try {
-    yielded = entry.routine.MoveNext();
+    yielded = handle && !handle.done() && Routine::Step(handle);
   } catch (...) {
-    World::LogFailure("routine", entry.owner, std::current_exception());
+    World::LogFailure("routine", m_slots[index].owner, std::current_exception());
   }
-  entry.running = false;
-  if (!yielded || entry.stopRequested) {
-    Finish(entry, !entry.stopRequested);
+  RoutineSlot& slot = m_slots[index];
+  slot.running = false;
+  if (yielded && !slot.stopRequested && slot.wait == WaitKind::NextFrame && !slot.hasWaitMembers &&
+      handle.promise().current.Kind() == WaitKind::NextFrame) {
+    // As ArmPlain does it for a next-frame wait that follows one.
+    slot.yieldPhase = m_world.phase;
+    slot.yieldFrame = m_world.time.frame;
+    return;
+  }
+  AfterStep(index, yielded);
+}
+
+void RoutineScheduler::Resume(std::size_t index) { ResumeInline(index); }
+
+void RoutineScheduler::AfterStep(std::size_t index, bool yielded) {
+  RoutineSlot& slot = m_slots[index];
+  if (!yielded || slot.stopRequested) {
+    Finish(index, !slot.stopRequested);
     return;
   }
   // Waits on frames and seconds carry nothing to move out of the routine.
-  const YieldInstruction& next = entry.routine.Current();
+  const YieldInstruction& next = slot.routine.Current();
   switch (next.Kind()) {
     case WaitKind::NextFrame:
     case WaitKind::EndOfFrame:
     case WaitKind::FixedStep:
     case WaitKind::Seconds:
     case WaitKind::RealSeconds:
-      ArmPlain(entry, next.Kind(), next.Seconds());
+      ArmPlain(index, next.Kind(), next.Seconds());
       return;
     default:
-      Arm(entry, entry.routine.TakeCurrent());
+      Arm(index, slot.routine.TakeCurrent());
       return;
   }
 }
 
-void RoutineScheduler::ArmPlain(RoutineEntry& entry, WaitKind wait, double seconds) {
-  entry.yieldPhase = m_world.phase;
-  entry.yieldFrame = m_world.time.frame;
-  if (entry.wait != wait) SetWait(entry, wait);
-  if (entry.hasWaitMembers) {
-    entry.hasWaitMembers = false;
+void RoutineScheduler::ArmPlain(std::size_t index, WaitKind wait, double seconds) {
+  RoutineSlot& slot = m_slots[index];
+  slot.yieldPhase = m_world.phase;
+  slot.yieldFrame = m_world.time.frame;
+  if (slot.wait != wait) SetWait(slot, wait);
+  if (slot.hasWaitMembers) {
+    slot.hasWaitMembers = false;
+    RoutineEntry& entry = *m_entries[index];
     entry.predicate = nullptr;
     entry.operation.reset();
     entry.awaited.reset();
   }
   if (wait == WaitKind::Seconds) {
-    entry.target = m_world.time.time + seconds;
+    slot.target = m_world.time.time + seconds;
   } else if (wait == WaitKind::RealSeconds) {
-    entry.target = RealClock::Now() + seconds;
+    slot.target = RealClock::Now() + seconds;
   }
 }
 
-void RoutineScheduler::Arm(RoutineEntry& entry, YieldInstruction wait) {
-  ArmPlain(entry, wait.Kind(), wait.Seconds());
-  entry.hasWaitMembers = true;
+void RoutineScheduler::Arm(std::size_t index, YieldInstruction wait) {
+  ArmPlain(index, wait.Kind(), wait.Seconds());
+  m_slots[index].hasWaitMembers = true;
+  // The entry stays where it is while listed, wherever the slots move.
+  RoutineEntry& entry = *m_entries[index];
   switch (wait.Kind()) {
     case WaitKind::Seconds:
     case WaitKind::RealSeconds:
@@ -121,16 +171,16 @@ void RoutineScheduler::Arm(RoutineEntry& entry, YieldInstruction wait) {
     case WaitKind::Until:
     case WaitKind::While:
       entry.predicate = wait.Predicate();
-      if (!entry.predicate) SetWait(entry, WaitKind::NextFrame);
+      if (!entry.predicate) SetWait(m_slots[index], WaitKind::NextFrame);
       break;
     case WaitKind::Async:
       entry.operation = wait.Operation();
-      if (!entry.operation) entry.ready = true;
+      if (!entry.operation) m_slots[index].ready = true;
       break;
     case WaitKind::Coroutine: {
       auto target = wait.AwaitedCoroutine().m_entry.lock();
       if (!target || target->finished || target.get() == &entry) {
-        entry.ready = true;
+        m_slots[index].ready = true;
       } else {
         entry.awaited = target;
         target->waiters.push_back(entry.weak_from_this());
@@ -139,15 +189,16 @@ void RoutineScheduler::Arm(RoutineEntry& entry, YieldInstruction wait) {
     }
     case WaitKind::Nested: {
       auto routine = wait.TakeRoutine();
-      if (!routine || !routine->IsValid() || !OwnerCanRun(entry)) {
-        entry.ready = true;
+      if (!routine || !routine->IsValid() || !OwnerCanRun(m_slots[index])) {
+        m_slots[index].ready = true;
         break;
       }
-      auto child = Add(*entry.owner, std::move(*routine));
+      const std::size_t childIndex = Add(*m_slots[index].owner, std::move(*routine));
+      const std::shared_ptr<RoutineEntry>& child = m_entries[childIndex];
       entry.child = child;
       entry.awaited = child;
       child->waiters.push_back(entry.weak_from_this());
-      Resume(*child);
+      Resume(childIndex);
       break;
     }
     case WaitKind::NextFrame:
@@ -158,27 +209,35 @@ void RoutineScheduler::Arm(RoutineEntry& entry, YieldInstruction wait) {
   }
 }
 
-void RoutineScheduler::Stop(RoutineEntry& entry) {
-  if (entry.finished) return;
-  if (entry.running) {
+void RoutineScheduler::Stop(std::size_t index) {
+  RoutineSlot& slot = m_slots[index];
+  if (slot.finished) return;
+  if (slot.running) {
     // Still on the stack: it ends as soon as it yields.
-    entry.stopRequested = true;
+    slot.stopRequested = true;
     return;
   }
-  Finish(entry, false);
+  Finish(index, false);
 }
 
-void RoutineScheduler::Finish(RoutineEntry& entry, bool ended) {
-  if (entry.finished) return;
+void RoutineScheduler::Finish(std::size_t index, bool ended) {
+  if (m_slots[index].finished) return;
   Busy busy(m_busy);
-  entry.finished = true;
-  ++m_finished;
-  --m_waiting[static_cast<std::size_t>(entry.wait)];
-  if (entry.owner != nullptr && entry.owner->m_routineCount > 0) --entry.owner->m_routineCount;
-  if (auto child = std::move(entry.child)) Stop(*child);
+  RoutineEntry& entry = *m_entries[index];
+  {
+    RoutineSlot& slot = m_slots[index];
+    slot.finished = true;
+    entry.finished = true;
+    ++m_finished;
+    --m_waiting[static_cast<std::size_t>(slot.wait)];
+    if (slot.owner != nullptr && slot.owner->m_routineCount > 0) --slot.owner->m_routineCount;
+  }
+  if (auto child = std::move(entry.child)) {
+    if (!child->finished) Stop(child->slot);
+  }
   {
     // Destroys the coroutine frame and with it the routine's locals.
-    Routine frame = std::move(entry.routine);
+    Routine frame = std::move(m_slots[index].routine);
   }
   entry.predicate = nullptr;
   entry.operation.reset();
@@ -192,52 +251,62 @@ void RoutineScheduler::Finish(RoutineEntry& entry, bool ended) {
     // A routine that ended by itself hands on at once, in the same pass;
     // one that was stopped, or that ended in the very phase the waiter
     // yielded in, lets the waiter go on at the next frame pass.
-    if (ended && !waiter->running && waiter->yieldPhase != phase && OwnerCanRun(*waiter)) {
-      Resume(*waiter);
+    RoutineSlot& w = m_slots[waiter->slot];
+    if (ended && !w.running && w.yieldPhase != phase && OwnerCanRun(w)) {
+      Resume(waiter->slot);
     } else {
-      waiter->ready = true;
+      w.ready = true;
     }
   }
 }
 
 void RoutineScheduler::Stop(const Coroutine& coroutine, const ScriptBehaviour& owner) {
   auto entry = coroutine.m_entry.lock();
-  if (entry && entry->owner == &owner) Stop(*entry);
+  if (entry && !entry->finished && m_slots[entry->slot].owner == &owner) Stop(entry->slot);
 }
 
-void RoutineScheduler::StopAll(const ScriptBehaviour& owner) {
+void RoutineScheduler::StopAll(ScriptBehaviour& owner) {
   {
     Busy busy(m_busy);
-    // By index: stopping never adds routines, but be safe about it.
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-      RoutineEntry& entry = *m_entries[i];
-      if (entry.owner == &owner) Stop(entry);
+    struct Walk {
+      int& walks;
+      explicit Walk(int& w) : walks(w) { ++walks; }
+      ~Walk() { --walks; }
+      Walk(const Walk&) = delete;
+      Walk& operator=(const Walk&) = delete;
+    } walk(owner.m_routineWalks);
+    // In start order, and by index: what the stops set off may start more
+    // routines on this owner, which stop too.
+    for (std::size_t i = 0; i < owner.m_routines.size(); ++i) {
+      auto entry = owner.m_routines[i].lock();
+      if (entry && !entry->finished) Stop(entry->slot);
     }
   }
   if (m_busy == 0) Compact();
 }
 
-bool RoutineScheduler::IsDue(const RoutineEntry& entry, RoutinePass pass) const {
+bool RoutineScheduler::IsDue(std::size_t index, RoutinePass pass) {
   // The checks without side effects come first, cheapest first; predicates,
   // operations and the real clock are asked only once all of them hold.
-  if (entry.finished || entry.running) return false;
+  RoutineSlot& slot = m_slots[index];
+  if (slot.finished || slot.running) return false;
   // Never in the phase in which it yielded: keeps each pass finite.
-  if (entry.yieldPhase == m_world.phase) return false;
+  if (slot.yieldPhase == m_world.phase) return false;
   switch (pass) {
     case RoutinePass::Fixed:
-      return entry.wait == WaitKind::FixedStep && !entry.ready && OwnerCanRun(entry);
+      return slot.wait == WaitKind::FixedStep && !slot.ready && OwnerCanRun(slot);
     case RoutinePass::EndOfFrame:
-      return entry.wait == WaitKind::EndOfFrame && !entry.ready && OwnerCanRun(entry);
+      return slot.wait == WaitKind::EndOfFrame && !slot.ready && OwnerCanRun(slot);
     case RoutinePass::Frame:
       break;
   }
-  if (entry.ready) return OwnerCanRun(entry);
-  switch (entry.wait) {
+  if (slot.ready) return OwnerCanRun(slot);
+  switch (slot.wait) {
     case WaitKind::NextFrame:
     case WaitKind::Value:
-      return m_world.time.frame > entry.yieldFrame && OwnerCanRun(entry);
+      return m_world.time.frame > slot.yieldFrame && OwnerCanRun(slot);
     case WaitKind::Seconds:
-      return m_world.time.time + kTimeTolerance >= entry.target && OwnerCanRun(entry);
+      return m_world.time.time + kTimeTolerance >= slot.target && OwnerCanRun(slot);
     case WaitKind::EndOfFrame:
     case WaitKind::FixedStep:
       return false;
@@ -249,10 +318,13 @@ bool RoutineScheduler::IsDue(const RoutineEntry& entry, RoutinePass pass) const 
     case WaitKind::Coroutine:
       break;
   }
-  if (!OwnerCanRun(entry)) return false;
-  switch (entry.wait) {
+  if (!OwnerCanRun(slot)) return false;
+  // From here on the slot is not touched again: a predicate may start
+  // routines, which moves the slots.
+  const RoutineEntry& entry = *m_entries[index];
+  switch (slot.wait) {
     case WaitKind::RealSeconds:
-      return RealClock::Now() + kTimeTolerance >= entry.target;
+      return RealClock::Now() + kTimeTolerance >= slot.target;
     case WaitKind::Until:
       return entry.predicate();
     case WaitKind::While:
@@ -276,28 +348,27 @@ void RoutineScheduler::RunPass(RoutinePass pass) {
   {
     Busy busy(m_busy);
     // Routines started during the pass yielded in it and wait for the next one.
-    const std::size_t count = m_entries.size();
+    const std::size_t count = m_slots.size();
     const std::uint64_t phase = m_world.phase;
     const std::int64_t frame = m_world.time.frame;
     for (std::size_t i = 0; i < count; ++i) {
-      // Listed entries outlive the pass, wherever m_entries grows meanwhile.
-      RoutineEntry& entry = *m_entries[i];
+      RoutineSlot& slot = m_slots[i];
       // The most common cases are decided here, as IsDue decides them.
-      if (entry.finished || entry.running || entry.yieldPhase == phase) continue;
-      if (pass == RoutinePass::Frame && !entry.ready && entry.wait == WaitKind::NextFrame) {
-        if (frame > entry.yieldFrame && OwnerCanRun(entry)) Resume(entry);
+      if (slot.finished || slot.running || slot.yieldPhase == phase) continue;
+      if (pass == RoutinePass::Frame && !slot.ready && slot.wait == WaitKind::NextFrame) {
+        if (frame > slot.yieldFrame && OwnerCanRun(slot)) ResumeInline(i);
         continue;
       }
       bool due = false;
       try {
-        due = IsDue(entry, pass);
+        due = IsDue(i, pass);
       } catch (...) {
         // A failing predicate fails its routine.
-        World::LogFailure("routine", entry.owner, std::current_exception());
-        Stop(entry);
+        World::LogFailure("routine", m_slots[i].owner, std::current_exception());
+        Stop(i);
         continue;
       }
-      if (due) Resume(entry);
+      if (due) ResumeInline(i);
     }
   }
   if (m_busy == 0) Compact();
@@ -305,31 +376,47 @@ void RoutineScheduler::RunPass(RoutinePass pass) {
 
 void RoutineScheduler::Compact() {
   if (m_finished == 0) return;
-  std::erase_if(m_entries, [](const auto& e) { return e->finished; });
+  // Slots and entries move together; the kept entries learn their new place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    if (m_slots[i].finished) continue;
+    if (kept != i) {
+      m_slots[kept] = std::move(m_slots[i]);
+      m_entries[kept] = std::move(m_entries[i]);
+    }
+    m_entries[kept]->slot = kept;
+    ++kept;
+  }
+  m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(kept), m_slots.end());
+  m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end());
   m_finished = 0;
 }
 
 void RoutineScheduler::Clear() {
-  // Again while destructors of routine locals start new routines.
-  while (!m_entries.empty()) {
-    auto entries = std::move(m_entries);
-    m_entries.clear();
-    for (auto& entry : entries) {
-      entry->finished = true;
-      entry->child.reset();
-      entry->waiters.clear();
-      if (entry->owner != nullptr) entry->owner->m_routineCount = 0;
-      Routine frame = std::move(entry->routine);
+  {
+    Busy busy(m_busy);
+    // By the live size: destructors of routine locals may start new
+    // routines, which end here too, after the others.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+      RoutineEntry& entry = *m_entries[i];
+      entry.finished = true;
+      m_slots[i].finished = true;
+      entry.child.reset();
+      entry.waiters.clear();
+      if (ScriptBehaviour* owner = m_slots[i].owner) owner->m_routineCount = 0;
+      Routine frame = std::move(m_slots[i].routine);
     }
   }
   // Whatever the routines' destructors did meanwhile, nothing is listed now.
+  m_slots.clear();
+  m_entries.clear();
   m_finished = 0;
   m_waiting.fill(0);
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
   return static_cast<std::size_t>(
-      std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->finished; }));
+      std::count_if(m_slots.begin(), m_slots.end(), [](const RoutineSlot& s) { return !s.finished; }));
 }
 
 }  // namespace detail

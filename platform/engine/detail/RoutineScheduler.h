@@ -24,25 +24,36 @@ namespace platform::engine::detail {
 
 class World;
 
-// One started routine and what it waits for.
-// What every pass reads comes first; the members of the rarer waits follow.
+// One started routine: what handles, waiters and the rarer waits reach. What
+// every pass reads of it lies in its RoutineSlot.
 struct RoutineEntry : std::enable_shared_from_this<RoutineEntry> {
-  Routine routine;
-  ScriptBehaviour* owner = nullptr;
-  std::uint64_t yieldPhase = 0;  // the frame phase it last yielded in
-  std::int64_t yieldFrame = 0;   // the frame it last yielded in
-  double target = 0.0;           // engine or real time at which a seconds wait ends
-  WaitKind wait = WaitKind::NextFrame;
-  bool ready = false;  // resume at the next frame pass whatever the wait
-  bool running = false;
-  bool finished = false;
-  bool stopRequested = false;
-  bool hasWaitMembers = false;      // predicate, operation or awaited may be set
+  std::size_t slot = 0;   // its place among the scheduler's slots (while listed and not finished)
+  bool finished = false;  // as its slot's; stays readable once the slot is gone
   std::function<bool()> predicate;  // Until / While
   std::shared_ptr<AsyncOperation> operation;
   std::weak_ptr<RoutineEntry> awaited;               // the routine it waits for (Nested, Coroutine)
   std::shared_ptr<RoutineEntry> child;               // its nested routine, stopped with it
   std::vector<std::weak_ptr<RoutineEntry>> waiters;  // routines waiting for this one
+};
+
+// What a pass reads of one started routine. The slots lie side by side in
+// start order, so a pass walks one array instead of visiting each routine's
+// entry and owner.
+struct RoutineSlot {
+  Routine routine;  // empty once it has ended
+  ScriptBehaviour* owner = nullptr;
+  std::uint64_t yieldPhase = 0;  // the frame phase it last yielded in
+  std::int64_t yieldFrame = 0;   // the frame it last yielded in
+  double target = 0.0;           // engine or real time at which a seconds wait ends
+  // ObjectLife::changes when the owner was last seen alive and not about
+  // to be destroyed: while nothing has changed since, it still is.
+  std::uint64_t ownerSeen = 0;
+  WaitKind wait = WaitKind::NextFrame;
+  bool ready = false;  // resume at the next frame pass whatever the wait
+  bool running = false;
+  bool finished = false;
+  bool stopRequested = false;
+  bool hasWaitMembers = false;  // the entry's predicate, operation or awaited may be set
 };
 
 // The passes in which waiting routines resume.
@@ -66,7 +77,9 @@ public:
   Coroutine Start(ScriptBehaviour& owner, Routine routine);
   // Stops the routine when it belongs to owner.
   void Stop(const Coroutine& coroutine, const ScriptBehaviour& owner);
-  void StopAll(const ScriptBehaviour& owner);
+  // Stops every routine of owner, in the order they started; visits only
+  // owner's own routines.
+  void StopAll(ScriptBehaviour& owner);
   // Resumes every routine whose wait this pass ends.
   void RunPass(RoutinePass pass);
   // Destroys every routine frame without resuming anything (engine reset).
@@ -75,29 +88,36 @@ public:
   std::size_t RunningCount() const;
 
 private:
-  std::shared_ptr<RoutineEntry> Add(ScriptBehaviour& owner, Routine routine);
-  // The entries below are owned by m_entries, which drops finished entries
-  // only while no scheduler call is on the stack (m_busy == 0).
-  void Resume(RoutineEntry& entry);
-  void Arm(RoutineEntry& entry, YieldInstruction wait);
+  // Routines are named by the index of their slot. Indices change only in
+  // Compact, which runs while no scheduler call is on the stack
+  // (m_busy == 0); slots may move in memory whenever a routine starts, so
+  // no reference to one is kept across a call that may start one.
+  std::size_t Add(ScriptBehaviour& owner, Routine routine);
+  void Resume(std::size_t index);
+  void ResumeInline(std::size_t index);
+  // Finishes or arms a routine after a step (yielded: it did not end).
+  void AfterStep(std::size_t index, bool yielded);
+  void Arm(std::size_t index, YieldInstruction wait);
   // Arms a wait that carries nothing but its kind and seconds.
-  void ArmPlain(RoutineEntry& entry, WaitKind wait, double seconds);
-  void Stop(RoutineEntry& entry);
-  void Finish(RoutineEntry& entry, bool ended);
-  bool IsDue(const RoutineEntry& entry, RoutinePass pass) const;
+  void ArmPlain(std::size_t index, WaitKind wait, double seconds);
+  void Stop(std::size_t index);
+  void Finish(std::size_t index, bool ended);
+  bool IsDue(std::size_t index, RoutinePass pass);
   // Sets what a routine waits for, keeping the per-kind counts.
-  void SetWait(RoutineEntry& entry, WaitKind wait);
+  void SetWait(RoutineSlot& slot, WaitKind wait);
+  static bool OwnerCanRun(RoutineSlot& slot);
   void Compact();
 
   struct Busy;
   World& m_world;
-  std::vector<std::shared_ptr<RoutineEntry>> m_entries;
-  // Passes and resumes on the stack; finished entries stay listed meanwhile.
+  std::vector<RoutineSlot> m_slots;
+  std::vector<std::shared_ptr<RoutineEntry>> m_entries;  // beside the slots, same index
+  // Passes and resumes on the stack; finished routines stay listed meanwhile.
   int m_busy = 0;
-  // Finished entries still listed.
+  // Finished routines still listed.
   std::size_t m_finished = 0;
-  // Unfinished entries per wait kind: a fixed-step or end-of-frame pass that
-  // no routine waits for has nothing to resume.
+  // Unfinished routines per wait kind: a fixed-step or end-of-frame pass
+  // that no routine waits for has nothing to resume.
   std::array<std::size_t, static_cast<std::size_t>(WaitKind::Value) + 1> m_waiting{};
 };
 

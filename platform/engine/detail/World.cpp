@@ -14,7 +14,7 @@
 namespace platform::engine::detail {
 namespace {
 
-std::unique_ptr<World>& Current() {
+std::unique_ptr<World>& Owner() {
   static std::unique_ptr<World> world;
   return world;
 }
@@ -42,17 +42,21 @@ World::World() { activeScene = AddScene("Untitled", false); }
 
 World::~World() { TearDown(); }
 
-World& World::Get() {
-  auto& world = Current();
+World& World::Create() {
+  auto& world = Owner();
   if (!world) world = std::make_unique<World>();
+  s_current = world.get();
   return *world;
 }
 
 void World::Reset() {
-  auto& world = Current();
+  auto& world = Owner();
   if (!world) return;
   if (world->inStep) throw InvalidOperationException("The engine cannot be reset from inside a frame.");
   world->TearDown();
+  // Unlisted before it goes, as the owner itself is: whatever its
+  // destructors ask of the engine meets a fresh world.
+  s_current = nullptr;
   world.reset();
 }
 
@@ -66,6 +70,8 @@ void World::TearDown() {
   }
   m_objects.clear();
   behaviours.clear();
+  behaviourHooks.clear();
+  hookCounts.fill(0);
   m_destroyQueue.clear();
   m_buildObjects.clear();
   m_buildComponents.clear();
@@ -76,8 +82,26 @@ void World::Compact() {
   if (!std::exchange(m_freedSlots, false)) return;
   std::erase(m_objects, nullptr);
   for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_worldIndex = i;
-  std::erase(behaviours, nullptr);
-  for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->m_behaviourIndex = i;
+  // The hook bytes move with their behaviours.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < behaviours.size(); ++i) {
+    if (behaviours[i] == nullptr) continue;
+    behaviours[kept] = behaviours[i];
+    behaviourHooks[kept] = behaviourHooks[i];
+    behaviours[kept]->m_behaviourIndex = kept;
+    ++kept;
+  }
+  behaviours.resize(kept);
+  behaviourHooks.resize(kept);
+}
+
+void World::UnlistBehaviour(std::size_t behaviourIndex) {
+  behaviours[behaviourIndex] = nullptr;
+  std::uint8_t& hooks = behaviourHooks[behaviourIndex];
+  for (std::uint8_t hook : {kHookFixedUpdate, kHookUpdate, kHookLateUpdate}) {
+    if ((hooks & hook) != 0) --hookCounts[HookPlace(hook)];
+  }
+  hooks = 0;
 }
 
 void World::RunBoundaryTasks() {

@@ -3,6 +3,8 @@
 // World: the whole state of one engine run (objects, components, routines,
 // time, scenes, templates).
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -37,6 +39,16 @@ struct Tracked {
   explicit Tracked(Object& o) : life(o.LifeToken()), object(&o) {}
   bool Alive() const { return life->alive; }
 };
+
+// The frame callbacks a behaviour's class may have (World::behaviourHooks).
+inline constexpr std::uint8_t kHookFixedUpdate = 1;
+inline constexpr std::uint8_t kHookUpdate = 2;
+inline constexpr std::uint8_t kHookLateUpdate = 4;
+inline constexpr std::uint8_t kHookAll = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+// Beside the hooks: the behaviour's OnEnable was delivered and its OnDisable
+// not yet (its m_enabledState), so the walks pass over disabled ones too
+// without a visit.
+inline constexpr std::uint8_t kHookEnabledState = 8;
 
 // The engine's clocks for the current frame.
 struct TimeState {
@@ -74,7 +86,9 @@ public:
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World& Get();
+  // The current run's world, made on first use. Inline and without a
+  // guard: every engine call that reaches the world passes here.
+  static World& Get() { return s_current != nullptr ? *s_current : Create(); }
   // Frees everything of the current run without lifecycle callbacks (C++
   // destructors and routine frames do run) and starts a fresh one.
   static void Reset();
@@ -133,6 +147,24 @@ public:
   bool inStep = false;
   RoutineScheduler routines{*this};
   std::vector<ScriptBehaviour*> behaviours;  // creation order; null after free
+  // Beside each listed behaviour, the frame callbacks (kHook...) its class
+  // may have: all of them until the default of one has run, which tells
+  // that the class does without it. The walks of the frame callbacks read
+  // these bytes and visit only the components that may have the callback.
+  std::vector<std::uint8_t> behaviourHooks;
+  // How many listed behaviours may have each callback (by the bit's place in
+  // kHook...): a walk that none of them needs is left out.
+  std::array<std::size_t, 3> hookCounts{};
+  static std::size_t HookPlace(std::uint8_t hook) { return static_cast<std::size_t>(std::countr_zero(hook)); }
+  void LacksHook(std::size_t behaviourIndex, std::uint8_t hook) {
+    if (behaviourIndex >= behaviourHooks.size() || (behaviourHooks[behaviourIndex] & hook) == 0) return;
+    behaviourHooks[behaviourIndex] &= static_cast<std::uint8_t>(~hook);
+    --hookCounts[HookPlace(hook)];
+  }
+  // Sets a behaviour's enabled state and its copy beside it.
+  void SetEnabledState(ScriptBehaviour& behaviour, bool enabled);
+  // Empties the slot of a behaviour that is being freed.
+  void UnlistBehaviour(std::size_t behaviourIndex);
   // Set when a component joins behaviours; the start phase clears it once
   // every listed component has started.
   bool unstartedBehaviours = true;
@@ -171,6 +203,11 @@ public:
   }
 
 private:
+  static World& Create();
+  // The world that Get answers; owned by a static in World.cpp, which
+  // destroys it at exit.
+  static inline World* s_current = nullptr;
+
   void TearDown();
   void FreeObject(GameObject& object);
   void FreeComponent(Component& component);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/SceneManager.h"
@@ -307,6 +310,264 @@ TEST_F(FrameTest, TheDefaultQuitProcessFlushesTheStreamsAndExitsWithCodeZero) {
   Engine::SetQuitProcessHook([] {});
   Engine::SetQuitProcessHook(nullptr);
   EXPECT_EXIT(Engine::QuitProcess(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---- The frame order under churn: components and routines that start,
+// stop, destroy, disable and create one another from inside every kind of
+// callback, over many frames. Every callback and resume is journalled; the
+// journal of each seeded run is pinned by its length and a checksum, so any
+// change in which callback or routine runs when shows up here.
+
+// A fixed linear congruential sequence: the same choices on every platform.
+struct Dice {
+  std::uint64_t state;
+  unsigned Roll(unsigned n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<unsigned>((state >> 33) % n);
+  }
+};
+
+class Actor;
+
+struct ChurnWorld {
+  explicit ChurnWorld(std::uint64_t seed) : dice{seed} {}
+
+  void Note(std::string line) { journal.push_back(std::move(line)); }
+  // Picks one of the actors ever made (it may be gone).
+  Actor* Pick();
+  // Does one random thing to the engine, or nothing; called from every
+  // callback and every resume.
+  void Act(const std::string& who);
+  Actor* Spawn(Transform* parent);
+  Routine Script(std::string label, int depth);
+
+  Dice dice;
+  Journal journal;
+  std::vector<Handle<Actor>> actors;
+  std::vector<std::pair<Handle<Actor>, Coroutine>> started;
+  int routinesMade = 0;
+  int live = 0;
+};
+
+// Notes the lifecycle callbacks; the frame callbacks are noted by the
+// classes below, each of which overrides a different set of them.
+class Actor : public ScriptBehaviour {
+public:
+  Actor(ChurnWorld* w, std::string label) : world(w), label(std::move(label)) {}
+  ~Actor() override { --world->live; }
+  void Hook(const char* what) {
+    world->Note(label + "." + what);
+    world->Act(label);
+    // Now and then a callback fails after its work.
+    if (world->dice.Roll(97) == 0) throw std::runtime_error("churn " + label);
+  }
+  ChurnWorld* world;
+  std::string label;
+
+protected:
+  void Awake() override { Hook("Awake"); }
+  void OnEnable() override { Hook("OnEnable"); }
+  void Start() override { Hook("Start"); }
+  void OnDisable() override { Hook("OnDisable"); }
+  void OnDestroy() override { Hook("OnDestroy"); }
+};
+
+class ActorAll : public Actor {
+public:
+  using Actor::Actor;
+
+protected:
+  void FixedUpdate() override { Hook("FixedUpdate"); }
+  void Update() override { Hook("Update"); }
+  void LateUpdate() override { Hook("LateUpdate"); }
+};
+
+class ActorUpdate : public Actor {
+public:
+  using Actor::Actor;
+
+protected:
+  void Update() override { Hook("Update"); }
+};
+
+class ActorLate : public Actor {
+public:
+  using Actor::Actor;
+
+protected:
+  void LateUpdate() override { Hook("LateUpdate"); }
+};
+
+class ActorFixed : public Actor {
+public:
+  using Actor::Actor;
+
+protected:
+  void FixedUpdate() override { Hook("FixedUpdate"); }
+};
+
+// Frame callbacks only through a class in between.
+class ActorDerived : public ActorUpdate {
+public:
+  using ActorUpdate::ActorUpdate;
+
+protected:
+  void LateUpdate() override { Hook("LateUpdate"); }
+};
+
+class ActorQuiet : public Actor {
+public:
+  using Actor::Actor;
+};
+
+Actor* ChurnWorld::Pick() {
+  if (actors.empty()) return nullptr;
+  return actors[dice.Roll(static_cast<unsigned>(actors.size()))].Get();
+}
+
+Actor* ChurnWorld::Spawn(Transform* parent) {
+  const std::string label = "a" + std::to_string(actors.size());
+  GameObject* go = GameObject::Create(label, parent);
+  Actor* actor = nullptr;
+  ++live;
+  switch (dice.Roll(6)) {
+    case 0: actor = go->AddComponent<ActorAll>(this, label); break;
+    case 1: actor = go->AddComponent<ActorUpdate>(this, label); break;
+    case 2: actor = go->AddComponent<ActorLate>(this, label); break;
+    case 3: actor = go->AddComponent<ActorFixed>(this, label); break;
+    case 4: actor = go->AddComponent<ActorDerived>(this, label); break;
+    default: actor = go->AddComponent<ActorQuiet>(this, label); break;
+  }
+  actors.emplace_back(actor);
+  return actor;
+}
+
+void ChurnWorld::Act(const std::string& who) {
+  const unsigned roll = dice.Roll(100);
+  if (roll >= 30) return;
+  Actor* target = Pick();
+  if (roll < 9) {
+    if (target == nullptr) return;
+    const std::string label = target->label + ".r" + std::to_string(routinesMade++);
+    Note(who + " starts " + label);
+    Coroutine c = target->StartCoroutine(Script(label, 0));
+    started.emplace_back(target, c);
+  } else if (roll < 12) {
+    if (started.empty()) return;
+    // A copy: what the stop sets off may start routines meanwhile.
+    const auto [owner, c] = started[dice.Roll(static_cast<unsigned>(started.size()))];
+    // Sometimes asked of the wrong component, which does nothing.
+    Actor* asked = dice.Roll(4) == 0 ? target : owner.Get();
+    if (asked == nullptr || owner.Get() == nullptr) return;
+    Note(who + " stops a routine of " + owner->label + " through " + asked->label);
+    asked->StopCoroutine(c);
+  } else if (roll < 14) {
+    if (target == nullptr) return;
+    Note(who + " stops all of " + target->label);
+    target->StopAllCoroutines();
+  } else if (roll < 17) {
+    if (target == nullptr) return;
+    Note(who + " destroys " + target->label);
+    Object::Destroy(target->GetGameObject());
+  } else if (roll < 19) {
+    if (target == nullptr) return;
+    Note(who + " destroys the component " + target->label);
+    Object::Destroy(target);
+  } else if (roll < 22) {
+    if (target == nullptr) return;
+    Note(who + " switches " + target->label + (target->Enabled() ? " off" : " on"));
+    target->SetEnabled(!target->Enabled());
+  } else if (roll < 25) {
+    if (target == nullptr) return;
+    GameObject* go = target->GetGameObject();
+    Note(who + " sets " + target->label + (go->ActiveSelf() ? " inactive" : " active"));
+    go->SetActive(!go->ActiveSelf());
+  } else {
+    if (live >= 40) return;
+    Transform* parent = target != nullptr && dice.Roll(3) == 0 ? target->GetTransform() : nullptr;
+    Note(who + " creates a" + std::to_string(actors.size()));
+    Spawn(parent);
+  }
+}
+
+// Notes when its locals die: on its end, its stop or with its owner.
+struct Farewell {
+  ChurnWorld* world;
+  std::string label;
+  ~Farewell() { world->Note(label + " locals gone"); }
+};
+
+Routine ChurnWorld::Script(std::string label, int depth) {
+  Farewell farewell{this, label};
+  const unsigned steps = 1 + dice.Roll(6);
+  for (unsigned step = 0; step < steps; ++step) {
+    switch (dice.Roll(depth < 2 ? 10 : 8)) {
+      case 0: co_yield nullptr; break;
+      case 1: co_yield WaitForEndOfFrame(); break;
+      case 2: co_yield WaitForFixedStep(); break;
+      case 3: co_yield WaitForSeconds(0.01 * dice.Roll(6)); break;
+      case 4: {
+        const std::int64_t until = Time::FrameCount() + dice.Roll(3);
+        co_yield WaitUntil([until] { return Time::FrameCount() >= until; });
+        break;
+      }
+      case 5: {
+        const std::int64_t until = Time::FrameCount() + dice.Roll(3);
+        co_yield WaitWhile([until] { return Time::FrameCount() < until; });
+        break;
+      }
+      case 6: co_yield 42; break;
+      case 7:
+        if (started.empty()) {
+          co_yield nullptr;
+        } else {
+          co_yield started[dice.Roll(static_cast<unsigned>(started.size()))].second;
+        }
+        break;
+      default: co_yield Script(label + "." + std::to_string(step), depth + 1); break;
+    }
+    Note(label + " step " + std::to_string(step) + " at frame " + std::to_string(Time::FrameCount()));
+    Act(label);
+    if (dice.Roll(89) == 0) throw std::runtime_error("churn " + label);
+  }
+}
+
+// FNV-1a over the lines, each ended by a newline.
+std::uint64_t Checksum(const Journal& journal) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const auto& line : journal) {
+    for (unsigned char ch : line + "\n") h = (h ^ ch) * 1099511628211ULL;
+  }
+  return h;
+}
+
+TEST_F(FrameTest, TheFrameOrderUnderChurnStaysAsPinned) {
+  struct Case {
+    std::uint64_t seed;
+    std::size_t lines;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {1, 5986, 5721445222567529747ULL},  {2, 5047, 3738301899537874646ULL},
+      {3, 5863, 10644300652728451150ULL}, {4, 6801, 16664805615538083203ULL},
+      {5, 4394, 8316116960375296992ULL},  {6, 5984, 5953762492996145802ULL},
+  };
+  const double frames[] = {1.0 / 60.0, 0.03, 0.0, 0.045, 0.01, 1.0 / 60.0, 0.07};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    ChurnWorld world(c.seed);
+    auto previous = Log::SetSink([&world](const LogEntry& e) { world.Note("log: " + e.text); });
+    for (int i = 0; i < 12; ++i) world.Spawn(nullptr);
+    for (int frame = 0; frame < 150; ++frame) {
+      world.Act("between frames");
+      Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
+    }
+    // Routine frames die with the run, their locals noting it.
+    Engine::Reset();
+    Log::SetSink(previous);
+    EXPECT_EQ(world.journal.size(), c.lines);
+    EXPECT_EQ(Checksum(world.journal), c.checksum);
+  }
 }
 
 }  // namespace
