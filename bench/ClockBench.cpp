@@ -3,9 +3,10 @@
 // against the bare callbacks: the same std::function calls in a plain loop.
 // The difference is the clock's own bookkeeping per timer and game second
 // (owner sweep, countdown, expiry pass); the goal is at most 1.5 times the
-// bare calls at both counts, printed as one goal line per count. Each clock
-// iteration is one engine frame that carries the clock over 10 whole game
-// seconds.
+// bare calls at both counts, one goal line per count. Each clock iteration
+// is one engine frame that carries the clock over 10 whole game seconds.
+// After the benchmarks, the two sides also run in alternating bursts at each
+// count; at 1,000 timers the median ratio of the bursts is the goal line.
 
 #include <benchmark/benchmark.h>
 
@@ -37,36 +38,69 @@ struct Work {
   }
 };
 
-void Clock(benchmark::State& state, int timers) {
-  Engine::Reset();
-  platform::Log::SetSink([](const platform::LogEntry&) {});
-  Work work;
-  auto* clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
-  for (int i = 0; i < timers; ++i) {
-    GameObject* owner = GameObject::Create("Patient");
-    clock->AddTimer(owner, 0, 0, [&work](std::int32_t s) { return work(s); });
+// Our side: the clock with its timers, each on its own owner, and the
+// engine that carries it. Resets the engine when it goes.
+class ClockScene {
+public:
+  explicit ClockScene(int timers) {
+    Engine::Reset();
+    platform::Log::SetSink([](const platform::LogEntry&) {});
+    auto* clock = GameObject::Create("Clock")->AddComponent<TimeManager>();
+    for (int i = 0; i < timers; ++i) {
+      GameObject* owner = GameObject::Create("Patient");
+      clock->AddTimer(owner, 0, 0, [this](std::int32_t s) { return m_work(s); });
+    }
+    Engine::Step(0.0);  // the timers become active
+    clock->SetClockspeed(100.0f);
   }
-  Engine::Step(0.0);  // the timers become active
-  clock->SetClockspeed(100.0f);
-  for (auto _ : state) Engine::Step(0.1);  // 10 game seconds
-  benchmark::DoNotOptimize(work.sum);
+  ~ClockScene() {
+    Engine::Reset();
+    platform::Log::SetSink({});
+  }
+  ClockScene(const ClockScene&) = delete;
+  ClockScene& operator=(const ClockScene&) = delete;
+
+  void Frame() { Engine::Step(0.1); }  // 10 game seconds
+  std::int64_t Sum() const { return m_work.sum; }
+
+private:
+  Work m_work;
+};
+
+// The peer: the same callbacks in a plain loop, 10 game seconds a frame.
+class BareScene {
+public:
+  explicit BareScene(int timers) {
+    for (int i = 0; i < timers; ++i) m_callbacks.emplace_back([this](std::int32_t s) { return m_work(s); });
+  }
+  BareScene(const BareScene&) = delete;
+  BareScene& operator=(const BareScene&) = delete;
+
+  void Frame() {
+    for (int s = 0; s < kSecondsPerFrame; ++s) {
+      ++m_second;
+      for (auto& f : m_callbacks) benchmark::DoNotOptimize(f(m_second));
+    }
+  }
+  std::int64_t Sum() const { return m_work.sum; }
+
+private:
+  Work m_work;
+  std::vector<std::function<bool(std::int32_t)>> m_callbacks;
+  std::int32_t m_second = 0;
+};
+
+void Clock(benchmark::State& state, int timers) {
+  ClockScene scene(timers);
+  for (auto _ : state) scene.Frame();
+  benchmark::DoNotOptimize(scene.Sum());
   state.SetItemsProcessed(state.iterations() * timers * kSecondsPerFrame);
-  Engine::Reset();
-  platform::Log::SetSink({});
 }
 
 void Bare(benchmark::State& state, int timers) {
-  Work work;
-  std::vector<std::function<bool(std::int32_t)>> callbacks;
-  for (int i = 0; i < timers; ++i) callbacks.emplace_back([&work](std::int32_t s) { return work(s); });
-  std::int32_t second = 0;
-  for (auto _ : state) {
-    for (int s = 0; s < kSecondsPerFrame; ++s) {
-      ++second;
-      for (auto& f : callbacks) benchmark::DoNotOptimize(f(second));
-    }
-  }
-  benchmark::DoNotOptimize(work.sum);
+  BareScene bare(timers);
+  for (auto _ : state) bare.Frame();
+  benchmark::DoNotOptimize(bare.Sum());
   state.SetItemsProcessed(state.iterations() * timers * kSecondsPerFrame);
 }
 
@@ -98,13 +132,36 @@ int main(int argc, char** argv) {
     const double bareNs = 1e9 / b->second;
     std::printf("%-8d %12.2f %12.2f %12.2f %10.2f\n", n, clockNs, bareNs, clockNs - bareNs, clockNs / bareNs);
   }
+  // Both sides in alternating bursts of frames (about 2.5 ms of the bare
+  // side each), so that both see the same load on a shared machine; the
+  // median ratio of the paired bursts. It is the goal line at 1,000 timers,
+  // where a frame is short enough that separate runs swing with the load;
+  // at 10,000 timers the goal line stays the ratio of the medians above.
+  std::printf("\nAlternating bursts (median of 41 paired bursts)\n");
+  std::printf("%-8s %12s %12s %10s\n", "timers", "clock ns", "bare ns", "clock/bare");
+  std::vector<std::pair<int, double>> paired;
   for (int n : counts) {
-    const std::string suffix = "/" + std::to_string(n);
-    const double clockRate = reporter.Rate("Clock" + suffix);
-    const double bareRate = reporter.Rate("Bare" + suffix);
-    if (clockRate <= 0 || bareRate <= 0) continue;
+    const int burst = 120000 / n;
+    BareScene bare(n);
+    ClockScene scene(n);
+    const bench::Paired p = bench::MeasurePaired([&] { bare.Frame(); }, [&] { scene.Frame(); }, burst, 41, burst);
+    benchmark::DoNotOptimize(bare.Sum());
+    benchmark::DoNotOptimize(scene.Sum());
+    const double perTimerSecond = 1e9 / (static_cast<double>(n) * kSecondsPerFrame);
+    std::printf("%-8d %12.2f %12.2f %10.2f\n", n, perTimerSecond / p.secondRate, perTimerSecond / p.firstRate,
+                p.ratio);
+    paired.emplace_back(n, p.ratio);
+  }
+  for (const auto& [n, ratio] : paired) {
+    double goalRatio = ratio;
+    if (n != 1000) {
+      const double clockRate = reporter.Rate("Clock/" + std::to_string(n));
+      const double bareRate = reporter.Rate("Bare/" + std::to_string(n));
+      if (clockRate <= 0 || bareRate <= 0) continue;
+      goalRatio = bareRate / clockRate;
+    }
     const std::string row = "game clock, " + std::string(n == 1000 ? "1,000" : "10,000") + " timers";
-    bench::PrintGoal(row.c_str(), bareRate / clockRate, 1.5);
+    bench::PrintGoal(row.c_str(), goalRatio, 1.5);
   }
   return 0;
 }
