@@ -141,11 +141,27 @@ float PathfindingController::FindAngle(const Vector3& from, const Vector3& to, c
   return characters::AngleDegrees(from, to) * sign * kDegToRad;
 }
 
+const PathfindingController::AnimatorParams& PathfindingController::Params() {
+  const auto& controller = anim->runtimeAnimatorController();
+  if (controller != m_params.controller) {
+    using Type = platform::engine::AnimatorControllerParameterType;
+    m_params.controller = controller;
+    m_params.applyRootMotion = anim->ParameterIndex("ApplyRootMotion", Type::Bool);
+    m_params.speed = anim->ParameterIndex("Speed", Type::Float);
+    m_params.angularSpeed = anim->ParameterIndex("AngularSpeed", Type::Float);
+  }
+  return m_params;
+}
+
 void PathfindingController::SetValues(float speedValue, float angleValue) {
   if (anim == nullptr) return;
   const float dt = Time::DeltaTime();
-  anim->SetFloat("Speed", speedValue, speedDampTime, dt);
-  anim->SetFloat("AngularSpeed", angleValue / angleResponseTime, angularSpeedDampTime, dt);
+  const AnimatorParams& params = Params();
+  if (params.speed >= 0) anim->SetFloatAt(params.speed, speedValue, speedDampTime, dt);
+  else anim->SetFloat("Speed", speedValue, speedDampTime, dt);
+  if (params.angularSpeed >= 0)
+    anim->SetFloatAt(params.angularSpeed, angleValue / angleResponseTime, angularSpeedDampTime, dt);
+  else anim->SetFloat("AngularSpeed", angleValue / angleResponseTime, angularSpeedDampTime, dt);
 }
 
 // Agent and obstacle are never on together: the one going off is switched
@@ -249,7 +265,9 @@ void PathfindingController::FixedUpdate() {
 }
 
 void PathfindingController::OnAnimatorMove() {
-  if (anim == nullptr || !anim->GetBool("ApplyRootMotion")) return;
+  if (anim == nullptr) return;
+  const int applyRootMotion = Params().applyRootMotion;
+  if (!(applyRootMotion >= 0 ? anim->GetBoolAt(applyRootMotion) : anim->GetBool("ApplyRootMotion"))) return;
   platform::engine::Transform* t = GetTransform();
   const float dt = Time::DeltaTime();
   if (navMeshAgent != nullptr && navMeshAgent->Enabled() && dt > 0.0f && IsInLocomotionState()) {

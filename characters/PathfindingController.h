@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "characters/IMovement.h"
@@ -17,6 +18,7 @@
 
 namespace platform::engine {
 class Animator;
+class AnimatorController;
 class Renderer;
 }  // namespace platform::engine
 namespace platform::nav {
@@ -170,4 +172,14 @@ private:
 
   float m_normalSpeed = 0.0f;
   platform::engine::Coroutine m_turn;
+  // The animator parameters asked every step, by index for the controller
+  // they were found for (see Animator::ParameterIndex).
+  struct AnimatorParams {
+    std::shared_ptr<const platform::engine::AnimatorController> controller;
+    int applyRootMotion = -1;
+    int speed = -1;
+    int angularSpeed = -1;
+  };
+  const AnimatorParams& Params();
+  AnimatorParams m_params;
 };

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <numbers>
 #include <vector>
 
 #include "characters/tests/CharacterTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/tests/TestLevels.h"
@@ -299,6 +303,59 @@ TEST_F(PathfindingControllerTest, WithoutAnArrivalTestTheWalkEndsWithAnError) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "No distance function provided!" + walker->Name()));
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(walker->pathCompleted);
+}
+
+}  // namespace
+
+namespace {
+
+// A controller with the given parameters ("name:Type") and one state.
+std::shared_ptr<const AnimatorController> ControllerWith(const std::vector<std::string>& parameters) {
+  std::string json = R"({"name": "Test", "parameters": [)";
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const auto colon = parameters[i].find(':');
+    json += (i ? ", " : "") + std::string(R"({"name": ")") + parameters[i].substr(0, colon) + R"(", "type": ")" +
+            parameters[i].substr(colon + 1) + R"("})";
+  }
+  json += R"(], "layers": [{"name": "Base Layer", "states": [{"name": "Locomotion"}]}]})";
+  return AnimatorController::ReadJson(json, "test.json");
+}
+
+TEST_F(PathfindingControllerTest, TheDrivenValuesFollowWhicheverControllerTheAnimatorHas) {
+  // The walker's values go to its animator's parameters as the same named
+  // calls on a twin animator put them: through controllers that lack a
+  // parameter or give it another type, none at all, and back.
+  PathfindingController* walker = Walker({5.0f, 0.0f, 5.0f});
+  Animator* twin = GameObject::Create("Twin")->AddComponent<Animator>();
+  const auto full = ControllerWith({"Speed:Float", "AngularSpeed:Float", "ApplyRootMotion:Bool"});
+  const std::vector<std::shared_ptr<const AnimatorController>> controllers = {
+      walker->anim->runtimeAnimatorController(),
+      full,
+      ControllerWith({"AngularSpeed:Float"}),
+      ControllerWith({"Speed:Int", "AngularSpeed:Float", "ApplyRootMotion:Trigger"}),
+      nullptr,
+      full,
+      walker->anim->runtimeAnimatorController(),
+  };
+  int step = 0;
+  for (const auto& controller : controllers) {
+    SCOPED_TRACE("controller " + std::to_string(step));
+    walker->anim->SetRuntimeAnimatorController(controller);
+    twin->SetRuntimeAnimatorController(controller);
+    for (int i = 0; i < 4; ++i, ++step) {
+      const float speed = 0.3f * static_cast<float>(step % 5), angle = 0.2f * static_cast<float>(step % 3) - 0.2f;
+      walker->SetValues(speed, angle);
+      const float dt = Time::DeltaTime();
+      twin->SetFloat("Speed", speed, walker->speedDampTime, dt);
+      twin->SetFloat("AngularSpeed", angle / walker->angleResponseTime, walker->angularSpeedDampTime, dt);
+      for (const char* name : {"Speed", "AngularSpeed"}) {
+        const float got = walker->anim->GetFloat(name), want = twin->GetFloat(name);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << name << " " << got << " != " << want;
+      }
+      Frames(1);
+    }
+  }
+  Object::Destroy(twin->GetGameObject());
 }
 
 }  // namespace

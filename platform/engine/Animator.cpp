@@ -375,8 +375,19 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-  Param* p = Slot(name, "SetFloat", Type::Float);
-  if (p == nullptr) return;
+  if (Param* p = Slot(name, "SetFloat", Type::Float)) Damp(*p, value, dampTime, deltaTime);
+}
+
+int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterType type) const {
+  if (m_controller == nullptr) return -1;
+  const Param* found = Find(name);
+  if (found == nullptr) return -1;
+  const auto index = static_cast<std::size_t>(found - m_params.data());
+  return Fits(m_controller->parameters[index].type, type) ? static_cast<int>(index) : -1;
+}
+
+void Animator::Damp(Param& slot, float value, float dampTime, float deltaTime) {
+  Param* p = &slot;
   if (!(dampTime > 0.0f) || !std::isfinite(dampTime)) {
     p->f = value;
     p->velocity = 0.0f;
@@ -633,6 +644,26 @@ void Animator::Update(float deltaTime) {
   m_velocity = dt > 0.0f ? m_deltaPosition / dt : Vector3::Zero();
 }
 
+bool Animator::HookSlotsKept(const GameObject& go) const {
+  return m_hooksKnown && go.ComponentSlots().size() == m_hookListSize && go.ComponentsVersion() == m_hookVersion;
+}
+
+void Animator::KeepHookSlots(const GameObject& go) {
+  if (HookSlotsKept(go)) return;
+  const auto& components = go.ComponentSlots();
+  m_hookSlots.clear();
+  for (std::size_t k = 0; k < components.size(); ++k)
+    if (IsHook(*components[k])) m_hookSlots.push_back(k);
+  m_hookListSize = components.size();
+  m_hookVersion = go.ComponentsVersion();
+  m_hooksKnown = true;
+}
+
+bool Animator::IsHook(Component& c) {
+  // The message first: most components have none, and the cast is dearer.
+  return c.ReceivesMessage("OnAnimatorMove") && dynamic_cast<ScriptBehaviour*>(&c) != nullptr;
+}
+
 void Animator::Step(float deltaTime) {
   Update(deltaTime);
   GameObject* go = GetGameObject();
@@ -642,25 +673,41 @@ void Animator::Step(float deltaTime) {
   // follows the object's list directly and, after a hook ran, checks that
   // the component it stands on is still the same live one; otherwise it
   // counts its place anew.
-  const auto& components = Transform::ComponentsOf(*go);
-  std::size_t live = 0;  // live components before index r
+  //
+  // While the list is the one the hook slots were found for, the walk goes
+  // from hook slot to hook slot; otherwise it asks every component. The
+  // live components are counted only when a hook runs: nothing else runs
+  // code in between, so they are the ones the walk passed.
+  const auto& components = go->ComponentSlots();
+  KeepHookSlots(*go);
+  bool kept = true;
+  std::size_t next = 0;     // the next hook slot while kept
+  std::size_t counted = 0;  // the slots [0, counted) are counted in live
+  std::size_t live = 0;     // live components in [0, counted)
   for (std::size_t r = 0; r < components.size(); ++r) {
+    if (kept) {
+      if (next == m_hookSlots.size()) break;
+      r = m_hookSlots[next++];
+    }
     Component* c = components[r].get();
     if (!c->IsAlive()) continue;
-    ++live;
-    // The message first: most components have none, and the cast is dearer.
-    if (!c->ReceivesMessage("OnAnimatorMove")) continue;
-    auto* script = dynamic_cast<ScriptBehaviour*>(c);
-    if (script == nullptr || !script->IsActiveAndEnabled()) continue;
+    if (!kept && !IsHook(*c)) continue;
+    auto* script = static_cast<ScriptBehaviour*>(c);
+    if (!script->IsActiveAndEnabled()) continue;
+    for (; counted <= r; ++counted) live += components[counted]->IsAlive() ? 1 : 0;
     hooked = true;
     detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
     if (r < components.size() && components[r].get() == c && c->IsAlive()) {
       std::size_t before = 0;
       for (std::size_t k = 0; k < r; ++k) before += components[k]->IsAlive() ? 1 : 0;
-      if (before + 1 == live) continue;
+      if (before + 1 == live) {
+        kept = kept && HookSlotsKept(*go);
+        continue;
+      }
     }
     // The list changed under the hook: the next component is the live one
     // at index `live`, wherever it stands now.
+    kept = false;
     std::size_t seen = 0;
     r = components.size();
     for (std::size_t k = 0; k < components.size(); ++k) {
@@ -671,8 +718,9 @@ void Animator::Step(float deltaTime) {
       }
     }
     if (r == components.size()) break;
-    --r;  // the loop's step lands on it
     // `live` stays: the component at r is the next to count.
+    counted = r;
+    --r;  // the loop's step lands on it
   }
   if (!hooked && m_applyRootMotion) GetTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
 }

@@ -4,6 +4,7 @@
 // transitions and moves the character by root motion.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,6 +127,20 @@ public:
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const;
 
+  // ---- parameters by index, for callers that ask every frame
+  // The index of the controller's parameter name if it takes calls of the
+  // given type (a trigger answers for Bool as well); -1 without a
+  // controller or such a parameter. An index holds while
+  // runtimeAnimatorController() is the controller it was found for; the
+  // calls below give what the named calls give, without warnings (a missing
+  // parameter is asked by name, which warns).
+  int ParameterIndex(std::string_view name, AnimatorControllerParameterType type) const;
+  bool GetBoolAt(int index) const { return m_params[static_cast<std::size_t>(index)].b; }
+  // SetFloat(name, value, dampTime, deltaTime) for the parameter at index.
+  void SetFloatAt(int index, float value, float dampTime, float deltaTime) {
+    Damp(m_params[static_cast<std::size_t>(index)], value, dampTime, deltaTime);
+  }
+
   // ---- root motion
   bool applyRootMotion() const { return m_applyRootMotion; }
   void SetApplyRootMotion(bool value) { m_applyRootMotion = value; }
@@ -212,6 +227,8 @@ private:
   // The parameter of a name: its slot, or null (with one warning per name
   // when a controller is set; without one the slot is made).
   Param* Slot(std::string_view name, std::string_view call, AnimatorControllerParameterType type);
+  // The damped float step of SetFloat on the slot.
+  static void Damp(Param& p, float value, float dampTime, float deltaTime);
   const Param* Find(std::string_view name) const;
   void WarnOnce(const std::string& key, const std::string& text) const;
   std::string ObjectName() const;
@@ -224,6 +241,12 @@ private:
   void AdvanceLayer(int layer, float dt);
   void RootMotion(float dt);
   void ApplyMatch(float before, float after);
+  // Whether c is a script with an "OnAnimatorMove" handler (enabled or not).
+  static bool IsHook(Component& c);
+  // The slots of go's component list that hold hooks (IsHook), found anew
+  // when the list or its handlers changed since they were last found.
+  void KeepHookSlots(const GameObject& go);
+  bool HookSlotsKept(const GameObject& go) const;
 
   std::shared_ptr<const AnimatorController> m_controller;
   std::shared_ptr<const Avatar> m_avatar;
@@ -258,6 +281,12 @@ private:
   Vector3 m_velocity;
   float m_layer0Before = 0.0f;  // layer 0's normalized time before the last step
   Match m_match;
+  // The hook slots of the object's component list in order, valid for the
+  // list's length and ComponentsVersion when they were found.
+  std::vector<std::size_t> m_hookSlots;
+  std::size_t m_hookListSize = 0;
+  std::uint32_t m_hookVersion = 0;
+  bool m_hooksKnown = false;
 };
 
 }  // namespace platform::engine

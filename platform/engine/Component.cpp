@@ -6,7 +6,10 @@
 
 namespace platform::engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  // Look-ups kept over the object's list see that it changed.
+  if (m_gameObject != nullptr) ++m_gameObject->m_componentsVersion;
+}
 
 bool Component::ReceivesMessage(std::string_view name) const {
   for (const auto& [key, handler] : m_messages) {
@@ -18,22 +21,24 @@ bool Component::ReceivesMessage(std::string_view name) const {
 bool Component::ReceiveMessage(std::string_view name, const std::any& arg) {
   for (const auto& [key, handler] : m_messages) {
     if (key != name) continue;
-    // A copy: the handler may register or replace messages.
-    auto call = handler;
-    call(arg);
+    // Held while it runs: the handler may register or replace messages.
+    const std::shared_ptr<const Handler> call = handler;
+    (*call)(arg);
     return true;
   }
   return false;
 }
 
 void Component::RegisterMessage(std::string name, std::function<void(const std::any&)> handler) {
+  if (m_gameObject != nullptr) ++m_gameObject->m_componentsVersion;
+  auto shared = std::make_shared<const Handler>(std::move(handler));
   for (auto& [key, existing] : m_messages) {
     if (key == name) {
-      existing = std::move(handler);
+      existing = std::move(shared);
       return;
     }
   }
-  m_messages.emplace_back(std::move(name), std::move(handler));
+  m_messages.emplace_back(std::move(name), std::move(shared));
 }
 
 std::string Component::TypeName() const { return detail::TypeName(typeid(*this)); }

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,7 +109,9 @@ private:
   // The destroy-requested mark of m_gameObject, kept beside the component's
   // own (World::SetObjectRequested writes both).
   bool m_objectDestroyRequested = false;
-  std::vector<std::pair<std::string, std::function<void(const std::any&)>>> m_messages;
+  using Handler = std::function<void(const std::any&)>;
+  // Shared, so that a handler that replaces itself lives until it returns.
+  std::vector<std::pair<std::string, std::shared_ptr<const Handler>>> m_messages;
 };
 
 }  // namespace platform::engine

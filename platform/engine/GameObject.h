@@ -4,6 +4,7 @@
 // transform and components.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,14 @@ public:
 
   // The number of live components (the transform included) and one by index.
   std::size_t ComponentCount() const;
+  // A number that changes whenever a component of this object is freed or
+  // registers a message handler. Components are only ever appended, so a
+  // look-up kept together with this number and the list's length (see
+  // ComponentSlots) stays right while both are unchanged.
+  std::uint32_t ComponentsVersion() const { return m_componentsVersion; }
+  // Every component in the object's list, live or not, in order (the
+  // slots GetComponentAt counts the live ones of).
+  const std::vector<std::unique_ptr<Component>>& ComponentSlots() const { return m_components; }
   Component* GetComponentAt(std::size_t index) const;
 
   // Calls the handler registered under name (Component::RegisterMessage) on
@@ -174,6 +183,7 @@ public:
 private:
   friend class detail::World;
   friend class Transform;
+  friend class Component;
 
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> component);
@@ -189,6 +199,7 @@ private:
   std::size_t m_worldIndex = 0;
   Transform* m_transform = nullptr;
   std::vector<std::unique_ptr<Component>> m_components;
+  std::uint32_t m_componentsVersion = 0;
 };
 
 }  // namespace platform::engine

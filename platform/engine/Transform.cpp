@@ -23,6 +23,12 @@ void Transform::DetachFromParent() {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   m_parent = nullptr;
   DropWorldRotation();
+  DropWorldPosition();
+}
+
+void Transform::DropKeptPositions() {
+  m_worldPositionKept = false;
+  for (Transform* child : m_children) child->DropWorldPosition();
 }
 
 void Transform::DropWorldRotation() {
@@ -52,12 +58,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent->m_children.push_back(this);
     m_parent = parent;
     DropWorldRotation();
+    DropWorldPosition();
     world.AssignScene(object, parent->GetGameObject()->GetScene().GetHandle());
   }
   if (worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
     m_localScale = parent != nullptr ? SafeDivide(scale, parent->LossyScale()) : scale;
+    DropWorldPosition();
   }
   detail::World::RefreshRequested(object);
   world.RefreshActive(object);
@@ -112,11 +120,20 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 Vector3 Transform::Position() const {
-  return m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+  if (!m_worldPositionKept) {
+    // The parent keeps its own first, so that a change above reaches this
+    // one (see DropWorldPosition); the value is computed through the chain
+    // as always, to the same bits.
+    if (m_parent != nullptr) m_parent->Position();
+    m_worldPosition = m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    m_worldPositionKept = true;
+  }
+  return m_worldPosition;
 }
 
 void Transform::SetPosition(const Vector3& world) {
   m_localPosition = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
+  DropWorldPosition();
 }
 
 Quaternion Transform::Rotation() const {
@@ -133,6 +150,7 @@ void Transform::SetRotation(const Quaternion& world) {
   const Quaternion q = world.Normalized();
   m_localRotation = m_parent != nullptr ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
   DropWorldRotation();
+  DropWorldPosition();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& rotation) {

@@ -19,7 +19,7 @@ namespace platform::engine {
 // the parent (local) and to the world. World values are derived from the
 // chain of parents; the world rotation is kept once computed and dropped
 // for the transform and all its descendants whenever a local rotation or a
-// parent changes, so it never goes stale.
+// parent changes, so it never goes stale; the world position likewise.
 class Transform final : public Component {
 public:
   Transform() = default;
@@ -50,14 +50,21 @@ public:
   void SetSiblingIndex(std::size_t index);
 
   const Vector3& LocalPosition() const { return m_localPosition; }
-  void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+  void SetLocalPosition(const Vector3& p) {
+    m_localPosition = p;
+    DropWorldPosition();
+  }
   const Quaternion& LocalRotation() const { return m_localRotation; }
   void SetLocalRotation(const Quaternion& q) {
     m_localRotation = q.Normalized();
     DropWorldRotation();
+    DropWorldPosition();
   }
   const Vector3& LocalScale() const { return m_localScale; }
-  void SetLocalScale(const Vector3& s) { m_localScale = s; }
+  void SetLocalScale(const Vector3& s) {
+    m_localScale = s;
+    DropWorldPosition();
+  }
 
   Vector3 Position() const;
   void SetPosition(const Vector3& world);
@@ -96,11 +103,14 @@ private:
   // A transform without one has descendants without one (a kept rotation is
   // computed from the parent's), so the walk stops there.
   void DropWorldRotation();
-  // The live components of an object, in order (the animator walks them
-  // every frame for its hooks without counting them anew per index).
-  static const std::vector<std::unique_ptr<Component>>& ComponentsOf(const GameObject& object) {
-    return object.m_components;
+  // The same for the kept world position, which depends on the local
+  // position, rotation and scale of every ancestor and on the own local
+  // position. A position is kept only while the parent's is, so the walk
+  // stops at a transform without one.
+  void DropWorldPosition() {
+    if (m_worldPositionKept) DropKeptPositions();
   }
+  void DropKeptPositions();
 
   Transform* m_parent = nullptr;
   std::vector<Transform*> m_children;
@@ -110,6 +120,9 @@ private:
   // The world rotation while m_worldRotationKept (see DropWorldRotation).
   mutable Quaternion m_worldRotation;
   mutable bool m_worldRotationKept = false;
+  // The world position while m_worldPositionKept (see DropWorldPosition).
+  mutable Vector3 m_worldPosition;
+  mutable bool m_worldPositionKept = false;
 };
 
 }  // namespace platform::engine

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -559,6 +560,114 @@ TEST_F(AnimatorTest, HooksRunInComponentOrderAsTheListChangesUnderThem) {
     Engine::Step(0.1);
     EXPECT_EQ(journal, c.second);
     Object::Destroy(go);  // out of the next case's steps
+  }
+}
+
+// A script that acts on its object when its hook runs, by a script of
+// moves shared by twin objects: add a hook, destroy a component at once,
+// give a plain script the hook's handler, switch a hook off or on.
+class Twin : public ScriptBehaviour {
+public:
+  Twin(Journal* journal, std::string name, std::vector<int>* moves, bool hook)
+      : m_journal(journal), m_name(std::move(name)), m_moves(moves) {
+    if (hook) Arm();
+  }
+  void Arm() { RegisterMessage("OnAnimatorMove", &Twin::Moved); }
+  void Moved() {
+    m_journal->push_back(m_name);
+    if (m_moves->empty()) return;
+    const int move = m_moves->back();
+    m_moves->pop_back();
+    GameObject* go = GetGameObject();
+    const std::size_t n = go->ComponentSlots().size();
+    // The component the move aims at: never the transform or the animator.
+    const auto target = [&]() -> Component* {
+      Component* c = go->ComponentSlots()[2 + static_cast<std::size_t>(move / 8) % (n - 2)].get();
+      return c->IsAlive() ? c : nullptr;
+    };
+    switch (move % 8) {
+      case 0: go->AddComponent<Twin>(m_journal, m_name + "+", m_moves, true); break;
+      case 1: go->AddComponent<Twin>(m_journal, m_name + "-", m_moves, false); break;
+      case 2:
+        if (Component* c = target(); c != nullptr && n > 3) Object::DestroyImmediate(c);
+        break;
+      case 3:
+        if (auto* t = dynamic_cast<Twin*>(target())) t->Arm();
+        break;
+      case 4:
+        if (auto* t = dynamic_cast<Twin*>(target())) t->SetEnabled(!t->Enabled());
+        break;
+      default: break;  // most hooks only write their name
+    }
+  }
+
+private:
+  Journal* m_journal;
+  std::string m_name;
+  std::vector<int>* m_moves;
+};
+
+// The walk the animation phase makes over an object's hooks, asking every
+// component each time (the kept hook slots must give the same order).
+void WalkEveryComponent(GameObject& go) {
+  const auto& components = go.ComponentSlots();
+  std::size_t live = 0;
+  for (std::size_t r = 0; r < components.size(); ++r) {
+    Component* c = components[r].get();
+    if (!c->IsAlive()) continue;
+    ++live;
+    if (!c->ReceivesMessage("OnAnimatorMove")) continue;
+    auto* script = dynamic_cast<ScriptBehaviour*>(c);
+    if (script == nullptr || !script->IsActiveAndEnabled()) continue;
+    script->ReceiveMessage("OnAnimatorMove", std::any());
+    if (r < components.size() && components[r].get() == c && c->IsAlive()) {
+      std::size_t before = 0;
+      for (std::size_t k = 0; k < r; ++k) before += components[k]->IsAlive() ? 1 : 0;
+      if (before + 1 == live) continue;
+    }
+    std::size_t seen = 0;
+    r = components.size();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      if (!components[k]->IsAlive()) continue;
+      if (seen++ == live) {
+        r = k;
+        break;
+      }
+    }
+    if (r == components.size()) break;
+    --r;
+  }
+}
+
+TEST_F(AnimatorTest, KeptHookSlotsRunTheHooksAsAWalkOverEveryComponent) {
+  // Twin objects with the same components and the same moves: one stepped
+  // by the animation phase, the other walked component by component.
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<int> moves;
+    for (int i = 0; i < 40; ++i) moves.push_back(static_cast<int>(random() % 64));
+    std::vector<int> twinMoves = moves;
+    std::vector<bool> hooks;
+    for (int i = 0; i < 3 + static_cast<int>(random() % 5); ++i) hooks.push_back(i == 0 || random() % 3 != 0);
+    Journal phase, walk;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->AddComponent<Animator>();
+    b->AddComponent<Animator>()->SetEnabled(false);
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+      a->AddComponent<Twin>(&phase, std::to_string(i), &moves, hooks[i]);
+      b->AddComponent<Twin>(&walk, std::to_string(i), &twinMoves, hooks[i]);
+    }
+    for (int frame = 0; frame < 12; ++frame) {
+      Engine::Step(0.1);
+      WalkEveryComponent(*b);
+      ASSERT_EQ(phase, walk) << "frame " << frame;
+    }
+    EXPECT_FALSE(phase.empty());
+    EXPECT_LT(moves.size(), 40u);
+    Object::Destroy(a);
+    Object::Destroy(b);
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/tests/EngineTestSupport.h"
 
@@ -170,6 +173,58 @@ TEST_F(TransformTest, AWorldRotationFollowsEveryChangeOfItselfOrAnAncestor) {
       const Vector3 forward = t->Forward(), wantForward = want * Vector3::Forward();
       EXPECT_EQ(std::memcmp(&forward, &wantForward, sizeof forward), 0);
     }
+  }
+}
+
+TEST_F(TransformTest, AWorldPositionFollowsEveryChangeOfItselfOrAnAncestor) {
+  // A forest of transforms under random changes of their local and world
+  // places and of their parents, every position read before each change
+  // (so that it is kept) and after it: each world position is, bit for bit,
+  // the local position carried through the chain of parents.
+  const auto composed = [](const Transform* t) {
+    return t->Parent() != nullptr ? t->Parent()->TransformPoint(t->LocalPosition()) : t->LocalPosition();
+  };
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto number = [&random](float from, float to) {
+      return from + (to - from) * static_cast<float>(random() % 1000) / 1000.0f;
+    };
+    const auto point = [&] { return Vector3(number(-9, 9), number(-1, 1), number(-9, 9)); };
+    const auto turn = [&] { return Quaternion::Euler(number(-40, 40), number(-180, 180), number(-40, 40)); };
+    std::vector<Transform*> all;
+    for (int i = 0; i < 8; ++i) {
+      Transform* parent = i > 0 && random() % 3 != 0 ? all[random() % all.size()] : nullptr;
+      all.push_back(GameObject::Create("T" + std::to_string(i), parent)->GetTransform());
+    }
+    for (int step = 0; step < 300; ++step) {
+      for (const Transform* t : all) (void)t->Position();
+      Transform* t = all[random() % all.size()];
+      switch (random() % 9) {
+        case 0: t->SetLocalPosition(point()); break;
+        case 1: t->SetLocalRotation(turn()); break;
+        case 2: t->SetLocalScale({number(0.5f, 2), number(0.5f, 2), number(0.5f, 2)}); break;
+        case 3: t->SetPosition(point()); break;
+        case 4: t->SetRotation(turn()); break;
+        case 5: t->SetPositionAndRotation(point(), turn()); break;
+        case 6: t->Translate(point()); break;
+        case 7: {
+          Transform* parent = all[random() % all.size()];
+          if (!parent->IsChildOf(t)) t->SetParent(random() % 4 == 0 ? nullptr : parent, random() % 2 == 0);
+          break;
+        }
+        default: t->SetSiblingIndex(0); break;
+      }
+      for (const Transform* u : all) {
+        const Vector3 want = composed(u);
+        const Vector3 got = u->Position();
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+            << "step " << step << " " << u->GetGameObject()->Name() << ": " << got.ToString() << " != "
+            << want.ToString();
+      }
+    }
+    for (Transform* t : all) Object::Destroy(t->GetGameObject());
+    Engine::Step(0.1);
   }
 }
 
