@@ -372,7 +372,10 @@ public:
     if (type.Size() <= sizeof(m_inline) && type.Alignment() <= alignof(std::max_align_t)) {
       m_ptr = m_inline;
     } else {
-      m_heap.reset(static_cast<unsigned char*>(::operator new(type.Size(), std::align_val_t(type.Alignment()))));
+      // The deleter frees with the alignment the storage was taken with.
+      m_heap = std::unique_ptr<unsigned char, HeapDelete>(
+          static_cast<unsigned char*>(::operator new(type.Size(), std::align_val_t(type.Alignment()))),
+          HeapDelete{type.Alignment()});
       m_ptr = m_heap.get();
     }
     try {
