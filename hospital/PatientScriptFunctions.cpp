@@ -105,85 +105,101 @@ void AddGetters(Interpreter& interpreter, const PatientData& current, const Pati
   }
 }
 
-QSLFunction GetFunction(const PatientOf& self) {
-  return QSLFunction("Get", 1, [self](Args args) -> qsl::Value {
-    const Ptr<TextLabData> v = ExistingValue(self(), TextArgument(args[0], "Get"), "Get");
-    if (auto* lab = dynamic_cast<LabData*>(v.get())) return qsl::Value(lab->Value());
-    return qsl::Value(platform::TextOf(v->GetLabResult()));
-  });
+// The bodies of the value functions, over `self` (a callable giving the
+// patient data), so that the patient's shared functions and the bare
+// case's own run the same code.
+template <class Self>
+qsl::Value GetBody(const Self& self, Args args) {
+  const Ptr<TextLabData> v = ExistingValue(self(), TextArgument(args[0], "Get"), "Get");
+  if (auto* lab = dynamic_cast<LabData*>(v.get())) return qsl::Value(lab->Value());
+  return qsl::Value(platform::TextOf(v->GetLabResult()));
 }
 
-QSLFunction SetFunction(const PatientOf& self) {
-  return QSLFunction("Set", 2, [self](Args args) -> qsl::Value {
-    PatientData& p = self();
-    const std::string id = TextArgument(args[0], "Set");
-    const Ptr<TextLabData> v = ExistingValue(p, id, "Set");
-    if (dynamic_cast<LabData*>(v.get())) {
-      const qsl::Value stored(static_cast<float>(qsl::ToDouble(args[1])));
-      p.SetMedDataID(id, stored);
-      return stored;
+template <class Self>
+qsl::Value SetBody(const Self& self, Args args) {
+  PatientData& p = self();
+  const std::string id = TextArgument(args[0], "Set");
+  const Ptr<TextLabData> v = ExistingValue(p, id, "Set");
+  if (dynamic_cast<LabData*>(v.get())) {
+    const qsl::Value stored(static_cast<float>(qsl::ToDouble(args[1])));
+    p.SetMedDataID(id, stored);
+    return stored;
+  }
+  if (!args[1].IsText()) throw QSLException("The value must be a string", std::string("Set"));
+  p.SetMedDataID(id, args[1]);
+  return args[1];
+}
+
+template <class Self>
+qsl::Value ModifyBody(const Self& self, Args args) {
+  PatientData& p = self();
+  const std::string id = TextArgument(args[0], "Modify");
+  ExistingValue(p, id, "Modify");
+  const qsl::Value current = p.GetMedData(id);
+  if (current.Kind() != qsl::ValueKind::Single)
+    throw QSLException("The Patient value ID " + id + " is not a number", std::string("Modify"));
+  const qsl::Value next(static_cast<float>(qsl::ToDouble(args[1])) + current.AsSingle());
+  p.SetMedDataID(id, next);
+  return next;
+}
+
+template <class Self>
+qsl::Value TaskSetBody(const Self& self, const std::weak_ptr<Interpreter>& interpreter, Args args) {
+  PatientData& p = self();
+  const std::string id = TextArgument(args[0], "Task_Set");
+  Ptr<LabData> lab;
+  for (const auto& v : p.LabResults())
+    if (v && v->ID() == id) {
+      lab = v;
+      break;
     }
-    if (!args[1].IsText()) throw QSLException("The value must be a string", std::string("Set"));
-    p.SetMedDataID(id, args[1]);
-    return args[1];
-  });
+  if (!lab) throw QSLException("Could not find the ID [" + id + "]", std::string("Task_Set"));
+  const float target = static_cast<float>(qsl::ToDouble(args[1]));
+  const int deferment = WholeArgument(args[2]);
+  int duration = WholeArgument(args[3]);
+  if (duration < 2) duration = 1;
+  const float step = (target - lab->Value()) / static_cast<float>(duration);
+  BWKLogger::Log("Add linear set task: " + id + ", " + platform::num::FormatGeneral(target) + ", " +
+                     std::to_string(deferment) + ", " + std::to_string(duration) +
+                     ", step: " + platform::num::FormatGeneral(step),
+                 ELogType::Log);
+  AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
+  return nullptr;
 }
 
+template <class Self>
+qsl::Value TaskModifyBody(const Self& self, const std::weak_ptr<Interpreter>& interpreter, Args args) {
+  PatientData& p = self();
+  const std::string id = TextArgument(args[0], "Task_Modify");
+  const float amount = static_cast<float>(qsl::ToDouble(args[1]));
+  const int deferment = WholeArgument(args[2]);
+  int duration = WholeArgument(args[3]);
+  if (duration < 2) duration = 1;
+  const float step = amount / static_cast<float>(duration);
+  BWKLogger::Log("Add linear modifier task: " + id + ", CurrentValue:  New Value: " +
+                     platform::num::FormatGeneral(amount) + ", " + std::to_string(deferment) + ", " +
+                     std::to_string(duration) + ", step: " + platform::num::FormatGeneral(step),
+                 ELogType::Log);
+  AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
+  return nullptr;
+}
+
+QSLFunction GetFunction(const PatientOf& self) {
+  return QSLFunction("Get", 1, [self](Args args) -> qsl::Value { return GetBody(self, args); });
+}
+QSLFunction SetFunction(const PatientOf& self) {
+  return QSLFunction("Set", 2, [self](Args args) -> qsl::Value { return SetBody(self, args); });
+}
 QSLFunction ModifyFunction(const PatientOf& self) {
-  return QSLFunction("Modify", 2, [self](Args args) -> qsl::Value {
-    PatientData& p = self();
-    const std::string id = TextArgument(args[0], "Modify");
-    ExistingValue(p, id, "Modify");
-    const qsl::Value current = p.GetMedData(id);
-    if (current.Kind() != qsl::ValueKind::Single)
-      throw QSLException("The Patient value ID " + id + " is not a number", std::string("Modify"));
-    const qsl::Value next(static_cast<float>(qsl::ToDouble(args[1])) + current.AsSingle());
-    p.SetMedDataID(id, next);
-    return next;
-  });
+  return QSLFunction("Modify", 2, [self](Args args) -> qsl::Value { return ModifyBody(self, args); });
 }
-
 QSLFunction TaskSetFunction(const PatientOf& self, const std::weak_ptr<Interpreter>& interpreter) {
-  return QSLFunction("Task_Set", 4, [self, interpreter](Args args) -> qsl::Value {
-    PatientData& p = self();
-    const std::string id = TextArgument(args[0], "Task_Set");
-    Ptr<LabData> lab;
-    for (const auto& v : p.LabResults())
-      if (v && v->ID() == id) {
-        lab = v;
-        break;
-      }
-    if (!lab) throw QSLException("Could not find the ID [" + id + "]", std::string("Task_Set"));
-    const float target = static_cast<float>(qsl::ToDouble(args[1]));
-    const int deferment = WholeArgument(args[2]);
-    int duration = WholeArgument(args[3]);
-    if (duration < 2) duration = 1;
-    const float step = (target - lab->Value()) / static_cast<float>(duration);
-    BWKLogger::Log("Add linear set task: " + id + ", " + platform::num::FormatGeneral(target) + ", " +
-                       std::to_string(deferment) + ", " + std::to_string(duration) +
-                       ", step: " + platform::num::FormatGeneral(step),
-                   ELogType::Log);
-    AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
-    return nullptr;
-  });
+  return QSLFunction("Task_Set", 4,
+                     [self, interpreter](Args args) -> qsl::Value { return TaskSetBody(self, interpreter, args); });
 }
-
 QSLFunction TaskModifyFunction(const PatientOf& self, const std::weak_ptr<Interpreter>& interpreter) {
-  return QSLFunction("Task_Modify", 4, [self, interpreter](Args args) -> qsl::Value {
-    PatientData& p = self();
-    const std::string id = TextArgument(args[0], "Task_Modify");
-    const float amount = static_cast<float>(qsl::ToDouble(args[1]));
-    const int deferment = WholeArgument(args[2]);
-    int duration = WholeArgument(args[3]);
-    if (duration < 2) duration = 1;
-    const float step = amount / static_cast<float>(duration);
-    BWKLogger::Log("Add linear modifier task: " + id + ", CurrentValue:  New Value: " +
-                       platform::num::FormatGeneral(amount) + ", " + std::to_string(deferment) + ", " +
-                       std::to_string(duration) + ", step: " + platform::num::FormatGeneral(step),
-                   ELogType::Log);
-    AddLinearTask(interpreter.lock(), p, id, step, deferment, duration);
-    return nullptr;
-  });
+  return QSLFunction("Task_Modify", 4,
+                     [self, interpreter](Args args) -> qsl::Value { return TaskModifyBody(self, interpreter, args); });
 }
 
 // "Show": a lab value rounded half to even to its decimal places, with ","
@@ -321,8 +337,352 @@ std::string SectionResult(PatientController& patient, Interpreter& interpreter, 
   return section + ": " + "Old case format: \n" + expanded;
 }
 
-void Add(Interpreter& interpreter, std::string id, int parameter, QSLFunction::HostCallback callback) {
-  interpreter.AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
+
+// What a patient's interpreter keeps for the shared functions: the patient
+// and the interpreter itself (weakly: the interpreter owns this).
+struct PatientHost {
+  PatientRef ref;
+  std::weak_ptr<Interpreter> self;
+};
+
+// The host of the interpreter that calls a shared function.
+const PatientHost& HostOf(void* caller) {
+  const auto* in = static_cast<const Interpreter*>(caller);
+  const auto* host = in ? static_cast<const PatientHost*>(in->HostContext().get()) : nullptr;
+  if (!host) throw KovantException("The patient of this interpreter no longer exists");
+  return *host;
+}
+
+// The patient data of the calling interpreter's patient, as the value
+// functions' bodies ask for it.
+struct CallerPatient {
+  void* caller;
+  PatientData& operator()() const { return HostOf(caller).ref.Data(); }
+};
+
+// Adds a shared function whose context is the calling interpreter.
+void Add(std::vector<QSLFunction>& list, const char* id, int parameter, QSLFunction::PlainCallback callback) {
+  list.push_back(QSLFunction::FromCaller(id, parameter, callback));
+}
+
+// The gendered words: the first form for a male patient.
+qsl::Value Gendered(void* caller, const char* male, const char* other) {
+  const std::string m = male, o = other;
+  return qsl::Value(HostOf(caller).ref.Data().Gender() == Genders::Male ? m : o);
+}
+
+qsl::Value OngoingContains(void* caller, Args args) {
+  const PatientRef& ref = HostOf(caller).ref;
+  return qsl::Value(ListHolds(ref.History().OngoingActions, TextArgument(args[0], "OngoingActionsContain")));
+}
+
+// The patient's named functions, made once for every patient: they reach
+// their patient through the interpreter that calls them (its host context,
+// see AddPatientScriptFunctions). Before the "Action" object: from
+// "Patient_Info" to "Solve".
+const std::vector<QSLFunction>& NamedFunctions() {
+  static const std::vector<QSLFunction> functions = [] {
+    std::vector<QSLFunction> list;
+    Add(list, "Patient_Info", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(PatientInfo(ref.Data()));
+    });
+    Add(list, "Patient_Age", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(std::int32_t(ref.Data().Age()));
+    });
+    Add(list, "Patient_Weight", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(std::int32_t(ref.Data().Weight()));
+    });
+    Add(list, "Patient_Height", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(std::int32_t(ref.Data().Height()));
+    });
+    Add(list, "Therapy_CurrentDiagnosis", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      platform::Log::Error("Deprecated QSL Function: Therapy_CurrentDiagnosis");
+      return qsl::Value(CurrentDiagnosis(ref.Data()));
+    });
+    Add(list, "CurrentDiagnosis", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(CurrentDiagnosis(ref.Data()));
+    });
+    Add(list, "Patient_FullName", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      PatientData& p = ref.Data();
+      return qsl::Value(platform::TextOf(p.FirstName()) + " " + platform::TextOf(p.LastName()));
+    });
+    Add(list, "ErSie", 0, [](void* caller, Args) -> qsl::Value { return Gendered(caller, "Er", "Sie"); });
+    Add(list, "ersie", 0, [](void* caller, Args) -> qsl::Value { return Gendered(caller, "er", "sie"); });
+    Add(list, "IhmIhr", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Controller().HerHim());
+    });
+    Add(list, "ihmihr", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Controller().herHim());
+    });
+    Add(list, "DerPatientDiePatientin", 0,
+        [](void* caller, Args) -> qsl::Value { return Gendered(caller, "Der Patient", "Die Patientin"); });
+    Add(list, "derPatientdiePatientin", 0,
+        [](void* caller, Args) -> qsl::Value { return Gendered(caller, "der Patient", "die Patientin"); });
+    Add(list, "denPatientendiePatientin", 0,
+        [](void* caller, Args) -> qsl::Value { return Gendered(caller, "den Patienten", "die Patientin"); });
+    Add(list, "DenPatientenDiePatientin", 0,
+        [](void* caller, Args) -> qsl::Value { return Gendered(caller, "Den Patienten", "Die Patientin"); });
+    Add(list, "DemPatientenDerPatientin", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Controller().DemPatienten_DerPatientin());
+    });
+    Add(list, "demPatientenderPatientin", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Controller().demPatienten_derPatientin());
+    });
+    Add(list, "TimeStamp", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(GameTimeNow(ref.Controller()));
+    });
+    Add(list, "TimeOfCreation", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      Ptr<::CaseData> c = ref.Controller().CaseData();
+      return qsl::Value(std::int32_t(c ? c->TimeOfCreation() : 0));
+    });
+    Add(list, "TimeSinceCreation", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      PatientController& p = ref.Controller();
+      Ptr<::CaseData> c = p.CaseData();
+      return qsl::Value(std::int32_t(GameTimeNow(p) - (c ? c->TimeOfCreation() : 0)));
+    });
+    Add(list, "Patient_Sex", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(GenderName(ref.Data().Gender()));
+    });
+    Add(list, "Patient_Male", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Data().Gender() == Genders::Male);
+    });
+    Add(list, "Patient_Female", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ref.Data().Gender() == Genders::Female);
+    });
+
+    Add(list, "AbortOngoingAction", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::string id = TextArgument(args[0], "AbortOngoingAction");
+      const ERHistory& h = ref.History();
+      for (const auto& a : h.OngoingActions) {
+        if (a && a->RuntimeID() == id) {
+          const Ptr<ActionData> action = a;  // the abort takes it off the list
+          ActionManagerAccess::AbortAction(ref.Object(), action);
+          break;
+        }
+      }
+      return nullptr;
+    });
+    Add(list, "AddScoreForAction", 2, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::string id = TextArgument(args[0], "AddScoreForAction");
+      const int grade = IntegerArgument(args[1], "AddScoreForAction");
+      ERHistory& h = ref.History();
+      const Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, false);
+      if (!action) {
+        platform::Log::Error("Patient QSL AddScoreForAction: Could not find the RuntimeID: " + id);
+        return nullptr;
+      }
+      h.Score.push_back(std::make_shared<ScoreData>(action, GradeOf(grade)));
+      return nullptr;
+    });
+    Add(list, "Debug_FinishOngoingActions", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      for (const auto& a : ref.History().OngoingActions)
+        while (a && a->TimeLeft() >= 2) a->OngoingUpdate();
+      return nullptr;
+    });
+    Add(list, "Parallel", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
+      const std::string text = TextArgument(args[0], "Parallel");
+      ERHistory& h = ref.History();
+      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+      if (!own) throw KovantException("The patient's interpreter no longer exists");
+      auto code = std::make_shared<QSLCode>(*own);
+      code->SetCode(text);
+      h.QSL_Parallel.push_back(std::move(code));
+      return nullptr;
+    });
+    Add(list, "Parallel_Info", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      std::string text;
+      for (const auto& c : ref.History().QSL_Parallel) text += CodeText(c) + "\n\n";
+      return qsl::Value(text);
+    });
+    Add(list, "Task_Info", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(TaskInfo(ref.History()));
+    });
+    Add(list, "Case_Info", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      Ptr<::CaseData> c = ref.Controller().CaseData();
+      return qsl::Value("Name [" + (c ? platform::TextOf(c->Name()) : std::string()) + "]");
+    });
+    Add(list, "Case_Help", 0, [](void*, Args) -> qsl::Value { return qsl::Value("Not implemented"); });
+    Add(list, "Task_Add", -1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
+      if (args.size() < 3) throw QSLException("Task_Add requires at least 3 parameter", std::string("Task_Add"));
+      const int deferment = WholeArgument(args[0]);
+      const int duration = WholeArgument(args[1]);
+      const std::string start = "Call('" + TextArgument(args[2], "Task_Add") + "')";
+      const std::string update = args.size() > 3 ? "Call('" + TextArgument(args[3], "Task_Add") + "')" : std::string();
+      const std::string end = args.size() > 4 ? "Call('" + TextArgument(args[4], "Task_Add") + "')" : std::string();
+      ERHistory& h = ref.History();
+      platform::Log::Error("Adding task: on_update: " + update);
+      h.Tasks.push_back(
+          std::make_shared<Task>(weakInterpreter.lock(), deferment, duration, Str(start), Str(update), Str(end)));
+      return nullptr;
+    });
+    list.push_back(QSLFunction::FromCaller("Task_Modify", 4, [](void* caller, Args args) -> qsl::Value {
+      return TaskModifyBody(CallerPatient{caller}, HostOf(caller).self, args);
+    }));
+    list.push_back(QSLFunction::FromCaller("Task_Set", 4, [](void* caller, Args args) -> qsl::Value {
+      return TaskSetBody(CallerPatient{caller}, HostOf(caller).self, args);
+    }));
+    list.push_back(QSLFunction::FromCaller(
+        "Modify", 2, [](void* caller, Args args) -> qsl::Value { return ModifyBody(CallerPatient{caller}, args); }));
+    list.push_back(QSLFunction::FromCaller(
+        "Set", 2, [](void* caller, Args args) -> qsl::Value { return SetBody(CallerPatient{caller}, args); }));
+    list.push_back(QSLFunction::FromCaller(
+        "Get", 1, [](void* caller, Args args) -> qsl::Value { return GetBody(CallerPatient{caller}, args); }));
+    Add(list, "Kill", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      PatientController& p = ref.Controller();
+      platform::Log::Info("Setting patient in Resuscitation");
+      p.Kill();
+      return nullptr;
+    });
+    Add(list, "Concious", -1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      if (args.size() > 1) throw QSLException("Concious expects 0 or 1 Paramter", std::string("Concious"));
+      PatientData& p = ref.Data();
+      if (args.size() == 1) {
+        if (args[0].Kind() != qsl::ValueKind::Boolean)
+          throw QSLException("Concious expects true or false as Parameter", std::string("Concious"));
+        p.SetIsConcious(args[0].AsBool());
+      }
+      return qsl::Value(p.IsConcious());
+    });
+    Add(list, "ResuscitationFinished", 0, [](void*, Args) -> qsl::Value { return nullptr; });
+    Add(list, "Show", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const Ptr<TextLabData> v = ExistingValue(ref.Data(), TextArgument(args[0], "Show"), "Show");
+      return qsl::Value(ShowText(*v));
+    });
+    Add(list, "Message", 3, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const int priority = IntegerArgument(args[0], "Message");
+      PatientController& p = ref.Controller();
+      auto message = std::make_shared<MessageData>();
+      message->MessageType = MessageTypes::Message;
+      if (args[2].IsText()) message->Text = std::string(args[2].AsText());
+      message->Priority = priority == 2 ? MessagePriority::High : MessagePriority::Normal;
+      message->SenderUniqueID = p.ID;
+      auto e = std::make_shared<events::ShowMessage>();
+      e->Data = message;
+      EventManager::Raise(e);
+      return nullptr;
+    });
+    Add(list, "OnGoingActionsContain", 1, OngoingContains);
+    Add(list, "OngoingActionsContain", 1, OngoingContains);
+    Add(list, "FinishedActionsContain", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      return qsl::Value(ListHolds(ref.History().FinishedActions, TextArgument(args[0], "FinishedActionsContain")));
+    });
+    Add(list, "PerformAction", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::string id = TextArgument(args[0], "PerformAction");
+      PatientController& p = ref.Controller();
+      Ptr<ActionData> entry;
+      if (Ptr<::MedicalData> catalogue = p.MedData()) {
+        entry = FindInCatalogue(catalogue->AllExaminations(), id);
+        if (!entry) entry = FindInCatalogue(catalogue->AllTreatments(), id);
+        if (!entry) entry = FindInCatalogue(catalogue->Specials, id);
+      }
+      if (!entry) {
+        platform::Log::Error("QSL PerformAction: Could not find action: " + id);
+        return nullptr;
+      }
+      if (Ptr<ActionData> action = ActionManagerAccess::CreateAction(ref.Object(), entry))
+        ActionManagerAccess::PerformActionOnPatient(ref.Object(), action, nullptr);
+      return nullptr;
+    });
+    Add(list, "OutstandingActions", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
+      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+      return qsl::Value(
+          ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().OutstandingActions));
+    });
+    Add(list, "FinishedActions", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
+      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+      return qsl::Value(
+          ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().FinishedActions));
+    });
+    Add(list, "Solve", 0, [](void* caller, Args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      PatientController& p = ref.Controller();
+      Exit* exit = Exit::Find();
+      if (!exit) {
+        platform::Log::Error("QSL Solve: there is no exit to summarise the correct procedure of " + p.Info());
+        return qsl::Value(std::string());
+      }
+      return qsl::Value(exit->DisplayCorrectActions(&p));
+    });
+    return list;
+  }();
+  return functions;
+}
+
+// After the "Action" object: "GetSectionResult", "AddFinishedAction" and
+// "ActionVisibleInCaseFile".
+const std::vector<QSLFunction>& LastFunctions() {
+  static const std::vector<QSLFunction> functions = [] {
+    std::vector<QSLFunction> list;
+    Add(list, "GetSectionResult", 2, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
+      const std::string id = TextArgument(args[0], "GetSectionResult");
+      const std::string section = TextArgument(args[1], "GetSectionResult");
+      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
+      if (!own) throw KovantException("The patient's interpreter no longer exists");
+      return qsl::Value(SectionResult(ref.Controller(), *own, id, section));
+    });
+    Add(list, "AddFinishedAction", 1, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::string id = TextArgument(args[0], "AddFinishedAction");
+      PatientController& p = ref.Controller();
+      Ptr<ActionData> entry;
+      if (Ptr<::MedicalData> catalogue = p.MedData()) entry = FindInCatalogue(catalogue->Examinations, id);
+      if (!entry) throw QSLException("Could not find the Action " + id, std::string("AddFinishedAction"));
+      ERHistory& h = ref.History();
+      Ptr<ActionData> copy = ObjectCopier::BinaryClone<ActionData>(entry);
+      ActionManagerAccess::Register(ref.Object(), copy);
+      h.FinishedActions.push_back(copy);
+      return qsl::Value(platform::TextOf(copy->RuntimeID()));
+    });
+    Add(list, "ActionVisibleInCaseFile", 2, [](void* caller, Args args) -> qsl::Value {
+      const PatientRef& ref = HostOf(caller).ref;
+      const std::string id = TextArgument(args[0], "ActionVisibleInCaseFile");
+      const bool visible = BoolArgument(args[1], "ActionVisibleInCaseFile");
+      if (Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, true))
+        action->SetInvisibleInCaseFile(!visible);
+      return nullptr;
+    });
+    return list;
+  }();
+  return functions;
 }
 
 }  // namespace
@@ -347,230 +707,16 @@ void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr
   if (!interpreter) return;
   const PatientRef ref{platform::engine::Handle<PatientController>(&patient)};
   const PatientOf self = [ref]() -> PatientData& { return ref.Data(); };
-  const std::weak_ptr<Interpreter> weakInterpreter = interpreter;
   Interpreter& in = *interpreter;
+  // The shared functions find the patient here. An interpreter that has a
+  // host already keeps it: its first vocabulary keeps its names.
+  if (!in.HostContext()) in.SetHostContext(std::make_shared<PatientHost>(PatientHost{ref, interpreter}));
 
   if (Ptr<PatientData> data = patient.Patient_Data()) AddGetters(in, *data, self);
-
-  Add(in, "Patient_Info", 0, [ref](Args) -> qsl::Value { return qsl::Value(PatientInfo(ref.Data())); });
-  Add(in, "Patient_Age", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Age())); });
-  Add(in, "Patient_Weight", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Weight())); });
-  Add(in, "Patient_Height", 0, [ref](Args) -> qsl::Value { return qsl::Value(std::int32_t(ref.Data().Height())); });
-  Add(in, "Therapy_CurrentDiagnosis", 0, [ref](Args) -> qsl::Value {
-    platform::Log::Error("Deprecated QSL Function: Therapy_CurrentDiagnosis");
-    return qsl::Value(CurrentDiagnosis(ref.Data()));
-  });
-  Add(in, "CurrentDiagnosis", 0, [ref](Args) -> qsl::Value { return qsl::Value(CurrentDiagnosis(ref.Data())); });
-  Add(in, "Patient_FullName", 0, [ref](Args) -> qsl::Value {
-    PatientData& p = ref.Data();
-    return qsl::Value(platform::TextOf(p.FirstName()) + " " + platform::TextOf(p.LastName()));
-  });
-  // The gendered words: the first form for a male patient.
-  const auto gendered = [&in, ref](const char* name, const char* male, const char* other) {
-    const std::string m = male, o = other;
-    Add(in, name, 0, [ref, m, o](Args) -> qsl::Value {
-      return qsl::Value(ref.Data().Gender() == Genders::Male ? m : o);
-    });
-  };
-  gendered("ErSie", "Er", "Sie");
-  gendered("ersie", "er", "sie");
-  Add(in, "IhmIhr", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().HerHim()); });
-  Add(in, "ihmihr", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().herHim()); });
-  gendered("DerPatientDiePatientin", "Der Patient", "Die Patientin");
-  gendered("derPatientdiePatientin", "der Patient", "die Patientin");
-  gendered("denPatientendiePatientin", "den Patienten", "die Patientin");
-  gendered("DenPatientenDiePatientin", "Den Patienten", "Die Patientin");
-  Add(in, "DemPatientenDerPatientin", 0,
-      [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().DemPatienten_DerPatientin()); });
-  Add(in, "demPatientenderPatientin", 0,
-      [ref](Args) -> qsl::Value { return qsl::Value(ref.Controller().demPatienten_derPatientin()); });
-  Add(in, "TimeStamp", 0, [ref](Args) -> qsl::Value { return qsl::Value(GameTimeNow(ref.Controller())); });
-  Add(in, "TimeOfCreation", 0, [ref](Args) -> qsl::Value {
-    Ptr<::CaseData> c = ref.Controller().CaseData();
-    return qsl::Value(std::int32_t(c ? c->TimeOfCreation() : 0));
-  });
-  Add(in, "TimeSinceCreation", 0, [ref](Args) -> qsl::Value {
-    PatientController& p = ref.Controller();
-    Ptr<::CaseData> c = p.CaseData();
-    return qsl::Value(std::int32_t(GameTimeNow(p) - (c ? c->TimeOfCreation() : 0)));
-  });
-  Add(in, "Patient_Sex", 0, [ref](Args) -> qsl::Value { return qsl::Value(GenderName(ref.Data().Gender())); });
-  Add(in, "Patient_Male", 0, [ref](Args) -> qsl::Value { return qsl::Value(ref.Data().Gender() == Genders::Male); });
-  Add(in, "Patient_Female", 0,
-      [ref](Args) -> qsl::Value { return qsl::Value(ref.Data().Gender() == Genders::Female); });
-
-  Add(in, "AbortOngoingAction", 1, [ref](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "AbortOngoingAction");
-    const ERHistory& h = ref.History();
-    for (const auto& a : h.OngoingActions) {
-      if (a && a->RuntimeID() == id) {
-        const Ptr<ActionData> action = a;  // the abort takes it off the list
-        ActionManagerAccess::AbortAction(ref.Object(), action);
-        break;
-      }
-    }
-    return nullptr;
-  });
-  Add(in, "AddScoreForAction", 2, [ref](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "AddScoreForAction");
-    const int grade = IntegerArgument(args[1], "AddScoreForAction");
-    ERHistory& h = ref.History();
-    const Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, false);
-    if (!action) {
-      platform::Log::Error("Patient QSL AddScoreForAction: Could not find the RuntimeID: " + id);
-      return nullptr;
-    }
-    h.Score.push_back(std::make_shared<ScoreData>(action, GradeOf(grade)));
-    return nullptr;
-  });
-  Add(in, "Debug_FinishOngoingActions", 0, [ref](Args) -> qsl::Value {
-    for (const auto& a : ref.History().OngoingActions)
-      while (a && a->TimeLeft() >= 2) a->OngoingUpdate();
-    return nullptr;
-  });
-  Add(in, "Parallel", 1, [ref, weakInterpreter](Args args) -> qsl::Value {
-    const std::string text = TextArgument(args[0], "Parallel");
-    ERHistory& h = ref.History();
-    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-    if (!own) throw KovantException("The patient's interpreter no longer exists");
-    auto code = std::make_shared<QSLCode>(*own);
-    code->SetCode(text);
-    h.QSL_Parallel.push_back(std::move(code));
-    return nullptr;
-  });
-  Add(in, "Parallel_Info", 0, [ref](Args) -> qsl::Value {
-    std::string text;
-    for (const auto& c : ref.History().QSL_Parallel) text += CodeText(c) + "\n\n";
-    return qsl::Value(text);
-  });
-  Add(in, "Task_Info", 0, [ref](Args) -> qsl::Value { return qsl::Value(TaskInfo(ref.History())); });
-  Add(in, "Case_Info", 0, [ref](Args) -> qsl::Value {
-    Ptr<::CaseData> c = ref.Controller().CaseData();
-    return qsl::Value("Name [" + (c ? platform::TextOf(c->Name()) : std::string()) + "]");
-  });
-  Add(in, "Case_Help", 0, [](Args) -> qsl::Value { return qsl::Value("Not implemented"); });
-  Add(in, "Task_Add", -1, [ref, weakInterpreter](Args args) -> qsl::Value {
-    if (args.size() < 3) throw QSLException("Task_Add requires at least 3 parameter", std::string("Task_Add"));
-    const int deferment = WholeArgument(args[0]);
-    const int duration = WholeArgument(args[1]);
-    const std::string start = "Call('" + TextArgument(args[2], "Task_Add") + "')";
-    const std::string update = args.size() > 3 ? "Call('" + TextArgument(args[3], "Task_Add") + "')" : std::string();
-    const std::string end = args.size() > 4 ? "Call('" + TextArgument(args[4], "Task_Add") + "')" : std::string();
-    ERHistory& h = ref.History();
-    platform::Log::Error("Adding task: on_update: " + update);
-    h.Tasks.push_back(std::make_shared<Task>(weakInterpreter.lock(), deferment, duration, Str(start), Str(update),
-                                             Str(end)));
-    return nullptr;
-  });
-  in.AddFunction(TaskModifyFunction(self, weakInterpreter));
-  in.AddFunction(TaskSetFunction(self, weakInterpreter));
-  in.AddFunction(ModifyFunction(self));
-  in.AddFunction(SetFunction(self));
-  in.AddFunction(GetFunction(self));
-  Add(in, "Kill", 0, [ref](Args) -> qsl::Value {
-    PatientController& p = ref.Controller();
-    platform::Log::Info("Setting patient in Resuscitation");
-    p.Kill();
-    return nullptr;
-  });
-  Add(in, "Concious", -1, [ref](Args args) -> qsl::Value {
-    if (args.size() > 1) throw QSLException("Concious expects 0 or 1 Paramter", std::string("Concious"));
-    PatientData& p = ref.Data();
-    if (args.size() == 1) {
-      if (args[0].Kind() != qsl::ValueKind::Boolean)
-        throw QSLException("Concious expects true or false as Parameter", std::string("Concious"));
-      p.SetIsConcious(args[0].AsBool());
-    }
-    return qsl::Value(p.IsConcious());
-  });
-  Add(in, "ResuscitationFinished", 0, [](Args) -> qsl::Value { return nullptr; });
-  Add(in, "Show", 1, [ref](Args args) -> qsl::Value {
-    const Ptr<TextLabData> v = ExistingValue(ref.Data(), TextArgument(args[0], "Show"), "Show");
-    return qsl::Value(ShowText(*v));
-  });
-  Add(in, "Message", 3, [ref](Args args) -> qsl::Value {
-    const int priority = IntegerArgument(args[0], "Message");
-    PatientController& p = ref.Controller();
-    auto message = std::make_shared<MessageData>();
-    message->MessageType = MessageTypes::Message;
-    if (args[2].IsText()) message->Text = std::string(args[2].AsText());
-    message->Priority = priority == 2 ? MessagePriority::High : MessagePriority::Normal;
-    message->SenderUniqueID = p.ID;
-    auto e = std::make_shared<events::ShowMessage>();
-    e->Data = message;
-    EventManager::Raise(e);
-    return nullptr;
-  });
-  const auto ongoingContains = [ref](Args args) -> qsl::Value {
-    return qsl::Value(ListHolds(ref.History().OngoingActions, TextArgument(args[0], "OngoingActionsContain")));
-  };
-  Add(in, "OnGoingActionsContain", 1, ongoingContains);
-  Add(in, "OngoingActionsContain", 1, ongoingContains);
-  Add(in, "FinishedActionsContain", 1, [ref](Args args) -> qsl::Value {
-    return qsl::Value(ListHolds(ref.History().FinishedActions, TextArgument(args[0], "FinishedActionsContain")));
-  });
-  Add(in, "PerformAction", 1, [ref](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "PerformAction");
-    PatientController& p = ref.Controller();
-    Ptr<ActionData> entry;
-    if (Ptr<::MedicalData> catalogue = p.MedData()) {
-      entry = FindInCatalogue(catalogue->AllExaminations(), id);
-      if (!entry) entry = FindInCatalogue(catalogue->AllTreatments(), id);
-      if (!entry) entry = FindInCatalogue(catalogue->Specials, id);
-    }
-    if (!entry) {
-      platform::Log::Error("QSL PerformAction: Could not find action: " + id);
-      return nullptr;
-    }
-    if (Ptr<ActionData> action = ActionManagerAccess::CreateAction(ref.Object(), entry))
-      ActionManagerAccess::PerformActionOnPatient(ref.Object(), action, nullptr);
-    return nullptr;
-  });
-  Add(in, "OutstandingActions", 0, [ref, weakInterpreter](Args) -> qsl::Value {
-    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-    return qsl::Value(ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().OutstandingActions));
-  });
-  Add(in, "FinishedActions", 0, [ref, weakInterpreter](Args) -> qsl::Value {
-    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-    return qsl::Value(ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().FinishedActions));
-  });
-  Add(in, "Solve", 0, [ref](Args) -> qsl::Value {
-    PatientController& p = ref.Controller();
-    Exit* exit = Exit::Find();
-    if (!exit) {
-      platform::Log::Error("QSL Solve: there is no exit to summarise the correct procedure of " + p.Info());
-      return qsl::Value(std::string());
-    }
-    return qsl::Value(exit->DisplayCorrectActions(&p));
-  });
+  for (const QSLFunction& f : NamedFunctions()) in.AddFunction(f);
   in.AddQSLObject("Action", 0, Interpreter::ObjectConstructor(),
                   {QSLMemberFunction("Info", 0, [](std::string_view data, Args) { return ActionInfo(data); })});
-  Add(in, "GetSectionResult", 2, [ref, weakInterpreter](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "GetSectionResult");
-    const std::string section = TextArgument(args[1], "GetSectionResult");
-    std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-    if (!own) throw KovantException("The patient's interpreter no longer exists");
-    return qsl::Value(SectionResult(ref.Controller(), *own, id, section));
-  });
-  Add(in, "AddFinishedAction", 1, [ref](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "AddFinishedAction");
-    PatientController& p = ref.Controller();
-    Ptr<ActionData> entry;
-    if (Ptr<::MedicalData> catalogue = p.MedData()) entry = FindInCatalogue(catalogue->Examinations, id);
-    if (!entry) throw QSLException("Could not find the Action " + id, std::string("AddFinishedAction"));
-    ERHistory& h = ref.History();
-    Ptr<ActionData> copy = ObjectCopier::BinaryClone<ActionData>(entry);
-    ActionManagerAccess::Register(ref.Object(), copy);
-    h.FinishedActions.push_back(copy);
-    return qsl::Value(platform::TextOf(copy->RuntimeID()));
-  });
-  Add(in, "ActionVisibleInCaseFile", 2, [ref](Args args) -> qsl::Value {
-    const std::string id = TextArgument(args[0], "ActionVisibleInCaseFile");
-    const bool visible = BoolArgument(args[1], "ActionVisibleInCaseFile");
-    if (Ptr<ActionData> action = ActionManagerAccess::GetActionByRuntimeID(ref.Object(), id, true))
-      action->SetInvisibleInCaseFile(!visible);
-    return nullptr;
-  });
+  for (const QSLFunction& f : LastFunctions()) in.AddFunction(f);
 }
 
 void TickScriptTasks(const std::shared_ptr<Interpreter>& interpreter, PatientData& patient) {

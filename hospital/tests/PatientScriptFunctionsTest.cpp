@@ -586,4 +586,41 @@ TEST_F(PatientScriptTest, FunctionsOfADestroyedPatientFail) {
       << Failure("Patient_FullName()");
 }
 
+
+// Every patient's interpreter registers the same named functions, made
+// once: each call still reaches the patient of the interpreter that runs
+// it, also after the other patient is gone.
+TEST_F(PatientScriptTest, TwoPatientsEachReachTheirOwnValues) {
+  Ptr<Case> c = hosptest::ChainCase("P-8", 1);
+  c->CaseData()->Patient()->SetStats({hosptest::Value("HeartRate", 120.0f), TextValue("Urin", "trüb")});
+  PatientController* second = MakePatientWith(c);
+  auto other = std::make_shared<Interpreter>("S-" + second->ID);
+  AddPatientScriptFunctions(*second, other);
+  const struct {
+    const char* script;
+    const char* first;
+    const char* second;
+  } rows[] = {
+      {"Get('HeartRate')", "80", "120"},
+      {"HeartRate", "80", "120"},
+      {"Show('Urin')", "klar", "trüb"},
+      {"Modify('HeartRate', 1)", "81", "121"},
+      {"If(true, {Get('HeartRate')})", "81", "121"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.script);
+    EXPECT_EQ(Text(row.script), row.first);
+    EXPECT_EQ(qsl::ToText(other->Run(row.script)), row.second);
+  }
+  platform::engine::Object::Destroy(second->GetGameObject());
+  Frames(1);
+  EXPECT_EQ(Text("Get('HeartRate')"), "81");
+  try {
+    other->Run("Get('HeartRate')");
+    ADD_FAILURE() << "the second patient's function ran without its patient";
+  } catch (const std::exception& e) {
+    EXPECT_NE(platform::MessageWithCauses(e).find("The patient of this interpreter no longer exists"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -233,7 +233,7 @@ private:
   const Expression::Slot* SlotOf(std::uint32_t index) const {
     if (m_bound && m_owner.m_layout == m_layout) [[likely]] {
       const std::int32_t slot = m_bound[index];
-      return slot < 0 ? nullptr : &m_owner.m_slots[static_cast<std::size_t>(slot)];
+      return slot < 0 ? nullptr : &m_owner.m_list->slots[static_cast<std::size_t>(slot)];
     }
     return m_owner.FindSlot(m_tree.NameAt(index));
   }
@@ -273,13 +273,13 @@ Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Ow
 // ---- QSLFunction ------------------------------------------------------------
 
 QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
-    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}, nullptr, nullptr})) {}
+    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}, nullptr, nullptr, false})) {}
 
 QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function), nullptr, nullptr});
+  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function), nullptr, nullptr, false});
   return f;
 }
 
@@ -287,25 +287,63 @@ QSLFunction QSLFunction::FromPlain(std::string id, int parameter, PlainCallback 
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, context});
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, context, false});
+  return f;
+}
+
+QSLFunction QSLFunction::FromCaller(std::string id, int parameter, PlainCallback function) {
+  QSLFunction f;
+  f.ID = std::move(id);
+  f.Parameter = parameter;
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, nullptr, true});
   return f;
 }
 
 [[gnu::always_inline]] inline Value QSLFunction::Call(const CallArguments& args) const {
-  if (TakesValues()) return args.WithValues([this](std::span<const Value> values) { return CallValues(values); });
+  if (TakesValues()) {
+    const Expression* owner = args.Owner();
+    void* caller = owner ? owner->CallerContext() : nullptr;
+    return args.WithValues([this, caller](std::span<const Value> values) { return CallValues(values, caller); });
+  }
   return m_target->invoker(args);
 }
 
 // ---- Expression -------------------------------------------------------------
 
-Expression::Expression() {
-  RegisterBuiltins();
-  SetExpr("");
+Expression::Expression() : m_list(BuiltinList()), m_layout(platform::NextChangeNumber()) { SetExpr(""); }
+
+Expression::Expression(std::string_view text) : m_list(BuiltinList()), m_layout(platform::NextChangeNumber()) {
+  SetExpr(text);
 }
 
-Expression::Expression(std::string_view text) {
-  RegisterBuiltins();
-  SetExpr(text);
+// No statement: it only makes the list, and a look-up of "" would count
+// in the statement cache.
+Expression::Expression(EmptyList) : m_list(std::make_shared<FunctionList>()) {}
+
+const std::shared_ptr<Expression::FunctionList>& Expression::BuiltinList() {
+  // Built by an Expression of its own list, which then gives it away.
+  static const std::shared_ptr<FunctionList> list = [] {
+    Expression maker{EmptyList{}};
+    maker.RegisterBuiltins();
+    return std::move(maker.m_list);
+  }();
+  return list;
+}
+
+Expression::FunctionList::FunctionList(const FunctionList& other) {
+  for (const QSLFunction& f : other.functions) Append(f);
+}
+
+Expression::FunctionList& Expression::OwnList() {
+  if (m_list.use_count() == 1) return *m_list;
+  // A function of the shared list may be running (it may be what adds the
+  // function): the list stays alive until no evaluation can be using it.
+  const bool evaluating = m_running > 0 || m_borrowed != nullptr;
+  if (!evaluating) m_replacedLists.clear();
+  auto own = std::make_shared<FunctionList>(*m_list);
+  if (evaluating) m_replacedLists.push_back(std::move(m_list));
+  m_list = std::move(own);
+  return *m_list;
 }
 
 void Expression::SetExpr(std::string_view text) { SetTree(qsl::StatementCache::Instance().Get(text)); }
@@ -341,10 +379,10 @@ bool Expression::HasFunction(std::string_view id) const {
   return Lookup(id, std::hash<std::string_view>()(id)) != nullptr;
 }
 
-void Expression::Insert(std::size_t hash, const QSLFunction& function) {
-  const std::size_t mask = m_slots.size() - 1;
+void Expression::FunctionList::Insert(std::size_t hash, const QSLFunction& function) {
+  const std::size_t mask = slots.size() - 1;
   for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
-    Slot& slot = m_slots[i];
+    Slot& slot = slots[i];
     if (!slot.function) {
       slot = Slot{hash & ~std::size_t{1}, &function};
       return;
@@ -356,20 +394,24 @@ void Expression::Insert(std::size_t hash, const QSLFunction& function) {
   }
 }
 
-void Expression::AppendFunction(QSLFunction function) {
-  m_functions.push_back(std::move(function));
+void Expression::FunctionList::Append(QSLFunction function) {
+  functions.push_back(std::move(function));
   // Keep the table at most half full.
-  if ((m_functions.size()) * 2 > m_slots.size()) {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  if (functions.size() * 2 > slots.size()) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
     for (const Slot& slot : old) {
       if (!slot.function) continue;
       Insert(slot.key, *slot.function);
       if (slot.duplicate()) Insert(slot.key, *slot.function);
     }
   }
-  const QSLFunction& added = m_functions.back();
+  const QSLFunction& added = functions.back();
   Insert(std::hash<std::string_view>()(added.ID), added);
+}
+
+void Expression::AppendFunction(QSLFunction function) {
+  OwnList().Append(std::move(function));
   m_layout = platform::NextChangeNumber();
 }
 
@@ -418,7 +460,7 @@ Expression::DirectPlan Expression::PlanDirectCall(const qsl::SyntaxTree& tree, c
   DirectPlan p;
   p.owner = this;
   p.plain = f.Plain();
-  p.context = f.PlainContext();
+  p.context = f.TakesCallerContext() ? m_callerContext : f.PlainContext();
   p.arguments = tree.Arguments(root.b);
   p.count = root.c;
   p.name = root.a;
@@ -431,7 +473,7 @@ Expression::DirectPlan Expression::PlanDirectCall(const qsl::SyntaxTree& tree, c
 void Expression::BindNames(const qsl::SyntaxTree& tree, std::int32_t* slots) const {
   for (std::size_t i = 0; i < tree.NameCount(); ++i) {
     const Slot* slot = FindSlot(tree.NameAt(static_cast<std::uint32_t>(i)));
-    slots[i] = slot ? static_cast<std::int32_t>(slot - m_slots.data()) : -1;
+    slots[i] = slot ? static_cast<std::int32_t>(slot - m_list->slots.data()) : -1;
   }
 }
 

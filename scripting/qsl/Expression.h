@@ -97,7 +97,7 @@ public:
   void AddFunction(QSLFunction function);
   // The builtins first ("Print", "String", "rnd", "Rnd", "Random",
   // "SelectRandom"), then the functions added, in order.
-  const std::deque<QSLFunction>& Functions() const { return m_functions; }
+  const std::deque<QSLFunction>& Functions() const { return m_list->functions; }
   // True when a function of this ID is in the list.
   bool HasFunction(std::string_view id) const;
   // The same for a name of a tree, by its kept hash.
@@ -152,7 +152,7 @@ public:
     if (root.kind != qsl::NodeKind::Call || root.c > qsl::CallArguments::Values::kInline) return nullptr;
     const std::int32_t index = bound[root.a];
     if (index < 0) return nullptr;
-    const Slot& slot = m_slots[static_cast<std::size_t>(index)];
+    const Slot& slot = m_list->slots[static_cast<std::size_t>(index)];
     const QSLFunction& f = *slot.function;
     if (slot.duplicate() || tree.NameAt(root.a).objectReference || !f.TakesValues() ||
         (f.Parameter >= 0 && static_cast<std::uint32_t>(f.Parameter) != root.c))
@@ -209,10 +209,19 @@ public:
   // Receives "Print" output and duplicate warnings; may be empty.
   LogCallback Logging;
 
+  // The context that the functions of QSLFunction::FromCaller receive when
+  // this Expression calls them (an interpreter's evaluators: the
+  // interpreter); null unless set.
+  void* CallerContext() const { return m_callerContext; }
+  void SetCallerContext(void* context) { m_callerContext = context; }
+
 private:
   friend class qsl::detail::Evaluator;
   friend class Interpreter;
 
+  // An Expression of an empty list of its own (which makes BuiltinList).
+  struct EmptyList {};
+  explicit Expression(EmptyList);
   void AppendFunction(QSLFunction function);
   void RegisterBuiltins();
 
@@ -232,21 +241,51 @@ private:
     static std::size_t Home(std::size_t hash, std::size_t mask) { return (hash >> 1) & mask; }
   };
   // The slot of the name, or null when no function has it.
-  const Slot* Lookup(std::string_view id, std::size_t hash) const {
-    if (m_slots.empty()) return nullptr;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
-      const Slot& slot = m_slots[i];
-      if (!slot.function) return nullptr;
-      if (Slot::SameHash(slot.key, hash) && platform::EqualBytes(slot.function->ID, id)) return &slot;
-    }
-  }
+  const Slot* Lookup(std::string_view id, std::size_t hash) const { return m_list->Lookup(id, hash); }
   const Slot* FindSlot(const qsl::NameEntry& name) const { return Lookup(name.text, name.hash); }
+
+  // The functions in order and the table of their names. Expressions that
+  // hold the same functions share one list (every Expression with only the
+  // builtins; the statement evaluators of all levels of one interpreter),
+  // and one that adds a function to a shared list takes a copy first, so
+  // that a list never changes under another holder.
+  struct FunctionList {
+    std::deque<QSLFunction> functions;
+    std::vector<Slot> slots;
+    FunctionList() = default;
+    // The same functions in the same order, with a table of their own.
+    FunctionList(const FunctionList& other);
+    FunctionList& operator=(const FunctionList&) = delete;
+    // The slot of the name, or null when no function has it.
+    const Slot* Lookup(std::string_view id, std::size_t hash) const {
+      if (slots.empty()) return nullptr;
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t i = Slot::Home(hash, mask);; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (!slot.function) return nullptr;
+        if (Slot::SameHash(slot.key, hash) && platform::EqualBytes(slot.function->ID, id)) return &slot;
+      }
+    }
+    // Appends the function (a duplicate name is marked, not refused).
+    void Append(QSLFunction function);
+    void Insert(std::size_t hash, const QSLFunction& function);
+  };
+  // The list of the six builtins alone, made once and never changed.
+  static const std::shared_ptr<FunctionList>& BuiltinList();
+  // The list, made this Expression's own first when it is shared: a list
+  // replaced while an evaluation may be calling one of its functions is
+  // kept until the next change made outside an evaluation.
+  FunctionList& OwnList();
+  // Shares the list (which the caller no longer changes in place while
+  // this Expression holds it) at the given layout.
+  void ShareList(std::shared_ptr<FunctionList> list, std::uint64_t layout) {
+    m_list = std::move(list);
+    m_layout = layout;
+  }
 
   // Calls the function of the slot (found for `name`; null for none) after
   // the count check.
   qsl::Value CallFunction(const Slot* slot, std::string_view name, const qsl::CallArguments& args);
-  void Insert(std::size_t hash, const QSLFunction& function);
 
   // EvaluateTree(tree, hooks, bound) of a tree of depth `depth` whose root
   // call is planned in `p`, without the walk: the same nesting levels, the
@@ -262,8 +301,8 @@ private:
     // The function is taken before the arguments run: an argument may add
     // functions to this list, which lays its slots out anew.
     const QSLFunction* f =
-        p.owner == this && p.plain ? nullptr : m_slots[static_cast<std::size_t>(bound[p.name])].function;
-    if (p.literals) return CallPlanned(p, f, {p.literals, p.count});
+        p.owner == this && p.plain ? nullptr : m_list->slots[static_cast<std::size_t>(bound[p.name])].function;
+    if (p.literals) return CallPlanned(p, f, {p.literals, p.count}, m_callerContext);
     const std::uint64_t layout = m_layout;
     qsl::CallArguments::Values values;
     for (std::uint32_t i = 0; i < p.count; ++i) {
@@ -271,7 +310,7 @@ private:
       if ((p.literalMask >> i) & 1U) values.Borrow(i, tree.LiteralAt(tree.At(node).a));
       else values.Emplace(i, [&] { return EvaluateArgument(tree, hooks, bound, layout, node, base + 2); });
     }
-    return CallPlanned(p, f, values.First(p.count));
+    return CallPlanned(p, f, values.First(p.count), m_callerContext);
   }
 
   // While an EvaluateTree call (or CallDirect) is in progress, Code() is its
@@ -288,9 +327,9 @@ private:
   // The planned call with the values: the function `f` that this list
   // binds, or (null) the plain function of the plan.
   [[gnu::always_inline]] static qsl::Value CallPlanned(const DirectPlan& p, const QSLFunction* f,
-                                                       std::span<const qsl::Value> values) {
+                                                       std::span<const qsl::Value> values, void* caller) {
     if (!f) [[likely]] return p.plain(p.context, values);
-    return f->CallValues(values);
+    return f->CallValues(values, caller);
   }
   // Node `node` of the tree evaluated at nesting level `level` as an
   // argument of a call that EvaluateTree(tree, hooks, bound) made, the
@@ -309,7 +348,9 @@ private:
   // statement on it), and the trees SetExpr or SetTree replaced meanwhile.
   int m_running = 0;
   std::vector<std::shared_ptr<const qsl::SyntaxTree>> m_retired;
-  std::deque<QSLFunction> m_functions;
-  std::vector<Slot> m_slots;
+  std::shared_ptr<FunctionList> m_list;
+  // Lists replaced during an evaluation (see OwnList).
+  std::vector<std::shared_ptr<FunctionList>> m_replacedLists;
   std::uint64_t m_layout = 0;
+  void* m_callerContext = nullptr;
 };

@@ -30,7 +30,8 @@ using qsl::detail::Fail;
 
 // ---- construction and host functions ----------------------------------------
 
-Interpreter::Interpreter(std::string id, LogCallback logging) : Logging(std::move(logging)), m_id(std::move(id)) {
+Interpreter::Interpreter(std::string id, LogCallback logging)
+    : Logging(std::move(logging)), m_id(std::move(id)), m_list(Expression::BuiltinList()) {
   m_hooks.namedParameters = m_nameHook;
   m_hooks.namedFunctions = m_callHook;
   m_hooks.objectReferences = m_objectHook;
@@ -49,14 +50,17 @@ std::string Interpreter::UniqueID() {
 }
 
 void Interpreter::AddFunction(QSLFunction function) {
-  // The Expression's own builtins ("Print", "String" ...) count too: a
-  // second function of a name would make every call of it fail.
-  static const Expression probe;
-  if (ExtFunctionExisting(function.ID) || probe.HasFunction(function.ID)) {
+  // The list holds the Expression's own builtins ("Print", "String" ...)
+  // too: a second function of a name would make every call of it fail.
+  if (m_list->Lookup(function.ID, std::hash<std::string_view>()(function.ID))) {
     if (Logging) Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
     return;
   }
-  m_hostFunctions.push_back(std::move(function));
+  if (m_hostView) m_hostView->push_back(function);
+  // The evaluators hold the list: they keep it (and the function that may
+  // be running from it) while the interpreter goes on with a copy.
+  if (m_list.use_count() > 1) m_list = std::make_shared<Expression::FunctionList>(*m_list);
+  m_list->Append(std::move(function));
   for (auto& e : m_expressions) m_retired.push_back(std::move(e));
   m_expressions.clear();
   m_functionGeneration = platform::NextChangeNumber();
@@ -71,9 +75,18 @@ void Interpreter::AddPlainBuiltin(std::string id, int parameter, QSLFunction::Pl
 }
 
 bool Interpreter::ExtFunctionExisting(std::string_view id) const {
-  for (const QSLFunction& f : m_hostFunctions)
-    if (f.ID == id) return true;
-  return false;
+  // Every name of the list but the Expression's own builtins.
+  const std::size_t hash = std::hash<std::string_view>()(id);
+  return m_list->Lookup(id, hash) && !Expression::BuiltinList()->Lookup(id, hash);
+}
+
+const std::vector<QSLFunction>& Interpreter::HostFunctions() const {
+  if (!m_hostView) {
+    const auto& all = m_list->functions;
+    const auto first = all.begin() + static_cast<std::ptrdiff_t>(Expression::BuiltinList()->functions.size());
+    m_hostView = std::make_unique<std::vector<QSLFunction>>(first, all.end());
+  }
+  return *m_hostView;
 }
 
 Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
@@ -81,11 +94,11 @@ Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
 Expression& Interpreter::MakeExpressionsUpTo(std::size_t index) {
   while (m_expressions.size() <= index) {
     auto e = std::make_unique<Expression>();
-    for (const QSLFunction& f : m_hostFunctions) e->AddFunction(f);
-    // The lists of all levels hold the same functions in the same order,
-    // so their slots are alike: the statements of a unit bind their names
-    // once for every level.
-    e->m_layout = m_functionGeneration;
+    // The evaluators of all levels share one list, so their slots are
+    // alike: the statements of a unit bind their names once for every
+    // level.
+    e->ShareList(m_list, m_functionGeneration);
+    e->SetCallerContext(this);
     m_expressions.push_back(std::move(e));
   }
   return *m_expressions[index];

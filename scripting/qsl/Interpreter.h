@@ -401,7 +401,7 @@ public:
   // True when a host function or builtin of that name is registered.
   bool ExtFunctionExisting(std::string_view id) const;
   // The builtins and host functions, in registration order.
-  const std::vector<QSLFunction>& HostFunctions() const { return m_hostFunctions; }
+  const std::vector<QSLFunction>& HostFunctions() const;
 
   // Runs the unit (compiled first when it is not) at a new level of the
   // stack with the parameters bound as "$0", "$1" ...; the value of its
@@ -441,6 +441,12 @@ public:
   // gone) fails with QSLException "I_ID [<own id>] Unknown interpreter
   // requested: <id>". The interpreter does not find itself this way.
   std::shared_ptr<Interpreter> GetInterpreterByID(std::string_view id) const;
+
+  // What the host keeps for its functions of QSLFunction::FromCaller,
+  // which receive the interpreter as their context and read it here; null
+  // unless set. It lives as long as the interpreter (or until replaced).
+  const std::shared_ptr<void>& HostContext() const { return m_hostContext; }
+  void SetHostContext(std::shared_ptr<void> context) { m_hostContext = std::move(context); }
 
   // The statements of the unit run last, joined without separator.
   std::string ToString() const;
@@ -641,7 +647,15 @@ private:
   // only written when a different unit ends a run.
   const QSLCode* m_lastStarted = nullptr;
   Ptr<QSLCode> m_lastUnit;
-  std::vector<QSLFunction> m_hostFunctions;
+  // The evaluator's builtins, then the builtins and host functions in
+  // registration order: the one list that the statement evaluators of all
+  // levels share. It starts as the evaluator's shared list of its builtins
+  // and is copied when a function is added while another holds it.
+  std::shared_ptr<Expression::FunctionList> m_list;
+  // HostFunctions, made when first asked for and kept up to date from then
+  // on (most interpreters are never asked).
+  mutable std::unique_ptr<std::vector<QSLFunction>> m_hostView;
+  std::shared_ptr<void> m_hostContext;
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
   std::vector<std::unique_ptr<Expression>> m_expressions;

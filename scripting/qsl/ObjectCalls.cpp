@@ -60,11 +60,11 @@ void Interpreter::ExportInterpreterAsObject(const std::string& objectName, Inter
   // interpreter's own list when both are the same.
   const std::vector<std::string> names = [this] {
     std::vector<std::string> out;
-    for (const QSLFunction& f : m_hostFunctions) out.push_back(f.ID);
+    for (const QSLFunction& f : HostFunctions()) out.push_back(f.ID);
     return out;
   }();
   std::vector<int> counts;
-  for (const QSLFunction& f : m_hostFunctions) counts.push_back(f.Parameter);
+  for (const QSLFunction& f : HostFunctions()) counts.push_back(f.Parameter);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string name = names[i];
     destination.AddFunction(

@@ -32,6 +32,12 @@ public:
   // form, so that a call reaches them without a callable object between.
   using PlainCallback = qsl::Value (*)(void* context, std::span<const qsl::Value> args);
   static QSLFunction FromPlain(std::string id, int parameter, PlainCallback function, void* context);
+  // A plain function whose context is the caller's: the evaluator that
+  // calls it hands over its own caller context (Expression::CallerContext;
+  // an interpreter's evaluators hand over the interpreter). One such
+  // function serves every interpreter, so a vocabulary that many
+  // interpreters register can be made once and copied cheaply.
+  static QSLFunction FromCaller(std::string id, int parameter, PlainCallback function);
 
   // The name scripts call; compared ordinally (case-sensitive).
   std::string ID;
@@ -44,16 +50,20 @@ public:
   // or a plain function), which a caller holding them may hand to
   // CallValues; false for one that evaluates its arguments itself.
   bool TakesValues() const { return m_target->plain || m_target->callback; }
-  // Calls a function that TakesValues with the values.
-  qsl::Value CallValues(std::span<const qsl::Value> values) const {
+  // Calls a function that TakesValues with the values; `caller` is the
+  // context a function of FromCaller receives.
+  qsl::Value CallValues(std::span<const qsl::Value> values, void* caller = nullptr) const {
     const Target& t = *m_target;
-    if (t.plain) return t.plain(t.context, values);
+    if (t.plain) return t.plain(t.fromCaller ? caller : t.context, values);
     return t.callback(values);
   }
 
-  // A plain function's callback and context; null for other functions.
+  // A plain function's callback and context; null for other functions (and
+  // the context of a function of FromCaller).
   PlainCallback Plain() const { return m_target->plain; }
   void* PlainContext() const { return m_target->context; }
+  // True for a function of FromCaller.
+  bool TakesCallerContext() const { return m_target->fromCaller; }
 
 private:
   QSLFunction() = default;
@@ -64,6 +74,7 @@ private:
     Invoker invoker;
     PlainCallback plain = nullptr;
     void* context = nullptr;
+    bool fromCaller = false;
   };
   std::shared_ptr<const Target> m_target;
 };
