@@ -41,6 +41,10 @@ public:
     void return_void() {}
     template <class T>
     std::suspend_always yield_value(T&& value);
+    // Frames come from the routine frame pool, which keeps the frames of
+    // routines started together side by side in memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

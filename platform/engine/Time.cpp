@@ -19,15 +19,9 @@ void RequirePositive(float value, const char* name) {
 
 }  // namespace
 
-float Time::DeltaTime() { return static_cast<float>(DeltaTimeExact()); }
 float Time::UnscaledDeltaTime() { return static_cast<float>(State().unscaledDelta); }
 float Time::ScaledTime() { return static_cast<float>(ScaledTimeExact()); }
 float Time::UnscaledTime() { return static_cast<float>(UnscaledTimeExact()); }
-
-double Time::DeltaTimeExact() {
-  const auto& t = State();
-  return t.inFixed ? t.fixedDelta : t.delta;
-}
 
 double Time::ScaledTimeExact() {
   const auto& t = State();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/engine/detail/TimeState.h"
+
 namespace platform::engine {
 
 // The engine's time values for the current frame. Main thread only.
@@ -17,12 +19,13 @@ namespace platform::engine {
 // Inside a fixed step DeltaTime and ScaledTime read the fixed step's values.
 class Time {
 public:
-  static float DeltaTime();
+  // Inline: components read it every frame.
+  static float DeltaTime() { return static_cast<float>(DeltaTimeExact()); }
   static float UnscaledDeltaTime();
   static float ScaledTime();
   static float UnscaledTime();
   // The same values in double precision, as the engine keeps them.
-  static double DeltaTimeExact();
+  static double DeltaTimeExact() { return detail::CurrentTime().CurrentDelta(); }
   static double ScaledTimeExact();
   static double UnscaledTimeExact();
   // Seconds of real time (RealClock::Now()).

@@ -38,6 +38,8 @@ bool TimeState::NextFixedStep() {
   return true;
 }
 
+const TimeState& MakeCurrentTime() { return World::Get().time; }
+
 World::World() { activeScene = AddScene("Untitled", false); }
 
 World::~World() { TearDown(); }
@@ -46,6 +48,7 @@ World& World::Create() {
   auto& world = Owner();
   if (!world) world = std::make_unique<World>();
   s_current = world.get();
+  g_currentTime = &world->time;
   return *world;
 }
 
@@ -57,6 +60,7 @@ void World::Reset() {
   // Unlisted before it goes, as the owner itself is: whatever its
   // destructors ask of the engine meets a fresh world.
   s_current = nullptr;
+  g_currentTime = nullptr;
   world.reset();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/detail/RoutineScheduler.h"
+#include "platform/engine/detail/TimeState.h"
 
 namespace platform::engine {
 class Behaviour;
@@ -49,26 +50,6 @@ inline constexpr std::uint8_t kHookAll = kHookFixedUpdate | kHookUpdate | kHookL
 // not yet (its m_enabledState), so the walks pass over disabled ones too
 // without a visit.
 inline constexpr std::uint8_t kHookEnabledState = 8;
-
-// The engine's clocks for the current frame.
-struct TimeState {
-  double time = 0.0;
-  double unscaledTime = 0.0;
-  double delta = 0.0;
-  double unscaledDelta = 0.0;
-  double fixedDelta = 0.02;
-  double maxDelta = 1.0 / 3.0;
-  double fixedBase = 0.0;  // fixed time when fixedDelta was last changed
-  std::int64_t fixedCount = 0;  // fixed steps since then
-  float timeScale = 1.0f;
-  std::int64_t frame = 0;
-  bool inFixed = false;
-
-  double FixedTime() const { return fixedBase + static_cast<double>(fixedCount) * fixedDelta; }
-  void BeginFrame(double frameTime);
-  // Advances to the next fixed step when one is due in this frame.
-  bool NextFixedStep();
-};
 
 struct SceneRecord {
   int handle = 0;

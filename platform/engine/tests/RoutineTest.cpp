@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <array>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -567,3 +569,52 @@ TEST_F(RoutineTest, RoutinesThatStopWaitingLeaveThePassToLaterOnes) {
   for (const auto& error : errors) EXPECT_NE(error.find(": broken"), std::string::npos) << error;
 }
 }  // namespace
+
+namespace {
+
+// Fills a local of N bytes with its own mark and checks it after each
+// frame: frames that overlapped, or a frame reused while in use, would show
+// as a foreign mark.
+template <std::size_t N>
+Routine MarkedLocals(unsigned char mark, int& wrong, int& ended) {
+  std::array<unsigned char, N> local{};
+  local.fill(mark);
+  for (int frame = 0; frame < 3; ++frame) {
+    co_yield nullptr;
+    for (unsigned char b : local) {
+      if (b != mark) ++wrong;
+    }
+    local.fill(mark);
+  }
+  ++ended;
+}
+
+template <std::size_t... Sizes>
+void StartMarked(Host& host, unsigned char mark, int& wrong, int& ended, std::index_sequence<Sizes...>) {
+  (host.StartCoroutine(MarkedLocals<Sizes>(static_cast<unsigned char>(mark + Sizes % 7), wrong, ended)), ...);
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, RoutineFramesOfEverySizeKeepTheirLocalsApartAndAreReused) {
+  // Sizes below, at and above the pooled classes' limits, started in
+  // interleaved rounds and freed in between, so freed frames are handed out
+  // again while others still run.
+  using Sizes = std::index_sequence<1, 40, 63, 64, 65, 200, 900, 1000, 1100, 5000>;
+  constexpr int kSizes = 10;
+  Host* host = MakeHost(journal);
+  int wrong = 0;
+  int ended = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 50; ++i) StartMarked(*host, static_cast<unsigned char>(i), wrong, ended, Sizes{});
+    Engine::Step(0.1);
+    Engine::Step(0.1);
+    // Half way: a second wave joins the first.
+    for (int i = 50; i < 100; ++i) StartMarked(*host, static_cast<unsigned char>(i), wrong, ended, Sizes{});
+    for (int frame = 0; frame < 4; ++frame) Engine::Step(0.1);
+    EXPECT_EQ(ended, (round + 1) * 100 * kSizes);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// TimeState: the engine's clocks for the current frame, and the inline way
+// to them that Time's per-frame readings take.
+
+#include <cstdint>
+
+namespace platform::engine::detail {
+
+// The engine's clocks for the current frame.
+struct TimeState {
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  double delta = 0.0;
+  double unscaledDelta = 0.0;
+  double fixedDelta = 0.02;
+  double maxDelta = 1.0 / 3.0;
+  double fixedBase = 0.0;  // fixed time when fixedDelta was last changed
+  std::int64_t fixedCount = 0;  // fixed steps since then
+  float timeScale = 1.0f;
+  std::int64_t frame = 0;
+  bool inFixed = false;
+
+  double FixedTime() const { return fixedBase + static_cast<double>(fixedCount) * fixedDelta; }
+  // The frame time, or the fixed step's inside one.
+  double CurrentDelta() const { return inFixed ? fixedDelta : delta; }
+  void BeginFrame(double frameTime);
+  // Advances to the next fixed step when one is due in this frame.
+  bool NextFixedStep();
+};
+
+// The clocks of the current run's world while one exists (set and cleared
+// with it), so that a component's per-frame reading of the frame time is an
+// inline load and not a call.
+inline const TimeState* g_currentTime = nullptr;
+// The clocks of the current run's world, making the world when there is none.
+const TimeState& MakeCurrentTime();
+inline const TimeState& CurrentTime() { return g_currentTime != nullptr ? *g_currentTime : MakeCurrentTime(); }
+
+}  // namespace platform::engine::detail
