@@ -20,9 +20,6 @@ public:
 
   ClockTimer(platform::engine::GameObject* owner, std::int32_t id, std::int32_t seconds, Callback function);
 
-  // The members the clock touches every game second come first, so they
-  // share one cache line: the clock walks thousands of timers per second.
-
   // The id TimeManager::AddTimer gave.
   std::int32_t ID = 0;
   // The period in game seconds.
@@ -33,7 +30,15 @@ public:
   bool Expired = false;
 
 private:
+  // The clock keeps an active timer's callback beside its countdown, apart
+  // from the rest of the timer (see TimeManager).
+  friend class TimeManager;
   Callback Function;
+  // The owner the timer was made for, and its liveness flag (kept alive by
+  // Owner), or null for a timer without owner: the clock's per-owner index
+  // of its timers.
+  const platform::engine::GameObject* m_ownerKey = nullptr;
+  const bool* m_ownerLife = nullptr;
 
 public:
   // The object the timer belongs to; it is dropped once the object is gone.

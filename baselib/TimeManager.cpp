@@ -48,19 +48,47 @@ std::int32_t TimeManager::AddTimer(engine::GameObject* owner, std::int32_t hours
                                    std::int32_t seconds, ClockTimer::Callback callback) {
   const std::int32_t period = hours * 3600 + minutes * 60 + seconds;
   const std::int32_t id = ID_counter++;
-  m_newTimer.emplace_back(owner, id, period, std::move(callback));
+  const ClockTimer& t = m_newTimer.emplace_back(owner, id, period, std::move(callback));
+  if (t.m_ownerKey != nullptr) m_byOwner[t.m_ownerKey].push_back({id, t.m_ownerLife});
   return id;
 }
 
 void TimeManager::RemoveTimer(std::int32_t id) { m_removeTimer.push_back(id); }
 
 void TimeManager::RemoveAllTimer(const engine::GameObject* owner) {
-  for (const ClockTimer& t : m_timer) {
-    if (t.Owner.Get() == owner) RemoveTimer(t.ID);
+  if (owner == nullptr) {
+    // The timers without owner and those whose owner is gone.
+    for (const ClockTimer& t : m_timer) {
+      if (t.Owner.Get() == nullptr) RemoveTimer(t.ID);
+    }
+    for (const ClockTimer& t : m_newTimer) {
+      if (t.Owner.Get() == nullptr) RemoveTimer(t.ID);
+    }
+    return;
   }
-  for (const ClockTimer& t : m_newTimer) {
-    if (t.Owner.Get() == owner) RemoveTimer(t.ID);
+  // The timers whose owner is this object and alive: made for this address
+  // and still alive (a gone object's timers may wait under the same address
+  // for the sweep). Which order the ids are queued in does not matter: the
+  // queue is applied as one set.
+  const auto found = m_byOwner.find(owner);
+  if (found == m_byOwner.end()) return;
+  for (const OwnedTimer& t : found->second) {
+    if (*t.alive) RemoveTimer(t.id);
   }
+}
+
+void TimeManager::Forget(const ClockTimer& timer) {
+  if (timer.m_ownerKey == nullptr) return;
+  const auto found = m_byOwner.find(timer.m_ownerKey);
+  if (found == m_byOwner.end()) return;
+  std::vector<OwnedTimer>& timers = found->second;
+  for (auto it = timers.begin(); it != timers.end(); ++it) {
+    if (it->id == timer.ID && it->alive == timer.m_ownerLife) {
+      timers.erase(it);
+      break;
+    }
+  }
+  if (timers.empty()) m_byOwner.erase(found);
 }
 
 bool TimeManager::ResetClock() {
@@ -90,38 +118,59 @@ template <class Drop>
 void TimeManager::DropTimers(Drop drop) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < m_timer.size(); ++i) {
-    if (drop(i)) continue;
+    if (drop(i)) {
+      Forget(m_timer[i]);
+      continue;
+    }
     if (kept != i) {
       m_timer[kept] = std::move(m_timer[i]);
+      m_countdown[kept] = m_countdown[i];
+      m_callback[kept] = std::move(m_callback[i]);
       m_ownerAlive[kept] = m_ownerAlive[i];
     }
     ++kept;
   }
   m_timer.erase(m_timer.begin() + static_cast<std::ptrdiff_t>(kept), m_timer.end());
+  m_countdown.resize(kept);
+  m_callback.erase(m_callback.begin() + static_cast<std::ptrdiff_t>(kept), m_callback.end());
   m_ownerAlive.resize(kept);
 }
 
 void TimeManager::ApplyQueues() {
   if (!m_removeTimer.empty()) {
-    for (std::int32_t id : m_removeTimer) {
-      DropTimers([this, id](std::size_t i) { return m_timer[i].ID == id; });
-      // A timer removed before it became active never becomes active.
-      auto hasId = [id](const ClockTimer& t) { return t.ID == id; };
-      m_newTimer.erase(std::remove_if(m_newTimer.begin(), m_newTimer.end(), hasId), m_newTimer.end());
-    }
+    // Every timer whose id was queued goes, in one pass over each list.
+    std::sort(m_removeTimer.begin(), m_removeTimer.end());
+    m_removeTimer.erase(std::unique(m_removeTimer.begin(), m_removeTimer.end()), m_removeTimer.end());
+    auto removed = [this](std::int32_t id) {
+      return std::binary_search(m_removeTimer.begin(), m_removeTimer.end(), id);
+    };
+    DropTimers([this, &removed](std::size_t i) { return removed(m_timer[i].ID); });
+    // A timer removed before it became active never becomes active.
+    auto cancelled = [this, &removed](const ClockTimer& t) {
+      if (!removed(t.ID)) return false;
+      Forget(t);
+      return true;
+    };
+    m_newTimer.erase(std::remove_if(m_newTimer.begin(), m_newTimer.end(), cancelled), m_newTimer.end());
     m_removeTimer.clear();
   }
   if (!m_newTimer.empty()) {
     for (ClockTimer& t : m_newTimer) {
       const engine::GameObject* owner = t.Owner.Get();
       m_ownerAlive.push_back(owner != nullptr ? &owner->LifeToken()->alive : &kNoOwner);
+      m_countdown.push_back({t.RemainingSeconds, t.Seconds});
+      m_callback.push_back(std::move(t.Function));
       m_timer.push_back(std::move(t));
     }
     m_newTimer.clear();
+    m_unswept = true;
   }
 }
 
 void TimeManager::SweepOwners() {
+  // No owner has died since the last sweep and no timer is new to it: every
+  // owner it kept is still alive.
+  if (!m_unswept && m_sweptChanges == engine::detail::ObjectLife::changes) return;
   bool swept = false;
   for (std::size_t i = 0, count = m_timer.size(); i < count; ++i) {
     if (!*m_ownerAlive[i]) {
@@ -131,31 +180,54 @@ void TimeManager::SweepOwners() {
     }
   }
   if (swept) DropTimers([this](std::size_t i) { return !*m_ownerAlive[i]; });
+  m_sweptChanges = engine::detail::ObjectLife::changes;
+  m_unswept = false;
 }
 
 void TimeManager::RunSecond(std::int32_t second) {
-  // Tick in list order. A timer that already answered QUIT is never called
-  // again; a failing callback is logged and the others still run. Callbacks
-  // only queue additions and removals, so the list stays where it is, and
-  // they cannot destroy an owner before the frame ends (see SweepOwners).
-  bool expired = false;
-  ClockTimer* const timers = m_timer.data();
-  const std::size_t count = m_timer.size();
+  // Tick in list order. A timer that answers QUIT is dropped at the end of
+  // the second, so no timer in the list has finished when the second
+  // starts; a failing callback is logged and the others still run.
+  // Callbacks only queue additions and removals, so the lists stay where
+  // they are, and they cannot destroy an owner before the frame ends (see
+  // SweepOwners).
+  Countdown* const countdowns = m_countdown.data();
+  ClockTimer::Callback* const callbacks = m_callback.data();
+  const std::size_t count = m_countdown.size();
   for (std::size_t i = 0; i < count; ++i) {
-    ClockTimer& t = timers[i];
-    if (t.Expired) {
-      expired = true;
+    Countdown& c = countdowns[i];
+    // Counts one second down; at 0 the callback is due.
+    if (c.remaining > 1) {
+      --c.remaining;
       continue;
     }
+    // Until the callback answers, a failure counts as CONTINUE: the period
+    // starts again instead of firing every second from now on.
+    c.remaining = c.period;
+    bool quit;
     try {
-      t.UpdateSeconds(second);
+      const ClockTimer::Callback& callback = callbacks[i];
+      quit = callback ? callback(second) : true;
     } catch (...) {
+      const ClockTimer& t = m_timer[i];
       platform::Log::Error(Concat("Exception in timer ", FormatInt(t.ID), " [", t.Info, "]: ", platform::ExceptionText(std::current_exception())));
+      continue;
     }
-    expired |= t.Expired;
+    if (quit) {
+      c.remaining = 0;
+      m_quit.push_back(i);
+    }
   }
   // Drop the timers that answered QUIT.
-  if (expired) DropTimers([this](std::size_t i) { return m_timer[i].Expired; });
+  if (!m_quit.empty()) {
+    std::size_t next = 0;
+    DropTimers([this, &next](std::size_t i) {
+      if (next == m_quit.size() || m_quit[next] != i) return false;
+      ++next;
+      return true;
+    });
+    m_quit.clear();
+  }
 }
 
 void TimeManager::Update() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "baselib/ClockTimer.h"
@@ -119,14 +120,45 @@ private:
   // order of the others.
   template <class Drop>
   void DropTimers(Drop drop);
+  // Takes a timer that leaves the clock out of the per-owner index.
+  void Forget(const ClockTimer& timer);
+
+  // What the per-second walk reads of an active timer: its countdown.
+  struct Countdown {
+    std::int32_t remaining;
+    std::int32_t period;
+  };
 
   std::int32_t ID_counter = 0;
+  // The active timers, in four lists of the same order: the walk over every
+  // timer each game second reads only the packed countdowns and, for the
+  // timers due, their callbacks; the rest (id, owner, info) lies apart in
+  // m_timer, whose countdown and callback members are not used.
   std::vector<ClockTimer> m_timer;
-  // The liveness flag of each active timer's owner, in m_timer's order. The
-  // sweep reads these packed pointers instead of walking every timer's
-  // handle; each timer's handle keeps its flag alive.
+  std::vector<Countdown> m_countdown;
+  std::vector<ClockTimer::Callback> m_callback;
+  // The liveness flag of each active timer's owner. The sweep reads these
+  // packed pointers instead of walking every timer's handle; each timer's
+  // handle keeps its flag alive.
   std::vector<const bool*> m_ownerAlive;
+  // The places of the timers that answered QUIT in the current second, in
+  // list order.
+  std::vector<std::size_t> m_quit;
+  // The engine's count of liveness changes at the last sweep, and whether
+  // timers became active since: while neither changed, every owner is still
+  // alive and the sweep has nothing to find.
+  std::uint64_t m_sweptChanges = 0;
+  bool m_unswept = false;
   std::vector<ClockTimer> m_newTimer;
+  // Every timer with an owner, active or waiting, under the owner it was
+  // made for, in the order they were added: the id and the owner's liveness
+  // flag. RemoveAllTimer reads an owner's timers here instead of walking
+  // every timer.
+  struct OwnedTimer {
+    std::int32_t id;
+    const bool* alive;
+  };
+  std::unordered_map<const platform::engine::GameObject*, std::vector<OwnedTimer>> m_byOwner;
   std::vector<std::int32_t> m_removeTimer;
   std::int32_t lastTimeStamp = 0;
   // Kept in double precision: a float stops counting fractions of a frame

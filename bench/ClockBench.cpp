@@ -6,7 +6,7 @@
 // bare calls at both counts, one goal line per count. Each clock iteration
 // is one engine frame that carries the clock over 10 whole game seconds.
 // After the benchmarks, the two sides also run in alternating bursts at each
-// count; at 1,000 timers the median ratio of the bursts is the goal line.
+// count; the median ratio of the bursts is the goal line at both counts.
 
 #include <benchmark/benchmark.h>
 
@@ -134,9 +134,8 @@ int main(int argc, char** argv) {
   }
   // Both sides in alternating bursts of frames (about 2.5 ms of the bare
   // side each), so that both see the same load on a shared machine; the
-  // median ratio of the paired bursts. It is the goal line at 1,000 timers,
-  // where a frame is short enough that separate runs swing with the load;
-  // at 10,000 timers the goal line stays the ratio of the medians above.
+  // median ratio of the paired bursts. It is the goal line at both counts:
+  // separate runs swing with the load on a shared machine.
   std::printf("\nAlternating bursts (median of 41 paired bursts)\n");
   std::printf("%-8s %12s %12s %10s\n", "timers", "clock ns", "bare ns", "clock/bare");
   std::vector<std::pair<int, double>> paired;
@@ -153,15 +152,8 @@ int main(int argc, char** argv) {
     paired.emplace_back(n, p.ratio);
   }
   for (const auto& [n, ratio] : paired) {
-    double goalRatio = ratio;
-    if (n != 1000) {
-      const double clockRate = reporter.Rate("Clock/" + std::to_string(n));
-      const double bareRate = reporter.Rate("Bare/" + std::to_string(n));
-      if (clockRate <= 0 || bareRate <= 0) continue;
-      goalRatio = bareRate / clockRate;
-    }
     const std::string row = "game clock, " + std::string(n == 1000 ? "1,000" : "10,000") + " timers";
-    bench::PrintGoal(row.c_str(), goalRatio, 1.5);
+    bench::PrintGoal(row.c_str(), ratio, 1.5);
   }
   return 0;
 }

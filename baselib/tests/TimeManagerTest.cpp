@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -427,6 +429,198 @@ TEST_F(TimeManagerTest, InitializeTakesTheWallClockAndEntersPaused) {
   EXPECT_EQ(TimeManager::TimeDeltaToString(1), "00:00:01");
   auto* probe = GameObject::Create("Probe")->AddComponent<TimeManager>();
   EXPECT_EQ(probe->Clockspeed(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock's timer rules in their plainest form: each removal walks both
+// lists, each RemoveAll walks both lists, every timer is one record. The
+// randomized runs below hold the clock to it. It runs after the clock in
+// every frame (LateUpdate) and reads the clock's game time.
+class PlainClock : public platform::engine::ScriptBehaviour {
+public:
+  TimeManager* clock = nullptr;
+  std::vector<std::string> warnings;
+
+  int Add(GameObject* owner, int period, std::function<bool(int)> fn) {
+    const int id = m_counter++;
+    m_pending.push_back({id, owner, period, period, false, std::move(fn), owner ? owner->Name() : ""});
+    return id;
+  }
+  void Remove(int id) { m_removals.push_back(id); }
+  void RemoveAll(const GameObject* owner) {
+    for (const Timer& t : m_active)
+      if (t.owner.Get() == owner) Remove(t.id);
+    for (const Timer& t : m_pending)
+      if (t.owner.Get() == owner) Remove(t.id);
+  }
+  std::size_t Active() const { return m_active.size(); }
+  std::size_t Pending() const { return m_pending.size(); }
+
+private:
+  struct Timer {
+    int id;
+    platform::engine::Handle<GameObject> owner;
+    int period, remaining;
+    bool expired;
+    std::function<bool(int)> fn;
+    std::string info;
+  };
+
+  void LateUpdate() override {
+    for (int id : m_removals) {
+      std::erase_if(m_active, [id](const Timer& t) { return t.id == id; });
+      std::erase_if(m_pending, [id](const Timer& t) { return t.id == id; });
+    }
+    m_removals.clear();
+    for (Timer& t : m_pending) m_active.push_back(std::move(t));
+    m_pending.clear();
+    const int now = clock->TimeStamp();
+    if (now <= m_last) return;
+    const int from = m_last;
+    m_last = now;
+    for (const Timer& t : m_active)
+      if (!t.owner.Get()) warnings.push_back("Removing timer with a destroyed owner!: " + std::to_string(t.id) + " " + t.info);
+    std::erase_if(m_active, [](const Timer& t) { return !t.owner.Get(); });
+    for (int s = from + 1; s <= now; ++s) {
+      for (std::size_t i = 0, count = m_active.size(); i < count; ++i) {
+        Timer& t = m_active[i];
+        if (t.expired || --t.remaining > 0) continue;
+        t.remaining = t.period;
+        t.expired = t.fn ? t.fn(s) : true;
+        if (t.expired) t.remaining = 0;
+      }
+      std::erase_if(m_active, [](const Timer& t) { return t.expired; });
+    }
+  }
+
+  int m_counter = 0;
+  int m_last = 0;
+  std::vector<Timer> m_active, m_pending;
+  std::vector<int> m_removals;
+};
+
+// Random adds, removals (single, per owner, of unknown ids, from inside
+// callbacks), owners destroyed and replaced (their addresses may come back
+// for new owners while their timers wait for the sweep), timers that quit,
+// over frames of 0 to 3 game seconds: the clock calls back in the same order
+// with the same seconds and sweeps the same timers as the plain rules.
+TEST_F(TimeManagerTest, TimersFollowThePlainRulesUnderRandomChanges) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto* plain = GameObject::Create("Plain")->AddComponent<PlainClock>();
+    plain->clock = clock;
+    std::mt19937 random(seed);
+    auto pick = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+
+    // One side: the clock or the plain rules, with the calls they logged.
+    struct Side {
+      std::function<int(GameObject*, int, std::function<bool(int)>)> add;
+      std::function<void(int)> remove;
+      std::function<void(const GameObject*)> removeAll;
+      std::vector<std::string> calls;
+    };
+    Side sides[2];
+    sides[0].add = [this](GameObject* o, int p, std::function<bool(int)> f) { return clock->AddTimer(o, 0, p, std::move(f)); };
+    sides[0].remove = [this](int id) { clock->RemoveTimer(id); };
+    sides[0].removeAll = [this](const GameObject* o) { clock->RemoveAllTimer(o); };
+    sides[1].add = [plain](GameObject* o, int p, std::function<bool(int)> f) { return plain->Add(o, p, std::move(f)); };
+    sides[1].remove = [plain](int id) { plain->Remove(id); };
+    sides[1].removeAll = [plain](const GameObject* o) { plain->RemoveAll(o); };
+
+    // A timer's callback by its kind: 0 to 3 go on, 4 quits at its second
+    // call, 5 adds a timer every third second, 6 removes the timer made
+    // before it, 7 removes every timer of its owner on even seconds.
+    std::function<int(Side&, GameObject*, int, int)> addTimer = [&addTimer](Side& side, GameObject* owner,
+                                                                           int period, int kind) {
+      auto id = std::make_shared<int>(-1);
+      auto count = std::make_shared<int>(0);
+      const int made = side.add(owner, period, [&side, &addTimer, owner, kind, id, count](int s) {
+        side.calls.push_back(std::to_string(*id) + "@" + std::to_string(s));
+        ++*count;
+        if (kind == 5 && s % 3 == 0) addTimer(side, owner, 1, 0);
+        if (kind == 6) side.remove(*id - 1);
+        if (kind == 7 && s % 2 == 0) side.removeAll(owner);
+        return kind == 4 && *count == 2 ? TimeManager::QUIT : TimeManager::CONTINUE;
+      });
+      *id = made;
+      return made;
+    };
+
+    GameObject* owners[5];
+    int made = 0;
+    for (GameObject*& o : owners) o = GameObject::Create("Owner " + std::to_string(made++));
+    int nextId = 0;
+    std::vector<GameObject*> dying;  // destroyed since the last frame, not yet gone
+    LogCapture log;
+    for (int frame = 0; frame < 80; ++frame) {
+      for (unsigned op = pick(4); op > 0; --op) {
+        const unsigned slot = pick(6);
+        GameObject* owner = slot < 5 ? owners[slot] : nullptr;
+        switch (pick(6)) {
+          case 0:
+          case 1: {
+            const int period = static_cast<int>(pick(4));
+            const int kind = static_cast<int>(pick(8));
+            const int a = addTimer(sides[0], owner, period, kind);
+            const int b = addTimer(sides[1], owner, period, kind);
+            ASSERT_EQ(a, b);
+            nextId = a + 1;
+            break;
+          }
+          case 2: {
+            const int id = static_cast<int>(pick(static_cast<unsigned>(nextId) + 2));
+            for (Side& side : sides) side.remove(id);
+            break;
+          }
+          case 3:
+            for (Side& side : sides) side.removeAll(owner);
+            break;
+          case 4:
+            if (slot < 5) {
+              Object::Destroy(owners[slot]);
+              dying.push_back(owners[slot]);
+              owners[slot] = GameObject::Create("Owner " + std::to_string(made++));
+            }
+            break;
+          default:
+            // A timer for, or the removal of, an owner destroyed in this frame.
+            if (!dying.empty()) {
+              GameObject* gone = dying[pick(static_cast<unsigned>(dying.size()))];
+              if (pick(2) == 0) {
+                for (Side& side : sides) side.removeAll(gone);
+              } else {
+                ASSERT_EQ(addTimer(sides[0], gone, 1, 0), addTimer(sides[1], gone, 1, 0));
+              }
+            }
+            break;
+        }
+      }
+      const unsigned seconds[] = {0, 1, 1, 2, 3};
+      Advance(static_cast<float>(seconds[pick(5)]));
+      dying.clear();
+      ASSERT_EQ(sides[0].calls, sides[1].calls) << "frame " << frame;
+      ASSERT_EQ(log.Texts(LogLevel::Warning), plain->warnings) << "frame " << frame;
+      ASSERT_EQ(clock->ActiveTimerCount(), plain->Active()) << "frame " << frame;
+      ASSERT_EQ(clock->QueuedTimerCount(), plain->Pending()) << "frame " << frame;
+    }
+    EXPECT_GT(sides[0].calls.size(), 100u);
+    EXPECT_FALSE(plain->warnings.empty());
+    // The next seed starts from an empty clock.
+    for (GameObject* o : owners) Object::Destroy(o);
+    Object::Destroy(plain->GetGameObject());
+    Engine::Step(0.0);
+    clock->RemoveAllTimer(nullptr);
+    Engine::Step(0.0);
+    ASSERT_EQ(clock->ActiveTimerCount(), 0u);
+    auto record = std::make_shared<SaveGameData>();
+    record->XmlData->Add("TS", Str("0"));
+    record->XmlData->Add("lastTS", 0);
+    record->XmlData->Add("ID_Counter", 0);
+    clock->Load(std::make_shared<LoadGameData>(record.get()));
+  }
 }
 
 }  // namespace
