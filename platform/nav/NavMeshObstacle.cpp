@@ -46,6 +46,11 @@ void NavMeshObstacle::Sync(bool moved, bool now) {
   const std::shared_ptr<NavMeshData>& active = NavMesh::Active();
   const bool want = GetGameObject() != nullptr && IsActiveAndEnabled() && !IsDestroyRequested() && m_carving &&
                     active != nullptr && active->HasTileCache();
+  // Nothing cut and nothing wanted, or a cut in the active mesh that need
+  // not be checked for a move: the answer is known without reading the
+  // transform.
+  if (m_ref == 0 && !want) return;
+  if (m_ref != 0 && want && !moved && m_mesh == active) return;
   const Cut current = GetGameObject() != nullptr ? Current() : Cut{};
   const bool recut = m_ref != 0 && (!want || m_mesh != active || (moved && !(current == m_cut)));
   if (!recut && (m_ref != 0) == want) return;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Quaternion.h"
+#include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/tests/NavTestSupport.h"
 
@@ -178,6 +184,107 @@ TEST_F(NavMeshObstacleTest, APathOverARebuiltTileTurnsInvalid) {
     }
     engine::Object::Destroy(block->GetGameObject());
     Engine::Step(1.0 / 60.0);
+  }
+}
+
+// Many frames of obstacles that move, stand still, switch on and off, stop
+// carving, change shape, go inactive, die and come anew: after every frame
+// the live mesh must carve exactly what a second mesh of the same level
+// carves when every obstacle that should cut is cut there afresh at its
+// present place (the rule the navigation phase follows, computed without
+// anything remembered from earlier frames).
+TEST_F(NavMeshObstacleTest, CutsFollowTheObstaclesOverManySeededFrames) {
+  const auto reference = NavMeshData::Build(navtest::TenRooms(), {});
+  std::vector<std::uint32_t> referenceCuts;
+  std::uint32_t seed = 12345u;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const auto place = [&next] {
+    return Vector3(0.5f + 0.1f * static_cast<float>(next(390)), 0.5f, 0.5f + 0.1f * static_cast<float>(next(290)));
+  };
+  const auto make = [&] {
+    auto* go = GameObject::Create("Thing");
+    go->GetTransform()->SetPosition(place());
+    go->GetTransform()->SetRotation(engine::Quaternion::AngleAxis(static_cast<float>(next(360)), Vector3::Up()));
+    auto* o = go->AddComponent<NavMeshObstacle>();
+    o->SetShape(next(2) == 0 ? NavMeshObstacleShape::Box : NavMeshObstacleShape::Cylinder);
+    o->SetSize({0.4f + 0.1f * static_cast<float>(next(10)), 1.0f, 0.4f + 0.1f * static_cast<float>(next(10))});
+    o->SetRadius(0.2f + 0.05f * static_cast<float>(next(8)));
+    o->SetCarving(next(4) != 0);
+    return o;
+  };
+  std::vector<NavMeshObstacle*> things;
+  for (int i = 0; i < 12; ++i) things.push_back(make());
+  // What should be cut now, cut afresh in the reference mesh.
+  const auto cutAfresh = [&] {
+    for (std::uint32_t ref : referenceCuts) reference->Remove(ref);
+    referenceCuts.clear();
+    for (NavMeshObstacle* o : things) {
+      const bool want = o->IsActiveAndEnabled() && o->carving();
+      EXPECT_EQ(o->IsCarved(), want);
+      if (!want) continue;
+      const engine::Transform* t = o->GetTransform();
+      const Vector3 center = t->TransformPoint(o->center());
+      if (o->shape() == NavMeshObstacleShape::Cylinder) {
+        referenceCuts.push_back(
+            reference->AddCylinder(center - Vector3(0.0f, o->height() * 0.5f, 0.0f), o->radius(), o->height()));
+      } else {
+        const Vector3 forward = t->Forward();
+        referenceCuts.push_back(reference->AddBox(center, o->size() * 0.5f, std::atan2(forward.x, forward.z)));
+      }
+    }
+    reference->Refresh();
+  };
+  for (int frame = 0; frame < 240; ++frame) {
+    SCOPED_TRACE(frame);
+    // Changes to a few of them; most stand still.
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t i = next(static_cast<std::uint32_t>(things.size()));
+      NavMeshObstacle* o = things[i];
+      engine::Transform* t = o->GetTransform();
+      switch (next(12)) {
+        case 0: t->SetPosition(t->Position() + Vector3(0.05f, 0.0f, -0.03f)); break;
+        case 1: t->SetPosition(place()); break;
+        case 2: t->SetRotation(engine::Quaternion::AngleAxis(static_cast<float>(next(360)), Vector3::Up())); break;
+        case 3: t->SetPosition(t->Position()); break;  // set, not moved
+        case 4: o->SetEnabled(!o->Enabled()); break;
+        case 5: o->SetCarving(!o->carving()); break;
+        case 6: o->SetShape(o->shape() == NavMeshObstacleShape::Box ? NavMeshObstacleShape::Cylinder
+                                                                     : NavMeshObstacleShape::Box);
+          break;
+        case 7: o->SetRadius(0.2f + 0.05f * static_cast<float>(next(8))); break;
+        case 8: o->GetGameObject()->SetActive(!o->GetGameObject()->ActiveSelf()); break;
+        case 9:
+          engine::Object::Destroy(o->GetGameObject());
+          things.erase(things.begin() + static_cast<std::ptrdiff_t>(i));
+          things.push_back(make());
+          break;
+        default: break;
+      }
+    }
+    Engine::Step(1.0 / 60.0);
+    cutAfresh();
+    // The same floor in both: where the mesh is and the way between rooms.
+    const auto& live = NavMesh::Active();
+    for (float x = 0.25f; x < 40.0f; x += 1.5f) {
+      for (float z = 0.25f; z < 30.0f; z += 1.5f) {
+        const auto a = live->SamplePosition({x, 0.0f, z}, 0.3f, NavMesh::AllAreas);
+        const auto b = reference->SamplePosition({x, 0.0f, z}, 0.3f, NavMesh::AllAreas);
+        ASSERT_EQ(a.has_value(), b.has_value()) << x << " " << z;
+        if (a) {
+          ASSERT_EQ(a->position, b->position) << x << " " << z;
+        }
+      }
+    }
+    for (int from = 0; from < 10; from += 3) {
+      NavMeshPath a, b;
+      live->CalculatePath(navtest::RoomCenter(from), navtest::RoomCenter(9 - from), NavMesh::AllAreas, a);
+      reference->CalculatePath(navtest::RoomCenter(from), navtest::RoomCenter(9 - from), NavMesh::AllAreas, b);
+      EXPECT_EQ(a.status, b.status);
+      EXPECT_EQ(a.corners, b.corners);
+    }
   }
 }
 
