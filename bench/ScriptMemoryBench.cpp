@@ -76,48 +76,41 @@ struct Stage {
   double bare = 0, patient = 0, bareRun = 0, patientRun = 0;
 };
 
+// The bare interpreter runs what it can of the case scripts: the value
+// functions are the patient's.
+void RunBareScripts(Interpreter& in, const Ptr<QSLCode>& counter) {
+  for (int pass = 0; pass < 2; ++pass) {
+    benchmark::DoNotOptimize(in.Run(std::string_view("If(true, {If(true, {If(true, {1})})})")));
+    benchmark::DoNotOptimize(in.Run(counter));
+  }
+}
+
+// The heap bytes per interpreter of kInterpreters made by `make`, and then
+// what running their scripts with `run` adds.
+template <class Make, class Run>
+void MeasureKind(Make make, Run run, double& made, double& ran) {
+  const auto perInterpreter = [](double before) { return (HeapBytes() - before) / kInterpreters; };
+  std::vector<std::shared_ptr<Interpreter>> all;
+  std::vector<Ptr<QSLCode>> counters;
+  all.reserve(kInterpreters);
+  counters.reserve(kInterpreters);
+  for (int i = 0; i < kInterpreters; ++i)
+    counters.push_back(std::make_shared<QSLCode>(std::string("VarIfNotExisting('c',10);SetVar('c',c-1);c")));
+  double before = HeapBytes();
+  for (int i = 0; i < kInterpreters; ++i) all.push_back(make(i));
+  made = perInterpreter(before);
+  before = HeapBytes();
+  for (int i = 0; i < kInterpreters; ++i)
+    run(*all[static_cast<std::size_t>(i)], counters[static_cast<std::size_t>(i)]);
+  ran = perInterpreter(before);
+}
+
 // The heap bytes per interpreter of each stage, measured over kInterpreters.
 Stage Measure() {
   Content();
   Stage s;
-  const auto perInterpreter = [](double before) { return (HeapBytes() - before) / kInterpreters; };
-  {
-    std::vector<std::shared_ptr<Interpreter>> all;
-    std::vector<Ptr<QSLCode>> counters;
-    all.reserve(kInterpreters);
-    counters.reserve(kInterpreters);
-    for (int i = 0; i < kInterpreters; ++i)
-      counters.push_back(std::make_shared<QSLCode>(std::string("VarIfNotExisting('c',10);SetVar('c',c-1);c")));
-    double before = HeapBytes();
-    for (int i = 0; i < kInterpreters; ++i) all.push_back(Bare(i));
-    s.bare = perInterpreter(before);
-    before = HeapBytes();
-    // The bare interpreter runs what it can of the same scripts: the value
-    // functions are the patient's.
-    for (int i = 0; i < kInterpreters; ++i) {
-      Interpreter& in = *all[static_cast<std::size_t>(i)];
-      for (int pass = 0; pass < 2; ++pass) {
-        benchmark::DoNotOptimize(in.Run(std::string_view("If(true, {If(true, {If(true, {1})})})")));
-        benchmark::DoNotOptimize(in.Run(counters[static_cast<std::size_t>(i)]));
-      }
-    }
-    s.bareRun = perInterpreter(before);
-  }
-  {
-    std::vector<std::shared_ptr<Interpreter>> all;
-    std::vector<Ptr<QSLCode>> counters;
-    all.reserve(kInterpreters);
-    counters.reserve(kInterpreters);
-    for (int i = 0; i < kInterpreters; ++i)
-      counters.push_back(std::make_shared<QSLCode>(std::string("VarIfNotExisting('c',10);SetVar('c',c-1);c")));
-    double before = HeapBytes();
-    for (int i = 0; i < kInterpreters; ++i) all.push_back(OfPatient(i));
-    s.patient = perInterpreter(before);
-    before = HeapBytes();
-    for (int i = 0; i < kInterpreters; ++i)
-      RunCaseScripts(*all[static_cast<std::size_t>(i)], counters[static_cast<std::size_t>(i)]);
-    s.patientRun = perInterpreter(before);
-  }
+  MeasureKind(Bare, RunBareScripts, s.bare, s.bareRun);
+  MeasureKind(OfPatient, RunCaseScripts, s.patient, s.patientRun);
   return s;
 }
 

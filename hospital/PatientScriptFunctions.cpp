@@ -371,6 +371,13 @@ qsl::Value Gendered(void* caller, const char* male, const char* other) {
   return qsl::Value(HostOf(caller).ref.Data().Gender() == Genders::Male ? m : o);
 }
 
+// The reference to an action list of the stay that the array functions
+// read, named after the patient's own interpreter (empty once it is gone).
+qsl::Value ActionArray(void* caller, const std::vector<Ptr<ActionData>>& actions) {
+  std::shared_ptr<Interpreter> own = HostOf(caller).self.lock();
+  return qsl::Value(ActionArrayReference(own ? own->Interpreter_ID() : std::string(), actions));
+}
+
 qsl::Value OngoingContains(void* caller, Args args) {
   const PatientRef& ref = HostOf(caller).ref;
   return qsl::Value(ListHolds(ref.History().OngoingActions, TextArgument(args[0], "OngoingActionsContain")));
@@ -617,18 +624,10 @@ const std::vector<QSLFunction>& NamedFunctions() {
       return nullptr;
     });
     Add(list, "OutstandingActions", 0, [](void* caller, Args) -> qsl::Value {
-      const PatientRef& ref = HostOf(caller).ref;
-      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
-      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-      return qsl::Value(
-          ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().OutstandingActions));
+      return ActionArray(caller, HostOf(caller).ref.History().OutstandingActions);
     });
     Add(list, "FinishedActions", 0, [](void* caller, Args) -> qsl::Value {
-      const PatientRef& ref = HostOf(caller).ref;
-      const std::weak_ptr<Interpreter>& weakInterpreter = HostOf(caller).self;
-      std::shared_ptr<Interpreter> own = weakInterpreter.lock();
-      return qsl::Value(
-          ActionArrayReference(own ? own->Interpreter_ID() : std::string(), ref.History().FinishedActions));
+      return ActionArray(caller, HostOf(caller).ref.History().FinishedActions);
     });
     Add(list, "Solve", 0, [](void* caller, Args) -> qsl::Value {
       const PatientRef& ref = HostOf(caller).ref;
