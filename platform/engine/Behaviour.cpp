@@ -10,6 +10,4 @@ void Behaviour::SetEnabled(bool enabled) {
   if (IsAlive()) detail::World::Get().EnabledChanged(*this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const { return m_enabled && GetGameObject()->ActiveInHierarchy(); }
-
 }  // namespace platform::engine

@@ -15,8 +15,9 @@ public:
   // Switching on a script behaviour whose object is active runs OnEnable;
   // switching it off runs OnDisable and stops its routines.
   void SetEnabled(bool enabled);
-  // Enabled and on an object that is active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  // Enabled and on an object that is active in the hierarchy. Inline: many
+  // components ask it every frame.
+  bool IsActiveAndEnabled() const { return m_enabled && GetGameObject()->ActiveInHierarchy(); }
 
 protected:
   Behaviour() = default;

@@ -46,8 +46,9 @@ bool Takes(const ScriptBehaviour* s) { return s != nullptr && s->IsAlive() && !s
 struct FrameDriver {
   static bool Enabled(const ScriptBehaviour& s) { return s.m_enabledState; }
   static bool Started(const ScriptBehaviour& s) { return s.m_started; }
-  static void CallStart(ScriptBehaviour& s) {
+  static void CallStart(detail::World& world, std::size_t i, ScriptBehaviour& s) {
     s.m_started = true;
+    world.behaviourHooks[i] |= detail::kHookStarted;
     detail::World::Guard("Start", &s, [&s] { s.Start(); });
   }
   static void CallFixedUpdate(ScriptBehaviour& s) {
@@ -64,14 +65,13 @@ struct FrameDriver {
     if (world.hookCounts[detail::World::HookPlace(hook)] == 0) return;
     // Components created during the phase wait for the next frame.
     const std::size_t count = world.behaviours.size();
+    // Whether a component takes the callback is read from its byte alone:
+    // its class may have it, it is enabled, started, alive and not about to
+    // be destroyed (the byte of an emptied slot is 0).
+    const auto wanted =
+        static_cast<std::uint8_t>(hook | detail::kHookEnabledState | detail::kHookStarted | detail::kHookLive);
     for (std::size_t i = 0; i < count; ++i) {
-      // Components whose class does without this callback, and disabled
-      // ones, are passed over on their hook byte alone, without a visit.
-      const auto wanted = static_cast<std::uint8_t>(hook | detail::kHookEnabledState);
-      if ((world.behaviourHooks[i] & wanted) != wanted) continue;
-      ScriptBehaviour* s = world.behaviours[i];
-      // The component's own marks first: they decide most often.
-      if (s != nullptr && Enabled(*s) && Started(*s) && Takes(s)) call(*s);
+      if ((world.behaviourHooks[i] & wanted) == wanted) call(*world.behaviours[i]);
     }
   }
 
@@ -88,10 +88,10 @@ struct FrameDriver {
 
     while (world.time.NextFixedStep()) {
       ++world.phase;
-      world.time.inFixed = true;
+      world.time.SetInFixed(true);
       ForStarted(world, detail::kHookFixedUpdate, CallFixedUpdate);
       world.routines.RunPass(detail::RoutinePass::Fixed);
-      world.time.inFixed = false;
+      world.time.SetInFixed(false);
     }
 
     ++world.phase;
@@ -104,7 +104,7 @@ struct FrameDriver {
         ScriptBehaviour* s = world.behaviours[i];
         if (s == nullptr || Started(*s)) continue;
         if (Takes(s) && Enabled(*s)) {
-          CallStart(*s);
+          CallStart(world, i, *s);
         } else {
           world.unstartedBehaviours = true;
         }
@@ -153,7 +153,7 @@ void Engine::Step(double frameTime) {
     detail::World& w;
     ~Leave() {
       w.inStep = false;
-      w.time.inFixed = false;
+      w.time.SetInFixed(false);
     }
   } leave{world};
   FrameDriver::Frame(world, frameTime);

@@ -42,6 +42,7 @@ void Time::SetFixedDeltaTime(float seconds) {
   t.fixedBase = t.FixedTime();
   t.fixedCount = 0;
   t.fixedDelta = seconds;
+  t.currentDelta = t.CurrentDelta();
 }
 
 bool Time::InFixedStep() { return State().inFixed; }

@@ -25,7 +25,7 @@ public:
   static float ScaledTime();
   static float UnscaledTime();
   // The same values in double precision, as the engine keeps them.
-  static double DeltaTimeExact() { return detail::CurrentTime().CurrentDelta(); }
+  static double DeltaTimeExact() { return detail::CurrentTime().currentDelta; }
   static double ScaledTimeExact();
   static double UnscaledTimeExact();
   // Seconds of real time (RealClock::Now()).

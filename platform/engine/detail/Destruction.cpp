@@ -28,7 +28,10 @@ constexpr int kMaxDestroyRounds = 64;
 void World::SetObjectRequested(GameObject& object, bool requested) {
   ++ObjectLife::changes;
   object.m_destroyRequested = requested;
-  for (auto& component : object.m_components) component->m_objectDestroyRequested = requested;
+  for (auto& component : object.m_components) {
+    component->m_objectDestroyRequested = requested;
+    NoteLiveness(*component);
+  }
 }
 
 void World::RefreshRequested(GameObject& object) {
@@ -50,6 +53,7 @@ void World::RequestDestroy(Object& object) {
   } else {
     ++ObjectLife::changes;
     object.m_destroyRequested = true;
+    NoteLiveness(object);
   }
   m_destroyQueue.emplace_back(object);
 }
@@ -89,6 +93,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
       ++ObjectLife::changes;
       component->m_destroyRequested = true;
       component->MarkDead();
+      NoteLiveness(*component);
       components.push_back(component);
     }
   }

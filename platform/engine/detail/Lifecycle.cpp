@@ -66,7 +66,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   if (auto* script = dynamic_cast<ScriptBehaviour*>(raw)) {
     script->m_behaviourIndex = behaviours.size();
     behaviours.push_back(script);
-    behaviourHooks.push_back(kHookAll);
+    behaviourHooks.push_back(raw->IsDestroyRequested() ? kHookAll : static_cast<std::uint8_t>(kHookAll | kHookLive));
     for (std::size_t& count : hookCounts) ++count;
     unstartedBehaviours = true;
   }
@@ -120,6 +120,19 @@ void World::Disable(ScriptBehaviour& behaviour) {
     Guard("OnDisable", &behaviour, [&behaviour] { behaviour.OnDisable(); });
   }
   if (behaviour.m_routineCount > 0) routines.StopAll(behaviour);
+}
+
+void World::NoteLiveness(Object& object) {
+  World* world = s_current;
+  auto* script = dynamic_cast<ScriptBehaviour*>(&object);
+  if (world == nullptr || script == nullptr) return;
+  const std::size_t i = script->m_behaviourIndex;
+  if (i >= world->behaviours.size() || world->behaviours[i] != script) return;
+  if (script->IsAlive() && !script->IsDestroyRequested()) {
+    world->behaviourHooks[i] |= kHookLive;
+  } else {
+    world->behaviourHooks[i] &= static_cast<std::uint8_t>(~kHookLive);
+  }
 }
 
 void World::SetEnabledState(ScriptBehaviour& behaviour, bool enabled) {

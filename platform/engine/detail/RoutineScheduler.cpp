@@ -1,6 +1,8 @@
 #include "platform/engine/detail/RoutineScheduler.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/RealClock.h"
@@ -69,7 +71,7 @@ std::size_t RoutineScheduler::Add(ScriptBehaviour& owner, Routine routine) {
 }
 
 void RoutineScheduler::SetWait(RoutineSlot& slot, WaitKind wait) {
-  if (!slot.finished) {
+  if (!slot.marks.finished) {
     --m_waiting[static_cast<std::size_t>(slot.wait)];
     ++m_waiting[static_cast<std::size_t>(wait)];
   }
@@ -90,9 +92,9 @@ Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
 [[gnu::always_inline]] inline void RoutineScheduler::ResumeInline(std::size_t index) {
   {
     RoutineSlot& slot = m_slots[index];
-    if (slot.finished || slot.running) return;
-    slot.running = true;
-    slot.ready = false;
+    if (slot.marks.finished || slot.marks.running) return;
+    slot.marks.running = true;
+    slot.marks.ready = false;
   }
   Busy busy(m_busy);
   // Stepped by its handle: routines it starts may move the slots, and its
@@ -105,8 +107,8 @@ Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
     World::LogFailure("routine", m_slots[index].owner, std::current_exception());
   }
   RoutineSlot& slot = m_slots[index];
-  slot.running = false;
-  if (yielded && !slot.stopRequested && slot.wait == WaitKind::NextFrame && !slot.hasWaitMembers &&
+  slot.marks.running = false;
+  if (yielded && !slot.marks.stopRequested && slot.wait == WaitKind::NextFrame && !slot.marks.hasWaitMembers &&
       handle.promise().current.Kind() == WaitKind::NextFrame) {
     // As ArmPlain does it for a next-frame wait that follows one.
     slot.yieldPhase = m_world.phase;
@@ -116,12 +118,45 @@ Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
   AfterStep(index, yielded);
 }
 
+// ResumeInline for a routine the pass has found due, not running and not
+// finished, while the pass's own Busy is on the stack. The phase and frame
+// are the pass's: they cannot change while a routine runs.
+[[gnu::always_inline]] inline void RoutineScheduler::ResumeNextFrame(std::size_t index, std::uint64_t phase,
+                                                                     std::int64_t frame) {
+  const Routine::Handle handle = m_slots[index].routine.GetHandle();
+  m_slots[index].marks.running = true;
+  bool yielded = false;
+  try {
+    // Routine::Step, written out so that it is inlined here.
+    if (handle && !handle.done()) {
+      Routine::promise_type& promise = handle.promise();
+      promise.current.Clear();
+      handle.resume();
+      if (promise.error) std::rethrow_exception(std::exchange(promise.error, nullptr));
+      yielded = !handle.done();
+    }
+  } catch (...) {
+    World::LogFailure("routine", m_slots[index].owner, std::current_exception());
+  }
+  RoutineSlot& slot = m_slots[index];
+  slot.marks.running = false;
+  // Its wait and its wait members are still as the pass found them (none):
+  // only the arming after a routine's own step changes them, and a running
+  // routine is never resumed again. A stop may have come meanwhile.
+  if (yielded && !slot.marks.stopRequested && handle.promise().current.Kind() == WaitKind::NextFrame) {
+    slot.yieldPhase = phase;
+    slot.yieldFrame = frame;
+    return;
+  }
+  AfterStep(index, yielded);
+}
+
 void RoutineScheduler::Resume(std::size_t index) { ResumeInline(index); }
 
 void RoutineScheduler::AfterStep(std::size_t index, bool yielded) {
   RoutineSlot& slot = m_slots[index];
-  if (!yielded || slot.stopRequested) {
-    Finish(index, !slot.stopRequested);
+  if (!yielded || slot.marks.stopRequested) {
+    Finish(index, !slot.marks.stopRequested);
     return;
   }
   // Waits on frames and seconds carry nothing to move out of the routine.
@@ -145,8 +180,8 @@ void RoutineScheduler::ArmPlain(std::size_t index, WaitKind wait, double seconds
   slot.yieldPhase = m_world.phase;
   slot.yieldFrame = m_world.time.frame;
   if (slot.wait != wait) SetWait(slot, wait);
-  if (slot.hasWaitMembers) {
-    slot.hasWaitMembers = false;
+  if (slot.marks.hasWaitMembers) {
+    slot.marks.hasWaitMembers = false;
     RoutineEntry& entry = *m_entries[index];
     entry.predicate = nullptr;
     entry.operation.reset();
@@ -161,7 +196,7 @@ void RoutineScheduler::ArmPlain(std::size_t index, WaitKind wait, double seconds
 
 void RoutineScheduler::Arm(std::size_t index, YieldInstruction wait) {
   ArmPlain(index, wait.Kind(), wait.Seconds());
-  m_slots[index].hasWaitMembers = true;
+  m_slots[index].marks.hasWaitMembers = true;
   // The entry stays where it is while listed, wherever the slots move.
   RoutineEntry& entry = *m_entries[index];
   switch (wait.Kind()) {
@@ -175,12 +210,12 @@ void RoutineScheduler::Arm(std::size_t index, YieldInstruction wait) {
       break;
     case WaitKind::Async:
       entry.operation = wait.Operation();
-      if (!entry.operation) m_slots[index].ready = true;
+      if (!entry.operation) m_slots[index].marks.ready = true;
       break;
     case WaitKind::Coroutine: {
       auto target = wait.AwaitedCoroutine().m_entry.lock();
       if (!target || target->finished || target.get() == &entry) {
-        m_slots[index].ready = true;
+        m_slots[index].marks.ready = true;
       } else {
         entry.awaited = target;
         target->waiters.push_back(entry.weak_from_this());
@@ -190,7 +225,7 @@ void RoutineScheduler::Arm(std::size_t index, YieldInstruction wait) {
     case WaitKind::Nested: {
       auto routine = wait.TakeRoutine();
       if (!routine || !routine->IsValid() || !OwnerCanRun(m_slots[index])) {
-        m_slots[index].ready = true;
+        m_slots[index].marks.ready = true;
         break;
       }
       const std::size_t childIndex = Add(*m_slots[index].owner, std::move(*routine));
@@ -211,22 +246,22 @@ void RoutineScheduler::Arm(std::size_t index, YieldInstruction wait) {
 
 void RoutineScheduler::Stop(std::size_t index) {
   RoutineSlot& slot = m_slots[index];
-  if (slot.finished) return;
-  if (slot.running) {
+  if (slot.marks.finished) return;
+  if (slot.marks.running) {
     // Still on the stack: it ends as soon as it yields.
-    slot.stopRequested = true;
+    slot.marks.stopRequested = true;
     return;
   }
   Finish(index, false);
 }
 
 void RoutineScheduler::Finish(std::size_t index, bool ended) {
-  if (m_slots[index].finished) return;
+  if (m_slots[index].marks.finished) return;
   Busy busy(m_busy);
   RoutineEntry& entry = *m_entries[index];
   {
     RoutineSlot& slot = m_slots[index];
-    slot.finished = true;
+    slot.marks.finished = true;
     entry.finished = true;
     ++m_finished;
     --m_waiting[static_cast<std::size_t>(slot.wait)];
@@ -252,10 +287,10 @@ void RoutineScheduler::Finish(std::size_t index, bool ended) {
     // one that was stopped, or that ended in the very phase the waiter
     // yielded in, lets the waiter go on at the next frame pass.
     RoutineSlot& w = m_slots[waiter->slot];
-    if (ended && !w.running && w.yieldPhase != phase && OwnerCanRun(w)) {
+    if (ended && !w.marks.running && w.yieldPhase != phase && OwnerCanRun(w)) {
       Resume(waiter->slot);
     } else {
-      w.ready = true;
+      w.marks.ready = true;
     }
   }
 }
@@ -289,18 +324,18 @@ bool RoutineScheduler::IsDue(std::size_t index, RoutinePass pass) {
   // The checks without side effects come first, cheapest first; predicates,
   // operations and the real clock are asked only once all of them hold.
   RoutineSlot& slot = m_slots[index];
-  if (slot.finished || slot.running) return false;
+  if (slot.marks.finished || slot.marks.running) return false;
   // Never in the phase in which it yielded: keeps each pass finite.
   if (slot.yieldPhase == m_world.phase) return false;
   switch (pass) {
     case RoutinePass::Fixed:
-      return slot.wait == WaitKind::FixedStep && !slot.ready && OwnerCanRun(slot);
+      return slot.wait == WaitKind::FixedStep && !slot.marks.ready && OwnerCanRun(slot);
     case RoutinePass::EndOfFrame:
-      return slot.wait == WaitKind::EndOfFrame && !slot.ready && OwnerCanRun(slot);
+      return slot.wait == WaitKind::EndOfFrame && !slot.marks.ready && OwnerCanRun(slot);
     case RoutinePass::Frame:
       break;
   }
-  if (slot.ready) return OwnerCanRun(slot);
+  if (slot.marks.ready) return OwnerCanRun(slot);
   switch (slot.wait) {
     case WaitKind::NextFrame:
     case WaitKind::Value:
@@ -345,33 +380,55 @@ void RoutineScheduler::RunPass(RoutinePass pass) {
   // A fixed-step or end-of-frame pass only resumes routines waiting for it.
   if (pass == RoutinePass::Fixed && m_waiting[static_cast<std::size_t>(WaitKind::FixedStep)] == 0) return;
   if (pass == RoutinePass::EndOfFrame && m_waiting[static_cast<std::size_t>(WaitKind::EndOfFrame)] == 0) return;
-  {
-    Busy busy(m_busy);
-    // Routines started during the pass yielded in it and wait for the next one.
-    const std::size_t count = m_slots.size();
-    const std::uint64_t phase = m_world.phase;
-    const std::int64_t frame = m_world.time.frame;
-    for (std::size_t i = 0; i < count; ++i) {
-      RoutineSlot& slot = m_slots[i];
-      // The most common cases are decided here, as IsDue decides them.
-      if (slot.finished || slot.running || slot.yieldPhase == phase) continue;
-      if (pass == RoutinePass::Frame && !slot.ready && slot.wait == WaitKind::NextFrame) {
-        if (frame > slot.yieldFrame && OwnerCanRun(slot)) ResumeInline(i);
-        continue;
-      }
-      bool due = false;
-      try {
-        due = IsDue(i, pass);
-      } catch (...) {
-        // A failing predicate fails its routine.
-        World::LogFailure("routine", m_slots[i].owner, std::current_exception());
-        Stop(i);
-        continue;
-      }
-      if (due) ResumeInline(i);
-    }
+  switch (pass) {
+    case RoutinePass::Fixed:
+      RunSlots<RoutinePass::Fixed>();
+      break;
+    case RoutinePass::Frame:
+      RunSlots<RoutinePass::Frame>();
+      break;
+    case RoutinePass::EndOfFrame:
+      RunSlots<RoutinePass::EndOfFrame>();
+      break;
   }
   if (m_busy == 0) Compact();
+}
+
+template <RoutinePass pass>
+void RoutineScheduler::RunSlots() {
+  Busy busy(m_busy);
+  // Routines started during the pass yielded in it and wait for the next one.
+  const std::size_t count = m_slots.size();
+  const std::uint64_t phase = m_world.phase;
+  const std::int64_t frame = m_world.time.frame;
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineSlot& slot = m_slots[i];
+    // The commonest case in one test: a routine waiting for the next
+    // frame, with no mark set, yielded in an earlier frame (and so in an
+    // earlier phase), whose owner was seen able to run while nothing has
+    // changed since. Whatever fails the test takes the full way below.
+    if (pass == RoutinePass::Frame && slot.marks.None() && slot.wait == WaitKind::NextFrame &&
+        frame > slot.yieldFrame && slot.ownerSeen == ObjectLife::changes) {
+      ResumeNextFrame(i, phase, frame);
+      continue;
+    }
+    // The most common cases are decided here, as IsDue decides them.
+    if (slot.marks.finished || slot.marks.running || slot.yieldPhase == phase) continue;
+    if (pass == RoutinePass::Frame && !slot.marks.ready && slot.wait == WaitKind::NextFrame) {
+      if (frame > slot.yieldFrame && OwnerCanRun(slot)) ResumeInline(i);
+      continue;
+    }
+    bool due = false;
+    try {
+      due = IsDue(i, pass);
+    } catch (...) {
+      // A failing predicate fails its routine.
+      World::LogFailure("routine", m_slots[i].owner, std::current_exception());
+      Stop(i);
+      continue;
+    }
+    if (due) ResumeInline(i);
+  }
 }
 
 void RoutineScheduler::Compact() {
@@ -379,7 +436,7 @@ void RoutineScheduler::Compact() {
   // Slots and entries move together; the kept entries learn their new place.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < m_slots.size(); ++i) {
-    if (m_slots[i].finished) continue;
+    if (m_slots[i].marks.finished) continue;
     if (kept != i) {
       m_slots[kept] = std::move(m_slots[i]);
       m_entries[kept] = std::move(m_entries[i]);
@@ -400,7 +457,7 @@ void RoutineScheduler::Clear() {
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
       RoutineEntry& entry = *m_entries[i];
       entry.finished = true;
-      m_slots[i].finished = true;
+      m_slots[i].marks.finished = true;
       entry.child.reset();
       entry.waiters.clear();
       if (ScriptBehaviour* owner = m_slots[i].owner) owner->m_routineCount = 0;
@@ -416,7 +473,7 @@ void RoutineScheduler::Clear() {
 
 std::size_t RoutineScheduler::RunningCount() const {
   return static_cast<std::size_t>(
-      std::count_if(m_slots.begin(), m_slots.end(), [](const RoutineSlot& s) { return !s.finished; }));
+      std::count_if(m_slots.begin(), m_slots.end(), [](const RoutineSlot& s) { return !s.marks.finished; }));
 }
 
 }  // namespace detail

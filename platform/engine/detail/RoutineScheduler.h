@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,11 +50,23 @@ struct RoutineSlot {
   // to be destroyed: while nothing has changed since, it still is.
   std::uint64_t ownerSeen = 0;
   WaitKind wait = WaitKind::NextFrame;
-  bool ready = false;  // resume at the next frame pass whatever the wait
-  bool running = false;
-  bool finished = false;
-  bool stopRequested = false;
-  bool hasWaitMembers = false;  // the entry's predicate, operation or awaited may be set
+  // The routine's marks, together in one word, so that a pass sees at one
+  // read that none of them is set (see None).
+  struct Marks {
+    bool ready = false;  // resume at the next frame pass whatever the wait
+    bool running = false;
+    bool finished = false;
+    bool stopRequested = false;
+    bool hasWaitMembers = false;  // the entry's predicate, operation or awaited may be set
+    bool unused[3] = {};          // always false: part of the word None reads
+    // True when no mark is set.
+    bool None() const {
+      std::uint64_t word = 0;
+      std::memcpy(&word, this, sizeof word);
+      return word == 0;
+    }
+  } marks;
+  static_assert(sizeof(Marks) == sizeof(std::uint64_t));
 };
 
 // The passes in which waiting routines resume.
@@ -95,6 +108,10 @@ private:
   std::size_t Add(ScriptBehaviour& owner, Routine routine);
   void Resume(std::size_t index);
   void ResumeInline(std::size_t index);
+  void ResumeNextFrame(std::size_t index, std::uint64_t phase, std::int64_t frame);
+  // The walk of one pass over the slots.
+  template <RoutinePass pass>
+  void RunSlots();
   // Finishes or arms a routine after a step (yielded: it did not end).
   void AfterStep(std::size_t index, bool yielded);
   void Arm(std::size_t index, YieldInstruction wait);

@@ -20,10 +20,17 @@ struct TimeState {
   float timeScale = 1.0f;
   std::int64_t frame = 0;
   bool inFixed = false;
+  // CurrentDelta(), kept by BeginFrame, SetInFixed and whoever sets
+  // fixedDelta, so the per-frame reading is one load.
+  double currentDelta = 0.0;
 
   double FixedTime() const { return fixedBase + static_cast<double>(fixedCount) * fixedDelta; }
   // The frame time, or the fixed step's inside one.
   double CurrentDelta() const { return inFixed ? fixedDelta : delta; }
+  void SetInFixed(bool fixed) {
+    inFixed = fixed;
+    currentDelta = CurrentDelta();
+  }
   void BeginFrame(double frameTime);
   // Advances to the next fixed step when one is due in this frame.
   bool NextFixedStep();

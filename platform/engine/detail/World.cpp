@@ -27,6 +27,7 @@ void TimeState::BeginFrame(double frameTime) {
   unscaledTime += frameTime;
   delta = std::min(frameTime, maxDelta) * static_cast<double>(timeScale);
   time += delta;
+  currentDelta = CurrentDelta();
 }
 
 bool TimeState::NextFixedStep() {

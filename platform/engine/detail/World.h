@@ -50,6 +50,12 @@ inline constexpr std::uint8_t kHookAll = kHookFixedUpdate | kHookUpdate | kHookL
 // not yet (its m_enabledState), so the walks pass over disabled ones too
 // without a visit.
 inline constexpr std::uint8_t kHookEnabledState = 8;
+// Its Start has run (its m_started).
+inline constexpr std::uint8_t kHookStarted = 16;
+// It is alive and not about to be destroyed (neither it nor its object):
+// with the three above, a walk knows from the byte alone that the
+// behaviour takes its callback.
+inline constexpr std::uint8_t kHookLive = 32;
 
 struct SceneRecord {
   int handle = 0;
@@ -142,6 +148,10 @@ public:
     behaviourHooks[behaviourIndex] &= static_cast<std::uint8_t>(~hook);
     --hookCounts[HookPlace(hook)];
   }
+  // Brings the kHookLive bit of a listed script behaviour in line with the
+  // component's liveness and destroy marks; others are left alone. Called
+  // wherever those change.
+  static void NoteLiveness(Object& object);
   // Sets a behaviour's enabled state and its copy beside it.
   void SetEnabledState(ScriptBehaviour& behaviour, bool enabled);
   // Empties the slot of a behaviour that is being freed.

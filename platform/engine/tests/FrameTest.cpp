@@ -16,6 +16,7 @@
 #include "platform/engine/RealClock.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/TimeState.h"
 #include "platform/engine/tests/EngineTestSupport.h"
 
 using namespace platform;
@@ -204,6 +205,73 @@ TEST_F(FrameTest, FixedStepsFollowScaledTime) {
   EXPECT_EQ(total, 50);
 }
 
+// Compares the kept frame time with the clocks' own formula wherever a
+// component can read it, also just after the fixed step's length changes.
+class DeltaWatcher : public ScriptBehaviour {
+public:
+  int checks = 0;
+  int mismatches = 0;
+  void Check() {
+    ++checks;
+    if (Time::DeltaTimeExact() != platform::engine::detail::CurrentTime().CurrentDelta()) ++mismatches;
+    if (Time::DeltaTime() != static_cast<float>(platform::engine::detail::CurrentTime().CurrentDelta())) ++mismatches;
+  }
+
+protected:
+  void Start() override {
+    Check();
+    StartCoroutine(Watch());
+  }
+  void FixedUpdate() override {
+    Check();
+    // Now and then the step's length changes inside a step.
+    if (++fixedSteps % 7 == 0) {
+      Time::SetFixedDeltaTime(fixedSteps % 2 == 0 ? 0.015f : 0.02f);
+      Check();
+    }
+  }
+  void Update() override { Check(); }
+  void LateUpdate() override { Check(); }
+  Routine Watch() {
+    for (;;) {
+      co_yield WaitForFixedStep();
+      Check();
+      co_yield nullptr;
+      Check();
+      co_yield WaitForEndOfFrame();
+      Check();
+    }
+  }
+
+private:
+  int fixedSteps = 0;
+};
+
+TEST_F(FrameTest, TheKeptFrameTimeIsTheClocksOwnEverywhere) {
+  auto* watcher = GameObject::Create("W")->AddComponent<DeltaWatcher>();
+  watcher->Check();
+  struct Case {
+    double frame;
+    float scale;
+    float maxDelta;
+  };
+  const Case cases[] = {{0.1, 1.0f, 1.0f / 3.0f}, {0.0, 1.0f, 1.0f / 3.0f}, {0.5, 1.0f, 0.25f}, {0.05, 0.0f, 0.25f},
+                        {0.03, 2.0f, 0.25f},      {0.2, 0.5f, 0.1f},        {1.0 / 60.0, 1.0f, 1.0f}};
+  for (int round = 0; round < 4; ++round) {
+    for (const Case& c : cases) {
+      Time::SetTimeScale(c.scale);
+      Time::SetMaximumDeltaTime(c.maxDelta);
+      watcher->Check();
+      Engine::Step(c.frame);
+      watcher->Check();
+    }
+    Time::SetFixedDeltaTime(round % 2 == 0 ? 0.01f : 0.025f);
+    watcher->Check();
+  }
+  EXPECT_GT(watcher->checks, 200);
+  EXPECT_EQ(watcher->mismatches, 0);
+}
+
 class Reentrant : public ScriptBehaviour {
 protected:
   void Update() override { Engine::Step(0.1); }
@@ -338,10 +406,17 @@ struct ChurnWorld {
   // Does one random thing to the engine, or nothing; called from every
   // callback and every resume.
   void Act(const std::string& who);
+  void ActRarer(const std::string& who, unsigned roll);
   Actor* Spawn(Transform* parent);
+  Actor* AddTo(GameObject* go, const std::string& label);
   Routine Script(std::string label, int depth);
 
   Dice dice;
+  // Also the rarer moves: switching a component off and on again at once,
+  // moving objects between parents (out from under a parent about to be
+  // destroyed too), more components on one object, and components switched
+  // off before their Start.
+  bool rarer = false;
   Journal journal;
   std::vector<Handle<Actor>> actors;
   std::vector<std::pair<Handle<Actor>, Coroutine>> started;
@@ -427,7 +502,10 @@ Actor* ChurnWorld::Pick() {
 
 Actor* ChurnWorld::Spawn(Transform* parent) {
   const std::string label = "a" + std::to_string(actors.size());
-  GameObject* go = GameObject::Create(label, parent);
+  return AddTo(GameObject::Create(label, parent), label);
+}
+
+Actor* ChurnWorld::AddTo(GameObject* go, const std::string& label) {
   Actor* actor = nullptr;
   ++live;
   switch (dice.Roll(6)) {
@@ -444,6 +522,10 @@ Actor* ChurnWorld::Spawn(Transform* parent) {
 
 void ChurnWorld::Act(const std::string& who) {
   const unsigned roll = dice.Roll(100);
+  if (rarer && roll >= 30 && roll < 42) {
+    ActRarer(who, roll);
+    return;
+  }
   if (roll >= 30) return;
   Actor* target = Pick();
   if (roll < 9) {
@@ -487,6 +569,48 @@ void ChurnWorld::Act(const std::string& who) {
     Transform* parent = target != nullptr && dice.Roll(3) == 0 ? target->GetTransform() : nullptr;
     Note(who + " creates a" + std::to_string(actors.size()));
     Spawn(parent);
+  }
+}
+
+void ChurnWorld::ActRarer(const std::string& who, unsigned roll) {
+  Actor* target = Pick();
+  if (target == nullptr) return;
+  GameObject* go = target->GetGameObject();
+  if (roll < 33) {
+    Note(who + " switches " + target->label + " twice");
+    target->SetEnabled(!target->Enabled());
+    target->SetEnabled(!target->Enabled());
+  } else if (roll < 35) {
+    // A child that goes down with its parent is rescued to the roots.
+    for (const Handle<Actor>& h : actors) {
+      Actor* a = h.Get();
+      if (a == nullptr || !a->IsDestroyRequested() || a->GetTransform()->Parent() == nullptr) continue;
+      Note(who + " rescues " + a->label);
+      a->GetTransform()->SetParent(nullptr);
+      return;
+    }
+  } else if (roll < 37) {
+    // Under another actor's object (not its own subtree), or to the roots.
+    Actor* other = Pick();
+    Transform* parent = nullptr;
+    if (other != nullptr && dice.Roll(3) != 0) {
+      parent = other->GetTransform();
+      for (Transform* up = parent; up != nullptr; up = up->Parent()) {
+        if (up == go->GetTransform()) parent = nullptr;
+      }
+    }
+    Note(who + " moves " + target->label + " under " + (parent != nullptr ? other->label : std::string("the roots")));
+    go->GetTransform()->SetParent(parent);
+  } else if (roll < 40) {
+    if (live >= 40) return;
+    const std::string label = "a" + std::to_string(actors.size());
+    Note(who + " adds " + label + " to " + target->label);
+    AddTo(go, label);
+  } else {
+    if (live >= 40) return;
+    // Off before its Start has run; on again some time later.
+    Note(who + " creates " + "a" + std::to_string(actors.size()) + " switched off");
+    Spawn(nullptr)->SetEnabled(false);
   }
 }
 
@@ -563,6 +687,37 @@ TEST_F(FrameTest, TheFrameOrderUnderChurnStaysAsPinned) {
       Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
     }
     // Routine frames die with the run, their locals noting it.
+    Engine::Reset();
+    Log::SetSink(previous);
+    EXPECT_EQ(world.journal.size(), c.lines);
+    EXPECT_EQ(Checksum(world.journal), c.checksum);
+  }
+}
+
+// The same with the rarer moves as well (pinned from the frame driver that
+// asked every component for its marks at each callback).
+TEST_F(FrameTest, TheFrameOrderUnderRarerChurnStaysAsPinned) {
+  struct Case {
+    std::uint64_t seed;
+    std::size_t lines;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {11, 5015, 15020781139805598007ULL}, {12, 7517, 9467433647290130411ULL},
+      {13, 5251, 11014427846603962566ULL}, {14, 5723, 8452907750131744599ULL},
+      {15, 6728, 17475174850634869956ULL}, {16, 6108, 2244830775266169489ULL},
+  };
+  const double frames[] = {1.0 / 60.0, 0.03, 0.0, 0.045, 0.01, 1.0 / 60.0, 0.07};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    ChurnWorld world(c.seed);
+    world.rarer = true;
+    auto previous = Log::SetSink([&world](const LogEntry& e) { world.Note("log: " + e.text); });
+    for (int i = 0; i < 12; ++i) world.Spawn(nullptr);
+    for (int frame = 0; frame < 150; ++frame) {
+      world.Act("between frames");
+      Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
+    }
     Engine::Reset();
     Log::SetSink(previous);
     EXPECT_EQ(world.journal.size(), c.lines);
