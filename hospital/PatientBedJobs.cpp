@@ -92,7 +92,7 @@ Ptr<NPCAction> GoToBedJob::OnGetNext() {
       iState = kLying;
       return std::make_shared<MTBeginJob>(place);
     case kLying:
-      if (auto* patient = dynamic_cast<PatientController*>(agent.Get())) patient->AllowReceptionDragDrop = true;
+      if (PatientController* patient = AgentAsPatient()) patient->AllowReceptionDragDrop = true;
       return WAIT();
     case kGettingUp:
       iState = kDone;
@@ -101,6 +101,15 @@ Ptr<NPCAction> GoToBedJob::OnGetNext() {
           std::make_shared<CheckCharacterState>()});
     default: return FINISH;
   }
+}
+
+PatientController* GoToBedJob::AgentAsPatient() {
+  NPC* npc = agent.Get();
+  if (npc == nullptr || npc != m_castAgent.Get()) {
+    m_castAgent = npc;
+    m_castPatient = dynamic_cast<PatientController*>(npc);
+  }
+  return m_castPatient;
 }
 
 void GoToBedJob::OnCancel() {

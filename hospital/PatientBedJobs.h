@@ -50,6 +50,14 @@ public:
   // The action text, " Room: ", the name of the room of the bed's home spot
   // ("-" without spot or room), " Bed: " and the bed's object name.
   std::string ToString() const override;
+
+private:
+  // The agent as a patient, cast once for the agent it was cast for: a
+  // lying patient asks every frame. Valid while that agent lives and is
+  // still the job's agent (a live object keeps its address and its type).
+  PatientController* AgentAsPatient();
+  platform::engine::Handle<NPC> m_castAgent;
+  PatientController* m_castPatient = nullptr;
 };
 
 // Waits until the assigned spot of a treatment room holds a Ready bed, then

@@ -215,4 +215,56 @@ TEST_F(PatientBedJobsTest, CancelledJobsEndAndTheirTextsNameRoomAndBed) {
   }
 }
 
+// A character that is no patient.
+class NoPatient : public NPC {
+public:
+  void DoSomething() override {}
+};
+
+// A lying patient's job asks for its agent as a patient every frame and
+// keeps the cast: whatever the agent becomes (another patient, a character
+// that is no patient, none, a patient made after the last one died), the
+// mark goes to the agent the plain cast names, and to no one else.
+TEST_F(PatientBedJobsTest, ALyingJobMarksTheAgentThePlainCastNamesWhateverTheAgentBecomes) {
+  Bed* bed = BringBed(spot);
+  auto job = std::make_shared<GoToBedJob>(bed);
+  job->iState = GoToBedJob::kLying;
+  PatientController* other = MakePatient("P-2", {2.0f, 0.0f, 0.0f});
+  NPC* walker = platform::engine::GameObject::Create("Walker")->AddComponent<NoPatient>();
+  const auto step = [&](NPC* agent) {
+    patient->AllowReceptionDragDrop = false;
+    other->AllowReceptionDragDrop = false;
+    job->agent = agent;
+    EXPECT_NE(job->OnGetNext(), nullptr);  // the job's wait
+    EXPECT_EQ(job->iState, GoToBedJob::kLying);
+  };
+  struct Turn {
+    const char* what;
+    NPC* agent;
+    bool patientMarked, otherMarked;
+  };
+  const Turn turns[] = {
+      {"the patient", patient, true, false},     {"the patient again", patient, true, false},
+      {"another patient", other, false, true},  {"a character that is no patient", walker, false, false},
+      {"no agent", nullptr, false, false},       {"the patient once more", patient, true, false},
+      {"the other once more", other, false, true},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    step(t.agent);
+    EXPECT_EQ(patient->AllowReceptionDragDrop, t.patientMarked);
+    EXPECT_EQ(other->AllowReceptionDragDrop, t.otherMarked);
+  }
+  // The agent dies; a patient made afterwards (perhaps where it lay in
+  // memory) is marked once it is the agent.
+  step(other);
+  platform::engine::Object::Destroy(other->GetGameObject());
+  Frames(1);
+  PatientController* next = MakePatient("P-3", {2.0f, 0.0f, 0.0f});
+  next->AllowReceptionDragDrop = false;
+  job->agent = next;
+  job->OnGetNext();
+  EXPECT_TRUE(next->AllowReceptionDragDrop);
+}
+
 }  // namespace

@@ -571,7 +571,7 @@ void Animator::RootMotion(float dt) {
     velocity = Vector3::Lerp(velocity, nextVelocity, w);
     turn += (nextTurn - turn) * w;
   }
-  const Quaternion rotation = GetTransform()->Rotation();
+  const Quaternion rotation = OwnTransform()->Rotation();
   m_deltaRotation = m_turn[0].About(turn * dt * kRadToDeg);
   // Moving along the step's middle heading keeps turning walks on their arc.
   const Quaternion middle = m_turn[1].About(turn * dt * 0.5f * kRadToDeg) * rotation;
@@ -629,7 +629,7 @@ void Animator::InterruptMatchTarget(bool completeMatch) {
 void Animator::Update(float deltaTime) {
   float dt = deltaTime * m_speed;
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-  Transform* t = GetTransform();
+  Transform* t = OwnTransform();
   const Vector3 position = t->Position();
   const Quaternion rotation = t->Rotation();
   const float before = m_layers.empty() ? 0.0f : m_layers[0].current.normalizedTime;
@@ -652,8 +652,13 @@ void Animator::KeepHookSlots(const GameObject& go) {
   if (HookSlotsKept(go)) return;
   const auto& components = go.ComponentSlots();
   m_hookSlots.clear();
+  m_hookHandlers.clear();
   for (std::size_t k = 0; k < components.size(); ++k)
-    if (IsHook(*components[k])) m_hookSlots.push_back(k);
+    if (IsHook(*components[k])) {
+      m_hookSlots.push_back(k);
+      m_hookHandlers.push_back(components[k]->FindMessageHandler("OnAnimatorMove"));
+    }
+  m_firstHook = m_hookSlots.empty() ? nullptr : components[m_hookSlots.front()].get();
   m_hookListSize = components.size();
   m_hookVersion = go.ComponentsVersion();
   m_hooksKnown = true;
@@ -696,7 +701,14 @@ void Animator::Step(float deltaTime) {
     if (!script->IsActiveAndEnabled()) continue;
     for (; counted <= r; ++counted) live += components[counted]->IsAlive() ? 1 : 0;
     hooked = true;
-    detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
+    if (kept) {
+      // The handler the call by name would find (see m_hookHandlers), held
+      // while it runs.
+      const std::shared_ptr<const Component::MessageHandler> call = m_hookHandlers[next - 1];
+      detail::World::Guard("OnAnimatorMove", script, [&call] { (*call)(std::any()); });
+    } else {
+      detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
+    }
     if (r < components.size() && components[r].get() == c && c->IsAlive()) {
       std::size_t before = 0;
       for (std::size_t k = 0; k < r; ++k) before += components[k]->IsAlive() ? 1 : 0;
@@ -722,7 +734,7 @@ void Animator::Step(float deltaTime) {
     counted = r;
     --r;  // the loop's step lands on it
   }
-  if (!hooked && m_applyRootMotion) GetTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
+  if (!hooked && m_applyRootMotion) OwnTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
 }
 
 namespace detail {
@@ -733,6 +745,9 @@ void RunAnimationPhase() {
   // Animators made during the phase wait for the next frame.
   const std::size_t count = all.size();
   for (std::size_t i = 0; i < count && i < all.size(); ++i) {
+    // The animators lie apart in memory: ask for the next ones early.
+    if (i + 2 < all.size()) all[i + 2]->PrefetchFields();
+    if (i + 1 < all.size()) all[i + 1]->PrefetchTargets();
     Animator* a = all[i];
     if (!a->IsActiveAndEnabled() || a->IsDestroyRequested()) continue;
     World::Guard("the animation phase", a, [a, dt] { a->Step(dt); });

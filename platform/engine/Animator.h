@@ -176,6 +176,25 @@ public:
   // Update, then the hooks or the root motion, as the animation phase does.
   void Step(float deltaTime);
 
+  // Hints for the animation phase, which steps the animators one after
+  // another: the first asks the memory for the fields of this animator that
+  // a step reads, the second (a step later, when those have come) for what
+  // they lead to. Neither changes anything.
+  void PrefetchFields() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_layers);
+    __builtin_prefetch(&m_transform);
+    __builtin_prefetch(&m_hookSlots);
+  }
+  void PrefetchTargets() const {
+    __builtin_prefetch(GetGameObject());
+    if (m_transform != nullptr) __builtin_prefetch(m_transform);
+    if (!m_layers.empty()) __builtin_prefetch(m_layers.data());
+    if (!m_params.empty()) __builtin_prefetch(m_params.data());
+    if (!m_hookSlots.empty()) __builtin_prefetch(m_hookSlots.data());
+    if (m_firstHook != nullptr) __builtin_prefetch(m_firstHook);
+  }
+
   // Every Play, CrossFade, SetTrigger and ResetTrigger so far, in order.
   const std::vector<Call>& Calls() const { return m_calls; }
 
@@ -271,6 +290,14 @@ private:
   mutable std::set<std::string, std::less<>> m_warned;
   std::vector<Call> m_calls;
 
+  // The object's transform, kept at the first step (an object has the same
+  // one for its whole life), so a step need not go through the object.
+  Transform* m_transform = nullptr;
+  Transform* OwnTransform() {
+    if (m_transform == nullptr) m_transform = GetTransform();
+    return m_transform;
+  }
+
   bool m_hasTransformHierarchy = true;
   bool m_applyRootMotion = false;
   float m_speed = 1.0f;
@@ -284,6 +311,13 @@ private:
   // The hook slots of the object's component list in order, valid for the
   // list's length and ComponentsVersion when they were found.
   std::vector<std::size_t> m_hookSlots;
+  // Per hook slot its "OnAnimatorMove" handler, found with the slots: while
+  // the slots stand no handler was registered since, so it is the one a
+  // call by name would find.
+  std::vector<std::shared_ptr<const Component::MessageHandler>> m_hookHandlers;
+  // The address of the first hook's component when the slots were found:
+  // only ever handed to the prefetch hint (never read through).
+  const void* m_firstHook = nullptr;
   std::size_t m_hookListSize = 0;
   std::uint32_t m_hookVersion = 0;
   bool m_hooksKnown = false;

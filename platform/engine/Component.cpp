@@ -18,6 +18,13 @@ bool Component::ReceivesMessage(std::string_view name) const {
   return false;
 }
 
+std::shared_ptr<const Component::MessageHandler> Component::FindMessageHandler(std::string_view name) const {
+  for (const auto& [key, handler] : m_messages) {
+    if (key == name) return handler;
+  }
+  return nullptr;
+}
+
 bool Component::ReceiveMessage(std::string_view name, const std::any& arg) {
   for (const auto& [key, handler] : m_messages) {
     if (key != name) continue;

@@ -63,8 +63,14 @@ public:
     return m_gameObject->SendMessage(name, arg, options);
   }
 
+  using MessageHandler = std::function<void(const std::any&)>;
   // True when a handler is registered under name.
   bool ReceivesMessage(std::string_view name) const;
+  // The handler registered under name, or null. Held, it stays callable
+  // after a new registration replaces it; each registration counts as a
+  // change of the object's ComponentsVersion, so a caller that keeps it
+  // knows when to look again.
+  std::shared_ptr<const MessageHandler> FindMessageHandler(std::string_view name) const;
   // Runs the handler registered under name with arg; false when there is
   // none. Exceptions of the handler pass to the caller.
   bool ReceiveMessage(std::string_view name, const std::any& arg);
@@ -109,7 +115,7 @@ private:
   // The destroy-requested mark of m_gameObject, kept beside the component's
   // own (World::SetObjectRequested writes both).
   bool m_objectDestroyRequested = false;
-  using Handler = std::function<void(const std::any&)>;
+  using Handler = MessageHandler;
   // Shared, so that a handler that replaces itself lives until it returns.
   std::vector<std::pair<std::string, std::shared_ptr<const Handler>>> m_messages;
 };

@@ -72,12 +72,6 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
   return FromBasis(r, u, f);
 }
 
-Quaternion Quaternion::Normalized() const {
-  const float len = std::sqrt(Dot(*this, *this));
-  if (len <= 1e-12f) return Identity();
-  return {x / len, y / len, z / len, w / len};
-}
-
 Quaternion Quaternion::Inverse() const {
   const Quaternion n = Normalized();
   return {-n.x, -n.y, -n.z, n.w};
@@ -137,13 +131,6 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
 
 bool Quaternion::ApproximatelyEqual(const Quaternion& a, const Quaternion& b, float epsilon) {
   return std::fabs(Dot(a.Normalized(), b.Normalized())) >= 1.0f - epsilon;
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  // v' = v + 2w (q x v) + 2 q x (q x v), with q the imaginary part.
-  const Vector3 q{x, y, z};
-  const Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
 }
 
 std::string Quaternion::ToString() const {

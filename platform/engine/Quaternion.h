@@ -3,6 +3,7 @@
 // Quaternion: a rotation as a unit quaternion, with Euler angles, look
 // rotations and interpolation.
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Vector3.h"
@@ -35,7 +36,13 @@ struct Quaternion {
   // The inverse rotation (the conjugate of the normalised quaternion).
   Quaternion Inverse() const;
   // This quaternion scaled to length 1; the identity for a zero quaternion.
-  Quaternion Normalized() const;
+  // Inline: the animators and transforms call it several times per object
+  // and frame (the same arithmetic in the same order, so the same bits).
+  Quaternion Normalized() const {
+    const float len = std::sqrt(Dot(*this, *this));
+    if (len <= 1e-12f) return Identity();
+    return {x / len, y / len, z / len, w / len};
+  }
   // The rotation as Euler angles in degrees, each in [0, 360), such that
   // Euler(EulerAngles()) gives the same rotation.
   Vector3 EulerAngles() const;
@@ -55,8 +62,15 @@ struct Quaternion {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
             w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
   }
-  // Rotates a vector.
-  Vector3 operator*(const Vector3& v) const;
+  // Rotates a vector: v' = v + 2w (q x v) + 2 q x (q x v), with q the
+  // imaginary part. Inline, for the per-frame root motion and transform
+  // math; evaluated in this order everywhere, so the bits never depend on
+  // where it is called.
+  constexpr Vector3 operator*(const Vector3& v) const {
+    const Vector3 q{x, y, z};
+    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+  }
 
   // Exact, component by component.
   constexpr bool operator==(const Quaternion&) const = default;

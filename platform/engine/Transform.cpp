@@ -119,15 +119,13 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return SafeDivide(m_localRotation.Inverse() * (inParent - m_localPosition), m_localScale);
 }
 
-Vector3 Transform::Position() const {
-  if (!m_worldPositionKept) {
-    // The parent keeps its own first, so that a change above reaches this
-    // one (see DropWorldPosition); the value is computed through the chain
-    // as always, to the same bits.
-    if (m_parent != nullptr) m_parent->Position();
-    m_worldPosition = m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
-    m_worldPositionKept = true;
-  }
+const Vector3& Transform::ComputePosition() const {
+  // The parent keeps its own first, so that a change above reaches this
+  // one (see DropWorldPosition); the value is computed through the chain
+  // as always, to the same bits.
+  if (m_parent != nullptr) m_parent->Position();
+  m_worldPosition = m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+  m_worldPositionKept = true;
   return m_worldPosition;
 }
 
@@ -136,13 +134,11 @@ void Transform::SetPosition(const Vector3& world) {
   DropWorldPosition();
 }
 
-Quaternion Transform::Rotation() const {
+const Quaternion& Transform::ComputeRotation() const {
   // A root keeps its rotation too, so that every kept rotation below it has
   // a kept parent and a change at the root reaches them.
-  if (!m_worldRotationKept) {
-    m_worldRotation = m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
-    m_worldRotationKept = true;
-  }
+  m_worldRotation = m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
+  m_worldRotationKept = true;
   return m_worldRotation;
 }
 

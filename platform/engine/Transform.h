@@ -66,9 +66,11 @@ public:
     DropWorldPosition();
   }
 
-  Vector3 Position() const;
+  // The kept world values answer inline; the first read after a change
+  // computes them (out of line).
+  Vector3 Position() const { return m_worldPositionKept ? m_worldPosition : ComputePosition(); }
   void SetPosition(const Vector3& world);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return m_worldRotationKept ? m_worldRotation : ComputeRotation(); }
   void SetRotation(const Quaternion& world);
   void SetPositionAndRotation(const Vector3& world, const Quaternion& rotation);
   // The world scale as the product of the local scales up the chain
@@ -99,6 +101,9 @@ private:
   friend class Animator;
 
   void DetachFromParent();
+  // The world position and rotation computed through the chain and kept.
+  const Vector3& ComputePosition() const;
+  const Quaternion& ComputeRotation() const;
   // Forgets the kept world rotation of this transform and its descendants.
   // A transform without one has descendants without one (a kept rotation is
   // computed from the parent's), so the walk stops there.

@@ -51,11 +51,25 @@ void Register(NavMeshObstacle* obstacle) {
 void Unregister(NavMeshObstacle* obstacle) { Erase(State().obstacles, obstacle); }
 const std::vector<NavMeshObstacle*>& Obstacles() { return State().obstacles; }
 
+// Asks the memory early for what the step of the component at i reads,
+// in three stages that each read only what an earlier stage asked for: the
+// component itself (three steps ahead), its object (two), the object's
+// transform (one). Hints only; a component not yet attached has no object.
+template <class T>
+void PrefetchAhead(const std::vector<T*>& list, std::size_t i) {
+  if (i + 3 < list.size()) __builtin_prefetch(list[i + 3]);
+  if (i + 2 < list.size()) __builtin_prefetch(list[i + 2]->GetGameObject());
+  if (i + 1 < list.size())
+    if (const engine::GameObject* go = list[i + 1]->GetGameObject()) __builtin_prefetch(go->GetTransform());
+}
+
 void RunNavigationPhase() {
   Lists& s = State();
   // Components made during the phase wait for the next frame.
   const std::size_t obstacles = s.obstacles.size();
   for (std::size_t i = 0; i < obstacles && i < s.obstacles.size(); ++i) {
+    // The obstacles and their objects lie apart in memory.
+    PrefetchAhead(s.obstacles, i);
     NavMeshObstacle* o = s.obstacles[i];
     engine::detail::World::Guard("the navigation phase", o, [o] { o->Sync(true, false); });
   }
@@ -63,6 +77,7 @@ void RunNavigationPhase() {
   const float dt = engine::Time::DeltaTime();
   const std::size_t agents = s.agents.size();
   for (std::size_t i = 0; i < agents && i < s.agents.size(); ++i) {
+    PrefetchAhead(s.agents, i);
     NavMeshAgent* a = s.agents[i];
     if (a->IsActiveAndEnabled() && !a->IsDestroyRequested()) {
       engine::detail::World::Guard("the navigation phase", a, [a, dt] { a->NavigationStep(dt); });

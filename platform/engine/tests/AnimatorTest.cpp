@@ -671,6 +671,56 @@ TEST_F(AnimatorTest, KeptHookSlotsRunTheHooksAsAWalkOverEveryComponent) {
   }
 }
 
+// A hook whose handler, when it runs, gives itself or another hook a new
+// handler under the same name (a handler the hook slots may have kept).
+class Swapper : public ScriptBehaviour {
+public:
+  Swapper(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {
+    RegisterMessage("OnAnimatorMove", &Swapper::First);
+  }
+  Swapper* swapOnRun = nullptr;  // whose handler the first run replaces
+  void First() {
+    m_journal->push_back(m_name);
+    if (swapOnRun != nullptr) swapOnRun->Swap();
+    swapOnRun = nullptr;
+  }
+  void Second() { m_journal->push_back(m_name + "'"); }
+  void Swap() { RegisterMessage("OnAnimatorMove", &Swapper::Second); }
+
+private:
+  Journal* m_journal;
+  std::string m_name;
+};
+
+TEST_F(AnimatorTest, AHandlerReplacedWhileTheHooksRunIsTheOneCalledFromThenOn) {
+  struct Case {
+    const char* what;
+    int swapper;  // which hook swaps, 0 or 1
+    int swapped;  // whose handler
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"the first replaces the second's", 0, 1, {"a", "b'", "a", "b'", "a", "b'"}},
+      {"the second replaces the first's", 1, 0, {"a", "b", "a'", "b", "a'", "b"}},
+      {"the first replaces its own", 0, 0, {"a", "b", "a'", "b", "a'", "b"}},
+      {"the second replaces its own", 1, 1, {"a", "b", "a", "b'", "a", "b'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    GameObject* go = GameObject::Create("Swapping");
+    go->AddComponent<Animator>();
+    Swapper* hooks[] = {go->AddComponent<Swapper>(&journal, "a"), go->AddComponent<Swapper>(&journal, "b")};
+    Engine::Step(0.1);  // the hook slots are found
+    journal.clear();
+    hooks[c.swapper]->swapOnRun = hooks[c.swapped];
+    for (int frame = 0; frame < 3; ++frame) Engine::Step(0.1);
+    EXPECT_EQ(journal, c.expected);
+    Object::Destroy(go);
+    Engine::Step(0.1);
+  }
+}
+
 TEST_F(AnimatorTest, PlayFindsStatesByNameOrSavedHash) {
   LogCapture log;
   Animator* a = Make();

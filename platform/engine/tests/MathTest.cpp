@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector3.h"
 
@@ -84,6 +88,54 @@ TEST(MathTest, QuaternionHelpers) {
   EXPECT_VEC(Quaternion::LookRotation({0, 0, -5}) * Vector3::Forward(), 0, 0, -1);
   EXPECT_VEC(Quaternion::LookRotation(Vector3::Up()) * Vector3::Forward(), 0, 1, 0);  // up parallel: still defined
   EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
+}
+
+// The rotation of a vector and the normalisation, written out one rounding
+// step at a time and kept out of line: the inline operators must give the
+// same bits (sign of zero included), wherever the compiler places them.
+[[gnu::noinline]] Vector3 RotatedStepByStep(const Quaternion& r, const Vector3& v) {
+  const float tx = (r.y * v.z - r.z * v.y) * 2.0f;
+  const float ty = (r.z * v.x - r.x * v.z) * 2.0f;
+  const float tz = (r.x * v.y - r.y * v.x) * 2.0f;
+  const float ax = v.x + tx * r.w, ay = v.y + ty * r.w, az = v.z + tz * r.w;
+  return {ax + (r.y * tz - r.z * ty), ay + (r.z * tx - r.x * tz), az + (r.x * ty - r.y * tx)};
+}
+
+[[gnu::noinline]] Quaternion NormalizedStepByStep(const Quaternion& q) {
+  const float dot = ((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w;
+  const float len = std::sqrt(dot);
+  if (len <= 1e-12f) return Quaternion::Identity();
+  return {q.x / len, q.y / len, q.z / len, q.w / len};
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MathTest, InlineRotationAndNormalisationKeepTheirBits) {
+  std::mt19937 rng(20261229);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> kind(0, 5);
+  // Mostly ordinary values, with zeros of both signs, tiny and huge ones.
+  const auto value = [&] {
+    switch (kind(rng)) {
+      case 0: return 0.0f;
+      case 1: return -0.0f;
+      case 2: return unit(rng) * 1e-30f;
+      case 3: return unit(rng) * 1e6f;
+      default: return unit(rng) * 10.0f;
+    }
+  };
+  int checked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Quaternion raw{value(), value(), value(), value()};
+    const Vector3 v{value(), value(), value()};
+    const Quaternion q = raw.Normalized();
+    ASSERT_TRUE(SameBits(q, NormalizedStepByStep(raw))) << raw.ToString();
+    ASSERT_TRUE(SameBits(q * v, RotatedStepByStep(q, v))) << q.ToString() << " " << v.ToString();
+    ASSERT_TRUE(SameBits(raw * v, RotatedStepByStep(raw, v))) << raw.ToString() << " " << v.ToString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 20000);
 }
 
 }  // namespace
