@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "baselib/EventManager.h"
@@ -383,6 +384,27 @@ qsl::Value OngoingContains(void* caller, Args args) {
   return qsl::Value(ListHolds(ref.History().OngoingActions, TextArgument(args[0], "OngoingActionsContain")));
 }
 
+// A getter per patient value, as AddGetters adds them, made once per value
+// id for every patient: it reads the value of the calling interpreter's
+// patient.
+void AddSharedGetters(Interpreter& interpreter, const PatientData& current) {
+  static std::unordered_map<std::string, QSLFunction> getters;
+  for (const auto& value : current.Stats()) {
+    if (!value || !value->ID()) continue;
+    const std::string& id = *value->ID();
+    auto it = getters.find(id);
+    if (it == getters.end()) {
+      it = getters
+               .emplace(id, QSLFunction::FromCallerNamed(id, 0,
+                                                         [](void* caller, const std::string& name, Args) -> qsl::Value {
+                                                           return HostOf(caller).ref.Data().GetMedData(name);
+                                                         }))
+               .first;
+    }
+    interpreter.AddFunction(it->second);
+  }
+}
+
 // The patient's named functions, made once for every patient: they reach
 // their patient through the interpreter that calls them (its host context,
 // see AddPatientScriptFunctions). Before the "Action" object: from
@@ -709,12 +731,21 @@ void AddPatientScriptFunctions(PatientController& patient, const std::shared_ptr
   Interpreter& in = *interpreter;
   // The shared functions find the patient here. An interpreter that has a
   // host already keeps it: its first vocabulary keeps its names.
-  if (!in.HostContext()) in.SetHostContext(std::make_shared<PatientHost>(PatientHost{ref, interpreter}));
+  const bool ownHost = !in.HostContext();
+  if (ownHost) in.SetHostContext(std::make_shared<PatientHost>(PatientHost{ref, interpreter}));
 
-  if (Ptr<PatientData> data = patient.Patient_Data()) AddGetters(in, *data, self);
+  if (Ptr<PatientData> data = patient.Patient_Data()) {
+    // The shared getters read the host's patient, which is this one when
+    // the host was set here.
+    if (ownHost) AddSharedGetters(in, *data);
+    else AddGetters(in, *data, self);
+  }
   for (const QSLFunction& f : NamedFunctions()) in.AddFunction(f);
-  in.AddQSLObject("Action", 0, Interpreter::ObjectConstructor(),
-                  {QSLMemberFunction("Info", 0, [](std::string_view data, Args) { return ActionInfo(data); })});
+  // The "Action" object: its one member, made once for every patient as
+  // Interpreter::AddQSLObject would make it.
+  static const QSLFunction actionInfo = QSLFunction::ForManyInterpreters(
+      QSLMemberFunction("Info", 0, [](std::string_view data, Args) { return ActionInfo(data); }).Create(in, "Action"));
+  in.AddFunction(actionInfo);
   for (const QSLFunction& f : LastFunctions()) in.AddFunction(f);
 }
 

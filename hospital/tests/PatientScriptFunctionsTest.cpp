@@ -623,4 +623,31 @@ TEST_F(PatientScriptTest, TwoPatientsEachReachTheirOwnValues) {
   }
 }
 
+// Patients whose values have the same ids share one function list (their
+// getters are made once per id), and every getter still reads the value of
+// the interpreter's own patient, as the patient data answers it.
+TEST_F(PatientScriptTest, PatientsWithTheSameValuesShareOneVocabulary) {
+  Ptr<Case> c = hosptest::ChainCase("P-9", 1);
+  c->CaseData()->Patient()->SetStats({hosptest::Value("HeartRate", 95.0f), hosptest::Value("Hb", 7.5f, 1),
+                                      TextValue("Urin", "rot")});
+  PatientController* second = MakePatientWith(c);
+  auto other = std::make_shared<Interpreter>("S-" + second->ID);
+  AddPatientScriptFunctions(*second, other);
+  EXPECT_TRUE(script->SharesFunctionsWith(*other));
+  const Ptr<PatientData> otherData = second->Patient_Data();
+  for (const auto& value : data->Stats()) {
+    const std::string id = *value->ID();
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Text(id), qsl::ToText(data->GetMedData(id)));
+    EXPECT_EQ(qsl::ToText(other->Run(id)), qsl::ToText(otherData->GetMedData(id)));
+  }
+  EXPECT_NE(Text("HeartRate"), qsl::ToText(other->Run("HeartRate")));
+  // An interpreter that reached its own functions first keeps its list.
+  auto mixed = std::make_shared<Interpreter>("S-mixed");
+  mixed->AddFunction(QSLFunction("Own", 0, [](std::span<const qsl::Value>) { return qsl::Value("own"); }));
+  AddPatientScriptFunctions(*second, mixed);
+  EXPECT_FALSE(mixed->SharesFunctionsWith(*other));
+  EXPECT_EQ(qsl::ToText(mixed->Run("HeartRate")), qsl::ToText(other->Run("HeartRate")));
+}
+
 }  // namespace

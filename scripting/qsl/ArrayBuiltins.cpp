@@ -52,15 +52,18 @@ void EachElement(Interpreter& interpreter, const Dictionary& data, std::string_v
 
 void QSL_Objects::Array(Interpreter& interpreter) {
   using Args = std::span<const Value>;
-  Interpreter* self = &interpreter;
+  // Every array function acts for the interpreter that calls it, so the
+  // functions are shared by all interpreters (made once with the builtins).
 
-  interpreter.AddFunction(QSLFunction("Array", -1, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array", -1, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     CheckSize(static_cast<std::int64_t>(a.size()), "Array");
     Dictionary data;
     for (std::size_t i = 0; i < a.size(); ++i) data.Add(Index(static_cast<std::int64_t>(i)), SerializeQSLType(a[i]));
     return MakeArray(*self, data);
   }));
-  interpreter.AddFunction(QSLFunction("Array_Add", 2, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array_Add", 2, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     Dictionary data = ArrayData(a[0], "Array_Add");
     const std::string_view text = ExpectText(a[1], "Array_Add", "value");
     CheckSize(data.Count() + 1, "Array_Add");
@@ -72,13 +75,15 @@ void QSL_Objects::Array(Interpreter& interpreter) {
     data.Add(Index(key), SerializeQSLType(Value(text)));
     return MakeArray(*self, data);
   }));
-  interpreter.AddFunction(QSLFunction("Array_Each", 2, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array_Each", 2, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     const Dictionary data = ArrayData(a[0], "Array_Each");
     const std::string_view function = ExpectText(a[1], "Array_Each", "function name");
     EachElement(*self, data, function, [](const std::string&, const std::string&, const Value&) { return true; });
     return Value();
   }));
-  interpreter.AddFunction(QSLFunction("Array_Where", 2, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array_Where", 2, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     const Dictionary data = ArrayData(a[0], "Array_Where");
     const std::string_view function = ExpectText(a[1], "Array_Where", "function name");
     Dictionary kept;
@@ -88,7 +93,8 @@ void QSL_Objects::Array(Interpreter& interpreter) {
     });
     return MakeArray(*self, kept);
   }));
-  interpreter.AddFunction(QSLFunction("Array_Any", 2, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array_Any", 2, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     const Dictionary data = ArrayData(a[0], "Array_Any");
     const std::string_view function = ExpectText(a[1], "Array_Any", "function name");
     bool any = false;
@@ -98,7 +104,8 @@ void QSL_Objects::Array(Interpreter& interpreter) {
     });
     return Value(any);
   }));
-  interpreter.AddFunction(QSLFunction("Array_First", 2, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Array_First", 2, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     const Dictionary data = ArrayData(a[0], "Array_First");
     const std::string_view function = ExpectText(a[1], "Array_First", "function name");
     Value first;
@@ -112,7 +119,8 @@ void QSL_Objects::Array(Interpreter& interpreter) {
   interpreter.AddFunction(QSLFunction("Array_Length", 1, [](Args a) {
     return Value(static_cast<std::int32_t>(ArrayData(a[0], "Array_Length").Count()));
   }));
-  interpreter.AddFunction(QSLFunction("Range", -1, [self](Args a) {
+  interpreter.AddFunction(QSLFunction::FromCaller("Range", -1, [](void* caller, Args a) {
+    Interpreter* self = static_cast<Interpreter*>(caller);
     if (a.size() > 2) Fail("The [Range] function allows 2 parameter max");
     std::int64_t from = 0, to = 0;
     if (a.size() == 1) to = ExpectInt32(a[0], "Range", "count");

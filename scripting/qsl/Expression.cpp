@@ -273,13 +273,13 @@ Expression* CallArguments::Owner() const { return m_evaluator ? &m_evaluator->Ow
 // ---- QSLFunction ------------------------------------------------------------
 
 QSLFunction::QSLFunction(std::string id, int parameter, HostCallback callback)
-    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}, nullptr, nullptr, false})) {}
+    : ID(std::move(id)), Parameter(parameter), m_target(std::make_shared<const Target>(Target{std::move(callback), {}, nullptr, nullptr, false, nullptr})) {}
 
 QSLFunction QSLFunction::FromInvoker(std::string id, int parameter, Invoker function) {
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function), nullptr, nullptr, false});
+  f.m_target = std::make_shared<const Target>(Target{{}, std::move(function), nullptr, nullptr, false, nullptr});
   return f;
 }
 
@@ -287,7 +287,7 @@ QSLFunction QSLFunction::FromPlain(std::string id, int parameter, PlainCallback 
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, context, false});
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, context, false, nullptr});
   return f;
 }
 
@@ -295,7 +295,17 @@ QSLFunction QSLFunction::FromCaller(std::string id, int parameter, PlainCallback
   QSLFunction f;
   f.ID = std::move(id);
   f.Parameter = parameter;
-  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, nullptr, true});
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, function, nullptr, true, nullptr});
+  f.m_forMany = true;
+  return f;
+}
+
+QSLFunction QSLFunction::FromCallerNamed(std::string id, int parameter, NamedCallback function) {
+  QSLFunction f;
+  f.ID = std::move(id);
+  f.Parameter = parameter;
+  f.m_target = std::make_shared<const Target>(Target{{}, {}, nullptr, nullptr, true, function});
+  f.m_forMany = true;
   return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "casedata/base/KovantException.h"
 #include "platform/core/ChangeNumber.h"
@@ -30,12 +31,67 @@ using qsl::detail::Fail;
 
 // ---- construction and host functions ----------------------------------------
 
-Interpreter::Interpreter(std::string id, LogCallback logging)
-    : Logging(std::move(logging)), m_id(std::move(id)), m_list(Expression::BuiltinList()) {
+// One node of the tree of shared lists (see m_sharedNode): the function
+// that its list adds to its parent's, and the longer lists made from it.
+struct Interpreter::SharedListNode {
+  SharedListNode* parent = nullptr;
+  std::optional<QSLFunction> added;  // none for the root
+  std::shared_ptr<Expression::FunctionList> list;
+  std::vector<std::unique_ptr<SharedListNode>> longer;
+
+  // The node that adds this function (the same one, by the same name and
+  // count), or null.
+  SharedListNode* Longer(const QSLFunction& f) const {
+    for (const auto& node : longer) {
+      const QSLFunction& g = *node->added;
+      if (g.Identity() == f.Identity() && g.ID == f.ID && g.Parameter == f.Parameter) return node.get();
+    }
+    return nullptr;
+  }
+  // The list, made from the nearest node up the tree that has one when it
+  // was dropped.
+  const std::shared_ptr<Expression::FunctionList>& Made() {
+    if (list) return list;
+    std::vector<const QSLFunction*> path;
+    SharedListNode* from = this;
+    for (; !from->list; from = from->parent) path.push_back(&*from->added);
+    auto made = std::make_shared<Expression::FunctionList>(*from->list);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) made->Append(**it);
+    list = std::move(made);
+    return list;
+  }
+};
+
+Interpreter::SharedListNode& Interpreter::SharedRoot() {
+  // Made once and never freed: interpreters that outlive the statics at
+  // exit still stand in it.
+  static SharedListNode* root = [] {
+    auto* node = new SharedListNode;
+    Interpreter maker{MakeRoot{}};
+    node->list = std::move(maker.m_list);
+    return node;
+  }();
+  return *root;
+}
+
+Interpreter::Interpreter(MakeRoot) : m_list(Expression::BuiltinList()) {
   m_hooks.namedParameters = m_nameHook;
   m_hooks.namedFunctions = m_callHook;
   m_hooks.objectReferences = m_objectHook;
   RegisterBuiltins();
+}
+
+Interpreter::Interpreter(std::string id, LogCallback logging)
+    : Logging(std::move(logging)), m_id(std::move(id)) {
+  m_hooks.namedParameters = m_nameHook;
+  m_hooks.namedFunctions = m_callHook;
+  m_hooks.objectReferences = m_objectHook;
+  // The builtins act for the interpreter that calls them: every
+  // interpreter starts with the one list of them.
+  SharedListNode& root = SharedRoot();
+  m_sharedNode = &root;
+  m_list = root.list;
+  m_functionGeneration = platform::NextChangeNumber();
 }
 
 Interpreter::~Interpreter() = default;
@@ -49,18 +105,49 @@ std::string Interpreter::UniqueID() {
   return platform::num::FormatInt(number);
 }
 
+Expression::FunctionList& Interpreter::List() const {
+  if (!m_list) m_list = m_sharedNode->Made();
+  return *m_list;
+}
+
+void Interpreter::StepTo(SharedListNode& next) {
+  SharedListNode* left = m_sharedNode;
+  m_sharedNode = &next;
+  m_list = next.list;
+  // The list of a node walked past is made again when asked for.
+  if (left->parent && left->list && left->list.use_count() == 1) left->list.reset();
+}
+
 void Interpreter::AddFunction(QSLFunction function) {
+  const bool shared = m_sharedNode && function.MadeForManyInterpreters();
+  // A node made for this function was made from a list without its name.
+  SharedListNode* next = shared ? m_sharedNode->Longer(function) : nullptr;
   // The list holds the Expression's own builtins ("Print", "String" ...)
   // too: a second function of a name would make every call of it fail.
-  if (m_list->Lookup(function.ID, std::hash<std::string_view>()(function.ID))) {
+  if (!next && List().Lookup(function.ID, std::hash<std::string_view>()(function.ID))) {
     if (Logging) Logging("Warning: The qsl function " + function.ID + " already exists in this context!");
     return;
   }
   if (m_hostView) m_hostView->push_back(function);
-  // The evaluators hold the list: they keep it (and the function that may
-  // be running from it) while the interpreter goes on with a copy.
-  if (m_list.use_count() > 1) m_list = std::make_shared<Expression::FunctionList>(*m_list);
-  m_list->Append(std::move(function));
+  if (shared) {
+    if (!next) {
+      auto node = std::make_unique<SharedListNode>();
+      node->parent = m_sharedNode;
+      node->list = std::make_shared<Expression::FunctionList>(List());
+      node->list->Append(function);
+      node->added = std::move(function);
+      next = node.get();
+      m_sharedNode->longer.push_back(std::move(node));
+    }
+    StepTo(*next);
+  } else {
+    List();
+    m_sharedNode = nullptr;
+    // The evaluators hold the list: they keep it (and the function that may
+    // be running from it) while the interpreter goes on with a copy.
+    if (m_list.use_count() > 1) m_list = std::make_shared<Expression::FunctionList>(*m_list);
+    m_list->Append(std::move(function));
+  }
   for (auto& e : m_expressions) m_retired.push_back(std::move(e));
   m_expressions.clear();
   m_functionGeneration = platform::NextChangeNumber();
@@ -70,23 +157,29 @@ void Interpreter::AddBuiltin(std::string id, int parameter, QSLFunction::HostCal
   AddFunction(QSLFunction(std::move(id), parameter, std::move(callback)));
 }
 
-void Interpreter::AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback) {
-  AddFunction(QSLFunction::FromPlain(std::move(id), parameter, callback, this));
+void Interpreter::AddCallerBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback) {
+  AddFunction(QSLFunction::FromCaller(std::move(id), parameter, callback));
 }
 
 bool Interpreter::ExtFunctionExisting(std::string_view id) const {
   // Every name of the list but the Expression's own builtins.
   const std::size_t hash = std::hash<std::string_view>()(id);
-  return m_list->Lookup(id, hash) && !Expression::BuiltinList()->Lookup(id, hash);
+  return List().Lookup(id, hash) && !Expression::BuiltinList()->Lookup(id, hash);
 }
 
 const std::vector<QSLFunction>& Interpreter::HostFunctions() const {
   if (!m_hostView) {
-    const auto& all = m_list->functions;
+    const auto& all = List().functions;
     const auto first = all.begin() + static_cast<std::ptrdiff_t>(Expression::BuiltinList()->functions.size());
     m_hostView = std::make_unique<std::vector<QSLFunction>>(first, all.end());
   }
   return *m_hostView;
+}
+
+std::shared_ptr<void>& Interpreter::HostData(const void* key) {
+  for (auto& [k, data] : m_hostData)
+    if (k == key) return data;
+  return m_hostData.emplace_back(key, nullptr).second;
 }
 
 Expression& Interpreter::Evaluator() { return ExpressionAt(0); }
@@ -97,6 +190,7 @@ Expression& Interpreter::MakeExpressionsUpTo(std::size_t index) {
     // The evaluators of all levels share one list, so their slots are
     // alike: the statements of a unit bind their names once for every
     // level.
+    List();
     e->ShareList(m_list, m_functionGeneration);
     e->SetCallerContext(this);
     m_expressions.push_back(std::move(e));

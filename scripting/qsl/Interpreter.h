@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "scripting/qsl/Expression.h"
@@ -393,7 +394,10 @@ public:
   std::string UniqueID();
 
   // Appends a host function and drops the cached statement evaluator, so
-  // the next statement sees it. A name that a builtin or host function
+  // the next statement sees it. While every function added so far was made
+  // for many interpreters (QSLFunction::MadeForManyInterpreters), the
+  // interpreters that added the same ones in the same order share one
+  // list. A name that a builtin or host function
   // already has keeps the first one: the new one is dropped and Logging
   // (when set) receives "Warning: The qsl function <name> already exists in
   // this context!".
@@ -402,6 +406,10 @@ public:
   bool ExtFunctionExisting(std::string_view id) const;
   // The builtins and host functions, in registration order.
   const std::vector<QSLFunction>& HostFunctions() const;
+  // True when both interpreters hold one function list: they added the
+  // same functions made for many interpreters in the same order (see
+  // AddFunction), or they are the same.
+  bool SharesFunctionsWith(const Interpreter& other) const { return &List() == &other.List(); }
 
   // Runs the unit (compiled first when it is not) at a new level of the
   // stack with the parameters bound as "$0", "$1" ...; the value of its
@@ -447,6 +455,11 @@ public:
   // unless set. It lives as long as the interpreter (or until replaced).
   const std::shared_ptr<void>& HostContext() const { return m_hostContext; }
   void SetHostContext(std::shared_ptr<void> context) { m_hostContext = std::move(context); }
+  // What one more host keeps for its functions of FromCaller, under a key
+  // of its own (the address of something of its own, so that hosts do not
+  // meet): null until set, then as long as the interpreter lives (or until
+  // replaced).
+  std::shared_ptr<void>& HostData(const void* key);
 
   // The statements of the unit run last, joined without separator.
   std::string ToString() const;
@@ -634,7 +647,8 @@ private:
   void RegisterBuiltins();
   void RegisterObjectBuiltins();
   void AddBuiltin(std::string id, int parameter, QSLFunction::HostCallback callback);
-  void AddPlainBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback);
+  // A builtin that acts for the interpreter calling it (QSLFunction::FromCaller).
+  void AddCallerBuiltin(std::string id, int parameter, QSLFunction::PlainCallback callback);
   std::chrono::steady_clock::time_point Now() const;
 
   std::string m_id;
@@ -649,13 +663,35 @@ private:
   Ptr<QSLCode> m_lastUnit;
   // The evaluator's builtins, then the builtins and host functions in
   // registration order: the one list that the statement evaluators of all
-  // levels share. It starts as the evaluator's shared list of its builtins
-  // and is copied when a function is added while another holds it.
-  std::shared_ptr<Expression::FunctionList> m_list;
+  // levels share. It is copied when a function is added while another
+  // holds it.
+  //
+  // Interpreters share their lists while they add the same functions in
+  // the same order, as long as every one is made for many interpreters
+  // (QSLFunction::MadeForManyInterpreters): the builtins, then such
+  // functions, form a tree of lists, each node one function longer than
+  // its parent, and m_sharedNode is where this interpreter stands in it.
+  // A node keeps its list while it is made; a node that an interpreter
+  // walked past drops its list when nothing else holds it, and makes it
+  // again from its parent's when asked. m_list is null while the node's
+  // list is not made (List makes it). The first function of another kind
+  // gives the interpreter a list of its own (m_sharedNode null from then
+  // on).
+  struct SharedListNode;
+  static SharedListNode& SharedRoot();
+  struct MakeRoot {};
+  explicit Interpreter(MakeRoot);
+  // m_list, made first when it is not.
+  Expression::FunctionList& List() const;
+  // Moves to the node one function further on.
+  void StepTo(SharedListNode& next);
+  mutable std::shared_ptr<Expression::FunctionList> m_list;
+  SharedListNode* m_sharedNode = nullptr;
   // HostFunctions, made when first asked for and kept up to date from then
   // on (most interpreters are never asked).
   mutable std::unique_ptr<std::vector<QSLFunction>> m_hostView;
   std::shared_ptr<void> m_hostContext;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> m_hostData;
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
   std::vector<std::unique_ptr<Expression>> m_expressions;

@@ -49,40 +49,42 @@ Interpreter& Self(void* context) { return *static_cast<Interpreter*>(context); }
 void Interpreter::RegisterBuiltins() {
   using Args = std::span<const Value>;
 
-  AddBuiltin("Func", 3, [this](Args a) {
+  AddCallerBuiltin("Func", 3, [](void* self, Args a) {
     const std::string alias(ExpectText(a[0], "Func", "alias"));
     ExpectInt32(a[1], "Func", "parameter count");
     const std::string target(ExpectText(a[2], "Func", "function name"));
-    Stack.AddFunctionName(alias, target);
+    Self(self).Stack.AddFunctionName(alias, target);
     return Value();
   });
-  AddBuiltin("CheckParameter", 1, [this](Args a) {
+  AddCallerBuiltin("CheckParameter", 1, [](void* self, Args a) {
     const std::int32_t required = ExpectInt32(a[0], "CheckParameter", "parameter count");
-    if (Stack.CurrentEntry().ParameterCount() < required)
+    if (Self(self).Stack.CurrentEntry().ParameterCount() < required)
       Fail("This function requires at least " + platform::num::FormatInt(required) + " parameters.");
     return Value();
   });
-  AddBuiltin("ParameterCount", 0,
-             [this](Args) { return Value(static_cast<std::int32_t>(Stack.CurrentEntry().ParameterCount())); });
-  AddBuiltin("Parameter", -1, [this](Args a) {
+  AddCallerBuiltin("ParameterCount", 0, [](void* self, Args) {
+    return Value(static_cast<std::int32_t>(Self(self).Stack.CurrentEntry().ParameterCount()));
+  });
+  AddCallerBuiltin("Parameter", -1, [](void* self, Args a) {
     // Sets the alias rather than adding it: a unit keeps its aliases, so
     // the second call of a function names its parameters again.
-    QSLStack::StackEntry& entry = Stack.CurrentEntry();
+    QSLStack& stack = Self(self).Stack;
+    QSLStack::StackEntry& entry = stack.CurrentEntry();
     for (std::size_t i = 0; i < a.size(); ++i) {
       const std::string parameter = "$" + platform::num::FormatUInt(i);
       if (!entry.qsl_functions().Find(parameter)) continue;
-      Stack.SetFunctionName(std::string(ExpectText(a[i], "Parameter", "parameter name")), parameter);
+      stack.SetFunctionName(std::string(ExpectText(a[i], "Parameter", "parameter name")), parameter);
     }
     return Value();
   });
   AddBuiltin("Exception", 1, [](Args a) -> Value { Fail(qsl::ToText(a[0])); });
   // The builtins that scripts call most are plain functions, and the
   // names they receive as texts are looked up by the texts' kept hashes.
-  AddPlainBuiltin("Call", 1, [](void* self, Args a) {
+  AddCallerBuiltin("Call", 1, [](void* self, Args a) {
     if (!a[0].IsText()) return Value();
     return Self(self).CallByName(a[0].AsText(), a[0].TextHash());
   });
-  AddPlainBuiltin("If", -1, [](void* self, Args a) {
+  AddCallerBuiltin("If", -1, [](void* self, Args a) {
     if (a.empty()) Fail("If: the condition is missing");
     const bool condition = qsl::detail::ExpectBool(a[0], "If", "condition");
     const std::size_t branch = condition ? 1 : 2;
@@ -90,7 +92,7 @@ void Interpreter::RegisterBuiltins() {
     const std::string_view name = ExpectText(a[branch], "If", condition ? "then branch" : "else branch");
     return Self(self).CallByName(name, a[branch].TextHash());
   });
-  AddBuiltin("For", 4, [this](Args a) {
+  AddCallerBuiltin("For", 4, [](void* self, Args a) {
     const std::string variable(ExpectText(a[0], "For", "variable name"));
     const std::int32_t from = ExpectInt32(a[1], "For", "start");
     const std::int32_t to = ExpectInt32(a[2], "For", "end");
@@ -100,27 +102,27 @@ void Interpreter::RegisterBuiltins() {
       const Value index(static_cast<std::int32_t>(i));
       QSLCode::FunctionTable extra;
       extra.Add(variable, MakeVariable(index));
-      RunFunction(body, std::span<const Value>(&index, 1), &extra);
+      Self(self).RunFunction(body, std::span<const Value>(&index, 1), &extra);
     }
     return Value();
   });
-  AddPlainBuiltin("Var", 2, [](void* self, Args a) {
+  AddCallerBuiltin("Var", 2, [](void* self, Args a) {
     Self(self).Stack.AddQSLFunction(std::string(ExpectText(a[0], "Var", "variable name")), MakeVariable(a[1]));
     return a[1];
   });
-  AddPlainBuiltin("VarExisting", 1, [](void* self, Args a) {
+  AddCallerBuiltin("VarExisting", 1, [](void* self, Args a) {
     const std::string_view name = ExpectText(a[0], "VarExisting", "variable name");
     const Ptr<RuntimeFunction>* f = Self(self).Stack.FindFunctionSlot(name, a[0].TextHash());
     return Value(f && *f);
   });
-  AddPlainBuiltin("VarIfNotExisting", 2, [](void* self, Args a) {
+  AddCallerBuiltin("VarIfNotExisting", 2, [](void* self, Args a) {
     const std::string_view name = ExpectText(a[0], "VarIfNotExisting", "variable name");
     QSLStack& stack = Self(self).Stack;
     if (stack.CurrentEntry().qsl_functions().FindHashed(name, a[0].TextHash())) return Value();
     stack.AddQSLFunction(std::string(name), MakeVariable(a[1]));
     return a[1];
   });
-  AddPlainBuiltin("SetVar", 2, [](void* self, Args a) {
+  AddCallerBuiltin("SetVar", 2, [](void* self, Args a) {
     const std::string_view name = ExpectText(a[0], "SetVar", "variable name");
     // The value's kind is checked before the name, as making a new
     // variable would.

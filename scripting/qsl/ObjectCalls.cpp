@@ -100,11 +100,12 @@ Value Interpreter::ObjectReferenceCall(std::string_view name, std::span<const Va
 
 void Interpreter::RegisterObjectBuiltins() {
   using Args = std::span<const Value>;
-  AddBuiltin("Interpreter", -1, [this](Args a) {
-    if (a.empty()) return Value(QSL_Objects::CreateObject(m_id, "Interpreter", m_id));
+  AddCallerBuiltin("Interpreter", -1, [](void* caller, Args a) {
+    Interpreter& self = *static_cast<Interpreter*>(caller);
+    if (a.empty()) return Value(QSL_Objects::CreateObject(self.m_id, "Interpreter", self.m_id));
     if (a.size() > 1) return Value();
     const std::shared_ptr<Interpreter> other =
-        GetInterpreterByID(qsl::detail::ExpectText(a[0], "Interpreter", "interpreter id"));
+        self.GetInterpreterByID(qsl::detail::ExpectText(a[0], "Interpreter", "interpreter id"));
     return Value(QSL_Objects::CreateObject(other->Interpreter_ID(), "Interpreter", other->Interpreter_ID()));
   });
   AddBuiltin("StringContains", 2, [](Args a) {
@@ -113,12 +114,13 @@ void Interpreter::RegisterObjectBuiltins() {
     return Value(text.find(part) != std::string::npos);
   });
   AddBuiltin("Interpreter_ID", 1, [](Args a) { return Value(QSL_Objects::CheckedObjectData(a[0])); });
-  AddBuiltin("Interpreter_Do", 2, [this](Args a) {
+  AddCallerBuiltin("Interpreter_Do", 2, [](void* caller, Args a) {
+    Interpreter& self = *static_cast<Interpreter*>(caller);
     const std::string id(QSL_Objects::CheckedObjectData(a[0]));
     const std::string_view script = qsl::detail::ExpectText(a[1], "Interpreter_Do", "script");
-    auto unit = std::make_shared<QSLCode>(*this);
+    auto unit = std::make_shared<QSLCode>(self);
     unit->SetCode(std::string(script));
-    if (id == m_id) return Run(unit);
-    return GetInterpreterByID(id)->Run(unit);
+    if (id == self.m_id) return self.Run(unit);
+    return self.GetInterpreterByID(id)->Run(unit);
   });
 }

@@ -38,6 +38,20 @@ public:
   // function serves every interpreter, so a vocabulary that many
   // interpreters register can be made once and copied cheaply.
   static QSLFunction FromCaller(std::string id, int parameter, PlainCallback function);
+  // A function of FromCaller that also receives its own ID, so that one
+  // callback serves a family of functions that differ by name only (each
+  // made once and shared by every interpreter that registers it).
+  using NamedCallback = qsl::Value (*)(void* caller, const std::string& id, std::span<const qsl::Value> args);
+  static QSLFunction FromCallerNamed(std::string id, int parameter, NamedCallback function);
+  // The same function, marked as made once for many interpreters, as the
+  // functions of FromCaller are: interpreters that add the same marked
+  // functions in the same order share one function list (see
+  // Interpreter::AddFunction). Mark only a function that is kept and added
+  // again, not one made anew for every interpreter.
+  static QSLFunction ForManyInterpreters(QSLFunction function) {
+    function.m_forMany = true;
+    return function;
+  }
 
   // The name scripts call; compared ordinally (case-sensitive).
   std::string ID;
@@ -49,12 +63,13 @@ public:
   // True for a function that receives the evaluated values (a host callback
   // or a plain function), which a caller holding them may hand to
   // CallValues; false for one that evaluates its arguments itself.
-  bool TakesValues() const { return m_target->plain || m_target->callback; }
+  bool TakesValues() const { return m_target->plain || m_target->named || m_target->callback; }
   // Calls a function that TakesValues with the values; `caller` is the
   // context a function of FromCaller receives.
   qsl::Value CallValues(std::span<const qsl::Value> values, void* caller = nullptr) const {
     const Target& t = *m_target;
     if (t.plain) return t.plain(t.fromCaller ? caller : t.context, values);
+    if (t.named) return t.named(caller, ID, values);
     return t.callback(values);
   }
 
@@ -64,6 +79,12 @@ public:
   void* PlainContext() const { return m_target->context; }
   // True for a function of FromCaller.
   bool TakesCallerContext() const { return m_target->fromCaller; }
+  // True for a function made once for many interpreters (FromCaller,
+  // FromCallerNamed, ForManyInterpreters).
+  bool MadeForManyInterpreters() const { return m_forMany; }
+  // What the copies of one function share: equal for copies of the same
+  // function, different for functions made apart.
+  const void* Identity() const { return m_target.get(); }
 
 private:
   QSLFunction() = default;
@@ -75,6 +96,8 @@ private:
     PlainCallback plain = nullptr;
     void* context = nullptr;
     bool fromCaller = false;
+    NamedCallback named = nullptr;
   };
   std::shared_ptr<const Target> m_target;
+  bool m_forMany = false;
 };

@@ -7,7 +7,10 @@
 
 #include <cctype>
 #include <memory>
+#include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scripting/qsl/tests/InterpreterTestSupport.h"
@@ -133,3 +136,174 @@ TEST(CallerContext, ASharedFunctionServesTheInterpreterThatCallsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The functions of the sharing test: the same names and counts made once
+// for many interpreters, and made anew for one interpreter (its twin).
+struct PoolEntry {
+  const char* id;
+  int parameter;
+  bool named;  // FromCallerNamed, else FromCaller
+};
+constexpr PoolEntry kPool[] = {
+    {"S0", 0, false}, {"S1", 1, false}, {"S2", -1, false}, {"N_a", 0, true}, {"N_b", 0, true},
+    {"If", 0, false},  // a builtin's name: refused with a warning
+    {"S1", 0, false},  // a second function of a name taken: refused too
+    {"S3", 0, false},
+};
+constexpr std::size_t kPoolSize = sizeof kPool / sizeof kPool[0];
+
+// What a pool function answers: the caller's id, the function's name and
+// its entry.
+std::string Answer(const Interpreter& in, const std::string& name, std::size_t entry) {
+  return in.Interpreter_ID() + ":" + name + ":" + std::to_string(entry);
+}
+
+// One callback per entry, so that the entries are functions made apart.
+template <std::size_t I>
+Value PlainOf(void* caller, std::span<const Value>) {
+  return Value(Answer(*static_cast<Interpreter*>(caller), kPool[I].id, I));
+}
+template <std::size_t I>
+Value NamedOf(void* caller, const std::string& name, std::span<const Value>) {
+  return Value(Answer(*static_cast<Interpreter*>(caller), name, I));
+}
+
+const QSLFunction& Shared(std::size_t entry) {
+  static const std::vector<QSLFunction> pool = [] {
+    const QSLFunction::PlainCallback plains[] = {&PlainOf<0>, &PlainOf<1>, &PlainOf<2>, &PlainOf<3>,
+                                                 &PlainOf<4>, &PlainOf<5>, &PlainOf<6>, &PlainOf<7>};
+    const QSLFunction::NamedCallback nameds[] = {&NamedOf<0>, &NamedOf<1>, &NamedOf<2>, &NamedOf<3>,
+                                                 &NamedOf<4>, &NamedOf<5>, &NamedOf<6>, &NamedOf<7>};
+    static_assert(sizeof plains / sizeof plains[0] == kPoolSize);
+    std::vector<QSLFunction> out;
+    for (std::size_t i = 0; i < kPoolSize; ++i) {
+      const PoolEntry& e = kPool[i];
+      out.push_back(e.named ? QSLFunction::FromCallerNamed(e.id, e.parameter, nameds[i])
+                            : QSLFunction::FromCaller(e.id, e.parameter, plains[i]));
+    }
+    return out;
+  }();
+  return pool[entry];
+}
+
+// The twin's function of the entry: the same answer from a function made
+// for this interpreter alone.
+QSLFunction Own(std::size_t entry, Interpreter& in) {
+  Interpreter* self = &in;
+  return QSLFunction(kPool[entry].id, kPool[entry].parameter, [self, entry](std::span<const Value>) {
+    return Value(Answer(*self, kPool[entry].id, entry));
+  });
+}
+
+// What a script sees of the interpreter's functions.
+std::vector<std::string> Seen(Harness& h) {
+  std::vector<std::string> seen;
+  for (const QSLFunction& f : h.in->HostFunctions()) seen.push_back(f.ID + "/" + std::to_string(f.Parameter));
+  for (const char* script : {"S0()", "S1(1)", "S1()", "S2(1, 2)", "N_a()", "N_b()", "S3()", "If(true, {S0()})"})
+    seen.push_back(std::string(script) + " = " + Outcome(h, script));
+  for (const PoolEntry& e : kPool) seen.push_back(h.in->ExtFunctionExisting(e.id) ? "has" : "lacks");
+  seen.insert(seen.end(), h.log.begin(), h.log.end());
+  return seen;
+}
+
+}  // namespace
+
+// Interpreters that add the same shared functions in the same order share
+// one list, and each sees what a twin holding its own copies of the
+// functions sees: the same functions, answers, warnings and names, while
+// interpreters come and go (a list given up is made again from the tree)
+// and some add a function of their own partway.
+TEST(SharedLists, InterpretersSeeWhatTheirOwnListsWouldHold) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    struct Pair {
+      std::unique_ptr<Harness> shared, twin;
+      std::vector<std::size_t> added;
+      bool own = false;  // added a function of its own
+    };
+    std::vector<Pair> alive;
+    for (int step = 0; step < 12; ++step) {
+      Pair p;
+      const std::string id = "P" + std::to_string(step);
+      p.shared = std::make_unique<Harness>(id);
+      p.twin = std::make_unique<Harness>(id);
+      // Mostly the pool in order (a common prefix), then random entries.
+      const std::size_t prefix = random() % (kPoolSize + 1);
+      for (std::size_t i = 0; i < prefix; ++i) p.added.push_back(i);
+      for (std::size_t n = random() % 4; n > 0; --n) p.added.push_back(random() % kPoolSize);
+      const std::size_t ownAt = random() % 3 == 0 ? random() % (p.added.size() + 1) : p.added.size() + 1;
+      for (std::size_t i = 0; i <= p.added.size(); ++i) {
+        if (i == ownAt) {
+          const QSLFunction mine("Mine", 0, [](std::span<const Value>) { return Value("mine"); });
+          p.shared->in->AddFunction(mine);
+          p.twin->in->AddFunction(mine);
+          p.own = true;
+        }
+        if (i == p.added.size()) break;
+        // A run between additions makes the list the interpreter stands at.
+        if (random() % 3 == 0) {
+          EXPECT_EQ(Outcome(*p.shared, "S0()"), Outcome(*p.twin, "S0()"));
+        }
+        p.shared->in->AddFunction(Shared(p.added[i]));
+        p.twin->in->AddFunction(Own(p.added[i], *p.twin->in));
+      }
+      EXPECT_EQ(Seen(*p.shared), Seen(*p.twin));
+      for (const Pair& q : alive) {
+        const bool same = !p.own && !q.own && p.added == q.added;
+        if (same) {
+          EXPECT_TRUE(p.shared->in->SharesFunctionsWith(*q.shared->in));
+        }
+        if (p.own || q.own) {
+          EXPECT_FALSE(p.shared->in->SharesFunctionsWith(*q.shared->in));
+        }
+      }
+      alive.push_back(std::move(p));
+      if (random() % 2 == 0) alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(random() % alive.size()));
+    }
+    // Those still alive answer as before, and as their twins.
+    for (Pair& p : alive) EXPECT_EQ(Seen(*p.shared), Seen(*p.twin));
+  }
+}
+
+// The builtins are one list for all interpreters, acting for the caller.
+TEST(SharedLists, FreshInterpretersShareTheBuiltins) {
+  Harness a("A"), b("B");
+  EXPECT_TRUE(a.in->SharesFunctionsWith(*b.in));
+  EXPECT_EQ(Outcome(a, "Var('x', 1); Array_Length(Array(x, 2))"), "2");
+  EXPECT_EQ(Outcome(b, "VarExisting('x')"), "False");
+  EXPECT_EQ(Outcome(a, "Interpreter_ID(Interpreter())"), "A");
+  EXPECT_EQ(Outcome(b, "Interpreter_ID(Interpreter())"), "B");
+  EXPECT_EQ(Outcome(b, "Parameter('p'); ParameterCount()"), "0");
+}
+
+// A host's data kept per interpreter under its key reaches the shared
+// function through the caller, apart from another host's key, and lives
+// as long as its interpreter.
+TEST(SharedLists, HostDataIsKeptPerInterpreterAndKey) {
+  static const int key = 0, otherKey = 0;
+  static const QSLFunction read = QSLFunction::FromCaller("ReadData", 0, [](void* caller, std::span<const Value>) {
+    const auto& data = static_cast<Interpreter*>(caller)->HostData(&key);
+    return data ? Value(*static_cast<const std::string*>(data.get())) : Value("none");
+  });
+  std::weak_ptr<void> kept;
+  {
+    Harness a("A"), b("B");
+    a.in->AddFunction(read);
+    b.in->AddFunction(read);
+    EXPECT_TRUE(a.in->SharesFunctionsWith(*b.in));
+    EXPECT_EQ(Outcome(a, "ReadData()"), "none");
+    a.in->HostData(&key) = std::make_shared<std::string>("for A");
+    b.in->HostData(&otherKey) = std::make_shared<std::string>("other host");
+    EXPECT_EQ(Outcome(a, "ReadData()"), "for A");
+    EXPECT_EQ(Outcome(b, "ReadData()"), "none");
+    b.in->HostData(&key) = std::make_shared<std::string>("for B");
+    EXPECT_EQ(Outcome(b, "ReadData()"), "for B");
+    EXPECT_EQ(*static_cast<const std::string*>(b.in->HostData(&otherKey).get()), "other host");
+    kept = a.in->HostData(&key);
+    EXPECT_FALSE(kept.expired());
+  }
+  EXPECT_TRUE(kept.expired());
+}
