@@ -4,6 +4,7 @@
 
 #include "scripting/qsl/Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -218,6 +219,15 @@ void Interpreter::AddInterpreterReference(const std::shared_ptr<Interpreter>& ot
       throw platform::InvalidOperationException("An QSL interpreter with the ID " + other->Interpreter_ID() +
                                                 " already exists");
     it->second = other;
+    return;
+  }
+  // A reference keeps the memory of an interpreter made by make_shared until
+  // the reference itself goes, so the references to interpreters that are
+  // gone are dropped whenever the table has doubled since the last time.
+  // Such a reference answers as a missing one, so nothing else changes.
+  if (m_references.size() >= m_pruneReferencesAt) {
+    std::erase_if(m_references, [](const auto& entry) { return entry.second.expired(); });
+    m_pruneReferencesAt = std::max<std::size_t>(64, 2 * m_references.size());
   }
 }
 

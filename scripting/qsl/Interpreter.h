@@ -694,6 +694,9 @@ private:
   std::vector<std::pair<const void*, std::shared_ptr<void>>> m_hostData;
   std::int32_t m_blockCounter = 0;
   std::unordered_map<std::string, std::weak_ptr<Interpreter>> m_references;
+  // Size of m_references at which references to interpreters that are gone
+  // are dropped (see AddInterpreterReference).
+  std::size_t m_pruneReferencesAt = 64;
   std::vector<std::unique_ptr<Expression>> m_expressions;
   // Evaluators dropped while a run may still use them; freed when the
   // stack is empty again.

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "scripting/qsl/QSL_Objects.h"
 #include "scripting/qsl/StatementCache.h"
@@ -594,6 +596,56 @@ TEST(References, AreHeldWeakly) {
   auto again = std::make_shared<Interpreter>("B");
   a->AddInterpreterReference(again);
   EXPECT_EQ(a->GetInterpreterByID("B"), again);
+}
+
+// Counts the blocks std::allocate_shared takes for an interpreter and its
+// control block, which stay taken while any weak reference remains.
+struct LiveBlocks {
+  int count = 0;
+};
+template <class T>
+struct CountingAllocator {
+  using value_type = T;
+  LiveBlocks* live;
+  explicit CountingAllocator(LiveBlocks* l) : live(l) {}
+  template <class U>
+  CountingAllocator(const CountingAllocator<U>& other) : live(other.live) {}
+  T* allocate(std::size_t n) {
+    ++live->count;
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    --live->count;
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const CountingAllocator<U>& other) const { return live == other.live; }
+};
+
+TEST(References, ToInterpretersThatAreGoneDoNotKeepTheirMemory) {
+  // A global interpreter outlives thousands of patients' interpreters; each
+  // one referenced and gone must not keep its memory for the whole session.
+  auto global = std::make_shared<Interpreter>("G");
+  LiveBlocks live;
+  std::shared_ptr<Interpreter> keep;
+  for (int i = 0; i < 2000; ++i) {
+    auto patient = std::allocate_shared<Interpreter>(CountingAllocator<Interpreter>(&live), "P" + std::to_string(i));
+    global->AddInterpreterReference(patient);
+    if (i == 10) keep = patient;  // one stays alive throughout
+  }
+  EXPECT_LT(live.count, 200);
+  // Live ones still answer; gone ones answer as unknown.
+  EXPECT_EQ(global->GetInterpreterByID("P10"), keep);
+  EXPECT_EQ(Raised([&] { global->GetInterpreterByID("P11"); }).MessageText(),
+            "I_ID [G] Unknown interpreter requested: P11");
+  EXPECT_EQ(Raised([&] { global->GetInterpreterByID("P1999"); }).MessageText(),
+            "I_ID [G] Unknown interpreter requested: P1999");
+  // An id whose interpreter is gone may be taken again, one still alive not.
+  auto again = std::make_shared<Interpreter>("P11");
+  global->AddInterpreterReference(again);
+  EXPECT_EQ(global->GetInterpreterByID("P11"), again);
+  EXPECT_THROW(global->AddInterpreterReference(std::make_shared<Interpreter>("P10")),
+               platform::InvalidOperationException);
 }
 
 }  // namespace
