@@ -4,6 +4,7 @@
 // with its target.
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -88,6 +89,18 @@ public:
     return true;
   }
   void operator()(BWKEventArgs& e) const { m_call(e); }
+
+  // A hash of the listener's identity: listeners that compare equal give
+  // the same value (delegates of shared objects hash by their method alone,
+  // since their owner has no address to hash).
+  std::size_t IdentityHash() const {
+    if (m_token) return std::hash<const void*>()(m_token.get());
+    if (!m_call) return 0;
+    std::size_t h = m_methodType.hash_code();
+    for (unsigned char byte : m_method) h = h * 1099511628211u + byte;
+    if (m_life) h ^= std::hash<const void*>()(m_life.get()) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+    return h;
+  }
 
   friend bool operator==(const BWKDelegate& a, const BWKDelegate& b) {
     if (a.m_token || b.m_token) return a.m_token == b.m_token;

@@ -1,6 +1,7 @@
 #include "baselib/EventManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "baselib/BaseLibTypes.h"
 #include "baselib/UniqueIDManager.h"
@@ -10,22 +11,84 @@
 
 using platform::Concat;
 
-namespace {
+// The listeners of one event class. Removing a listener leaves its place
+// vacant (an empty delegate, which the bus never registers) instead of
+// moving the later ones, and an index from each listener's identity hash to
+// its places finds the latest registration without a search, so that many
+// objects leaving one by one stay linear. The places are compacted, keeping
+// the order, when the vacant ones outnumber the listeners.
+class EventManager::ListenerList {
+public:
+  // The number of listeners.
+  std::size_t Count() const { return m_live; }
+  bool Empty() const { return m_live == 0; }
+  // The places in registration order; vacant ones read as empty delegates.
+  const std::vector<BWKDelegate>& Places() const { return m_places; }
 
-// Removes the latest registration of callback; false when it is not there.
-bool RemoveLatest(std::vector<BWKDelegate>& list, const BWKDelegate& callback) {
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (*it == callback) {
-      list.erase(std::next(it).base());
+  void Append(BWKDelegate listener) {
+    m_index.emplace(listener.IdentityHash(), m_places.size());
+    m_places.push_back(std::move(listener));
+    ++m_live;
+  }
+  bool Contains(const BWKDelegate& listener) const { return Latest(listener) != m_index.end(); }
+  // Removes the latest registration of listener; false when it is not
+  // there. The removed delegate is destroyed before it returns, once the
+  // list is whole again.
+  bool RemoveLatest(const BWKDelegate& listener) {
+    const auto found = Latest(listener);
+    if (found == m_index.end()) return false;
+    const std::size_t at = found->second;
+    m_index.erase(found);
+    BWKDelegate gone = std::move(m_places[at]);
+    m_places[at] = BWKDelegate();
+    if (--m_live == 0) {
+      m_places.clear();
+      m_index.clear();
       return true;
     }
+    while (!m_places.back()) m_places.pop_back();
+    if (m_places.size() - m_live > m_live) Compact();
+    return true;
   }
-  return false;
-}
+
+private:
+  using Index = std::unordered_multimap<std::size_t, std::size_t>;
+
+  // The index entry of the latest registration equal to listener, or end.
+  Index::const_iterator Latest(const BWKDelegate& listener) const {
+    auto [it, last] = m_index.equal_range(listener.IdentityHash());
+    Index::const_iterator best = m_index.end();
+    for (; it != last; ++it) {
+      if ((best == m_index.end() || it->second > best->second) && m_places[it->second] == listener) best = it;
+    }
+    return best;
+  }
+  void Compact() {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < m_places.size(); ++from) {
+      if (!m_places[from]) continue;
+      if (to != from) m_places[to] = std::move(m_places[from]);
+      ++to;
+    }
+    m_places.resize(to);
+    m_index.clear();
+    for (std::size_t i = 0; i < m_places.size(); ++i) m_index.emplace(m_places[i].IdentityHash(), i);
+  }
+
+  std::vector<BWKDelegate> m_places;
+  Index m_index;
+  std::size_t m_live = 0;
+};
+
+EventManager::EventInfo::EventInfo() : Listeners(std::make_shared<ListenerList>()) {}
+
+EventManager::EventInfo::EventInfo(BWKDelegate first) : EventInfo() { Listeners->Append(std::move(first)); }
+
+namespace {
 
 // The list to change: copied first when a running dispatch still walks it.
-std::vector<BWKDelegate>& Writable(EventManager::EventInfo& info) {
-  if (info.Listeners.use_count() > 1) info.Listeners = std::make_shared<std::vector<BWKDelegate>>(*info.Listeners);
+EventManager::ListenerList& Writable(EventManager::EventInfo& info) {
+  if (info.Listeners.use_count() > 1) info.Listeners = std::make_shared<EventManager::ListenerList>(*info.Listeners);
   return *info.Listeners;
 }
 
@@ -56,7 +119,7 @@ const std::string& EventManager::KeyOf(const std::type_info& type) {
 
 std::size_t EventManager::ListenerCount(const std::string& key) const {
   const EventInfo* info = m_listeners.Find(key);
-  return info != nullptr ? info->Listeners->size() : 0;
+  return info != nullptr && info->Listeners ? info->Listeners->Count() : 0;
 }
 
 void EventManager::Add(const std::string& key, BWKDelegate callback) {
@@ -64,7 +127,7 @@ void EventManager::Add(const std::string& key, BWKDelegate callback) {
     platform::Log::Error("Can't add null callback!");
     return;
   }
-  if (EventInfo* info = m_listeners.Find(key)) Writable(*info).push_back(std::move(callback));
+  if (EventInfo* info = m_listeners.Find(key)) Writable(*info).Append(std::move(callback));
   else m_listeners.Set(key, EventInfo(std::move(callback)));
 }
 
@@ -75,27 +138,27 @@ void EventManager::RemoveOne(const std::string& key, const BWKDelegate& callback
     platform::Log::Warning(Concat("Unknown event to remove: ", key));
     return;
   }
-  auto& list = *info->Listeners;
-  if (std::find(list.begin(), list.end(), callback) == list.end()) return;
-  RemoveLatest(Writable(*info), callback);
+  if (!info->Listeners->Contains(callback)) return;
+  Writable(*info).RemoveLatest(callback);
 }
 
 void EventManager::Dispatch(const std::string& key, BWKEventArgs& event) {
   EventInfo* info = m_listeners.Find(key);
   if (info == nullptr) return;
-  if (info->Listeners->empty()) {
+  if (info->Listeners->Empty()) {
     m_listeners.Remove(key);
     platform::Log::Warning(Concat("Delegate for ", key, " is null! Removing for safety reasons!"));
     return;
   }
   // The snapshot: changes during the dispatch copy the list first.
-  const std::shared_ptr<const std::vector<BWKDelegate>> snapshot = info->Listeners;
+  const std::shared_ptr<const ListenerList> snapshot = info->Listeners;
   if (LogMessages) {
     platform::Log::Info(Concat("Raising Event: ", key, " with + ",
-                               platform::num::FormatInt(static_cast<std::int64_t>(snapshot->size())), " listeners"));
+                               platform::num::FormatInt(static_cast<std::int64_t>(snapshot->Count())), " listeners"));
   }
   std::vector<const BWKDelegate*> removals;
-  for (const BWKDelegate& listener : *snapshot) {
+  for (const BWKDelegate& listener : snapshot->Places()) {
+    if (!listener) continue;  // a vacant place
     event.ResetRemoveFlag();
     // A listener whose object died is dropped instead of called into freed memory.
     if (!listener.Alive()) {
@@ -111,7 +174,7 @@ void EventManager::Dispatch(const std::string& key, BWKEventArgs& event) {
   if (removals.empty()) return;
   EventInfo* live = m_listeners.Find(key);
   if (live == nullptr) return;
-  for (const BWKDelegate* listener : removals) RemoveLatest(Writable(*live), *listener);
+  for (const BWKDelegate* listener : removals) Writable(*live).RemoveLatest(*listener);
 }
 
 Ptr<XmlData> EventManager::Save() {
@@ -119,7 +182,8 @@ Ptr<XmlData> EventManager::Save() {
   for (const auto& [key, info] : m_listeners) {
     Ptr<XmlData> entry = node->Add(key);
     std::int64_t i = 0;
-    for (const BWKDelegate& listener : *info.Listeners) {
+    for (const BWKDelegate& listener : info.Listeners->Places()) {
+      if (!listener) continue;
       Ptr<XmlData> item = entry->Add(Concat("listener ", platform::num::FormatInt(++i)));
       item->Add("method", Str(listener.MethodName()));
       if (std::shared_ptr<platform::Reflectable> shared = listener.SharedTarget();
@@ -129,7 +193,7 @@ Ptr<XmlData> EventManager::Save() {
         platform::Log::Error(Concat(listener.TargetText(), " does not implement ISavable"));
       }
     }
-    entry->Add("numListener", static_cast<std::int32_t>(info.Listeners->size()));
+    entry->Add("numListener", static_cast<std::int32_t>(info.Listeners->Count()));
   }
   return node;
 }

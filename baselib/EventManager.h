@@ -27,12 +27,15 @@
 // One bus lives for the whole run (Instance); scene loads do not touch it.
 class EventManager : public ISavable {
 public:
+  // The listeners of one event class in registration order, indexed by
+  // their identity so that removing one does not search the list.
+  class ListenerList;
   // One bus entry: the listeners of one event class in registration order.
   // Shared with running dispatches (copied before it changes while one runs).
   struct EventInfo {
-    EventInfo() : Listeners(std::make_shared<std::vector<BWKDelegate>>()) {}
-    explicit EventInfo(BWKDelegate first) : EventInfo() { Listeners->push_back(std::move(first)); }
-    std::shared_ptr<std::vector<BWKDelegate>> Listeners;
+    EventInfo();
+    explicit EventInfo(BWKDelegate first);
+    std::shared_ptr<ListenerList> Listeners;
   };
 
   // Logs every raise and every listener call.

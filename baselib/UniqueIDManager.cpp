@@ -121,9 +121,7 @@ void UniqueIDManager::RegisterID(UniqueID* u) {
 
 void UniqueIDManager::Forget(const std::string& id) {
   m_registered.Remove(id);
-  m_runtimeObjects.erase(std::remove_if(m_runtimeObjects.begin(), m_runtimeObjects.end(),
-                                        [&id](const RuntimeObjectEntry& e) { return e.ID == id; }),
-                         m_runtimeObjects.end());
+  m_runtimeObjects.RemoveId(id);
 }
 
 void UniqueIDManager::UnregisterID(UniqueID* u) {
@@ -188,6 +186,67 @@ void UniqueIDManager::CheckRegisteredComponents() {
 
 // ---- Runtime objects -----------------------------------------------------------
 
+const std::vector<UniqueIDManager::RuntimeObjectEntry>& UniqueIDManager::RuntimeObjectList::Entries() const {
+  if (m_vacantCount > 0) Compact();
+  return m_entries;
+}
+
+void UniqueIDManager::RuntimeObjectList::Append(RuntimeObjectEntry entry) {
+  m_byId[entry.ID].push_back(m_entries.size());
+  m_entries.push_back(std::move(entry));
+  if (!m_vacant.empty()) m_vacant.push_back(false);
+}
+
+void UniqueIDManager::RuntimeObjectList::RemoveId(const std::string& id) {
+  const auto found = m_byId.find(id);
+  if (found == m_byId.end()) return;
+  if (m_vacant.empty()) m_vacant.assign(m_entries.size(), false);
+  for (std::size_t at : found->second) {
+    m_vacant[at] = true;
+    m_entries[at] = RuntimeObjectEntry();
+  }
+  m_vacantCount += found->second.size();
+  m_byId.erase(found);
+  if (m_vacantCount > m_entries.size() - m_vacantCount) Compact();
+}
+
+bool UniqueIDManager::RuntimeObjectList::RenameFirst(const std::string& oldId, const std::string& newId) {
+  const auto found = m_byId.find(oldId);
+  if (found == m_byId.end()) return false;
+  const std::size_t at = found->second.front();
+  found->second.erase(found->second.begin());
+  if (found->second.empty()) m_byId.erase(found);
+  m_entries[at].ID = newId;
+  std::vector<std::size_t>& places = m_byId[newId];
+  places.insert(std::lower_bound(places.begin(), places.end(), at), at);
+  return true;
+}
+
+void UniqueIDManager::RuntimeObjectList::Clear() {
+  m_entries.clear();
+  m_vacant.clear();
+  m_vacantCount = 0;
+  m_byId.clear();
+}
+
+void UniqueIDManager::RuntimeObjectList::Compact() const {
+  std::vector<std::size_t> moved(m_entries.size());
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < m_entries.size(); ++from) {
+    if (m_vacant[from]) continue;
+    moved[from] = to;
+    if (to != from) m_entries[to] = std::move(m_entries[from]);
+    ++to;
+  }
+  m_entries.resize(to);
+  m_vacant.clear();
+  m_vacantCount = 0;
+  // Only entries that stay are indexed; their order, and so each id's
+  // ascending places, is kept.
+  for (auto& [id, places] : m_byId)
+    for (std::size_t& at : places) at = moved[at];
+}
+
 engine::GameObject* UniqueIDManager::CreateRuntimeObject(const engine::Template& original,
                                                          const engine::Vector3& position,
                                                          const engine::Quaternion& rotation,
@@ -210,7 +269,7 @@ engine::GameObject* UniqueIDManager::CreateRuntimeObject(const engine::Template&
   RuntimeObjectEntry entry;
   entry.Path = key;
   if (UniqueID* rootId = clone->GetComponent<UniqueID>()) entry.ID = rootId->ID;
-  m_runtimeObjects.push_back(std::move(entry));
+  m_runtimeObjects.Append(std::move(entry));
   return clone;
 }
 
@@ -272,12 +331,7 @@ void UniqueIDManager::SetObjectID(engine::GameObject* object, int objectID) {
     } else {
       platform::Log::Error(Concat("Did not found the game object for ID [", oldId, "] in the registeredComponents list"));
     }
-    for (RuntimeObjectEntry& e : m_runtimeObjects) {
-      if (e.ID == oldId) {
-        e.ID = newId;
-        break;
-      }
-    }
+    m_runtimeObjects.RenameFirst(oldId, newId);
     u->ID = newId;
     if (m_registered.ContainsKey(newId)) {
       platform::Log::Error(Concat("RegisteredComponents already contains key: ", newId));
@@ -301,7 +355,7 @@ void UniqueIDManager::Reset() {
   m_registered = {};
   objects_to_save.clear();
   m_referenceIndex.Forget();
-  m_runtimeObjects.clear();
+  m_runtimeObjects.Clear();
   m_state = GameStates::Resetted;
   LogText.clear();
   m_objectIdCounter = 0;

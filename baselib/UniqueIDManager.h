@@ -209,7 +209,7 @@ public:
   const std::vector<std::shared_ptr<BlockInfo>>& HeldSaveBlocks() const { return m_blockSaveList; }
 
   // The objects created at run time, in creation order.
-  const std::vector<RuntimeObjectEntry>& RuntimeObjects() const { return m_runtimeObjects; }
+  const std::vector<RuntimeObjectEntry>& RuntimeObjects() const { return m_runtimeObjects.Entries(); }
   // The next runtime object number.
   int ObjectIdCounter() const { return m_objectIdCounter; }
   // Takes the next number (runtime objects, saved references, save blocks).
@@ -307,7 +307,35 @@ private:
   int m_objectIdCounter = 0;
   GameStates m_state = GameStates::Initializing;
   Serialization::SerializableDictionary<std::string, baselib::Tracked<UniqueID>> m_registered;
-  std::vector<RuntimeObjectEntry> m_runtimeObjects;
+  // The runtime objects in creation order, with an index from id to places:
+  // forgetting an id neither searches nor shifts the list. A removed entry
+  // leaves its place vacant until the next read of the list, or until vacant
+  // places outnumber the entries; then one pass closes the gaps, keeping the
+  // order. Readers always see the plain list, as if entries had been erased.
+  class RuntimeObjectList {
+  public:
+    // The entries in creation order.
+    const std::vector<RuntimeObjectEntry>& Entries() const;
+    std::vector<RuntimeObjectEntry>::const_iterator begin() const { return Entries().begin(); }
+    std::vector<RuntimeObjectEntry>::const_iterator end() const { return Entries().end(); }
+    void Append(RuntimeObjectEntry entry);
+    // Removes every entry with that id.
+    void RemoveId(const std::string& id);
+    // Gives the first entry with oldId the id newId; false when none has oldId.
+    bool RenameFirst(const std::string& oldId, const std::string& newId);
+    void Clear();
+
+  private:
+    void Compact() const;
+
+    mutable std::vector<RuntimeObjectEntry> m_entries;
+    // Which places are vacant (empty while none is) and how many.
+    mutable std::vector<bool> m_vacant;
+    mutable std::size_t m_vacantCount = 0;
+    // The places of the entries of each id, ascending.
+    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_byId;
+  };
+  RuntimeObjectList m_runtimeObjects;
   // The runtime objects being created, innermost last.
   std::vector<Creation> m_creating;
   std::vector<std::shared_ptr<BlockInfo>> m_blockSaveList;

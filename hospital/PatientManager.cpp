@@ -61,41 +61,83 @@ bool SameId(const Str& patientId, std::string_view id) { return patientId.has_va
 
 // ---- PatientList ---------------------------------------------------------------------
 
+namespace {
+
+// The token that Tracked::Is compares a patient by.
+const void* KeyOf(const PatientController* patient) {
+  return static_cast<const platform::engine::Object*>(patient)->LifeToken().get();
+}
+
+}  // namespace
+
+const PatientList::Place* PatientList::Find(const PatientController* patient) const {
+  // An empty list never looks at the patient (it may be gone).
+  if (patient == nullptr || m_index.empty()) return nullptr;
+  const auto found = m_index.find(KeyOf(patient));
+  if (found == m_index.end()) return nullptr;
+  const auto at = std::lower_bound(m_items.begin(), m_items.end(), found->second,
+                                   [](const Place& p, std::uint64_t number) { return p.number < number; });
+  return &*at;
+}
+
+PatientList::Place* PatientList::Find(const PatientController* patient) {
+  return const_cast<Place*>(std::as_const(*this).Find(patient));
+}
+
 bool PatientList::Add(PatientController* patient) {
   if (patient == nullptr || Contains(patient)) return false;
   // A dead entry of the same object cannot exist (objects are not reused
   // while a handle names them), but old dead entries are dropped here.
-  std::erase_if(m_items, [](const auto& item) { return !item; });
-  m_items.emplace_back(patient);
+  std::erase_if(m_items, [this](const Place& p) {
+    if (p.item) return false;
+    if (p.key != nullptr) m_index.erase(p.key);
+    return true;
+  });
+  m_vacant = 0;
+  Place place{baselib::Tracked<PatientController>(patient), KeyOf(patient), m_nextNumber++};
+  m_index[place.key] = place.number;
+  m_items.push_back(std::move(place));
   return true;
 }
 
 bool PatientList::Remove(const PatientController* patient) {
-  if (patient == nullptr) return false;
-  auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item.Is(patient); });
-  if (it == m_items.end()) return false;
-  m_items.erase(it);
+  Place* place = Find(patient);
+  if (place == nullptr) return false;
+  m_index.erase(place->key);
+  place->item = {};
+  place->key = nullptr;
+  ++m_vacant;
+  if (m_vacant > m_items.size() - m_vacant) CloseGaps();
   return true;
 }
 
+void PatientList::CloseGaps() {
+  std::erase_if(m_items, [](const Place& p) { return p.key == nullptr; });
+  m_vacant = 0;
+}
+
 bool PatientList::Contains(const PatientController* patient) const {
-  if (patient == nullptr) return false;
-  return std::any_of(m_items.begin(), m_items.end(),
-                     [&](const auto& item) { return item.Get() != nullptr && item.Is(patient); });
+  const Place* place = Find(patient);
+  return place != nullptr && place->item.Get() != nullptr;
 }
 
 std::vector<PatientController*> PatientList::Items() const {
   std::vector<PatientController*> items;
-  items.reserve(m_items.size());
-  for (const auto& item : m_items)
-    if (PatientController* patient = item.Get()) items.push_back(patient);
+  items.reserve(m_items.size() - m_vacant);
+  for (const Place& place : m_items)
+    if (PatientController* patient = place.item.Get()) items.push_back(patient);
   return items;
 }
 
 std::size_t PatientList::Count() const {
-  return static_cast<std::size_t>(std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
-    return static_cast<bool>(item);
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(m_items.begin(), m_items.end(), [](const Place& p) { return static_cast<bool>(p.item); }));
+}
+
+void PatientList::Clear() {
+  m_items.clear();
+  m_index.clear();
+  m_vacant = 0;
 }
 
 // ---- Life ----------------------------------------------------------------------------

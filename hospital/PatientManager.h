@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "baselib/ISavable.h"
@@ -43,10 +44,28 @@ public:
   std::vector<PatientController*> Items() const;
   // The number of living patients.
   std::size_t Count() const;
-  void Clear() { m_items.clear(); }
+  void Clear();
 
 private:
-  std::vector<baselib::Tracked<PatientController>> m_items;
+  // One listed patient; a removed one leaves a vacant place (no key) until
+  // the gaps are closed. Places carry ascending numbers, so the index can
+  // name a place by its number and a binary search finds it whatever gaps
+  // were closed since.
+  struct Place {
+    baselib::Tracked<PatientController> item;
+    // The patient's life token: what Tracked::Is compares; null: vacant.
+    const void* key = nullptr;
+    std::uint64_t number = 0;
+  };
+  Place* Find(const PatientController* patient);
+  const Place* Find(const PatientController* patient) const;
+  void CloseGaps();
+
+  std::vector<Place> m_items;
+  // The number of the place of each listed patient (by life token).
+  std::unordered_map<const void*, std::uint64_t> m_index;
+  std::uint64_t m_nextNumber = 0;
+  std::size_t m_vacant = 0;
 };
 
 // The registry of the patients of one scenario (one per level scene): which

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -505,3 +507,96 @@ TEST_F(UniqueIDTest, TheReferenceTableAnswersAsASearchInTableOrderAlsoWhenChange
   EXPECT_EQ(r.objects_to_save.back().Reference, nullptr) << "the repeated id is never read";
   EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 }
+
+namespace {
+
+// Creating, destroying, renumbering and forgetting runtime objects in a
+// seeded order keeps the list of runtime objects exactly as a plain list
+// with the old rules (an id forgotten: every entry with it erased; an object
+// renumbered: the first entry with each old id renamed), read at random
+// moments and after every run, and the reports of the check name the same
+// entries in the same order.
+TEST_F(UniqueIDTest, RuntimeObjectsStayAsAPlainListOverSeededRuns) {
+  RegisterBedTemplate();
+  TemplateCatalogue::Register("Prefabs/Bare", [](GameObject& root) { GameObject::Create("Leg", root.GetTransform()); });
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  auto listed = [&] {
+    Entries entries;
+    for (const auto& e : Registry().RuntimeObjects()) entries.emplace_back(e.Path, e.ID);
+    return entries;
+  };
+  auto forget = [](Entries& model, const std::string& id) {
+    std::erase_if(model, [&](const auto& e) { return e.second == id; });
+  };
+  for (unsigned seed : {11u, 12u, 13u, 14u, 15u}) {
+    SCOPED_TRACE(seed);
+    Registry().Reset();
+    std::mt19937 rng(seed);
+    auto draw = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Entries model;
+    std::vector<GameObject*> beds;
+    std::vector<std::string> ids{""};
+    int reads = 0;
+    for (int step = 0; step < 600; ++step) {
+      const int roll = draw(100);
+      if (roll < 35) {
+        GameObject* bed = Registry().Instantiate("Prefabs/Bed");
+        beds.push_back(bed);
+        model.emplace_back("Prefabs/Bed", bed->GetComponent<Bed>()->ID);
+        ids.push_back(bed->GetComponent<Bed>()->ID);
+        ids.push_back(bed->GetComponentInChildren<Frame>()->ID);
+      } else if (roll < 40) {
+        Registry().Instantiate("Prefabs/Bare");
+        model.emplace_back("Prefabs/Bare", "");
+      } else if (roll < 62 && !beds.empty()) {
+        const std::size_t at = static_cast<std::size_t>(draw(static_cast<int>(beds.size())));
+        for (UniqueID* u : beds[at]->GetComponentsInChildren<UniqueID>())
+          if (Registry().GetObjectByUniqueID(u->ID) == u) forget(model, u->ID);
+        Registry().Destroy(beds[at]->GetComponent<Bed>());
+        beds.erase(beds.begin() + static_cast<std::ptrdiff_t>(at));
+      } else if (roll < 72) {
+        const std::string id = ids[static_cast<std::size_t>(draw(static_cast<int>(ids.size())))];
+        forget(model, id);
+        Registry().IgnoreUniqueID(id);
+      } else if (roll < 84 && !beds.empty()) {
+        GameObject* bed = beds[static_cast<std::size_t>(draw(static_cast<int>(beds.size())))];
+        std::vector<std::string> before;
+        for (UniqueID* u : bed->GetComponentsInChildren<UniqueID>()) before.push_back(u->ID);
+        LogCapture quiet;
+        Registry().SetObjectID(bed, draw(40));
+        std::size_t i = 0;
+        for (UniqueID* u : bed->GetComponentsInChildren<UniqueID>()) {
+          const std::string& old = before[i++];
+          auto first = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.second == old; });
+          if (first != model.end()) first->second = u->ID;
+          ids.push_back(u->ID);
+        }
+      } else if (roll < 92) {
+        ++reads;
+        ASSERT_EQ(listed(), model) << "step " << step;
+      } else if (roll < 96) {
+        LogCapture log;
+        Registry().CheckRegisteredComponents();
+        std::vector<std::string> expected;
+        for (const auto& [path, id] : model)
+          if (Registry().GetObjectByUniqueID(id) == nullptr)
+            expected.push_back("Runtime object [" + id + "] is not present in the current scene");
+        EXPECT_EQ(log.Texts(LogLevel::Error), expected) << "step " << step;
+      } else if (roll < 99) {
+        Engine::Step(0.0);
+      } else {
+        for (GameObject* bed : beds) Registry().Destroy(bed->GetComponent<Bed>());
+        beds.clear();
+        Engine::Step(0.0);
+        Registry().Reset();
+        model.clear();
+      }
+    }
+    EXPECT_GT(reads, 20);
+    EXPECT_EQ(listed(), model);
+    for (GameObject* bed : beds) Registry().Destroy(bed->GetComponent<Bed>());
+    Engine::Step(0.0);
+  }
+}
+
+}  // namespace

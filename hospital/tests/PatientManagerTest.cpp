@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,111 @@ TEST_F(PatientManagerTest, TheExternListCountsTripsAndAReturnSwitchesTheBedsObst
   registry->PatientEntersExtern(bernd);
   registry->PatientLeavesExtern(bernd);
   EXPECT_FALSE(registry->PatientIsExtern(bernd));
+}
+
+}  // namespace
+
+namespace {
+
+// The list's rules as a plain search of its entries.
+class PlainPatientList {
+public:
+  bool Add(PatientController* patient) {
+    if (patient == nullptr || Contains(patient)) return false;
+    std::erase_if(m_items, [](const auto& item) { return !item; });
+    m_items.emplace_back(patient);
+    return true;
+  }
+  bool Remove(const PatientController* patient) {
+    if (patient == nullptr) return false;
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item.Is(patient); });
+    if (it == m_items.end()) return false;
+    m_items.erase(it);
+    return true;
+  }
+  bool Contains(const PatientController* patient) const {
+    if (patient == nullptr) return false;
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const auto& item) { return item.Get() != nullptr && item.Is(patient); });
+  }
+  std::vector<PatientController*> Items() const {
+    std::vector<PatientController*> items;
+    for (const auto& item : m_items)
+      if (PatientController* patient = item.Get()) items.push_back(patient);
+    return items;
+  }
+  void Clear() { m_items.clear(); }
+
+private:
+  std::vector<baselib::Tracked<PatientController>> m_items;
+};
+
+// Calls back while its object is being destroyed.
+class DyingCall : public platform::engine::ScriptBehaviour {
+public:
+  std::function<void()> call;
+
+protected:
+  void OnDestroy() override {
+    if (call) call();
+  }
+};
+
+// Seeded adds, removals, clears and deaths (some patients leave the lists
+// while they are being destroyed) give the same answers, the same living
+// patients in the same order and the same counts as the plain search.
+TEST_F(PatientManagerTest, APatientListAnswersAsAPlainSearchOverSeededRuns) {
+  for (unsigned seed : {21u, 22u, 23u, 24u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto draw = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    PatientList list;
+    PlainPatientList plain;
+    std::vector<PatientController*> pool;
+    int made = 0;
+    auto make = [&] {
+      PatientController* patient = MakePatient("S-" + std::to_string(made++));
+      auto* dying = patient->GetGameObject()->AddComponent<DyingCall>();
+      if (draw(2) == 0) {
+        dying->call = [&list, &plain, &pool, &draw, patient] {
+          // Others leave first, so that the gaps may be closed meanwhile.
+          for (PatientController* other : pool)
+            if (draw(3) == 0) {
+              EXPECT_EQ(list.Remove(other), plain.Remove(other)) << "beside a dying one";
+            }
+          EXPECT_EQ(list.Remove(patient), plain.Remove(patient)) << "while dying";
+          EXPECT_EQ(list.Contains(patient), plain.Contains(patient)) << "while dying";
+        };
+      }
+      pool.push_back(patient);
+    };
+    for (int i = 0; i < 24; ++i) make();
+    for (int step = 0; step < 800; ++step) {
+      const int roll = draw(100);
+      PatientController* p = pool[static_cast<std::size_t>(draw(static_cast<int>(pool.size())))];
+      if (draw(40) == 0) p = nullptr;
+      if (roll < 40) {
+        ASSERT_EQ(list.Add(p), plain.Add(p)) << "step " << step;
+      } else if (roll < 75) {
+        ASSERT_EQ(list.Remove(p), plain.Remove(p)) << "step " << step;
+      } else if (roll < 85) {
+        ASSERT_EQ(list.Contains(p), plain.Contains(p)) << "step " << step;
+      } else if (roll < 97) {
+        if (p == nullptr) continue;
+        std::erase(pool, p);
+        Object::Destroy(p->GetGameObject());
+        Frames(1);
+        make();
+      } else if (roll < 98) {
+        list.Clear();
+        plain.Clear();
+      }
+      ASSERT_EQ(list.Items(), plain.Items()) << "step " << step;
+      ASSERT_EQ(list.Count(), plain.Items().size()) << "step " << step;
+    }
+    for (PatientController* p : pool) Object::Destroy(p->GetGameObject());
+    Frames(1);
+  }
 }
 
 }  // namespace
