@@ -36,12 +36,19 @@ public:
 // The run-time state of one machine, as the case engine keeps it; saved
 // with the game. Public fields, then the two properties; plain members.
 class SM_RuntimeData : public platform::Reflectable {
+  // The enter time sits first and the history beside the roll table: a
+  // tick reads them with the current state's id, so they share its cache
+  // lines (the stored order is Describe's, not this one).
+  int m_enterTime = 0;
+
 public:
   // ID of the current state.
   std::string CurrentStateID;
   // The chance (0 to 100) drawn for each outgoing transition of the current
   // state when it was entered, by transition ID.
   SerializableDictionary<std::string, int> TriggerRandomTransition;
+  // Every state change of the machine, in order.
+  std::vector<Ptr<TransitionHistoryEntry>> TransitionHistory;
   // Main machine only: the case's sub and parallel machines by Name.
   SerializableDictionary<std::string, Ptr<StateMachineData>> SubStateMachines;
   SerializableDictionary<std::string, Ptr<StateMachineData>> ParallelStateMachines;
@@ -50,8 +57,6 @@ public:
   std::vector<Ptr<QuestionData>> Anamnesis;
   std::vector<Str> CorrectDiagnoses;
   std::vector<Ptr<::Trigger>> Trigger;
-  // Every state change of the machine, in order.
-  std::vector<Ptr<TransitionHistoryEntry>> TransitionHistory;
   // ECG image id of the last entered state that names one.
   std::string EKGMonitor;
 
@@ -68,6 +73,5 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  int m_enterTime = 0;
   Ptr<::ResuscitationData> m_resuscitationData;
 };

@@ -111,17 +111,20 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
+  // What the case engine reads every tick comes first, side by side, so
+  // that a tick touches one or two cache lines of the machine (the stored
+  // order is Describe's, not this one).
+  Ptr<StateData> m_startState;
+  std::vector<Ptr<StateData>> m_states;
+  Ptr<SM_RuntimeData> m_runtimeData;
+  bool m_isMainData = false;
+  // Shell made by ShareStates, and the states it has taken over since.
+  bool m_sharesStates = false;
+  bool m_parallel = false;
   Str m_description;
   Str m_fileName;
   Str m_name;
-  Ptr<StateData> m_startState;
-  std::vector<Ptr<StateData>> m_states;
   std::vector<Ptr<ImageInfo>> m_imageIDs;
-  bool m_isMainData = false;
-  Ptr<SM_RuntimeData> m_runtimeData;
-  bool m_parallel = false;
   Ptr<VersionData> m_version;
-  // Shell made by ShareStates, and the states it has taken over since.
-  bool m_sharesStates = false;
   std::vector<const StateData*> m_ownStates;
 };

@@ -90,7 +90,9 @@ void StateLogic::InferActiveSubMachine() {
 }
 
 void StateLogic::Update(int ts) {
-  const Ptr<PatientData>& patient = m_case ? m_case->Patient() : nullptr;
+  // A plain pointer: a shared one would write the patient's reference count
+  // twice per tick.
+  PatientData* patient = m_case ? m_case->Patient().get() : nullptr;
   if (!patient || !patient->StateMachinesActive() || patient->NeedsResuscitation() ||
       patient->Alive() != PatientData::AliveState::Alive)
     return;

@@ -44,9 +44,9 @@ StateMachine::StateMachine(Token, std::string id, std::shared_ptr<Interpreter> i
     : ID(std::move(id)),
       Logging(std::move(logging)),
       SMData(std::move(data)),
+      m_case(caseContainer.CaseData()),
       interpreter(std::move(interp)),
-      m_notifications(std::move(notifications)),
-      m_case(caseContainer.CaseData()) {
+      m_notifications(std::move(notifications)) {
   if (!interpreter) throw platform::ArgumentNullException("interpreter");
   if (!m_notifications) m_notifications = std::make_shared<NotificationQueue>();
   if (m_case) m_patient = m_case->Patient();
@@ -152,13 +152,6 @@ constexpr const char* kMedGroupTriggerPrefix = "MedGroupTrigger_";
 
 bool PointsAboveZero(const Ptr<PointsData>& points) { return points && points->Points() > 0; }
 
-// True when some stay-record trigger has the id and is set.
-bool HasSetTrigger(const ERHistory& history, const std::string& id) {
-  for (const Ptr<Trigger>& t : history.Trigger)
-    if (t && t->ID() == id && t->Set()) return true;
-  return false;
-}
-
 }  // namespace
 
 void StateMachine::CheckTrigger(int /*ts*/) {
@@ -166,18 +159,19 @@ void StateMachine::CheckTrigger(int /*ts*/) {
   ERHistory& history = *m_patient->History();
   // The visited states (one per history entry), walked twice below; the
   // scratch list keeps its room between ticks.
-  const std::vector<const StateData*>& visited = VisitedStatesNow();
+  const std::vector<Visit>& visited = VisitedStatesNow();
 
   // Drug groups of every visited state: a group met for the first time sets
   // its trigger.
-  for (const StateData* state : visited) {
+  for (const Visit& visit : visited) {
+    const StateData* state = visit.state;
     if (!state) continue;
     for (const auto& group : state->RequiredMedication()) {
       if (!group) continue;
       // The id is built in a scratch text, so that a tick allocates nothing.
       std::string& id = m_triggerId;
       id.assign(kMedGroupTriggerPrefix).append(platform::TextOf(group->ID()));
-      if (!HasSetTrigger(history, id) && CheckDrugGroup(*group)) SetTrigger(id, group->Name(), true);
+      if (!history.AnyTriggerSet(id) && CheckDrugGroup(*group)) SetTrigger(id, group->Name(), true);
     }
   }
 
@@ -211,7 +205,8 @@ void StateMachine::CheckTrigger(int /*ts*/) {
     if (!seen) asked.push_back(&id);
   }
   int total = 0;
-  for (const StateData* state : visited) {
+  for (const Visit& visit : visited) {
+    const StateData* state = visit.state;
     if (!state) continue;
     for (const Ptr<QuestionData>& q : state->Questions())
       if (q && PointsAboveZero(q->Points())) ++total;
@@ -224,7 +219,8 @@ void StateMachine::CheckTrigger(int /*ts*/) {
     std::string line = platform::TextOf(SMData->Name()) + " required questions: " +
                        std::to_string(visited.size()) + ", ";
     bool first = true;
-    for (const StateData* state : visited) {
+    for (const Visit& visit : visited) {
+      const StateData* state = visit.state;
       if (!first) line += "|";
       first = false;
       line += "Name: " + (state ? platform::TextOf(state->Name()) : std::string()) +
@@ -251,35 +247,34 @@ void StateMachine::CheckTrigger(int /*ts*/) {
     if (share > s.threshold) SetTrigger(s.id, s.name, true);
 }
 
-const std::vector<const StateData*>& StateMachine::VisitedStatesNow() {
+const std::vector<StateMachine::Visit>& StateMachine::VisitedStatesNow() {
   const SM_RuntimeData* rt = SMData->RuntimeData().get();
   const auto& history = rt->TransitionHistory;
   const std::vector<Ptr<StateData>>& states = SMData->States();
   const Ptr<StateData>& start = SMData->StartState();
   VisitedStates& known = m_visitedFrom;
   bool same = known.runtime == rt && known.states == states.data() && known.count == states.size() &&
-              known.start == start && known.entries.size() == history.size();
+              known.start == start && known.visits.size() == history.size();
   for (std::size_t i = 0; same && i < history.size(); ++i) {
     const TransitionHistoryEntry* entry = history[i].get();
+    const Visit& seen = known.visits[i];
     // An entry that named no state is searched again.
-    same = entry == known.entries[i] && entry && m_visited[i] && entry->NextState == m_visited[i]->ID();
+    same = entry == seen.entry && entry && seen.state && entry->NextState == seen.state->ID();
   }
-  if (same) return m_visited;
+  if (same) return known.visits;
   known.runtime = rt;
   known.states = states.data();
   known.count = states.size();
   known.start = start;
-  known.entries.clear();
+  known.visits.clear();
   known.found.clear();
-  m_visited.clear();
   for (const auto& entry : history) {
     const StateData* state = entry ? FindState(entry->NextState) : nullptr;
-    known.entries.push_back(entry.get());
+    known.visits.push_back({entry.get(), state});
     // The states are held, so that their addresses stay theirs.
     known.found.push_back(state ? GetStateByID(entry->NextState) : nullptr);
-    m_visited.push_back(state);
   }
-  return m_visited;
+  return known.visits;
 }
 
 void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) {

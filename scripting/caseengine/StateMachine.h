@@ -207,42 +207,54 @@ private:
   // The rolls of the transitions tested since the roll table last changed
   // (its Version): the transition and its entry in the table (null when it
   // has none), found once per state rather than hashed every tick.
+  // The first few sit inside the machine, so that a tick reads no list of
+  // its own for them.
   struct KnownRolls {
+    using Known = std::pair<const TransitionData*, const int*>;
+    static constexpr std::size_t kInline = 4;
     const SM_RuntimeData* runtime = nullptr;
     std::uint64_t version = 0;
-    std::vector<std::pair<const TransitionData*, const int*>> rolls;
+    std::size_t count = 0;
+    Known first[kInline] = {};
+    std::vector<Known> more;
   };
   // The roll of a transition with an id (null when the table has none).
   const int* RollOf(const TransitionData& transition);
 
+  // What a tick reads comes first, side by side.
   Ptr<::StateMachineData> SMData;
+  Ptr<PatientData> m_patient;
+  bool _debug = false;
   mutable ResolvedState m_resolved;
   KnownRolls m_rolls;
+  Ptr<CaseData> m_case;
   std::shared_ptr<Interpreter> interpreter;
   std::shared_ptr<NotificationQueue> m_notifications;
   platform::Random random;
-  Ptr<PatientData> m_patient;
-  Ptr<CaseData> m_case;
-  bool _debug = false;
   std::vector<Ptr<TransitionData>> valid_transitions;
   // The visited states of CheckTrigger, one per history entry, and what
   // they were found from: they stand while the run-time record, the state
   // list, the start state and the history entries are those and every
   // entry still names its state, so that a tick does not search the states
   // for every entry.
+  // An entry and its state lie side by side, so that the check reads one
+  // list.
+  struct Visit {
+    const TransitionHistoryEntry* entry = nullptr;
+    const StateData* state = nullptr;
+  };
   struct VisitedStates {
     const SM_RuntimeData* runtime = nullptr;
     const Ptr<StateData>* states = nullptr;
     std::size_t count = 0;
     Ptr<StateData> start;
-    std::vector<const TransitionHistoryEntry*> entries;
+    std::vector<Visit> visits;
     std::vector<Ptr<StateData>> found;
   };
-  // The visited states of the run-time record's history (null where an
-  // entry names no state).
-  const std::vector<const StateData*>& VisitedStatesNow();
+  // The visited states of the run-time record's history with their entries
+  // (the state null where an entry names none).
+  const std::vector<Visit>& VisitedStatesNow();
   VisitedStates m_visitedFrom;
-  std::vector<const StateData*> m_visited;  // scratch of CheckTrigger
   std::vector<const std::string*> m_asked;  // scratch of CheckTrigger
   std::string m_triggerId;                  // scratch of CheckTrigger
   std::string dbg;

@@ -2,6 +2,8 @@
 // fixed order, the requirement checks over the stay record and the choice
 // among the valid transitions.
 
+#include <algorithm>
+
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
@@ -145,12 +147,20 @@ const int* StateMachine::RollOf(const TransitionData& t) {
   if (known.runtime != &rt || known.version != table.Version()) {
     known.runtime = &rt;
     known.version = table.Version();
-    known.rolls.clear();
+    known.count = 0;
+    known.more.clear();
   }
-  for (const auto& [transition, roll] : known.rolls)
+  const std::size_t inlined = std::min(known.count, KnownRolls::kInline);
+  for (std::size_t i = 0; i < inlined; ++i)
+    if (known.first[i].first == &t) return known.first[i].second;
+  for (const auto& [transition, roll] : known.more)
     if (transition == &t) return roll;
   const int* roll = rt.TriggerRandomTransition.Find(*t.ID());
-  known.rolls.emplace_back(&t, roll);
+  if (known.count < KnownRolls::kInline)
+    known.first[known.count] = {&t, roll};
+  else
+    known.more.emplace_back(&t, roll);
+  ++known.count;
   return roll;
 }
 

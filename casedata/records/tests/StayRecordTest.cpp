@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,113 @@ TEST_F(StayRecordTest, TriggersAreSetInPlaceOrAppended) {
   EXPECT_EQ(h.Trigger.size(), 3u);
   EXPECT_EQ(h.Trigger.back()->ID(), Str("Husten"));
   EXPECT_EQ(h.Trigger.back()->Name(), std::nullopt);
+}
+
+// The plain rule the look-ups must keep: the first trigger of the list
+// whose id equals (null entries never match; a null id matches a trigger
+// whose id is null).
+std::size_t PlainFind(const ERHistory& h, const Str& id) {
+  for (std::size_t i = 0; i < h.Trigger.size(); ++i)
+    if (h.Trigger[i] && h.Trigger[i]->ID() == id) return i;
+  return h.Trigger.size();
+}
+
+bool PlainAnySet(const ERHistory& h, const std::string& id) {
+  for (const auto& t : h.Trigger)
+    if (t && t->ID() == id && t->Set()) return true;
+  return false;
+}
+
+// Seeded edits of the list and of its triggers between look-ups: appends,
+// removals, a slot given a fresh trigger (often at the freed address), ids
+// changed, a trigger assigned another's fields, swaps, nulls, a copy of the
+// record and clearing. After every edit each look-up answers as the plain
+// walk of the list does, and SetTrigger writes the trigger the plain walk
+// finds (or appends one).
+TEST_F(StayRecordTest, TriggerLookUpsFollowTheListThroughSeededEdits) {
+  const std::vector<Str> ids = {Str("Trigger_CorrectDiagnosis"), Str("Trigger_CorrectDifferential"), Str("A"),
+                                Str("B"), Str(""), Str(), Str("Trigger_Anamnesis_10P"), Str("MedGroupTrigger_G1"),
+                                // Same length and end: ids whose look-up keys may meet.
+                                Str("Gruppe_1_Trigger"), Str("Gruppe_2_Trigger")};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto h = std::make_unique<ERHistory>();
+    const auto fresh = [&](const Str& id) {
+      auto t = std::make_shared<Trigger>();
+      if (id) t->SetID(id);
+      t->SetSet(rng() % 2 == 0);
+      return t;
+    };
+    for (int step = 0; step < 400; ++step) {
+      auto& list = h->Trigger;
+      switch (pick(11)) {
+        case 0: list.push_back(fresh(ids[pick(ids.size())])); break;
+        case 1:
+          if (!list.empty()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(pick(list.size())));
+          break;
+        case 2:
+          if (!list.empty()) {
+            const std::size_t at = pick(list.size());
+            list[at].reset();
+            list[at] = fresh(ids[pick(ids.size())]);
+          }
+          break;
+        case 3:
+          if (!list.empty() && list[pick(list.size())]) {
+            const std::size_t at = pick(list.size());
+            if (list[at]) list[at]->SetID(ids[pick(ids.size())]);
+          }
+          break;
+        case 4:
+          if (list.size() >= 2) {
+            const std::size_t a = pick(list.size()), b = pick(list.size());
+            if (list[a] && list[b]) *list[a] = *list[b];
+          }
+          break;
+        case 5:
+          if (list.size() >= 2) std::swap(list[pick(list.size())], list[pick(list.size())]);
+          break;
+        case 6: list.insert(list.begin() + static_cast<std::ptrdiff_t>(pick(list.size() + 1)), nullptr); break;
+        case 7: h = std::make_unique<ERHistory>(*h); break;
+        case 8:
+          if (pick(8) == 0) list.clear();
+          break;
+        case 9:
+          if (!list.empty() && list[pick(list.size())]) {
+            const std::size_t at = pick(list.size());
+            if (list[at]) list[at]->SetSet(!list[at]->Set());
+          }
+          break;
+        default: {
+          const Str& id = ids[pick(ids.size())];
+          const bool set = rng() % 2 == 0;
+          const std::size_t plain = PlainFind(*h, id);
+          const std::size_t before = list.size();
+          h->SetTrigger(id, set, Str("Name"));
+          if (plain < before) {
+            ASSERT_EQ(list.size(), before);
+            EXPECT_EQ(list[plain]->Set(), set);
+          } else {
+            ASSERT_EQ(list.size(), before + 1);
+            EXPECT_EQ(list.back()->ID(), id);
+            EXPECT_EQ(list.back()->Set(), set);
+          }
+          break;
+        }
+      }
+      for (const Str& id : ids) {
+        SCOPED_TRACE("step " + std::to_string(step) + " id " + platform::TextOf(id));
+        const std::size_t plain = PlainFind(*h, id);
+        ASSERT_EQ(h->FindTrigger(id), plain);
+        EXPECT_EQ(h->GetTrigger(id), plain < h->Trigger.size() && h->Trigger[plain]->Set());
+        if (id) {
+          EXPECT_EQ(h->AnyTriggerSet(*id), PlainAnySet(*h, *id));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(StayRecordTest, DerivedFlagsFollowTheFinishedActions) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "casedata/base/KovantException.h"
 #include "platform/core/Log.h"
 #include "scripting/caseengine/tests/EngineTestSupport.h"
@@ -611,6 +614,55 @@ TEST(StateMachineTest, TickReadsTheCurrentStateAndTheRollsAsTheyAreNow) {
     ASSERT_FALSE(h.FiresAt(1));
     EXPECT_EQ(h.Main().CurrentState(), h.s0);
     EXPECT_EQ(c.after(h), c.fires);
+  }
+}
+
+// A state with more transitions than the machine keeps beside itself: on
+// every tick the transition that fires is the one the roll table gives as
+// it is then (the highest priority among those whose roll is within their
+// probability), with rolls rewritten, removed and the table cleared between
+// some ticks and left alone between others. Every transition leads back to
+// the start state.
+TEST(StateMachineTest, ManyTransitionsFireByTheRollsAsTheyAreOnEveryTick) {
+  constexpr int kTransitions = 9;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OneTransition h;
+    h.t1->SetEndStateID(std::string("S0"));
+    for (int i = 2; i <= kTransitions; ++i) Transition(h.s0, "T" + std::to_string(i), "S0");
+    for (int i = 0; i < kTransitions; ++i) {
+      const Ptr<TransitionData>& t = h.s0->Transitions()[static_cast<std::size_t>(i)];
+      t->SetPriority(i * 7 % kTransitions);
+      t->SetProbability(2 + 3 * i);
+    }
+    h.Build();
+    std::mt19937 rng(seed);
+    for (int ts = 1; ts <= 80; ++ts) {
+      auto& table = h.Main().StateMachineData()->RuntimeData()->TriggerRandomTransition;
+      // Every other tick leaves the table alone (the kept rolls are read).
+      const unsigned edit = rng() % 6;
+      if (edit == 0) table.Clear();
+      for (int i = 1; edit < 3 && i <= kTransitions; ++i) {
+        const std::string id = "T" + std::to_string(i);
+        if (rng() % 3 == 0) h.Roll(id, static_cast<int>(rng() % 101));
+        if (edit == 1 && rng() % 5 == 0) table.Remove(id);
+      }
+      // The plain rule over the table as it stands.
+      Ptr<TransitionData> expected;
+      for (const Ptr<TransitionData>& t : h.s0->Transitions()) {
+        const int* roll = table.Find(*t->ID());
+        if (!roll || *roll > t->Probability()) continue;
+        if (!expected || t->Priority() > expected->Priority()) expected = t;
+      }
+      const std::size_t before = h.Main().StateMachineData()->RuntimeData()->TransitionHistory.size();
+      const bool fired = h.FiresAt(ts);
+      ASSERT_EQ(fired, expected != nullptr) << "tick " << ts;
+      const auto& history = h.Main().StateMachineData()->RuntimeData()->TransitionHistory;
+      if (fired) {
+        ASSERT_EQ(history.size(), before + 1);
+        EXPECT_EQ(history.back()->TransitionID, expected->ID()) << "tick " << ts;
+      }
+    }
   }
 }
 
