@@ -342,6 +342,27 @@ TEST(StateLogicTest, ANewEngineOverTheSameInterpreterTakesTheFunctionsOver) {
   EXPECT_EQ(again.engine->OpenNotifications()->front()->Text(), "neu");
 }
 
+TEST(StateLogicTest, EnginesOnTwoInterpretersShareTheFunctionsAndEachReachesItsOwn) {
+  Harness a;
+  a.machines = {Machine("Haupt", State("A0"), {}, true)};
+  a.Build();
+  Harness b;
+  b.machines = {Machine("Haupt", State("B0"), {}, true)};
+  b.Build();
+  EXPECT_TRUE(a.interpreter->SharesFunctionsWith(*b.interpreter));
+  a.interpreter->Run("Notify('an A')");
+  b.interpreter->Run("Notify('an B', 2)");
+  ASSERT_EQ(a.engine->OpenNotifications()->size(), 1u);
+  ASSERT_EQ(b.engine->OpenNotifications()->size(), 1u);
+  EXPECT_EQ(a.engine->OpenNotifications()->front()->Text(), "an A");
+  EXPECT_EQ(b.engine->OpenNotifications()->front()->Text(), "an B2");
+  // One engine gone leaves the other's functions working.
+  a.engine.reset();
+  EXPECT_THROW(a.interpreter->Run("Notify('weg')"), QSLException);
+  b.interpreter->Run("Notify('noch da')");
+  EXPECT_EQ(b.engine->OpenNotifications()->size(), 2u);
+}
+
 TEST(StateLogicTest, StateScriptsLogThroughTheirMachine) {
   Harness h;
   auto m0 = State("M0");
