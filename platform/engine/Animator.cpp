@@ -99,8 +99,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   m_params.clear();
   m_paramHashes.clear();
   m_rootDrivers.clear();
-  m_transitionParams.clear();
-  m_conditionParams.clear();
+  m_table.reset();
   m_free.clear();
   m_warned.clear();
   m_match = {};
@@ -127,25 +126,76 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     for (const auto& s : m_controller->layers.front().states)
       m_rootDrivers.push_back({driver(s.rootMotion.speedParameter), driver(s.rootMotion.turnParameter)});
   }
-  const auto resolve = [this](const AnimatorStateTransition& t) {
-    const std::size_t offset = m_conditionParams.size();
-    for (const auto& c : t.conditions) m_conditionParams.push_back(m_controller->FindParameter(c.parameter));
-    return offset;
-  };
-  for (const auto& layer : m_controller->layers) {
-    TransitionParams& resolved = m_transitionParams.emplace_back();
-    for (const auto& t : layer.anyStateTransitions) resolved.any.push_back(resolve(t));
-    for (const auto& state : layer.states) {
-      auto& offsets = resolved.states.emplace_back();
-      for (const auto& t : state.transitions) offsets.push_back(resolve(t));
-    }
-  }
   for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
     const auto& layer = m_controller->layers[l];
     m_layers.push_back(Layer{layer.name, {}, {}});
     const int first = layer.defaultState.empty() ? 0 : m_controller->FindState(static_cast<int>(l), layer.defaultState);
     Enter(static_cast<int>(l), std::max(first, 0), 0.0f);
   }
+  m_table = SharedTable(*m_controller);
+  for (std::size_t l = 0; l < m_layers.size(); ++l) {
+    m_layers[l].anyBegin = m_table->layers[l][0];
+    m_layers[l].anyEnd = m_table->layers[l][1];
+    m_layers[l].stateBase = m_table->layers[l][2];
+  }
+}
+
+std::shared_ptr<const Animator::TransitionTable> Animator::MakeTable(const AnimatorController& controller) {
+  auto table = std::make_shared<TransitionTable>();
+  // A validated controller names only parameters it has, so every condition
+  // finds its parameter's index.
+  const auto add = [&](const AnimatorStateTransition& t) {
+    TransitionRow row;
+    row.source = &t;
+    row.firstCondition = static_cast<std::uint32_t>(table->conditions.size());
+    row.conditionCount = static_cast<std::uint32_t>(t.conditions.size());
+    row.destination = t.destinationIndex;
+    row.exitTime = t.exitTime;
+    row.hasExitTime = t.hasExitTime;
+    table->transitions.push_back(row);
+    for (const auto& c : t.conditions) {
+      ConditionRow cond;
+      cond.param = controller.FindParameter(c.parameter);
+      cond.threshold = c.threshold;
+      cond.mode = c.mode;
+      cond.type = controller.parameters[static_cast<std::size_t>(cond.param)].type;
+      table->conditions.push_back(cond);
+    }
+  };
+  for (const auto& layer : controller.layers) {
+    std::array<std::uint32_t, 3>& rows = table->layers.emplace_back();
+    rows[0] = static_cast<std::uint32_t>(table->transitions.size());
+    for (const auto& t : layer.anyStateTransitions) add(t);
+    rows[1] = static_cast<std::uint32_t>(table->transitions.size());
+    rows[2] = static_cast<std::uint32_t>(table->stateTransitions.size());
+    for (const auto& state : layer.states) {
+      table->stateTransitions.push_back(static_cast<std::uint32_t>(table->transitions.size()));
+      for (const auto& t : state.transitions) add(t);
+    }
+    table->stateTransitions.push_back(static_cast<std::uint32_t>(table->transitions.size()));
+  }
+  return table;
+}
+
+std::shared_ptr<const Animator::TransitionTable> Animator::SharedTable(const AnimatorController& controller) {
+  // By the controller's address: while a table lives, an animator holding it
+  // holds its controller too, so the address is that controller's. Never
+  // destroyed, like the list of animators.
+  static auto* tables = new std::map<const AnimatorController*, std::weak_ptr<const TransitionTable>>();
+  // Made anew each time and shared only when it equals the kept one, so an
+  // animator taking a controller that was changed since another animator
+  // took it gets the table of the controller as it is now.
+  std::shared_ptr<const TransitionTable> made = MakeTable(controller);
+  auto& kept = (*tables)[&controller];
+  if (std::shared_ptr<const TransitionTable> table = kept.lock(); table != nullptr && *table == *made) return table;
+  if (kept.expired()) {
+    // Tables of controllers that are gone are dropped as new ones come.
+    std::erase_if(*tables, [&controller](const auto& entry) {
+      return entry.first != &controller && entry.second.expired();
+    });
+  }
+  (*tables)[&controller] = made;
+  return made;
 }
 
 Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
@@ -446,10 +496,9 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 // ---- stepping
 
-bool Animator::Holds(const AnimatorCondition& c, int index) const {
-  const Param& p = m_params[static_cast<std::size_t>(index)];
-  const Type type = m_controller->parameters[static_cast<std::size_t>(index)].type;
-  const float v = type == Type::Int ? static_cast<float>(p.i) : p.f;
+bool Animator::Holds(const ConditionRow& c) const {
+  const Param& p = m_params[static_cast<std::size_t>(c.param)];
+  const float v = c.type == Type::Int ? static_cast<float>(p.i) : p.f;
   switch (c.mode) {
     case Mode::If: return p.b;
     case Mode::IfNot: return !p.b;
@@ -461,38 +510,38 @@ bool Animator::Holds(const AnimatorCondition& c, int index) const {
   return false;
 }
 
-bool Animator::Ready(const AnimatorStateTransition& t, const int* params, const AnimatorState& s, float before,
-                     float after) const {
+bool Animator::Ready(const TransitionRow& t, bool loop, float before, float after) const {
   if (t.hasExitTime) {
-    if (s.loop && t.exitTime < 1.0f) {
+    if (loop && t.exitTime < 1.0f) {
       // In every loop, in the step that passes the exit time.
       if (!(std::floor(after - t.exitTime) > std::floor(before - t.exitTime))) return false;
     } else if (after < t.exitTime) {
       return false;
     }
-  } else if (t.conditions.empty()) {
+  } else if (t.conditionCount == 0) {
     return false;  // neither conditions nor exit time: never
   }
-  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
-    if (!Holds(t.conditions[k], params[k])) return false;
+  const ConditionRow* conditions = m_table->conditions.data() + t.firstCondition;
+  for (std::uint32_t k = 0; k < t.conditionCount; ++k) {
+    if (!Holds(conditions[k])) return false;
   }
   return true;
 }
 
-void Animator::StartTransition(int layer, const AnimatorStateTransition& t, const int* params) {
+void Animator::StartTransition(int layer, const TransitionRow& row) {
   // The triggers the transition tested are used up now.
-  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
-    const int index = params[k];
-    if (m_controller->parameters[static_cast<std::size_t>(index)].type == Type::Trigger)
-      m_params[static_cast<std::size_t>(index)].b = false;
+  const ConditionRow* conditions = m_table->conditions.data() + row.firstCondition;
+  for (std::uint32_t k = 0; k < row.conditionCount; ++k) {
+    if (conditions[k].type == Type::Trigger) m_params[static_cast<std::size_t>(conditions[k].param)].b = false;
   }
+  const AnimatorStateTransition& t = *row.source;
   if (!(t.duration > 0.0f)) {
-    Enter(layer, t.destinationIndex, t.offset);
+    Enter(layer, row.destination, t.offset);
     return;
   }
   Layer& l = m_layers[static_cast<std::size_t>(layer)];
-  l.nextState = t.destinationIndex;
-  l.next = InfoOf(layer, t.destinationIndex, t.offset);
+  l.nextState = row.destination;
+  l.next = InfoOf(layer, row.destination, t.offset);
   l.elapsed = 0.0f;
   l.duration = t.duration;
 }
@@ -517,21 +566,20 @@ void Animator::AdvanceLayer(int layer, float dt) {
     }
     return;
   }
-  const TransitionParams& resolved = m_transitionParams[static_cast<std::size_t>(layer)];
-  for (std::size_t k = 0; k < cl.anyStateTransitions.size(); ++k) {
-    const auto& t = cl.anyStateTransitions[k];
-    const int* params = m_conditionParams.data() + resolved.any[k];
-    if (t.destinationIndex != l.state && Ready(t, params, s, before, l.current.normalizedTime)) {
-      StartTransition(layer, t, params);
+  const float after = l.current.normalizedTime;
+  const TransitionTable& table = *m_table;
+  const TransitionRow* rows = table.transitions.data();
+  for (std::uint32_t k = l.anyBegin; k < l.anyEnd; ++k) {
+    if (rows[k].destination != l.state && Ready(rows[k], s.loop, before, after)) {
+      StartTransition(layer, rows[k]);
       return;
     }
   }
-  const auto& offsets = resolved.states[static_cast<std::size_t>(l.state)];
-  for (std::size_t k = 0; k < s.transitions.size(); ++k) {
-    const auto& t = s.transitions[k];
-    const int* params = m_conditionParams.data() + offsets[k];
-    if (Ready(t, params, s, before, l.current.normalizedTime)) {
-      StartTransition(layer, t, params);
+  const std::size_t first = l.stateBase + static_cast<std::size_t>(l.state);
+  const std::uint32_t end = table.stateTransitions[first + 1];
+  for (std::uint32_t k = table.stateTransitions[first]; k < end; ++k) {
+    if (Ready(rows[k], s.loop, before, after)) {
+      StartTransition(layer, rows[k]);
       return;
     }
   }

@@ -207,6 +207,12 @@ private:
     int nextState = -1;
     float elapsed = 0.0f;   // seconds into the running transition
     float duration = 0.0f;  // its length in seconds
+    // The layer's rows of the transition table: its any-state transitions
+    // are [anyBegin, anyEnd); state s's are [stateTransitions[stateBase + s],
+    // stateTransitions[stateBase + s + 1]) of the table.
+    std::uint32_t anyBegin = 0;
+    std::uint32_t anyEnd = 0;
+    std::uint32_t stateBase = 0;
   };
   struct Param {
     float f = 0.0f;
@@ -240,7 +246,9 @@ private:
   const Layer& LayerAt(int layer) const;
   int FindStateByHash(int layer, int hash) const;
   void Enter(int layer, int state, float normalizedTime);
-  void StartTransition(int layer, const AnimatorStateTransition& t, const int* params);
+  struct TransitionRow;
+  struct ConditionRow;
+  void StartTransition(int layer, const TransitionRow& t);
   void StartCrossFade(Layer& target, int layer, int state, const AnimatorStateInfo& info, float duration);
 
   // The parameter of a name: its slot, or null (with one warning per name
@@ -252,11 +260,11 @@ private:
   void WarnOnce(const std::string& key, const std::string& text) const;
   std::string ObjectName() const;
 
-  // A condition on the parameter at index.
-  bool Holds(const AnimatorCondition& c, int index) const;
-  // params: the parameter indices of the transition's conditions, in order.
-  bool Ready(const AnimatorStateTransition& t, const int* params, const AnimatorState& s, float before,
-             float after) const;
+  // Whether the condition holds on its parameter's value.
+  bool Holds(const ConditionRow& c) const;
+  // Whether the transition starts in a step of a state (looping or not) from
+  // normalized time before to after.
+  bool Ready(const TransitionRow& t, bool loop, float before, float after) const;
   void AdvanceLayer(int layer, float dt);
   void RootMotion(float dt);
   void ApplyMatch(float before, float after);
@@ -276,16 +284,44 @@ private:
   // and turn (-1: none, or asked by name).
   std::vector<std::array<int, 2>> m_rootDrivers;
   Turn m_turn[2];  // the step's turn and its half
-  // The parameter indices of every transition's conditions, resolved when
-  // the controller is set, so that steps do not look them up by name: per
-  // layer the offset into m_conditionParams of each any-state transition
-  // and of each state's transitions.
-  struct TransitionParams {
-    std::vector<std::size_t> any;
-    std::vector<std::vector<std::size_t>> states;
+  // The controller's transitions as a flat table, so that a step reads what
+  // it tests in order from two arrays rather than from the controller's
+  // nested records and by name: a row per transition (all of a layer's
+  // any-state transitions, then each state's, in the controller's order),
+  // and a row per condition with its parameter index, mode, parameter type
+  // and threshold. It is made from the controller when one is set and
+  // shared by the animators of that controller (see SharedTable), so its
+  // rows stay warm in the cache from one animator's step to the next.
+  struct ConditionRow {
+    std::int32_t param = 0;
+    float threshold = 0.0f;
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+    bool operator==(const ConditionRow&) const = default;
   };
-  std::vector<TransitionParams> m_transitionParams;
-  std::vector<int> m_conditionParams;
+  struct TransitionRow {
+    const AnimatorStateTransition* source = nullptr;  // its duration and offset
+    std::uint32_t firstCondition = 0;                 // into conditions
+    std::uint32_t conditionCount = 0;
+    std::int32_t destination = -1;
+    float exitTime = 1.0f;
+    bool hasExitTime = false;
+    bool operator==(const TransitionRow&) const = default;
+  };
+  struct TransitionTable {
+    std::vector<TransitionRow> transitions;
+    std::vector<ConditionRow> conditions;
+    // Per layer its states' first rows in transitions and one past the last.
+    std::vector<std::uint32_t> stateTransitions;
+    // Per layer: anyBegin, anyEnd, stateBase (see Layer).
+    std::vector<std::array<std::uint32_t, 3>> layers;
+    bool operator==(const TransitionTable&) const = default;
+  };
+  static std::shared_ptr<const TransitionTable> MakeTable(const AnimatorController& c);
+  // The table of the controller as it is now: the one its other animators
+  // use when that is still the same, else made anew.
+  static std::shared_ptr<const TransitionTable> SharedTable(const AnimatorController& c);
+  std::shared_ptr<const TransitionTable> m_table;
   std::map<std::string, Param, std::less<>> m_free;  // without a controller
   mutable std::set<std::string, std::less<>> m_warned;
   std::vector<Call> m_calls;

@@ -199,6 +199,24 @@ TEST_F(AnimatorTest, ATriggerIsUsedUpWhenItsTransitionStarts) {
   EXPECT_FALSE(a->GetBool("Open"));
 }
 
+TEST_F(AnimatorTest, AnAnimatorTakingAControllerChangedSinceAnotherTookItFollowsTheChange) {
+  const auto controller = AnimatorController::ReadJson(kNurse, "nurse.json");
+  Animator* first = GameObject::Create("First")->AddComponent<Animator>();
+  first->SetRuntimeAnimatorController(controller);
+  // "Waving" now needs a count above 5; the count stays at its default 2.
+  controller->layers[0].states[0].transitions[1].conditions[1].threshold = 5.0f;
+  Animator* second = GameObject::Create("Second")->AddComponent<Animator>();
+  second->SetRuntimeAnimatorController(controller);
+  Animator* plain = Make();  // the unchanged controller, for contrast
+  for (Animator* a : {second, plain}) {
+    a->SetBool("Wave", true);
+    Run(a, 1.0f);
+  }
+  EXPECT_TRUE(In(second, "Walk"));
+  EXPECT_FALSE(second->IsInTransition(0));
+  EXPECT_TRUE(In(plain, "Waving"));
+}
+
 TEST_F(AnimatorTest, ExitTimesAndConditionsStartTransitions) {
   // OpenDoor lasts 2 s and leaves at 0.9: after 1.8 s of the state.
   Animator* a = Make();
@@ -837,3 +855,241 @@ TEST_F(AnimatorTest, TheAvatarNamesTheHumanBones) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transition rules written out plainly on the controller's records,
+// parameters looked up by name: what an animator's layers must do step by
+// step, to compare it with.
+class PlainLayers {
+public:
+  struct Param {
+    float f = 0.0f;
+    int i = 0;
+    bool b = false;
+  };
+  struct Layer {
+    int state = 0;
+    int next = -1;
+    float time = 0.0f;
+    float nextTime = 0.0f;
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+  };
+
+  explicit PlainLayers(const AnimatorController& c) : m_c(c) {
+    for (const auto& p : c.parameters) m_params.push_back(Param{p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (std::size_t l = 0; l < c.layers.size(); ++l) {
+      Layer layer;
+      if (!c.layers[l].defaultState.empty()) layer.state = c.FindState(static_cast<int>(l), c.layers[l].defaultState);
+      m_layers.push_back(layer);
+    }
+  }
+  Param& At(const std::string& name) { return m_params[static_cast<std::size_t>(m_c.FindParameter(name))]; }
+  const std::vector<Layer>& Layers() const { return m_layers; }
+
+  void Update(float dt) {
+    for (std::size_t l = 0; l < m_layers.size(); ++l) Advance(l, dt);
+  }
+
+private:
+  bool Holds(const AnimatorCondition& cond) {
+    const int index = m_c.FindParameter(cond.parameter);
+    const Param& p = m_params[static_cast<std::size_t>(index)];
+    const bool isInt = m_c.parameters[static_cast<std::size_t>(index)].type == AnimatorControllerParameterType::Int;
+    const float v = isInt ? static_cast<float>(p.i) : p.f;
+    switch (cond.mode) {
+      case AnimatorConditionMode::If: return p.b;
+      case AnimatorConditionMode::IfNot: return !p.b;
+      case AnimatorConditionMode::Greater: return v > cond.threshold;
+      case AnimatorConditionMode::Less: return v < cond.threshold;
+      case AnimatorConditionMode::Equals: return p.i == static_cast<int>(cond.threshold);
+      case AnimatorConditionMode::NotEqual: return p.i != static_cast<int>(cond.threshold);
+    }
+    return false;
+  }
+  bool Ready(const AnimatorStateTransition& t, const AnimatorState& s, float before, float after) {
+    if (t.hasExitTime) {
+      if (s.loop && t.exitTime < 1.0f) {
+        if (!(std::floor(after - t.exitTime) > std::floor(before - t.exitTime))) return false;
+      } else if (after < t.exitTime) {
+        return false;
+      }
+    } else if (t.conditions.empty()) {
+      return false;
+    }
+    for (const auto& cond : t.conditions)
+      if (!Holds(cond)) return false;
+    return true;
+  }
+  void Start(Layer& l, const AnimatorStateTransition& t) {
+    for (const auto& cond : t.conditions) {
+      const int index = m_c.FindParameter(cond.parameter);
+      if (m_c.parameters[static_cast<std::size_t>(index)].type == AnimatorControllerParameterType::Trigger)
+        m_params[static_cast<std::size_t>(index)].b = false;
+    }
+    if (!(t.duration > 0.0f)) {
+      l = Layer{t.destinationIndex, -1, t.offset, 0.0f, 0.0f, 0.0f};
+      return;
+    }
+    l.next = t.destinationIndex;
+    l.nextTime = t.offset;
+    l.elapsed = 0.0f;
+    l.duration = t.duration;
+  }
+  void Advance(std::size_t index, float dt) {
+    Layer& l = m_layers[index];
+    const auto& cl = m_c.layers[index];
+    const AnimatorState& s = cl.states[static_cast<std::size_t>(l.state)];
+    const float before = l.time;
+    l.time += dt * s.speed / s.length;
+    if (l.next >= 0) {
+      const AnimatorState& ns = cl.states[static_cast<std::size_t>(l.next)];
+      l.nextTime += dt * ns.speed / ns.length;
+      l.elapsed += dt;
+      if (l.elapsed >= l.duration) l = Layer{l.next, -1, l.nextTime, 0.0f, 0.0f, 0.0f};
+      return;
+    }
+    for (const auto& t : cl.anyStateTransitions) {
+      if (t.destinationIndex != l.state && Ready(t, s, before, l.time)) return Start(l, t);
+    }
+    for (const auto& t : s.transitions) {
+      if (Ready(t, s, before, l.time)) return Start(l, t);
+    }
+  }
+
+  const AnimatorController& m_c;
+  std::vector<Param> m_params;
+  std::vector<Layer> m_layers;
+};
+
+// A random valid controller: a few parameters of every type, layers of
+// states with transitions (on exit times, conditions of every mode, both or
+// neither) and any-state transitions.
+std::shared_ptr<AnimatorController> RandomController(std::mt19937& rng) {
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto from = [&](std::initializer_list<float> values) { return *(values.begin() + pick(static_cast<int>(values.size()))); };
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "random";
+  const int paramCount = 1 + pick(6);
+  for (int p = 0; p < paramCount; ++p) {
+    AnimatorControllerParameter param;
+    param.name = "p" + std::to_string(p);
+    param.type = static_cast<AnimatorControllerParameterType>(pick(4));
+    param.defaultFloat = from({0.0f, 0.5f, 1.0f});
+    param.defaultInt = pick(3);
+    param.defaultBool = pick(2) == 0;
+    c->parameters.push_back(param);
+  }
+  const auto transition = [&](int states) {
+    AnimatorStateTransition t;
+    t.destination = "s" + std::to_string(pick(states));
+    t.hasExitTime = pick(2) == 0;
+    t.exitTime = from({0.0f, 0.3f, 0.5f, 0.9f, 1.0f, 1.5f});
+    t.duration = from({0.0f, 0.1f, 0.25f});
+    t.offset = from({0.0f, 0.2f});
+    for (int k = pick(4); k > 0; --k) {
+      AnimatorCondition cond;
+      const auto& param = c->parameters[static_cast<std::size_t>(pick(paramCount))];
+      cond.parameter = param.name;
+      using Mode = AnimatorConditionMode;
+      switch (param.type) {
+        case AnimatorControllerParameterType::Bool:
+        case AnimatorControllerParameterType::Trigger: cond.mode = pick(2) == 0 ? Mode::If : Mode::IfNot; break;
+        case AnimatorControllerParameterType::Float: cond.mode = pick(2) == 0 ? Mode::Greater : Mode::Less; break;
+        case AnimatorControllerParameterType::Int: cond.mode = static_cast<Mode>(2 + pick(4)); break;
+      }
+      cond.threshold = from({-1.0f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f});
+      t.conditions.push_back(cond);
+    }
+    return t;
+  };
+  for (int l = 1 + pick(3); l > 0; --l) {
+    AnimatorControllerLayer layer;
+    layer.name = "L" + std::to_string(c->layers.size());
+    const int states = 1 + pick(5);
+    if (pick(2) == 0) layer.defaultState = "s" + std::to_string(pick(states));
+    for (int s = 0; s < states; ++s) {
+      AnimatorState state;
+      state.name = "s" + std::to_string(s);
+      state.length = from({0.2f, 0.5f, 1.0f, 2.0f});
+      state.loop = pick(2) == 0;
+      state.speed = from({0.5f, 1.0f, 2.0f});
+      for (int t = pick(4); t > 0; --t) state.transitions.push_back(transition(states));
+      layer.states.push_back(state);
+    }
+    for (int t = pick(3); t > 0; --t) layer.anyStateTransitions.push_back(transition(states));
+    c->layers.push_back(layer);
+  }
+  c->Validate();
+  return c;
+}
+
+}  // namespace
+
+TEST_F(AnimatorTest, TransitionsFollowThePlainRulesOnRandomControllers) {
+  std::mt19937 rng(20261229u);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const float steps[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.2f};
+  int transitions = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("controller " + std::to_string(round));
+    const auto c = RandomController(rng);
+    Animator* a = GameObject::Create("Random")->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(c);
+    PlainLayers plain(*c);
+    for (int step = 0; step < 120; ++step) {
+      // Parameters change between steps, as scripts change them.
+      for (int n = pick(3); n > 0; --n) {
+        const auto& param = c->parameters[static_cast<std::size_t>(pick(static_cast<int>(c->parameters.size())))];
+        auto& mine = plain.At(param.name);
+        switch (param.type) {
+          case AnimatorControllerParameterType::Float:
+            mine.f = static_cast<float>(pick(5)) * 0.5f - 0.5f;
+            a->SetFloat(param.name, mine.f);
+            break;
+          case AnimatorControllerParameterType::Int:
+            mine.i = pick(4) - 1;
+            a->SetInteger(param.name, mine.i);
+            break;
+          case AnimatorControllerParameterType::Bool:
+            mine.b = pick(2) == 0;
+            a->SetBool(param.name, mine.b);
+            break;
+          case AnimatorControllerParameterType::Trigger:
+            mine.b = pick(3) != 0;
+            if (mine.b) a->SetTrigger(param.name);
+            else a->ResetTrigger(param.name);
+            break;
+        }
+      }
+      const float dt = steps[pick(4)];
+      a->Update(dt);
+      plain.Update(dt);
+      for (std::size_t l = 0; l < plain.Layers().size(); ++l) {
+        const auto& want = plain.Layers()[l];
+        const auto& states = c->layers[l].states;
+        const int layer = static_cast<int>(l);
+        const AnimatorStateInfo current = a->GetCurrentAnimatorStateInfo(layer);
+        ASSERT_EQ(current.shortNameHash, Animator::StringToHash(states[static_cast<std::size_t>(want.state)].name))
+            << "layer " << l << " step " << step;
+        ASSERT_EQ(std::memcmp(&current.normalizedTime, &want.time, sizeof want.time), 0) << "step " << step;
+        ASSERT_EQ(a->IsInTransition(layer), want.next >= 0) << "layer " << l << " step " << step;
+        if (want.next >= 0) {
+          const AnimatorStateInfo next = a->GetNextAnimatorStateInfo(layer);
+          ASSERT_EQ(next.shortNameHash, Animator::StringToHash(states[static_cast<std::size_t>(want.next)].name));
+          ASSERT_EQ(std::memcmp(&next.normalizedTime, &want.nextTime, sizeof want.nextTime), 0);
+          transitions += want.elapsed == 0.0f ? 1 : 0;
+        }
+      }
+      for (const auto& param : c->parameters) {
+        if (param.type == AnimatorControllerParameterType::Trigger) {
+          ASSERT_EQ(a->IsTriggerSet(param.name), plain.At(param.name).b) << param.name << " step " << step;
+        }
+      }
+    }
+    Object::DestroyImmediate(a->GetGameObject());
+  }
+  // The controllers do start transitions, from states and from any state.
+  EXPECT_GT(transitions, 500);
+}
