@@ -625,33 +625,32 @@ void Listener::OnB(BWKEventArgs& e) { run->Called("M" + std::to_string(number) +
 void SharedListener::OnA(BWKEventArgs& e) { run->Called("S" + std::to_string(number) + "a", e); }
 void SharedListener::OnB(BWKEventArgs& e) { run->Called("S" + std::to_string(number) + "b", e); }
 
+// What one seeded run leaves: the journal of calls, the saved listener
+// order and the log lines.
+struct BusOutcome {
+  Journal journal;
+  std::vector<std::vector<std::string>> saved;
+  std::vector<std::string> lines;
+};
+
+template <class Bus>
+BusOutcome PlayOn(unsigned seed) {
+  Bus bus;
+  BusRun run(bus, seed);
+  run.Play(1500);
+  return {run.journal, bus.Saved(), bus.Lines()};
+}
+
 TEST_F(EventManagerTest, TheBusKeepsThePlainRulesOverSeededRuns) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
-    Journal realJournal, modelJournal;
-    std::vector<std::vector<std::string>> realSaved, modelSaved;
-    std::vector<std::string> realLines, modelLines;
-    {
-      EventManager::ResetOnLoad();
-      RealBus bus;
-      BusRun run(bus, seed);
-      run.Play(1500);
-      realJournal = run.journal;
-      realSaved = bus.Saved();
-      realLines = bus.Lines();
-    }
-    {
-      ModelBus bus;
-      BusRun run(bus, seed);
-      run.Play(1500);
-      modelJournal = run.journal;
-      modelSaved = bus.Saved();
-      modelLines = bus.Lines();
-    }
-    EXPECT_GT(realJournal.size(), 3000u);
-    EXPECT_EQ(realJournal, modelJournal);
-    EXPECT_EQ(realSaved, modelSaved);
-    EXPECT_EQ(realLines, modelLines);
+    EventManager::ResetOnLoad();
+    const BusOutcome real = PlayOn<RealBus>(seed);
+    const BusOutcome model = PlayOn<ModelBus>(seed);
+    EXPECT_GT(real.journal.size(), 3000u);
+    EXPECT_EQ(real.journal, model.journal);
+    EXPECT_EQ(real.saved, model.saved);
+    EXPECT_EQ(real.lines, model.lines);
   }
 }
 

@@ -665,64 +665,50 @@ std::uint64_t Checksum(const Journal& journal) {
   return h;
 }
 
+// A seeded run of 150 frames of churn (with the rarer moves or not) and
+// the line count and checksum of its journal pinned for that seed.
+struct PinnedChurn {
+  std::uint64_t seed;
+  std::size_t lines;
+  std::uint64_t checksum;
+};
+
+void ExpectPinnedChurn(const PinnedChurn& c, bool rarer) {
+  SCOPED_TRACE("seed " + std::to_string(c.seed));
+  const double frames[] = {1.0 / 60.0, 0.03, 0.0, 0.045, 0.01, 1.0 / 60.0, 0.07};
+  ChurnWorld world(c.seed);
+  world.rarer = rarer;
+  auto previous = Log::SetSink([&world](const LogEntry& e) { world.Note("log: " + e.text); });
+  for (int i = 0; i < 12; ++i) world.Spawn(nullptr);
+  for (int frame = 0; frame < 150; ++frame) {
+    world.Act("between frames");
+    Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
+  }
+  // Routine frames die with the run, their locals noting it.
+  Engine::Reset();
+  Log::SetSink(previous);
+  EXPECT_EQ(world.journal.size(), c.lines);
+  EXPECT_EQ(Checksum(world.journal), c.checksum);
+}
+
 TEST_F(FrameTest, TheFrameOrderUnderChurnStaysAsPinned) {
-  struct Case {
-    std::uint64_t seed;
-    std::size_t lines;
-    std::uint64_t checksum;
-  };
-  const Case cases[] = {
+  const PinnedChurn cases[] = {
       {1, 5986, 5721445222567529747ULL},  {2, 5047, 3738301899537874646ULL},
       {3, 5863, 10644300652728451150ULL}, {4, 6801, 16664805615538083203ULL},
       {5, 4394, 8316116960375296992ULL},  {6, 5984, 5953762492996145802ULL},
   };
-  const double frames[] = {1.0 / 60.0, 0.03, 0.0, 0.045, 0.01, 1.0 / 60.0, 0.07};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("seed " + std::to_string(c.seed));
-    ChurnWorld world(c.seed);
-    auto previous = Log::SetSink([&world](const LogEntry& e) { world.Note("log: " + e.text); });
-    for (int i = 0; i < 12; ++i) world.Spawn(nullptr);
-    for (int frame = 0; frame < 150; ++frame) {
-      world.Act("between frames");
-      Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
-    }
-    // Routine frames die with the run, their locals noting it.
-    Engine::Reset();
-    Log::SetSink(previous);
-    EXPECT_EQ(world.journal.size(), c.lines);
-    EXPECT_EQ(Checksum(world.journal), c.checksum);
-  }
+  for (const PinnedChurn& c : cases) ExpectPinnedChurn(c, false);
 }
 
 // The same with the rarer moves as well (pinned from the frame driver that
 // asked every component for its marks at each callback).
 TEST_F(FrameTest, TheFrameOrderUnderRarerChurnStaysAsPinned) {
-  struct Case {
-    std::uint64_t seed;
-    std::size_t lines;
-    std::uint64_t checksum;
-  };
-  const Case cases[] = {
+  const PinnedChurn cases[] = {
       {11, 5015, 15020781139805598007ULL}, {12, 7517, 9467433647290130411ULL},
       {13, 5251, 11014427846603962566ULL}, {14, 5723, 8452907750131744599ULL},
       {15, 6728, 17475174850634869956ULL}, {16, 6108, 2244830775266169489ULL},
   };
-  const double frames[] = {1.0 / 60.0, 0.03, 0.0, 0.045, 0.01, 1.0 / 60.0, 0.07};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("seed " + std::to_string(c.seed));
-    ChurnWorld world(c.seed);
-    world.rarer = true;
-    auto previous = Log::SetSink([&world](const LogEntry& e) { world.Note("log: " + e.text); });
-    for (int i = 0; i < 12; ++i) world.Spawn(nullptr);
-    for (int frame = 0; frame < 150; ++frame) {
-      world.Act("between frames");
-      Engine::Step(frames[static_cast<std::size_t>(frame) % std::size(frames)]);
-    }
-    Engine::Reset();
-    Log::SetSink(previous);
-    EXPECT_EQ(world.journal.size(), c.lines);
-    EXPECT_EQ(Checksum(world.journal), c.checksum);
-  }
+  for (const PinnedChurn& c : cases) ExpectPinnedChurn(c, true);
 }
 
 }  // namespace
