@@ -1,7 +1,6 @@
 #include "casedata/records/ERHistory.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/records/LabExamination.h"
@@ -58,70 +57,15 @@ bool ERHistory::GetTrigger(const Str& id) const {
 }
 
 std::size_t ERHistory::FindTrigger(const Str& id) const {
-  std::size_t found = Trigger.size();
-  const std::optional<std::string_view> probe = id ? std::optional<std::string_view>(*id) : std::nullopt;
-  m_triggerIndex.ForEach(Trigger, probe, [&found](std::size_t position) {
-    found = position;
-    return false;
-  });
-  return found;
+  for (std::size_t i = 0; i < Trigger.size(); ++i)
+    if (Trigger[i] && Trigger[i]->ID() == id) return i;
+  return Trigger.size();
 }
 
 bool ERHistory::AnyTriggerSet(std::string_view id) const {
-  bool set = false;
-  m_triggerIndex.ForEach(Trigger, id, [&](std::size_t position) {
-    set = Trigger[position]->Set();
-    return !set;
-  });
-  return set;
-}
-
-std::size_t ERHistory::TriggerIndex::HashOf(std::optional<std::string_view> id) {
-  // A null id has a hash of its own beside the empty text's.
-  if (!id) return std::size_t{0x9e3779b97f4a7c15ull};
-  // The ids share long beginnings ("Trigger_", "MedGroupTrigger_"): their
-  // length and last eight bytes tell them apart at a few instructions, and
-  // ids of equal hash are told apart by their text.
-  const std::string_view text = *id;
-  const std::size_t n = std::min<std::size_t>(sizeof(std::uint64_t), text.size());
-  std::uint64_t tail = 0;
-  if (n > 0) std::memcpy(&tail, text.data() + text.size() - n, n);
-  return static_cast<std::size_t>((tail ^ (text.size() * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull);
-}
-
-bool ERHistory::TriggerIndex::Holds(const std::vector<Ptr<::Trigger>>& list) const {
-  if (m_changes == 0 || m_changes != ::Trigger::IdChanges() || m_entries.size() != list.size()) return false;
-  for (const Entry& e : m_entries)
-    if (list[e.position].get() != e.trigger) return false;
-  return true;
-}
-
-void ERHistory::TriggerIndex::Make(const std::vector<Ptr<::Trigger>>& list) {
-  m_changes = ::Trigger::IdChanges();
-  m_entries.clear();
-  m_names.clear();
-  m_entries.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Entry e;
-    e.trigger = list[i].get();
-    e.position = static_cast<std::uint32_t>(i);
-    if (e.trigger) {
-      const Str& id = e.trigger->ID();
-      e.hash = HashOf(id ? std::optional<std::string_view>(*id) : std::nullopt);
-      e.null = !id;
-      if (id) {
-        e.nameOffset = static_cast<std::uint32_t>(m_names.size());
-        e.nameLength = static_cast<std::uint32_t>(id->size());
-        m_names += *id;
-      }
-    }
-    m_entries.push_back(e);
-  }
-  // A null entry (no trigger) never matches; it stays in the list so that
-  // Holds sees every place.
-  std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.position < b.position;
-  });
+  for (const auto& t : Trigger)
+    if (t && t->ID() && *t->ID() == id && t->Set()) return true;
+  return false;
 }
 
 void ERHistory::Describe(platform::TypeModule& m) {

@@ -3,10 +3,7 @@
 // ERHistory: the record of a patient's stay in the department, which the case
 // engine reads and sets triggers in.
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,62 +110,7 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  // Trigger by id, so that a look-up reads neither every trigger nor its
-  // id text. It is made from the list, and stands while the list holds the
-  // same trigger objects in the same places and no trigger has been made,
-  // copied or given an id since (Trigger::IdChanges); else the next look-up
-  // makes it again. A copy of the record starts without one.
-  class TriggerIndex {
-  public:
-    TriggerIndex() = default;
-    TriggerIndex(const TriggerIndex&) {}
-    TriggerIndex& operator=(const TriggerIndex&) {
-      m_changes = 0;
-      return *this;
-    }
-    // The positions of the triggers with this id, in list order: the
-    // visitor answers true to go on.
-    // A null id asks for the triggers whose id is null.
-    template <class Visit>
-    void ForEach(const std::vector<Ptr<::Trigger>>& list, std::optional<std::string_view> id, Visit&& visit);
-
-  private:
-    struct Entry {
-      std::size_t hash = 0;
-      const ::Trigger* trigger = nullptr;  // null for a null entry
-      std::uint32_t position = 0;
-      std::uint32_t nameOffset = 0;  // the id in m_names
-      std::uint32_t nameLength = 0;
-      bool null = true;  // no trigger, or a trigger with a null id
-    };
-    bool Holds(const std::vector<Ptr<::Trigger>>& list) const;
-    void Make(const std::vector<Ptr<::Trigger>>& list);
-    static std::size_t HashOf(std::optional<std::string_view> id);
-
-    std::uint64_t m_changes = 0;  // Trigger::IdChanges() when made; 0: none
-    std::vector<Entry> m_entries;  // by hash, then position
-    std::string m_names;
-  };
-  mutable TriggerIndex m_triggerIndex;
-
   float m_timeTillPatientHistoryAvailable = 0;
   int m_patientHistoryReceivedTimestamp = 0;
   Str m_notes;
 };
-
-template <class Visit>
-void ERHistory::TriggerIndex::ForEach(const std::vector<Ptr<::Trigger>>& list, std::optional<std::string_view> id,
-                                      Visit&& visit) {
-  if (!Holds(list)) Make(list);
-  const std::size_t hash = HashOf(id);
-  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), hash,
-                             [](const Entry& e, std::size_t h) { return e.hash < h; });
-  for (; it != m_entries.end() && it->hash == hash; ++it) {
-    if (!it->trigger) continue;
-    // A null id matches a trigger whose id is null, as the list's own
-    // comparison of optional texts does.
-    const bool match =
-        id ? !it->null && std::string_view(m_names).substr(it->nameOffset, it->nameLength) == *id : it->null;
-    if (match && !visit(static_cast<std::size_t>(it->position))) return;
-  }
-}

@@ -3,9 +3,6 @@
 // Triggers, the named flags of game data, states and play, and a transition's
 // requirement on one.
 
-#include <atomic>
-#include <cstdint>
-
 #include "casedata/base/IIdentifier.h"
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
@@ -36,16 +33,7 @@ public:
   ~Trigger() override = default;
 
   const Str& ID() const override { return m_id; }
-  void SetID(Str value) {
-    // Counted first: a handler of the change already finds the new id.
-    IdStamp::Note();
-    SetAndNotify(m_id, std::move(value), "ID");
-  }
-  // A number that changes whenever a trigger is made or its ID may have
-  // changed (set, assigned, read), in any trigger of the process: a list
-  // indexed by id whose triggers are the same objects while the number
-  // stands still holds the same ids. Never 0.
-  static std::uint64_t IdChanges() { return IdStamp::Changes(); }
+  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
   const Str& Name() const { return m_name; }
   void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
   // Description.
@@ -58,21 +46,6 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  // Counts the triggers made, copied and assigned; SetID counts too.
-  // Triggers are also made on the loading threads.
-  struct IdStamp {
-    IdStamp() { Note(); }
-    IdStamp(const IdStamp&) { Note(); }
-    IdStamp& operator=(const IdStamp&) {
-      Note();
-      return *this;
-    }
-    static void Note() { s_changes.fetch_add(1, std::memory_order_relaxed); }
-    static std::uint64_t Changes() { return s_changes.load(std::memory_order_relaxed); }
-    inline static std::atomic<std::uint64_t> s_changes{1};
-  };
-
-  [[no_unique_address]] IdStamp m_idStamp;
   Str m_id;
   Str m_name;
   Str m_info;

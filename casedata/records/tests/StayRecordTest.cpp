@@ -70,7 +70,7 @@ bool PlainAnySet(const ERHistory& h, const std::string& id) {
 TEST_F(StayRecordTest, TriggerLookUpsFollowTheListThroughSeededEdits) {
   const std::vector<Str> ids = {Str("Trigger_CorrectDiagnosis"), Str("Trigger_CorrectDifferential"), Str("A"),
                                 Str("B"), Str(""), Str(), Str("Trigger_Anamnesis_10P"), Str("MedGroupTrigger_G1"),
-                                // Same length and end: ids whose look-up keys may meet.
+                                // Same length and end.
                                 Str("Gruppe_1_Trigger"), Str("Gruppe_2_Trigger")};
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
