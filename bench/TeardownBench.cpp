@@ -7,6 +7,19 @@
 // the growth of the time per patient from 500 to 2,000 patients (at most
 // 1.3 times). The set-up is outside the time; CPU time, medians of three.
 //
+// The C library's heap keeps freed small blocks aside and merges them with
+// their neighbours only at its next large request, or when a free leaves a
+// large free stretch. Which of the two comes first, inside the teardown
+// frame or in the next set-up outside the time, depends on the number of
+// patients and on the heap's shape: with 2,000 patients the merging mostly
+// falls inside the frame, with 500 mostly after it, where the smaller run
+// leaves it out of its time. So the goal rows ("Teardown/settled") end
+// their time with one large request, as the game's next large allocation
+// would be, and time that merging at every N. The rows "Teardown/patients"
+// time the frame alone; run on their own (--benchmark_filter=
+// Teardown/patients) they measure what they measured before the settled
+// rows came.
+//
 // A second pair of rows removes N keys from the saved-state dictionary
 // (the one the id registry and the event bus keep) in the order they were
 // added, the order in which a crowd of patients that arrived one after the
@@ -40,13 +53,17 @@ bench::ShippedHospital& Content() {
   return shipped;
 }
 
-// CPU seconds per patient of each N's median run.
-std::map<int, double>& PerPatient() {
-  static std::map<int, double> perPatient;
+// CPU seconds per patient of each N's median run, by row name.
+std::map<std::string, std::map<int, double>>& PerPatient() {
+  static std::map<std::string, std::map<int, double>> perPatient;
   return perPatient;
 }
 
-void Teardown(benchmark::State& state) {
+// The size of the request that ends a settled run: well above the heap's
+// small sizes and below the size it maps on its own.
+constexpr std::size_t kSettleBytes = std::size_t{64} << 10;
+
+void Teardown(benchmark::State& state, bool settled) {
   const int n = static_cast<int>(state.range(0));
   bench::ShippedHospital& s = Content();
   for (auto _ : state) {
@@ -62,10 +79,24 @@ void Teardown(benchmark::State& state) {
     state.ResumeTiming();
     for (PatientController* p : patients) UniqueIDManager::Required().Destroy(p);
     platform::engine::Engine::Step(0.0);  // frees them
+    if (settled) {
+      auto next = std::make_unique_for_overwrite<char[]>(kSettleBytes);
+      benchmark::DoNotOptimize(next.get());
+    }
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(Teardown)
+// The settled rows run first, so they meet the heap the frame-alone rows
+// met when those were the only ones.
+BENCHMARK_CAPTURE(Teardown, settled, true)
+    ->Name("Teardown/settled")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Teardown, frame, false)
     ->Name("Teardown/patients")
     ->Arg(500)
     ->Arg(1000)
@@ -114,11 +145,13 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     RateReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_name.function_name != "Teardown/patients" || r.iterations == 0) continue;
+      const std::string& row = r.run_name.function_name;
+      if ((row != "Teardown/patients" && row != "Teardown/settled") || r.iterations == 0) continue;
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       const int n = std::stoi(r.run_name.args);
-      if (!median && (r.run_type != Run::RT_Iteration || PerPatient().count(n))) continue;
-      PerPatient()[n] = r.cpu_accumulated_time / static_cast<double>(r.iterations) / n;
+      std::map<int, double>& perPatient = PerPatient()[row];
+      if (!median && (r.run_type != Run::RT_Iteration || perPatient.count(n))) continue;
+      perPatient[n] = r.cpu_accumulated_time / static_cast<double>(r.iterations) / n;
     }
   }
 };
@@ -138,10 +171,25 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const std::map<int, double>& perPatient = PerPatient();
-  if (!perPatient.empty()) {
+  // Growth of the time per patient from the first size to the last; 0 when
+  // either did not run.
+  auto growth = [](const std::map<int, double>& perPatient) {
+    const auto first = perPatient.find(kSizes[0]);
+    const auto last = perPatient.find(kSizes[std::size(kSizes) - 1]);
+    if (first == perPatient.end() || last == perPatient.end() || first->second <= 0) return 0.0;
+    return last->second / first->second;
+  };
+  const std::map<int, double>& settled = PerPatient()["Teardown/settled"];
+  const std::map<int, double>& frame = PerPatient()["Teardown/patients"];
+  if (!settled.empty() || !frame.empty()) {
     std::printf("\nTearing down the shipped case's patients (CPU time per patient, medians):\n");
-    for (const auto& [n, seconds] : perPatient) std::printf("  %5d patients  %8.2f us\n", n, seconds * 1e6);
+    for (int n : kSizes) {
+      std::printf("  %5d patients", n);
+      if (settled.count(n)) std::printf("  settled %8.2f us", settled.at(n) * 1e6);
+      if (frame.count(n)) std::printf("  frame alone %8.2f us", frame.at(n) * 1e6);
+      std::printf("\n");
+    }
+    if (growth(frame) > 0) std::printf("  growth 500 -> 2000 of the frame alone: %.2f\n", growth(frame));
   }
   for (int n : {1000, 16000}) {
     const double ours = reporter.Rate("Remove/dictionary/" + std::to_string(n));
@@ -150,9 +198,6 @@ int main(int argc, char** argv) {
       std::printf("  removing %5d keys in order: dictionary %.1f ns, bare map %.1f ns per key\n", n, 1e9 / ours,
                   1e9 / bare);
   }
-  const auto first = perPatient.find(kSizes[0]);
-  const auto last = perPatient.find(kSizes[std::size(kSizes) - 1]);
-  if (first != perPatient.end() && last != perPatient.end() && first->second > 0)
-    bench::PrintGoal("patient teardown growth", last->second / first->second, 1.3);
+  if (growth(settled) > 0) bench::PrintGoal("patient teardown growth", growth(settled), 1.3);
   return 0;
 }
