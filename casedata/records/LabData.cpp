@@ -93,10 +93,27 @@ Ptr<TextLabData> LabData::Clone(Ptr<TextLabData> dst) const {
   target->SetUnit(m_unit);
   target->SetMin(m_min);
   target->SetMax(m_max);
-  target->SetLimit(m_limit ? m_limit->Clone() : nullptr);
+  if (!m_limit) {
+    target->SetLimit(nullptr);
+  } else if (m_limitShared || m_limit.use_count() == 1) {
+    // Only values hold the range: they share it until one writes it.
+    if (target->m_limit == m_limit)
+      target->OnPropertyChanged("Limit");  // a new range always counted as a change
+    else
+      target->SetLimit(m_limit);
+    target->m_limitShared = true;
+    m_limitShared = true;
+  } else {
+    target->SetLimit(m_limit->Clone());
+  }
   target->SetDecimalPlaces(m_decimalPlaces);
   target->SetValue(m_value);
   return target;
+}
+
+void LabData::OwnLimit() {
+  if (m_limit && m_limit.use_count() > 1) m_limit = m_limit->Clone();
+  m_limitShared = false;
 }
 
 std::string LabData::ToString() const {
@@ -115,7 +132,7 @@ void LabData::Describe(platform::TypeModule& m) {
       .Property("Unit", &LabData::Unit, &LabData::SetUnit)
       .Property("Min", &LabData::Min, &LabData::SetMin)
       .Property("Max", &LabData::Max, &LabData::SetMax)
-      .Property("Limit", &LabData::Limit, &LabData::SetLimit)
+      .Property("Limit", &LabData::KeptLimit, &LabData::SetKeptLimit)
       .Property("DecimalPlaces", &LabData::DecimalPlaces, &LabData::SetDecimalPlaces)
       .Property("Value", &LabData::Value, &LabData::SetValue)
       .Backing(&LabData::m_value);

@@ -95,9 +95,22 @@ public:
   // The upper end of the norm range.
   float Max() const override { return m_max; }
   void SetMax(float value) override { SetAndNotify(m_max, value, "Max"); }
-  // The clamp range of Value; none when null.
-  const Ptr<RangedData>& Limit() const { return m_limit; }
-  void SetLimit(Ptr<RangedData> value) { SetAndNotify(m_limit, std::move(value), "Limit"); }
+  // The clamp range of Value; none when null. A clone reads its source's
+  // range until one of them writes it (see Clone): ReadLimit and the const
+  // Limit read it as it is; the non-const Limit is the way to write it, and
+  // gives this value a range of its own first when the range is shared.
+  const RangedData* ReadLimit() const { return m_limit.get(); }
+  Ptr<const RangedData> Limit() const { return m_limit; }
+  const Ptr<RangedData>& Limit() {
+    if (m_limitShared) [[unlikely]]
+      OwnLimit();
+    return m_limit;
+  }
+  // Stores the caller's range itself: writes through either reach the other.
+  void SetLimit(Ptr<RangedData> value) {
+    SetAndNotify(m_limit, std::move(value), "Limit");
+    m_limitShared = false;
+  }
   // Decimals of the shown value and of drawn values (0 to 15).
   int DecimalPlaces() const override { return m_decimalPlaces; }
   void SetDecimalPlaces(int value) override { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
@@ -125,7 +138,10 @@ public:
   // Copies into dst (which must be a LabData; another class fails with
   // KovantException "Wrong type: <class>") or into a new LabData: the text
   // members, Unit, Min, Max, a clone of Limit, DecimalPlaces, then Value
-  // through its setter (so it is clamped into the copied limit).
+  // through its setter (so it is clamped into the copied limit). The clone
+  // of Limit is the same range read by both until either writes it through
+  // the non-const Limit, which copies it then; a range that someone else
+  // holds as well is copied at once.
   Ptr<TextLabData> Clone(Ptr<TextLabData> dst) const override;
   // "<Name>  <Value> <Unit>".
   std::string ToString() const;
@@ -137,10 +153,25 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
+  // The range for the type registry: read as it is, and set from a record
+  // read or copied, which may hand the same range to several values (a copy
+  // keeps what its source shared), so such a range counts as shared.
+  const Ptr<RangedData>& KeptLimit() const { return m_limit; }
+  void SetKeptLimit(Ptr<RangedData> value) {
+    SetAndNotify(m_limit, std::move(value), "Limit");
+    m_limitShared = m_limit != nullptr;
+  }
+  // Replaces a shared range by a copy of its own (none is needed when no
+  // one else holds it any more).
+  void OwnLimit();
+
   Str m_unit;
   float m_min = 0;
   float m_max = 0;
   Ptr<RangedData> m_limit;
   int m_decimalPlaces = 2;
   float m_value = 0;
+  // m_limit may be read by other values as well (a clone's and its
+  // source's); mutable since cloning, a read of the source, shares it.
+  mutable bool m_limitShared = false;
 };

@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "casedata/base/KovantException.h"
+#include "casedata/base/ObjectCopier.h"
 #include "casedata/records/CaseDataTypes.h"
 #include "casedata/records/DataValue.h"
 #include "casedata/records/FixedIds.h"
 #include "casedata/records/LabCatalogue.h"
 #include "casedata/records/LabData.h"
+#include "casedata/records/MedicalData.h"
 #include "casedata/records/RangedData.h"
 #include "casedata/records/tests/RecordTestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/XmlObjectSerializer.h"
 
 using casedata_test::NoticeRecorder;
 
@@ -265,6 +273,139 @@ TEST(LabDataTest, CloneCopiesEveryMemberAndOwnsItsLimit) {
   EXPECT_EQ(copy->Limit()->Max(), 9.0f);
   copy->Limit()->SetMax(2);
   EXPECT_EQ(limit->Max(), 9.0f);
+}
+
+// The XML form of one value, as a save game writes it.
+std::string XmlOf(const Ptr<LabData>& v) {
+  const auto& reg = casedata::Types();
+  const Ptr<TextLabData> text = v;
+  return platform::XmlObjectSerializer::Write(reg, reg.TypeOf<Ptr<TextLabData>>(), &text, {true, "utf-8"});
+}
+
+// Clones read their source's clamp range until one side writes it. Two
+// worlds get the same random steps: in one, values are cloned as they are;
+// in the other every clone gets a range of its own at once, as a clone
+// always did. Every value must answer the same in both after every step:
+// its range, its value and its XML form.
+TEST(LabDataTest, ClonesSharingALimitAnswerAsClonesOwningOne) {
+  casedata::EnsureTypesRegistered();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto number = [&] { return static_cast<float>(std::uniform_int_distribution<int>(-20, 120)(random)); };
+    std::vector<Ptr<LabData>> shared, owned;
+    for (int i = 0; i < 3; ++i) {
+      auto v = Value(10, 90, 1);
+      v->SetLimit(Range(0, 100));
+      v->SetValue(number());
+      shared.push_back(v);
+      owned.push_back(std::dynamic_pointer_cast<LabData>(v->Clone(nullptr)));
+      owned.back()->SetLimit(v->ReadLimit()->Clone());
+    }
+    for (int step = 0; step < 60; ++step) {
+      const std::size_t i = pick(shared.size()), j = pick(shared.size());
+      switch (pick(6)) {
+        case 0:  // a new clone
+          shared.push_back(std::dynamic_pointer_cast<LabData>(shared[i]->Clone(nullptr)));
+          owned.push_back(std::dynamic_pointer_cast<LabData>(owned[i]->Clone(nullptr)));
+          if (owned[i]->ReadLimit()) owned.back()->SetLimit(owned[i]->ReadLimit()->Clone());
+          break;
+        case 1:  // a clone into another value
+          if (i == j) break;
+          shared[i]->Clone(shared[j]);
+          owned[i]->Clone(owned[j]);
+          if (owned[i]->ReadLimit()) owned[j]->SetLimit(owned[i]->ReadLimit()->Clone());
+          break;
+        case 2: {  // a write of the range
+          if (!shared[i]->ReadLimit()) break;
+          const float x = number();
+          const bool min = pick(2) == 0;
+          for (auto* world : {&shared, &owned})
+            min ? (*world)[i]->Limit()->SetMin(x) : (*world)[i]->Limit()->SetMax(x);
+          break;
+        }
+        case 3: {  // a write of the value (clamped into the range)
+          const float x = number();
+          shared[i]->SetValue(x);
+          owned[i]->SetValue(x);
+          break;
+        }
+        case 4: {  // a range of the caller's own, or none
+          const bool none = pick(4) == 0;
+          const float low = number();
+          shared[i]->SetLimit(none ? nullptr : Range(low, low + 30));
+          owned[i]->SetLimit(none ? nullptr : Range(low, low + 30));
+          break;
+        }
+        default: {  // a copy read back from its XML form, or one copied member by member
+          const bool xml = pick(2) == 0;
+          for (auto* world : {&shared, &owned}) {
+            const Ptr<TextLabData> source = (*world)[i];
+            world->push_back(std::dynamic_pointer_cast<LabData>(xml ? ObjectCopier::XmlClone<TextLabData>(source)
+                                                                    : ObjectCopier::BinaryClone<TextLabData>(source)));
+          }
+          break;
+        }
+      }
+      ASSERT_EQ(shared.size(), owned.size());
+      for (std::size_t k = 0; k < shared.size(); ++k) {
+        SCOPED_TRACE(k);
+        const RangedData* a = shared[k]->ReadLimit();
+        const RangedData* b = owned[k]->ReadLimit();
+        ASSERT_EQ(a == nullptr, b == nullptr) << "step " << step;
+        if (a) {
+          ASSERT_EQ(a->Min(), b->Min()) << "step " << step;
+          ASSERT_EQ(a->Max(), b->Max()) << "step " << step;
+          ASSERT_EQ(std::as_const(*shared[k]).Limit().get(), a);
+        }
+        ASSERT_EQ(shared[k]->Value(), owned[k]->Value()) << "step " << step;
+        ASSERT_EQ(XmlOf(shared[k]), XmlOf(owned[k])) << "step " << step;
+      }
+    }
+  }
+}
+
+// A copy of records that holds a catalogue value and its clone keeps the
+// range shared, and a write through one copied value still reaches neither
+// the other copy nor the originals; clone notices are as before.
+TEST(LabDataTest, CopiedRecordsKeepASharedLimitApart) {
+  casedata::EnsureTypesRegistered();
+  auto templ = Value(10, 90, 1);
+  templ->SetLimit(Range(0, 100));
+  auto clone = std::dynamic_pointer_cast<LabData>(templ->Clone(nullptr));
+  EXPECT_EQ(clone->ReadLimit(), templ->ReadLimit());  // shared until written
+
+  auto md = std::make_shared<MedicalData>();
+  md->PatientStats = {templ, clone};
+  auto copy = ObjectCopier::BinaryClone<MedicalData>(md);
+  auto first = std::dynamic_pointer_cast<LabData>(copy->PatientStats[0]);
+  auto second = std::dynamic_pointer_cast<LabData>(copy->PatientStats[1]);
+  ASSERT_TRUE(first && second);
+  first->Limit()->SetMax(50);
+  EXPECT_EQ(first->ReadLimit()->Max(), 50.0f);
+  EXPECT_EQ(second->ReadLimit()->Max(), 100.0f);
+  EXPECT_EQ(templ->ReadLimit()->Max(), 100.0f);
+  second->Limit()->SetMin(5);
+  EXPECT_EQ(first->ReadLimit()->Min(), 0.0f);
+  EXPECT_EQ(clone->ReadLimit()->Min(), 0.0f);
+
+  // A clone into a value that already reads the same range still reports
+  // its new range once, as a fresh copy of the range did.
+  auto again = std::dynamic_pointer_cast<LabData>(templ->Clone(nullptr));
+  NoticeRecorder notices(*again);
+  templ->Clone(again);
+  EXPECT_EQ(std::count(notices.Names().begin(), notices.Names().end(), std::string("Limit")), 1);
+
+  // A range the caller holds as well is the caller's: it is copied at once,
+  // and SetLimit keeps the caller's range itself.
+  auto held = Range(1, 2);
+  auto holder = Value(0, 10, 0);
+  holder->SetLimit(held);
+  auto heldClone = std::dynamic_pointer_cast<LabData>(holder->Clone(nullptr));
+  EXPECT_NE(heldClone->ReadLimit(), held.get());
+  holder->Limit()->SetMax(3);
+  EXPECT_EQ(held->Max(), 3.0f);
 }
 
 TEST(LabDataTest, CloneIntoTargetClampsAndRejectsOtherClasses) {
