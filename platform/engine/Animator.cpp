@@ -98,7 +98,6 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   m_layers.clear();
   m_params.clear();
   m_paramHashes.clear();
-  m_rootDrivers.clear();
   m_table.reset();
   m_free.clear();
   m_warned.clear();
@@ -115,17 +114,6 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     m_params.push_back(slot);
     m_paramHashes.push_back(StringToHash(p.name));
   }
-  // The float parameters that drive the root, by index, so that steps do not
-  // look them up by name; one that is missing or of another type stays -1
-  // and is asked for by name (which warns).
-  const auto driver = [this](const std::string& name) {
-    const int index = name.empty() ? -1 : m_controller->FindParameter(name);
-    return index >= 0 && m_controller->parameters[static_cast<std::size_t>(index)].type == Type::Float ? index : -1;
-  };
-  if (!m_controller->layers.empty()) {
-    for (const auto& s : m_controller->layers.front().states)
-      m_rootDrivers.push_back({driver(s.rootMotion.speedParameter), driver(s.rootMotion.turnParameter)});
-  }
   for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
     const auto& layer = m_controller->layers[l];
     m_layers.push_back(Layer{layer.name, {}, {}});
@@ -140,8 +128,41 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   }
 }
 
+bool Animator::StateRow::operator==(const StateRow& o) const {
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return same(speed, o.speed) && same(length, o.length) && loop == o.loop && speedNamed == o.speedNamed &&
+         turnNamed == o.turnNamed && kind == o.kind && same(velocity.x, o.velocity.x) &&
+         same(velocity.y, o.velocity.y) && same(velocity.z, o.velocity.z) && same(turn, o.turn) &&
+         speedDriver == o.speedDriver && turnDriver == o.turnDriver;
+}
+
 std::shared_ptr<const Animator::TransitionTable> Animator::MakeTable(const AnimatorController& controller) {
   auto table = std::make_shared<TransitionTable>();
+  // The float parameters that drive the root, by index, so that steps do not
+  // look them up by name; one that is missing or of another type stays -1
+  // and is asked for by name (which warns).
+  const auto driver = [&controller](const std::string& name) {
+    const int index = name.empty() ? -1 : controller.FindParameter(name);
+    return index >= 0 && controller.parameters[static_cast<std::size_t>(index)].type == Type::Float ? index : -1;
+  };
+  const auto stateRow = [&](const AnimatorState& state) {
+    StateRow row;
+    row.speed = state.speed;
+    row.length = state.length;
+    row.loop = state.loop;
+    const auto& rm = state.rootMotion;
+    row.kind = rm.kind;
+    if (rm.kind == AnimatorRootMotion::Kind::Fixed) {
+      row.velocity = rm.velocity * state.speed;
+      row.turn = rm.turnRate * state.speed;
+    } else if (rm.kind == AnimatorRootMotion::Kind::Driven) {
+      row.speedNamed = !rm.speedParameter.empty();
+      row.turnNamed = !rm.turnParameter.empty();
+      row.speedDriver = driver(rm.speedParameter);
+      row.turnDriver = driver(rm.turnParameter);
+    }
+    return row;
+  };
   // A validated controller names only parameters it has, so every condition
   // finds its parameter's index.
   const auto add = [&](const AnimatorStateTransition& t) {
@@ -170,9 +191,11 @@ std::shared_ptr<const Animator::TransitionTable> Animator::MakeTable(const Anima
     rows[2] = static_cast<std::uint32_t>(table->stateTransitions.size());
     for (const auto& state : layer.states) {
       table->stateTransitions.push_back(static_cast<std::uint32_t>(table->transitions.size()));
+      table->states.push_back(stateRow(state));
       for (const auto& t : state.transitions) add(t);
     }
     table->stateTransitions.push_back(static_cast<std::uint32_t>(table->transitions.size()));
+    table->states.emplace_back();
   }
   return table;
 }
@@ -549,12 +572,13 @@ void Animator::StartTransition(int layer, const TransitionRow& row) {
 void Animator::AdvanceLayer(int layer, float dt) {
   Layer& l = m_layers[static_cast<std::size_t>(layer)];
   if (l.state < 0) return;
-  const auto& cl = m_controller->layers[static_cast<std::size_t>(layer)];
-  const AnimatorState& s = cl.states[static_cast<std::size_t>(l.state)];
+  const TransitionTable& table = *m_table;
+  const std::size_t first = l.stateBase + static_cast<std::size_t>(l.state);
+  const StateRow& s = table.states[first];
   const float before = l.current.normalizedTime;
   l.current.normalizedTime += dt * s.speed / s.length;
   if (l.nextState >= 0) {
-    const AnimatorState& ns = cl.states[static_cast<std::size_t>(l.nextState)];
+    const StateRow& ns = table.states[l.stateBase + static_cast<std::size_t>(l.nextState)];
     l.next.normalizedTime += dt * ns.speed / ns.length;
     l.elapsed += dt;
     if (l.elapsed >= l.duration) {
@@ -567,7 +591,6 @@ void Animator::AdvanceLayer(int layer, float dt) {
     return;
   }
   const float after = l.current.normalizedTime;
-  const TransitionTable& table = *m_table;
   const TransitionRow* rows = table.transitions.data();
   for (std::uint32_t k = l.anyBegin; k < l.anyEnd; ++k) {
     if (rows[k].destination != l.state && Ready(rows[k], s.loop, before, after)) {
@@ -575,7 +598,6 @@ void Animator::AdvanceLayer(int layer, float dt) {
       return;
     }
   }
-  const std::size_t first = l.stateBase + static_cast<std::size_t>(l.state);
   const std::uint32_t end = table.stateTransitions[first + 1];
   for (std::uint32_t k = table.stateTransitions[first]; k < end; ++k) {
     if (Ready(rows[k], s.loop, before, after)) {
@@ -589,24 +611,25 @@ void Animator::RootMotion(float dt) {
   m_deltaPosition = Vector3::Zero();
   m_deltaRotation = Quaternion::Identity();
   if (m_controller == nullptr || m_layers.empty() || m_layers[0].state < 0 || !(dt > 0.0f)) return;
-  const auto& states = m_controller->layers[0].states;
+  const Layer& l = m_layers[0];
+  const StateRow* rows = m_table->states.data() + l.stateBase;
   const auto motion = [&](int index, Vector3& velocity, float& turn) {
-    const AnimatorState& s = states[static_cast<std::size_t>(index)];
-    const auto& rm = s.rootMotion;
+    const StateRow& s = rows[index];
     velocity = Vector3::Zero();
     turn = 0.0f;
-    if (rm.kind == AnimatorRootMotion::Kind::Fixed) {
-      velocity = rm.velocity * s.speed;
-      turn = rm.turnRate * s.speed;
-    } else if (rm.kind == AnimatorRootMotion::Kind::Driven) {
-      const auto& drivers = m_rootDrivers[static_cast<std::size_t>(index)];
-      if (!rm.speedParameter.empty())
-        velocity.z = drivers[0] >= 0 ? m_params[static_cast<std::size_t>(drivers[0])].f : GetFloat(rm.speedParameter);
-      if (!rm.turnParameter.empty())
-        turn = drivers[1] >= 0 ? m_params[static_cast<std::size_t>(drivers[1])].f : GetFloat(rm.turnParameter);
+    if (s.kind == AnimatorRootMotion::Kind::Fixed) {
+      velocity = s.velocity;
+      turn = s.turn;
+    } else if (s.kind == AnimatorRootMotion::Kind::Driven) {
+      // A parameter asked by name is read from the controller's record.
+      const auto named = [&](bool speed) -> float {
+        const auto& rm = m_controller->layers[0].states[static_cast<std::size_t>(index)].rootMotion;
+        return GetFloat(speed ? rm.speedParameter : rm.turnParameter);
+      };
+      if (s.speedNamed) velocity.z = s.speedDriver >= 0 ? m_params[static_cast<std::size_t>(s.speedDriver)].f : named(true);
+      if (s.turnNamed) turn = s.turnDriver >= 0 ? m_params[static_cast<std::size_t>(s.turnDriver)].f : named(false);
     }
   };
-  const Layer& l = m_layers[0];
   Vector3 velocity;
   float turn = 0.0f;
   motion(l.state, velocity, turn);

@@ -280,9 +280,6 @@ private:
   std::vector<Layer> m_layers;
   std::vector<Param> m_params;  // by controller parameter index
   std::vector<int> m_paramHashes;
-  // Per state of layer 0: the parameter indices of its root motion's speed
-  // and turn (-1: none, or asked by name).
-  std::vector<std::array<int, 2>> m_rootDrivers;
   Turn m_turn[2];  // the step's turn and its half
   // The controller's transitions as a flat table, so that a step reads what
   // it tests in order from two arrays rather than from the controller's
@@ -308,11 +305,34 @@ private:
     bool hasExitTime = false;
     bool operator==(const TransitionRow&) const = default;
   };
+  // What a step reads of a state, beside its transitions: its playback
+  // numbers and its root motion. A fixed motion keeps its velocity and turn
+  // rate already times the state's speed (the products a step would form);
+  // a driven one keeps the indices of its float parameters (-1: the
+  // parameter is missing or of another type, so a step asks by name, which
+  // warns) and whether it names them at all.
+  struct StateRow {
+    float speed = 1.0f;
+    float length = 1.0f;
+    bool loop = true;
+    bool speedNamed = false;
+    bool turnNamed = false;
+    AnimatorRootMotion::Kind kind = AnimatorRootMotion::Kind::None;
+    Vector3 velocity;
+    float turn = 0.0f;
+    std::int32_t speedDriver = -1;
+    std::int32_t turnDriver = -1;
+    // Bit for bit (0 and -0 give steps of other signs).
+    bool operator==(const StateRow& o) const;
+  };
   struct TransitionTable {
     std::vector<TransitionRow> transitions;
     std::vector<ConditionRow> conditions;
     // Per layer its states' first rows in transitions and one past the last.
     std::vector<std::uint32_t> stateTransitions;
+    // Beside stateTransitions, row for row: each state's row (the row past a
+    // layer's last state is unused).
+    std::vector<StateRow> states;
     // Per layer: anyBegin, anyEnd, stateBase (see Layer).
     std::vector<std::array<std::uint32_t, 3>> layers;
     bool operator==(const TransitionTable&) const = default;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -1092,4 +1093,256 @@ TEST_F(AnimatorTest, TransitionsFollowThePlainRulesOnRandomControllers) {
   }
   // The controllers do start transitions, from states and from any state.
   EXPECT_GT(transitions, 500);
+}
+
+namespace {
+
+// Gives the states of layer 0 random root motion: none, fixed (velocities
+// and turn rates with signed zeros among them) or driven by parameters
+// that are floats, of another type, missing, or not named at all. Made
+// after validation, which would refuse the parameters that do not fit.
+void AddRandomRootMotion(AnimatorController& c, std::mt19937& rng) {
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto from = [&](std::initializer_list<float> values) { return *(values.begin() + pick(static_cast<int>(values.size()))); };
+  const auto parameter = [&]() -> std::string {
+    switch (pick(4)) {
+      case 0: return "";
+      case 1: return "missing";
+      default: return c.parameters[static_cast<std::size_t>(pick(static_cast<int>(c.parameters.size())))].name;
+    }
+  };
+  for (AnimatorState& s : c.layers[0].states) {
+    auto& rm = s.rootMotion;
+    rm = AnimatorRootMotion{};
+    switch (pick(3)) {
+      case 0: break;
+      case 1:
+        rm.kind = AnimatorRootMotion::Kind::Fixed;
+        rm.velocity = Vector3(from({0.0f, -0.0f, 0.3f}), from({0.0f, -0.25f}), from({-0.0f, 0.5f, 1.25f}));
+        rm.turnRate = from({0.0f, -0.0f, 0.7f, -1.5f});
+        break;
+      default:
+        rm.kind = AnimatorRootMotion::Kind::Driven;
+        rm.speedParameter = parameter();
+        rm.turnParameter = parameter();
+        break;
+    }
+  }
+}
+
+// The root motion of a step written out plainly on the controller's
+// records, parameters by name: a float parameter drives, any other named
+// one drives nothing.
+struct PlainRoot {
+  Vector3 delta;
+  Quaternion turn;
+};
+PlainRoot PlainRootMotion(const AnimatorController& c, const PlainLayers& plain,
+                          const std::function<float(const std::string&)>& floatOf, const Quaternion& rotation,
+                          float dt) {
+  PlainRoot out{Vector3::Zero(), Quaternion::Identity()};
+  if (!(dt > 0.0f)) return out;
+  const auto& states = c.layers[0].states;
+  const auto motion = [&](int index, Vector3& velocity, float& turn) {
+    const AnimatorState& s = states[static_cast<std::size_t>(index)];
+    const auto& rm = s.rootMotion;
+    velocity = Vector3::Zero();
+    turn = 0.0f;
+    if (rm.kind == AnimatorRootMotion::Kind::Fixed) {
+      velocity = rm.velocity * s.speed;
+      turn = rm.turnRate * s.speed;
+    } else if (rm.kind == AnimatorRootMotion::Kind::Driven) {
+      if (!rm.speedParameter.empty()) velocity.z = floatOf(rm.speedParameter);
+      if (!rm.turnParameter.empty()) turn = floatOf(rm.turnParameter);
+    }
+  };
+  const auto& l = plain.Layers()[0];
+  Vector3 velocity;
+  float turn = 0.0f;
+  motion(l.state, velocity, turn);
+  if (l.next >= 0) {
+    Vector3 nextVelocity;
+    float nextTurn = 0.0f;
+    motion(l.next, nextVelocity, nextTurn);
+    const float w = l.duration > 0.0f ? std::clamp(l.elapsed / l.duration, 0.0f, 1.0f) : 1.0f;
+    velocity = Vector3::Lerp(velocity, nextVelocity, w);
+    turn += (nextTurn - turn) * w;
+  }
+  constexpr float kRadToDeg = 57.29577951308232f;
+  out.turn = Quaternion::AngleAxis(turn * dt * kRadToDeg, Vector3::Up());
+  const Quaternion middle = Quaternion::AngleAxis(turn * dt * 0.5f * kRadToDeg, Vector3::Up()) * rotation;
+  out.delta = middle * (velocity * dt);
+  return out;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST_F(AnimatorTest, RootMotionFollowsThePlainRulesOnRandomControllers) {
+  std::mt19937 rng(20261230u);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const float steps[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.2f, 0.0f};
+  int moved = 0, turned = 0, blended = 0;
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE("controller " + std::to_string(round));
+    const auto c = RandomController(rng);
+    AddRandomRootMotion(*c, rng);
+    GameObject* go = GameObject::Create("Random");
+    Transform* t = go->GetTransform();
+    t->SetPositionAndRotation(Vector3(static_cast<float>(pick(7)) - 3.0f, 0.5f, static_cast<float>(pick(5)) * 0.7f),
+                              Quaternion::AngleAxis(static_cast<float>(pick(360)), Vector3::Up()));
+    Animator* a = go->AddComponent<Animator>();
+    LogCapture log;
+    a->SetRuntimeAnimatorController(c);
+    PlainLayers plain(*c);
+    // The names a step asked for that are not float parameters, in order.
+    std::vector<std::string> warned;
+    const auto floatOf = [&](const std::string& name) {
+      const int index = c->FindParameter(name);
+      if (index >= 0 && c->parameters[static_cast<std::size_t>(index)].type == AnimatorControllerParameterType::Float)
+        return plain.At(name).f;
+      const std::string text = "Animator.GetFloat: parameter '" + name + "' does not exist [Random]";
+      if (std::find(warned.begin(), warned.end(), text) == warned.end()) warned.push_back(text);
+      return 0.0f;
+    };
+    for (int step = 0; step < 90; ++step) {
+      for (int n = pick(3); n > 0; --n) {
+        const auto& param = c->parameters[static_cast<std::size_t>(pick(static_cast<int>(c->parameters.size())))];
+        auto& mine = plain.At(param.name);
+        switch (param.type) {
+          case AnimatorControllerParameterType::Float:
+            mine.f = static_cast<float>(pick(7)) * 0.5f - 1.5f;
+            a->SetFloat(param.name, mine.f);
+            break;
+          case AnimatorControllerParameterType::Int:
+            mine.i = pick(4) - 1;
+            a->SetInteger(param.name, mine.i);
+            break;
+          case AnimatorControllerParameterType::Bool:
+            mine.b = pick(2) == 0;
+            a->SetBool(param.name, mine.b);
+            break;
+          case AnimatorControllerParameterType::Trigger:
+            mine.b = pick(3) != 0;
+            if (mine.b) a->SetTrigger(param.name);
+            else a->ResetTrigger(param.name);
+            break;
+        }
+      }
+      const float dt = steps[pick(5)];
+      const Vector3 position = t->Position();
+      const Quaternion rotation = t->Rotation();
+      a->Update(dt);
+      plain.Update(dt);
+      const PlainRoot want = PlainRootMotion(*c, plain, floatOf, rotation, dt);
+      const Vector3 root = position + want.delta;
+      const Quaternion rootRotation = (want.turn * rotation).Normalized();
+      ASSERT_TRUE(SameBits(a->deltaRotation(), want.turn)) << "step " << step;
+      ASSERT_TRUE(SameBits(a->rootPosition(), root)) << "step " << step;
+      ASSERT_TRUE(SameBits(a->rootRotation(), rootRotation)) << "step " << step;
+      const Vector3 delta = root - position;
+      ASSERT_TRUE(SameBits(a->deltaPosition(), delta)) << "step " << step;
+      moved += delta != Vector3::Zero() ? 1 : 0;
+      turned += !(want.turn == Quaternion::Identity()) ? 1 : 0;
+      blended += plain.Layers()[0].next >= 0 && delta != Vector3::Zero() ? 1 : 0;
+      t->SetPositionAndRotation(a->rootPosition(), a->rootRotation());
+    }
+    EXPECT_EQ(log.Texts(LogLevel::Warning), warned);
+    Object::DestroyImmediate(a);
+    Object::Destroy(go);
+  }
+  // The root moves and turns, also while transitions blend two states.
+  EXPECT_GT(moved, 2000);
+  EXPECT_GT(turned, 1000);
+  EXPECT_GT(blended, 100);
+}
+
+TEST_F(AnimatorTest, AnAnimatorTakingAControllerWithChangedStatesPlaysThemAsChanged) {
+  // Each change to a state's numbers or root motion, made after one animator
+  // took the controller: the next animator to take it plays as one that took
+  // a copy of the changed controller, bit for bit.
+  struct Case {
+    const char* what;
+    std::function<void(AnimatorController&)> change;
+  };
+  const Case cases[] = {
+      {"speed", [](AnimatorController& c) { c.layers[0].states[0].speed = 1.5f; }},
+      {"length", [](AnimatorController& c) { c.layers[0].states[0].length = 0.75f; }},
+      {"loop", [](AnimatorController& c) { c.layers[0].states[0].loop = false; }},
+      {"fixed velocity", [](AnimatorController& c) { c.layers[0].states[1].rootMotion.velocity = {0.1f, 0.0f, 0.5f}; }},
+      {"fixed turn", [](AnimatorController& c) { c.layers[0].states[1].rootMotion.turnRate = 0.4f; }},
+      {"driver", [](AnimatorController& c) { c.layers[0].states[0].rootMotion.turnParameter = "Speed"; }},
+      {"driver unnamed", [](AnimatorController& c) { c.layers[0].states[0].rootMotion.speedParameter.clear(); }},
+      {"now fixed",
+       [](AnimatorController& c) {
+         auto& rm = c.layers[0].states[0].rootMotion;
+         rm.kind = AnimatorRootMotion::Kind::Fixed;
+         rm.velocity = {0.0f, 0.0f, 0.3f};
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto controller = AnimatorController::ReadJson(kNurse, "nurse.json");
+    Animator* first = GameObject::Create("First")->AddComponent<Animator>();
+    first->SetRuntimeAnimatorController(controller);
+    k.change(*controller);
+    Animator* second = GameObject::Create("Second")->AddComponent<Animator>();
+    second->SetRuntimeAnimatorController(controller);
+    Animator* fresh = GameObject::Create("Fresh")->AddComponent<Animator>();
+    fresh->SetRuntimeAnimatorController(std::make_shared<AnimatorController>(*controller));
+    for (Animator* a : {second, fresh}) {
+      a->SetFloat("Speed", 1.25f);
+      a->SetFloat("Turn", 0.5f);
+    }
+    for (int i = 0; i < 150; ++i) {
+      if (i == 40) {
+        second->SetTrigger("Open");
+        fresh->SetTrigger("Open");
+      }
+      if (i == 35) {
+        second->SetBool("Wave", true);
+        fresh->SetBool("Wave", true);
+      }
+      second->Update(1.0f / 60.0f);
+      fresh->Update(1.0f / 60.0f);
+      const AnimatorStateInfo s = second->GetCurrentAnimatorStateInfo(0);
+      const AnimatorStateInfo f = fresh->GetCurrentAnimatorStateInfo(0);
+      ASSERT_EQ(s.fullPathHash, f.fullPathHash) << "step " << i;
+      ASSERT_TRUE(SameBits(s.normalizedTime, f.normalizedTime)) << "step " << i;
+      ASSERT_TRUE(SameBits(second->deltaPosition(), fresh->deltaPosition())) << "step " << i;
+      ASSERT_TRUE(SameBits(second->deltaRotation(), fresh->deltaRotation())) << "step " << i;
+    }
+    // The change shows: the controller as it was plays otherwise.
+    bool differs = false;
+    Animator* before = GameObject::Create("Before")->AddComponent<Animator>();
+    before->SetRuntimeAnimatorController(AnimatorController::ReadJson(kNurse, "nurse.json"));
+    before->SetFloat("Speed", 1.25f);
+    before->SetFloat("Turn", 0.5f);
+    Animator* after = GameObject::Create("After")->AddComponent<Animator>();
+    after->SetRuntimeAnimatorController(std::make_shared<AnimatorController>(*controller));
+    after->SetFloat("Speed", 1.25f);
+    after->SetFloat("Turn", 0.5f);
+    for (int i = 0; i < 150 && !differs; ++i) {
+      if (i == 40) {
+        before->SetTrigger("Open");
+        after->SetTrigger("Open");
+      }
+      if (i == 35) {
+        before->SetBool("Wave", true);
+        after->SetBool("Wave", true);
+      }
+      before->Update(1.0f / 60.0f);
+      after->Update(1.0f / 60.0f);
+      differs = !SameBits(before->GetCurrentAnimatorStateInfo(0).normalizedTime,
+                          after->GetCurrentAnimatorStateInfo(0).normalizedTime) ||
+                !SameBits(before->deltaPosition(), after->deltaPosition()) ||
+                !SameBits(before->deltaRotation(), after->deltaRotation());
+    }
+    EXPECT_TRUE(differs);
+    Engine::Reset();
+  }
 }
