@@ -1,12 +1,18 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Exception.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine {
 namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Component-wise a / b with 0 where b is 0 (a collapsed axis cannot be undone).
 Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
@@ -130,7 +136,11 @@ const Vector3& Transform::ComputePosition() const {
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  m_localPosition = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
+  const Vector3 local = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
+  // Set to the very local position it has (a walker standing still), the
+  // kept world positions below stay what they would be computed anew.
+  if (SameBits(local, m_localPosition)) return;
+  m_localPosition = local;
   DropWorldPosition();
 }
 
@@ -144,7 +154,10 @@ const Quaternion& Transform::ComputeRotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
   const Quaternion q = world.Normalized();
-  m_localRotation = m_parent != nullptr ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
+  const Quaternion local = m_parent != nullptr ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
+  // As in SetPosition: the very same local rotation changes nothing kept.
+  if (SameBits(local, m_localRotation)) return;
+  m_localRotation = local;
   DropWorldRotation();
   DropWorldPosition();
 }

@@ -229,3 +229,101 @@ TEST_F(TransformTest, AWorldPositionFollowsEveryChangeOfItselfOrAnAncestor) {
 }
 
 }  // namespace
+
+namespace {
+
+using SetAgainTest = EngineTest;
+
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(SetAgainTest, SettingTheWorldPlacementAgainKeepsEveryPlacementAsComposed) {
+  // A forest under random changes, many of them setting a transform to the
+  // world position or rotation it has, or to the same numbers with a zero of
+  // the other sign; every placement read before each change (so that it is
+  // kept). After each change the changed transform's local values are, bit
+  // for bit, what its world values give through its parent, and every world
+  // placement is the composition of the local ones.
+  const auto composed = [](const Transform* t) {
+    return t->Parent() != nullptr ? t->Parent()->TransformPoint(t->LocalPosition()) : t->LocalPosition();
+  };
+  int again = 0, signs = 0;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed * 7919u);
+    const auto number = [&random](float from, float to) {
+      return from + (to - from) * static_cast<float>(random() % 1000) / 1000.0f;
+    };
+    const auto flipZeros = [](Vector3 v) {
+      for (float* c : {&v.x, &v.y, &v.z})
+        if (*c == 0.0f) *c = -*c;
+      return v;
+    };
+    std::vector<Transform*> all;
+    for (int i = 0; i < 8; ++i) {
+      Transform* parent = i > 0 && random() % 3 != 0 ? all[random() % all.size()] : nullptr;
+      Transform* t = GameObject::Create("T" + std::to_string(i), parent)->GetTransform();
+      if (random() % 2 == 0) t->SetLocalPosition({number(-3, 3), 0.0f, number(-3, 3)});
+      all.push_back(t);
+    }
+    for (int step = 0; step < 300; ++step) {
+      for (const Transform* t : all) {
+        (void)t->Position();
+        (void)t->Rotation();
+      }
+      Transform* t = all[random() % all.size()];
+      const Transform* parent = t->Parent();
+      Vector3 position = t->Position();
+      Quaternion rotation = t->Rotation();
+      bool setPosition = false, setRotation = false;
+      switch (random() % 8) {
+        case 0: setPosition = true; ++again; break;
+        case 1: setRotation = true; ++again; break;
+        case 2: setPosition = setRotation = true; ++again; break;
+        case 3:
+          position = flipZeros(position);
+          setPosition = true;
+          ++signs;
+          break;
+        case 4: position = Vector3(number(-9, 9), 0.0f, number(-9, 9)); setPosition = true; break;
+        case 5: rotation = Quaternion::Euler(0.0f, number(-180, 180), 0.0f); setRotation = true; break;
+        case 6: t->SetLocalRotation(Quaternion::Euler(number(-40, 40), number(-180, 180), 0.0f)); break;
+        default: {
+          Transform* to = all[random() % all.size()];
+          if (!to->IsChildOf(t)) t->SetParent(random() % 4 == 0 ? nullptr : to, random() % 2 == 0);
+          break;
+        }
+      }
+      // What the local values must become, from the parent as it stands.
+      const Quaternion q = rotation.Normalized();
+      const Quaternion localRotation =
+          parent != nullptr ? (parent->Rotation().Inverse() * q).Normalized() : q;
+      if (setPosition && setRotation) t->SetPositionAndRotation(position, rotation);
+      else if (setPosition) t->SetPosition(position);
+      else if (setRotation) t->SetRotation(rotation);
+      if (setRotation) {
+        ASSERT_TRUE(Same(t->LocalRotation(), localRotation)) << "step " << step;
+      }
+      if (setPosition) {
+        const Vector3 local = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+        ASSERT_TRUE(Same(t->LocalPosition(), local)) << "step " << step;
+      }
+      for (const Transform* u : all) {
+        const Vector3 want = composed(u);
+        const Vector3 got = u->Position();
+        ASSERT_TRUE(Same(got, want)) << "step " << step << " " << u->GetGameObject()->Name() << ": "
+                                     << got.ToString() << " != " << want.ToString();
+        const Quaternion wantRotation = ComposedRotation(u);
+        ASSERT_TRUE(Same(u->Rotation(), wantRotation)) << "step " << step << " " << u->GetGameObject()->Name();
+      }
+    }
+    for (Transform* t : all) Object::Destroy(t->GetGameObject());
+    Engine::Step(0.1);
+  }
+  EXPECT_GT(again, 1500);
+  EXPECT_GT(signs, 500);
+}
+
+}  // namespace
