@@ -116,12 +116,14 @@ std::size_t WorkerPool::DeferredCount() {
 }
 
 void WorkerPool::RunDeferred() {
+  Deferred& deferred = TheDeferred();
+  std::unique_lock lock(deferred.mutex);
+  // Most frames have nothing deferred: they are done at this check, before
+  // a list is made to take the jobs.
+  if (deferred.jobs.empty()) return;
   std::deque<std::function<void()>> jobs;
-  {
-    Deferred& deferred = TheDeferred();
-    std::lock_guard lock(deferred.mutex);
-    jobs.swap(deferred.jobs);
-  }
+  jobs.swap(deferred.jobs);
+  lock.unlock();
   // Jobs these post wait for the next frame.
   for (auto& job : jobs) {
     RunLogged(job);

@@ -169,6 +169,40 @@ TEST_F(DeterministicPoolTest, AJobPostedDuringAFrameWaitsForTheNextFrame) {
   EXPECT_THAT(Only("R "), ElementsAre("R posted in frame 0", "R got case copy in frame 1", "R outer in frame 2, kept 1"));
 }
 
+// Frames with nothing kept between frames with kept jobs: each job runs in
+// the first frame after it was posted, whether the frames before had jobs
+// or not, and a job posted by a job waits for the frame after that.
+TEST_F(DeterministicPoolTest, KeptJobsRunInTheNextFrameWhateverTheFramesBeforeHeld) {
+  // Per frame: how many jobs are posted before it (one of them posting
+  // another when the count is negative).
+  const std::vector<int> posts = {0, 0, 2, 0, 0, 1, 3, 0, -1, 0, 0, 1};
+  std::vector<std::string> expected;
+  int frame = 0;
+  for (std::size_t f = 0; f < posts.size(); ++f) {
+    const int n = posts[f] < 0 ? 1 : posts[f];
+    for (int j = 0; j < n; ++j) {
+      const std::string name = "job " + std::to_string(f) + "." + std::to_string(j);
+      if (posts[f] < 0) {
+        WorkerPool::Shared().Post([this, name, &frame] {
+          journal.push_back(name + " in frame " + std::to_string(frame));
+          WorkerPool::Shared().Post(
+              [this, name, &frame] { journal.push_back(name + " posted on in frame " + std::to_string(frame)); });
+        });
+      } else {
+        WorkerPool::Shared().Post(
+            [this, name, &frame] { journal.push_back(name + " in frame " + std::to_string(frame)); });
+      }
+      expected.push_back(name + " in frame " + std::to_string(f + 1));
+      if (posts[f] < 0) expected.push_back(name + " posted on in frame " + std::to_string(f + 2));
+    }
+    EXPECT_EQ(WorkerPool::DeferredCount(), static_cast<std::size_t>(n) + (f > 0 && posts[f - 1] < 0 ? 1u : 0u));
+    frame = static_cast<int>(f) + 1;
+    Engine::Step(0.01);
+  }
+  EXPECT_EQ(journal, expected);
+  EXPECT_EQ(WorkerPool::DeferredCount(), 0u);
+}
+
 TEST_F(DeterministicPoolTest, AnExceptionIsHandedBackAsTheOperationsError) {
   LogCapture log;
   auto failed = WorkerPool::Shared().Run<int>([]() -> int { throw std::runtime_error("case archive is broken"); });
