@@ -4,6 +4,7 @@
 // predicates, other work.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,7 +18,8 @@ class AsyncOperation;
 class Routine;
 
 // What a routine waits for when it yields.
-enum class WaitKind {
+// One byte, so the routine scheduler keeps it in one word with its marks.
+enum class WaitKind : std::uint8_t {
   NextFrame,    // resume in the routine phase of the next frame
   EndOfFrame,   // resume after every LateUpdate of this frame (the next one when yielded there)
   FixedStep,    // resume after the next fixed step
@@ -78,6 +80,8 @@ public:
     m_seconds = 0.0;
     if (m_payload.index() != 0) m_payload.template emplace<0>();
   }
+  // True when it carries a predicate, routine, operation or value.
+  bool Carries() const { return m_payload.index() != 0; }
 
 private:
   // Frees a nested routine where Routine is complete, so the special members

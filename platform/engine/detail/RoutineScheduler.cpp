@@ -66,16 +66,16 @@ std::size_t RoutineScheduler::Add(ScriptBehaviour& owner, Routine routine) {
   }
   mine.push_back(entry);
   m_entries.push_back(std::move(entry));
-  ++m_waiting[static_cast<std::size_t>(slot.wait)];
+  ++m_waiting[static_cast<std::size_t>(slot.marks.wait)];
   return index;
 }
 
 void RoutineScheduler::SetWait(RoutineSlot& slot, WaitKind wait) {
   if (!slot.marks.finished) {
-    --m_waiting[static_cast<std::size_t>(slot.wait)];
+    --m_waiting[static_cast<std::size_t>(slot.marks.wait)];
     ++m_waiting[static_cast<std::size_t>(wait)];
   }
-  slot.wait = wait;
+  slot.marks.wait = wait;
 }
 
 Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
@@ -108,7 +108,7 @@ Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
   }
   RoutineSlot& slot = m_slots[index];
   slot.marks.running = false;
-  if (yielded && !slot.marks.stopRequested && slot.wait == WaitKind::NextFrame && !slot.marks.hasWaitMembers &&
+  if (yielded && !slot.marks.stopRequested && slot.marks.wait == WaitKind::NextFrame && !slot.marks.hasWaitMembers &&
       handle.promise().current.Kind() == WaitKind::NextFrame) {
     // As ArmPlain does it for a next-frame wait that follows one.
     slot.yieldPhase = m_world.phase;
@@ -119,36 +119,51 @@ Coroutine RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
 }
 
 // ResumeInline for a routine the pass has found due, not running and not
-// finished, while the pass's own Busy is on the stack. The phase and frame
-// are the pass's: they cannot change while a routine runs.
+// finished, waiting for the next frame with no mark set, while the pass's
+// own Busy is on the stack. The phase and frame are the pass's: they
+// cannot change while a routine runs.
 [[gnu::always_inline]] inline void RoutineScheduler::ResumeNextFrame(std::size_t index, std::uint64_t phase,
                                                                      std::int64_t frame) {
+  // Routine::Step, written out so that it is inlined here. A listed routine
+  // that is not finished holds a coroutine that has not ended: every step
+  // that ends one (or finds none) finishes its slot before it returns.
   const Routine::Handle handle = m_slots[index].routine.GetHandle();
+  Routine::promise_type& promise = handle.promise();
+  // Marked running first: dropping what the wait carries may run any code
+  // (a predicate's captures), which must find the routine on the stack.
   m_slots[index].marks.running = true;
-  bool yielded = false;
-  try {
-    // Routine::Step, written out so that it is inlined here.
-    if (handle && !handle.done()) {
-      Routine::promise_type& promise = handle.promise();
-      promise.current.Clear();
-      handle.resume();
-      if (promise.error) std::rethrow_exception(std::exchange(promise.error, nullptr));
-      yielded = !handle.done();
-    }
-  } catch (...) {
-    World::LogFailure("routine", m_slots[index].owner, std::current_exception());
+  // Its last yield left the next-frame wait the pass found, so of Step's
+  // Clear only the dropping of what that wait may carry is left to do (the
+  // seconds of a next-frame wait are never read, and every yield sets them).
+  if (promise.current.Carries()) promise.current.Clear();
+  handle.resume();
+  // A coroutine keeps what it raised in its promise: resume itself does not
+  // throw.
+  if (promise.error) [[unlikely]] {
+    FailStep(index);
+    return;
   }
   RoutineSlot& slot = m_slots[index];
   slot.marks.running = false;
+  const bool yielded = !handle.done();
   // Its wait and its wait members are still as the pass found them (none):
   // only the arming after a routine's own step changes them, and a running
   // routine is never resumed again. A stop may have come meanwhile.
-  if (yielded && !slot.marks.stopRequested && handle.promise().current.Kind() == WaitKind::NextFrame) {
+  if (yielded && !slot.marks.stopRequested && promise.current.Kind() == WaitKind::NextFrame) [[likely]] {
     slot.yieldPhase = phase;
     slot.yieldFrame = frame;
     return;
   }
   AfterStep(index, yielded);
+}
+
+void RoutineScheduler::FailStep(std::size_t index) {
+  // As Routine::Step raises it and the resume's handler logs it: while the
+  // routine is still marked running.
+  std::exception_ptr error = std::exchange(m_slots[index].routine.GetHandle().promise().error, nullptr);
+  World::LogFailure("routine", m_slots[index].owner, error);
+  m_slots[index].marks.running = false;
+  AfterStep(index, false);
 }
 
 void RoutineScheduler::Resume(std::size_t index) { ResumeInline(index); }
@@ -179,7 +194,7 @@ void RoutineScheduler::ArmPlain(std::size_t index, WaitKind wait, double seconds
   RoutineSlot& slot = m_slots[index];
   slot.yieldPhase = m_world.phase;
   slot.yieldFrame = m_world.time.frame;
-  if (slot.wait != wait) SetWait(slot, wait);
+  if (slot.marks.wait != wait) SetWait(slot, wait);
   if (slot.marks.hasWaitMembers) {
     slot.marks.hasWaitMembers = false;
     RoutineEntry& entry = *m_entries[index];
@@ -264,7 +279,7 @@ void RoutineScheduler::Finish(std::size_t index, bool ended) {
     slot.marks.finished = true;
     entry.finished = true;
     ++m_finished;
-    --m_waiting[static_cast<std::size_t>(slot.wait)];
+    --m_waiting[static_cast<std::size_t>(slot.marks.wait)];
     if (slot.owner != nullptr && slot.owner->m_routineCount > 0) --slot.owner->m_routineCount;
   }
   if (auto child = std::move(entry.child)) {
@@ -329,14 +344,14 @@ bool RoutineScheduler::IsDue(std::size_t index, RoutinePass pass) {
   if (slot.yieldPhase == m_world.phase) return false;
   switch (pass) {
     case RoutinePass::Fixed:
-      return slot.wait == WaitKind::FixedStep && !slot.marks.ready && OwnerCanRun(slot);
+      return slot.marks.wait == WaitKind::FixedStep && !slot.marks.ready && OwnerCanRun(slot);
     case RoutinePass::EndOfFrame:
-      return slot.wait == WaitKind::EndOfFrame && !slot.marks.ready && OwnerCanRun(slot);
+      return slot.marks.wait == WaitKind::EndOfFrame && !slot.marks.ready && OwnerCanRun(slot);
     case RoutinePass::Frame:
       break;
   }
   if (slot.marks.ready) return OwnerCanRun(slot);
-  switch (slot.wait) {
+  switch (slot.marks.wait) {
     case WaitKind::NextFrame:
     case WaitKind::Value:
       return m_world.time.frame > slot.yieldFrame && OwnerCanRun(slot);
@@ -357,7 +372,7 @@ bool RoutineScheduler::IsDue(std::size_t index, RoutinePass pass) {
   // From here on the slot is not touched again: a predicate may start
   // routines, which moves the slots.
   const RoutineEntry& entry = *m_entries[index];
-  switch (slot.wait) {
+  switch (slot.marks.wait) {
     case WaitKind::RealSeconds:
       return RealClock::Now() + kTimeTolerance >= slot.target;
     case WaitKind::Until:
@@ -407,14 +422,14 @@ void RoutineScheduler::RunSlots() {
     // frame, with no mark set, yielded in an earlier frame (and so in an
     // earlier phase), whose owner was seen able to run while nothing has
     // changed since. Whatever fails the test takes the full way below.
-    if (pass == RoutinePass::Frame && slot.marks.None() && slot.wait == WaitKind::NextFrame &&
-        frame > slot.yieldFrame && slot.ownerSeen == ObjectLife::changes) {
+    if (pass == RoutinePass::Frame && slot.marks.Plain() && frame > slot.yieldFrame &&
+        slot.ownerSeen == ObjectLife::changes) {
       ResumeNextFrame(i, phase, frame);
       continue;
     }
     // The most common cases are decided here, as IsDue decides them.
     if (slot.marks.finished || slot.marks.running || slot.yieldPhase == phase) continue;
-    if (pass == RoutinePass::Frame && !slot.marks.ready && slot.wait == WaitKind::NextFrame) {
+    if (pass == RoutinePass::Frame && !slot.marks.ready && slot.marks.wait == WaitKind::NextFrame) {
       if (frame > slot.yieldFrame && OwnerCanRun(slot)) ResumeInline(i);
       continue;
     }

@@ -39,8 +39,8 @@ struct RoutineEntry : std::enable_shared_from_this<RoutineEntry> {
 
 // What a pass reads of one started routine. The slots lie side by side in
 // start order, so a pass walks one array instead of visiting each routine's
-// entry and owner.
-struct RoutineSlot {
+// entry and owner; each fills one cache line of its own.
+struct alignas(64) RoutineSlot {
   Routine routine;  // empty once it has ended
   ScriptBehaviour* owner = nullptr;
   std::uint64_t yieldPhase = 0;  // the frame phase it last yielded in
@@ -49,24 +49,26 @@ struct RoutineSlot {
   // ObjectLife::changes when the owner was last seen alive and not about
   // to be destroyed: while nothing has changed since, it still is.
   std::uint64_t ownerSeen = 0;
-  WaitKind wait = WaitKind::NextFrame;
-  // The routine's marks, together in one word, so that a pass sees at one
-  // read that none of them is set (see None).
+  // The routine's marks and its wait, together in one word, so that a pass
+  // sees at one read that none of the marks is set and it waits for the
+  // next frame (see Plain).
   struct Marks {
     bool ready = false;  // resume at the next frame pass whatever the wait
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
     bool hasWaitMembers = false;  // the entry's predicate, operation or awaited may be set
-    bool unused[3] = {};          // always false: part of the word None reads
-    // True when no mark is set.
-    bool None() const {
+    WaitKind wait = WaitKind::NextFrame;
+    bool unused[2] = {};  // always false: part of the word Plain reads
+    // True when no mark is set and the wait is the next frame.
+    bool Plain() const {
       std::uint64_t word = 0;
       std::memcpy(&word, this, sizeof word);
       return word == 0;
     }
   } marks;
   static_assert(sizeof(Marks) == sizeof(std::uint64_t));
+  static_assert(static_cast<int>(WaitKind::NextFrame) == 0, "Plain reads a next-frame wait as a zero byte");
 };
 
 // The passes in which waiting routines resume.
@@ -109,6 +111,9 @@ private:
   void Resume(std::size_t index);
   void ResumeInline(std::size_t index);
   void ResumeNextFrame(std::size_t index, std::uint64_t phase, std::int64_t frame);
+  // Logs the failure of the routine the next-frame path has just stepped
+  // and finishes it, as a step that raised does.
+  void FailStep(std::size_t index);
   // The walk of one pass over the slots.
   template <RoutinePass pass>
   void RunSlots();

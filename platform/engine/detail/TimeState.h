@@ -36,12 +36,16 @@ struct TimeState {
   bool NextFixedStep();
 };
 
-// The clocks of the current run's world while one exists (set and cleared
-// with it), so that a component's per-frame reading of the frame time is an
-// inline load and not a call.
-inline const TimeState* g_currentTime = nullptr;
-// The clocks of the current run's world, making the world when there is none.
-const TimeState& MakeCurrentTime();
-inline const TimeState& CurrentTime() { return g_currentTime != nullptr ? *g_currentTime : MakeCurrentTime(); }
+// The clocks a world starts with: what CurrentTime reads while no world
+// exists, which are the values a world made at that moment would have.
+inline const TimeState kFreshTime{};
+// The clocks of the current run's world while one exists (set with it),
+// else the fresh clocks, so that a component's per-frame reading of the
+// frame time is one inline load and not a call nor a test.
+inline const TimeState* g_currentTime = &kFreshTime;
+// The clocks of the current run's world; the clocks a fresh world would have
+// while there is none (without making one: a world made later starts with
+// the same values).
+inline const TimeState& CurrentTime() { return *g_currentTime; }
 
 }  // namespace platform::engine::detail

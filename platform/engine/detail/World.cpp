@@ -39,8 +39,6 @@ bool TimeState::NextFixedStep() {
   return true;
 }
 
-const TimeState& MakeCurrentTime() { return World::Get().time; }
-
 World::World() { activeScene = AddScene("Untitled", false); }
 
 World::~World() { TearDown(); }
@@ -61,7 +59,7 @@ void World::Reset() {
   // Unlisted before it goes, as the owner itself is: whatever its
   // destructors ask of the engine meets a fresh world.
   s_current = nullptr;
-  g_currentTime = nullptr;
+  g_currentTime = &kFreshTime;
   world.reset();
 }
 

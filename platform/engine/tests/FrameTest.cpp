@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -270,6 +271,35 @@ TEST_F(FrameTest, TheKeptFrameTimeIsTheClocksOwnEverywhere) {
   }
   EXPECT_GT(watcher->checks, 200);
   EXPECT_EQ(watcher->mismatches, 0);
+}
+
+// Between a reset and the next world, the frame time reads what a world
+// made at that moment reads, never the time of the world that went.
+TEST_F(FrameTest, TheFrameTimeWithoutAWorldIsAFreshWorlds) {
+  struct Case {
+    double frame;
+    float scale;
+    float fixedDelta;
+  };
+  const Case cases[] = {{0.1, 1.0f, 0.02f}, {0.25, 2.0f, 0.05f}, {1.0 / 60.0, 0.5f, 0.01f}, {0.0, 1.0f, 0.02f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    Time::SetTimeScale(c.scale);
+    Time::SetFixedDeltaTime(c.fixedDelta);
+    Engine::Step(c.frame);
+    Engine::Step(c.frame);
+    EXPECT_EQ(Time::DeltaTimeExact(), std::min(c.frame, 1.0 / 3.0) * c.scale);
+    Engine::Reset();
+    // No world now: reading the frame time makes none.
+    const double without = Time::DeltaTimeExact();
+    const float withoutFloat = Time::DeltaTime();
+    EXPECT_EQ(Time::FrameCount(), 0);  // makes the world
+    EXPECT_EQ(without, Time::DeltaTimeExact());
+    EXPECT_EQ(withoutFloat, Time::DeltaTime());
+    EXPECT_EQ(without, 0.0);
+    Engine::Step(0.05);
+    EXPECT_EQ(Time::DeltaTimeExact(), 0.05);
+  }
 }
 
 class Reentrant : public ScriptBehaviour {

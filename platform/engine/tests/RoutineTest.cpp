@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/engine/RealClock.h"
@@ -618,3 +619,200 @@ TEST_F(RoutineTest, RoutineFramesOfEverySizeKeepTheirLocalsApartAndAreReused) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Engine::RunningRoutineCount(), 0u);
 }
+
+namespace {
+
+// Next-frame waits that carry something (a predicate, seconds) resume in the
+// next frame like any other, and what a wait carries is dropped before the
+// routine's next step runs, as stepping it by hand drops it.
+TEST_F(RoutineTest, ANextFrameWaitDropsWhatItCarriesBeforeTheNextStep) {
+  Host* host = MakeHost(journal);
+  Engine::Step(0.01);
+  journal.clear();
+  // A keepsake that notes when its last holder lets it go.
+  auto keepsake = [this](int n) {
+    return std::shared_ptr<int>(new int(n), [this](int* p) {
+      journal.push_back("dropped " + std::to_string(*p));
+      delete p;
+    });
+  };
+  Coroutine c = host->StartCoroutine([](Journal& j, std::function<std::shared_ptr<int>(int)> make) -> Routine {
+    for (int round = 0; round < 2; ++round) {
+      // Made outside the yields: the predicates hold the only references.
+      YieldInstruction first =
+          YieldInstruction::WithPredicate(WaitKind::NextFrame, [k = make(round * 10 + 1)] { return *k > 0; });
+      co_yield std::move(first);
+      j.push_back("step after predicate at frame " + std::to_string(Time::FrameCount()));
+      co_yield YieldInstruction::WithSeconds(WaitKind::NextFrame, 5.0);
+      j.push_back("step after seconds at frame " + std::to_string(Time::FrameCount()));
+      YieldInstruction second =
+          YieldInstruction::WithPredicate(WaitKind::NextFrame, [k = make(round * 10 + 2)] { return !k; });
+      co_yield std::move(second);
+      j.push_back("step after a false predicate at frame " + std::to_string(Time::FrameCount()));
+      co_yield nullptr;
+      j.push_back("step after nullptr at frame " + std::to_string(Time::FrameCount()));
+    }
+  }(journal, keepsake));
+  for (int frame = 0; frame < 9; ++frame) {
+    Engine::Step(0.01);
+    journal.push_back("frame " + std::to_string(Time::FrameCount()) + " done");
+  }
+  EXPECT_FALSE(c.IsRunning());
+  const std::vector<std::string> expected = {"H.Update",
+                                             "dropped 1",
+                                             "step after predicate at frame 2",
+                                             "H.LateUpdate",
+                                             "frame 2 done",
+                                             "H.Update",
+                                             "step after seconds at frame 3",
+                                             "H.LateUpdate",
+                                             "frame 3 done",
+                                             "H.Update",
+                                             "dropped 2",
+                                             "step after a false predicate at frame 4",
+                                             "H.LateUpdate",
+                                             "frame 4 done",
+                                             "H.Update",
+                                             "step after nullptr at frame 5",
+                                             "H.LateUpdate",
+                                             "frame 5 done",
+                                             "H.Update",
+                                             "dropped 11",
+                                             "step after predicate at frame 6",
+                                             "H.LateUpdate",
+                                             "frame 6 done",
+                                             "H.Update",
+                                             "step after seconds at frame 7",
+                                             "H.LateUpdate",
+                                             "frame 7 done",
+                                             "H.Update",
+                                             "dropped 12",
+                                             "step after a false predicate at frame 8",
+                                             "H.LateUpdate",
+                                             "frame 8 done",
+                                             "H.Update",
+                                             "step after nullptr at frame 9",
+                                             "H.LateUpdate",
+                                             "frame 9 done",
+                                             "H.Update",
+                                             "H.LateUpdate",
+                                             "frame 10 done"};
+  EXPECT_EQ(journal, expected);
+}
+
+// Dropping what a next-frame wait carries runs its captures' destructors
+// with the routine on the stack: a stop from there lets the step run and
+// ends the routine after it, and a routine started from there starts at
+// once and runs from the next frame on.
+TEST_F(RoutineTest, DroppingWhatANextFrameWaitCarriesMayStopOrStartRoutines) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop);
+    Journal notes;
+    Host* host = MakeHost(notes, "Aufnahme");
+    Engine::Step(0.01);
+    auto self = std::make_shared<Coroutine>();
+    auto onDrop = [&notes, host, self, stop] {
+      if (stop) {
+        host->StopCoroutine(*self);
+        notes.push_back("stopped while dropped");
+        return;
+      }
+      host->StartCoroutine([](Journal& j) -> Routine {
+        j.push_back("S first step at frame " + std::to_string(Time::FrameCount()));
+        for (;;) {
+          co_yield nullptr;
+          j.push_back("S step at frame " + std::to_string(Time::FrameCount()));
+        }
+      }(notes));
+    };
+    *self = host->StartCoroutine([](Journal& j, std::function<void()> dropped) -> Routine {
+      // Two plain next-frame waits first, so that the routine is past its
+      // first resume when the carrying wait comes.
+      co_yield nullptr;
+      co_yield nullptr;
+      // The wait holds the only reference (made outside the yield, whose
+      // temporaries the compiler may not destroy exactly once).
+      auto guard = std::shared_ptr<int>(new int(0), [dropped](int* p) {
+        delete p;
+        dropped();
+      });
+      YieldInstruction wait =
+          YieldInstruction::WithPredicate(WaitKind::NextFrame, [g = std::move(guard)] { return *g == 0; });
+      co_yield std::move(wait);
+      j.push_back("R step at frame " + std::to_string(Time::FrameCount()));
+      co_yield nullptr;
+      j.push_back("R second step at frame " + std::to_string(Time::FrameCount()));
+      co_yield nullptr;
+    }(notes, onDrop));
+    for (int frame = 0; frame < 5; ++frame) Engine::Step(0.01);
+    std::vector<std::string> routines;
+    for (const auto& line : notes) {
+      if (line.rfind("Aufnahme.", 0) != 0) routines.push_back(line);
+    }
+    if (stop) {
+      EXPECT_THAT(routines, ElementsAre("stopped while dropped", "R step at frame 4"));
+      EXPECT_EQ(host->RunningCoroutineCount(), 0u);
+    } else {
+      EXPECT_THAT(routines, ElementsAre("S first step at frame 4", "R step at frame 4", "R second step at frame 5",
+                                        "S step at frame 5", "S step at frame 6"));
+      // R has run to its end; S goes on.
+      EXPECT_EQ(host->RunningCoroutineCount(), 1u);
+    }
+    EXPECT_FALSE(self->IsRunning());
+    Engine::Reset();
+  }
+}
+
+// A routine that fails after some next-frame waits: logged once with its
+// owner, ended, and one waiting for it goes on in the same pass (it ended by
+// itself), while the routines after it in the pass still run.
+TEST_F(RoutineTest, ARoutineFailingAfterNextFrameWaitsEndsAndHandsOnAtOnce) {
+  for (int waits = 0; waits <= 3; ++waits) {
+    SCOPED_TRACE(waits);
+    LogCapture log;
+    Journal notes;
+    Host* host = MakeHost(notes, "Schockraum");
+    Coroutine failing = host->StartCoroutine([](Journal& j, int count) -> Routine {
+      for (int i = 0; i < count; ++i) {
+        co_yield nullptr;
+        j.push_back("failing step " + std::to_string(i + 1) + " at frame " + std::to_string(Time::FrameCount()));
+      }
+      throw std::runtime_error("Monitor ausgefallen");
+    }(notes, waits));
+    host->StartCoroutine([](Journal& j, Coroutine awaited) -> Routine {
+      co_yield awaited;
+      j.push_back("waiter on at frame " + std::to_string(Time::FrameCount()));
+    }(notes, failing));
+    int after = 0;
+    host->StartCoroutine([](int& n) -> Routine {
+      for (;;) {
+        co_yield nullptr;
+        ++n;
+      }
+    }(after));
+    for (int frame = 0; frame < 5; ++frame) Engine::Step(0.01);
+    EXPECT_FALSE(failing.IsRunning());
+    EXPECT_EQ(host->RunningCoroutineCount(), 1u);
+    EXPECT_EQ(after, 5);
+    std::vector<std::string> expected;
+    for (int i = 0; i < waits; ++i)
+      expected.push_back("failing step " + std::to_string(i + 1) + " at frame " + std::to_string(i + 1));
+    // Failing in its first step (inside StartCoroutine), it has ended before
+    // the waiter starts, which then goes on at the first frame.
+    expected.push_back("waiter on at frame " + std::to_string(waits == 0 ? 1 : waits));
+    std::vector<std::string> routines;
+    for (const auto& line : notes) {
+      if (line.rfind("Schockraum.", 0) != 0) routines.push_back(line);
+    }
+    EXPECT_EQ(routines, expected);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(
+        errors[0].find("Exception in routine of (anonymous namespace)::Host on [Schockraum]: Monitor ausgefallen"),
+        std::string::npos)
+        << errors[0];
+    Engine::Reset();
+  }
+}
+
+}  // namespace
