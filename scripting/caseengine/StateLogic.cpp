@@ -90,6 +90,45 @@ void StateLogic::InferActiveSubMachine() {
 }
 
 void StateLogic::Update(int ts) {
+  m_tickMemory.Prefetch();
+  Tick(ts);
+  if (--m_ticksToNote > 0) return;
+  m_ticksToNote = kNoteEvery;
+  NoteTickMemory();
+}
+
+void StateLogic::NoteTickMemory() {
+  TickMemory& out = m_tickMemory;
+  out.Clear();
+  out.Add(m_case.get());
+  const PatientData* patient = m_case ? m_case->Patient().get() : nullptr;
+  if (!patient) return;
+  out.Add(patient);
+  out.Add(&patient->History());
+  out.Add(&patient->Stats());
+  out.Add(patient->History().get());
+  out.Add(patient->Stats().data());
+  out.Add(interpreter.get());
+  out.Add(stateMachines.data());
+  out.Add(m_parallel.data());
+  for (const auto& [name, machine] : m_parallel) {
+    out.Add(machine.get());
+    machine->NoteTickMemory(out);
+  }
+  if (m_currentSub) {
+    out.Add(m_currentSub.get());
+    m_currentSub->NoteTickMemory(out);
+  } else {
+    for (const auto& [name, machine] : stateMachines) {
+      out.Add(machine.get());
+      machine->NoteTickMemory(out);
+    }
+  }
+  out.Add(m_main.get());
+  m_main->NoteTickMemory(out);
+}
+
+void StateLogic::Tick(int ts) {
   // A plain pointer: a shared one would write the patient's reference count
   // twice per tick.
   PatientData* patient = m_case ? m_case->Patient().get() : nullptr;

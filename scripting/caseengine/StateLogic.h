@@ -159,6 +159,12 @@ public:
   const std::vector<NamedMachine>& SubStateMachines() const { return stateMachines; }
   const std::vector<NamedMachine>& ParallelStateMachines() const { return m_parallel; }
   const std::shared_ptr<Interpreter>& GetInterpreter() const { return interpreter; }
+  // The addresses noted for the next ticks to ask for early: Update notes
+  // them after its first tick and then after every kNoteEvery-th.
+  const TickMemory& NotedTickMemory() const { return m_tickMemory; }
+  // Notes now what the next tick reads.
+  void NoteTickMemory();
+  static constexpr int kNoteEvery = 16;
   // The options as passed (none when none were).
   const std::optional<StateLogicOptions>& Options() const { return options; }
 
@@ -167,6 +173,9 @@ public:
 
 private:
   void Init(const Case& caseContainer, Ptr<StateMachineData> mainData, int ts, bool restore);
+  // The tick itself (Update asks for its memory first and notes it after).
+  void Tick(int ts);
+
   void AddHostFunctions();
   // After a restore: the first sub machine whose last history entry came
   // through a transition and whose current state is no end state.
@@ -185,6 +194,11 @@ private:
   Ptr<::CaseData> m_case;
   std::vector<NamedMachine> stateMachines;
   std::vector<NamedMachine> m_parallel;
+  // What the next tick reads, noted again every kNoteEvery ticks: what a
+  // tick reads moves seldom, and an address gone stale only costs a wasted
+  // request.
+  int m_ticksToNote = 0;
+  TickMemory m_tickMemory;
   std::shared_ptr<Interpreter> interpreter;
   std::optional<StateLogicOptions> options;
   LogCallback logging;

@@ -284,3 +284,60 @@ void StateMachine::SetTrigger(const std::string& id, const Str& name, bool set) 
   }
   m_patient->History()->SetTrigger(id, set, name);
 }
+
+// ---- the memory of the next tick ---------------------------------------------
+
+namespace {
+
+// The text's characters (inside the text itself while it is short).
+void AddText(TickMemory& out, const std::string& text) { out.Add(text.data()); }
+
+// A list's own room and its first entries' records (at most `most`).
+template <class List>
+void AddEntries(TickMemory& out, const List& list, std::size_t most) {
+  out.Add(list.data());
+  for (std::size_t i = 0; i < list.size() && i < most; ++i) out.Add(list[i].get());
+}
+
+}  // namespace
+
+void StateMachine::NoteTickMemory(TickMemory& out) const {
+  out.Add(&SMData);
+  out.Add(&m_resolved.state);
+  out.Add(&m_rolls.first[0]);
+  out.Add(&m_rolls.more);
+  const ::StateMachineData* data = SMData.get();
+  if (!data) return;
+  out.Add(&data->StartState());
+  out.Add(&data->RuntimeData());
+  const SM_RuntimeData* rt = data->RuntimeData().get();
+  if (!rt) return;
+  out.Add(rt);
+  AddText(out, rt->CurrentStateID);
+  out.Add(&rt->TriggerRandomTransition);
+  out.Add(&rt->TransitionHistory);
+  // The rolls as the table holds them now (a state entered in this tick
+  // drew new ones).
+  std::size_t rolls = 0;
+  for (const auto& entry : rt->TriggerRandomTransition) {
+    if (++rolls > KnownRolls::kInline) break;
+    out.Add(&entry.second);
+  }
+  if (!data->IsMainData() || !m_patient) return;
+  out.Add(m_visitedFrom.visits.data());
+  AddEntries(out, rt->TransitionHistory, 4);
+  const ERHistory* history = m_patient->History().get();
+  if (!history) return;
+  out.Add(&history->MainDiagnosis);
+  out.Add(&history->FinishedActions);
+  out.Add(&history->Anamnesis);
+  out.Add(&history->Trigger);
+  out.Add(&history->Drugs);
+  out.Add(&history->Tasks);
+  out.Add(&history->AskedQuestions);
+  for (std::size_t i = 0; i < history->Trigger.size() && i < 6; ++i)
+    if (const auto& trigger = history->Trigger[i]) out.Add(&trigger->ID());
+  out.Add(history->Trigger.data());
+  AddEntries(out, history->AskedQuestions, 4);
+  AddEntries(out, history->FinishedActions, 4);
+}

@@ -3,6 +3,7 @@
 // StateMachine: runs one authored state machine of one patient, with the
 // events and messages it raises.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,6 +37,39 @@ const char* SM_PatientStateName(SM_PatientState state);
 // The messages waiting for the player, shared by every machine of a patient
 // and its case engine; the oldest first.
 using NotificationQueue = std::deque<Ptr<NotificationData>>;
+
+// The addresses of the records a patient's tick is going to read, kept from
+// the last tick so that the next one can ask for all of them at once: a
+// patient's records lie apart in memory, and once many patients tick in
+// turn each of them is far from the cache again; asked for together, the
+// reads overlap instead of waiting one after another. Only a hint: nothing
+// is read through these addresses, and one that no longer names a live
+// record costs a wasted request, never a fault.
+class TickMemory {
+public:
+  static constexpr std::size_t kCapacity = 64;
+  // The size of the memory's lines, which is what is asked for.
+  static constexpr std::uintptr_t kLine = 64;
+  // Notes an address (null is skipped, so is one in the line of the address
+  // noted just before; past the capacity nothing is kept).
+  void Add(const void* address) {
+    if (!address || m_count == kCapacity) return;
+    if (m_count > 0 && LineOf(m_at[m_count - 1]) == LineOf(address)) return;
+    m_at[m_count++] = address;
+  }
+  static std::uintptr_t LineOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address) / kLine; }
+  void Clear() { m_count = 0; }
+  std::size_t Count() const { return m_count; }
+  const void* At(std::size_t i) const { return m_at[i]; }
+  // Asks for every noted address's cache line.
+  void Prefetch() const {
+    for (std::size_t i = 0; i < m_count; ++i) __builtin_prefetch(m_at[i]);
+  }
+
+private:
+  std::size_t m_count = 0;
+  const void* m_at[kCapacity] = {};
+};
 
 // Runs one authored state machine of one patient: the case's main machine, a
 // sub machine or a parallel machine.
@@ -145,6 +179,12 @@ public:
   // Patient events; may be empty.
   const PatientEventCallback& PatientEvent() const { return m_patientEvent; }
   void SetPatientEvent(PatientEventCallback callback) { m_patientEvent = std::move(callback); }
+
+  // Notes the addresses of what the next tick of this machine reads: the
+  // machine, its data and run-time record, the current state's rolls and
+  // history, and for the main machine the stay record's lists and entries
+  // that its derived triggers and requirements walk.
+  void NoteTickMemory(TickMemory& out) const;
 
   // The machine's random source (rolls of the transitions); tests seed it.
   platform::Random& Random() { return random; }

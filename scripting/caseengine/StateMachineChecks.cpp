@@ -127,9 +127,10 @@ bool StateMachine::CheckRoll(const TransitionData& t) {
   // was entered) and never fires; so does one whose roll is missing from a
   // stored record.
   const int* roll = t.ID() ? RollOf(t) : nullptr;
-  const std::string rollText = roll ? std::to_string(*roll) : std::string("none");
   const bool pass = roll && *roll <= t.Probability();
   if (_debug) {
+    // The roll's text is made only for the debug text, which alone shows it.
+    const std::string rollText = roll ? std::to_string(*roll) : std::string("none");
     // "false\n)" with its stray bracket is the debug text's own form, kept
     // byte for byte.
     m_debug += "RandomTrigger: [" + rollText + " <= " + std::to_string(t.Probability()) + "] -> " +

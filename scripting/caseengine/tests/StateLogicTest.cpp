@@ -136,6 +136,111 @@ TEST(StateLogicTest, TickTable) {
   EXPECT_EQ(h.machines[2]->RuntimeData()->TransitionHistory.size(), before);
 }
 
+// After every tick the engine has noted what the next tick reads: every
+// machine it will tick with its run-time record and the rolls of the
+// current state's transitions, and for the main machine its history and the
+// stay record's triggers; a record replaced in the tick (a rewind) is noted
+// as the new one.
+TEST(StateLogicTest, EachTickNotesTheRecordsTheNextTickReads) {
+  const struct {
+    int ts;
+    std::vector<std::pair<const char*, bool>> set;
+    std::vector<std::size_t> ticked;  // machines (index in machines) the next tick reads
+  } rows[] = {
+      {1, {}, {0, 1, 2}},
+      {2, {{"KRISE", true}, {"GO", true}}, {0, 1, 2}},  // the active sub machine is noted (the main one too)
+      {3, {}, {0, 1, 2}},                               // Puls rewinds into a new record
+      {4, {{"KRISE", false}, {"ENDE", true}}, {0, 1, 2}},
+  };
+  ThreeKinds h;
+  h.Build();
+  // An address is noted when its line is.
+  const auto noted = [&h](const void* address) {
+    const TickMemory& memory = h.engine->NotedTickMemory();
+    for (std::size_t i = 0; i < memory.Count(); ++i)
+      if (TickMemory::LineOf(memory.At(i)) == TickMemory::LineOf(address)) return true;
+    return false;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.ts);
+    for (const auto& [id, set] : r.set) h.Set(id, set);
+    h.engine->Update(r.ts);
+    h.engine->NoteTickMemory();
+    EXPECT_LE(h.engine->NotedTickMemory().Count(), TickMemory::kCapacity);
+    EXPECT_TRUE(noted(h.data->Patient().get()));
+    EXPECT_TRUE(noted(h.data->Patient()->History().get()));
+    for (std::size_t m : r.ticked) {
+      const SM_RuntimeData* rt = h.machines[m]->RuntimeData().get();
+      SCOPED_TRACE(platform::TextOf(h.machines[m]->Name()));
+      EXPECT_TRUE(noted(rt));
+      EXPECT_TRUE(noted(&rt->TransitionHistory));
+      // The rolls the tick tested (those of the current state's transitions).
+      for (const auto& t : h.engine->GetStateByID(h.machines[m]->Name(), Str(rt->CurrentStateID), true)->Transitions())
+        if (const int* roll = rt->TriggerRandomTransition.Find(*t->ID())) {
+          EXPECT_TRUE(noted(roll)) << *t->ID();
+        }
+    }
+    const SM_RuntimeData& main = *h.machines[0]->RuntimeData();
+    for (const auto& entry : main.TransitionHistory) EXPECT_TRUE(noted(entry.get()));
+    for (const auto& trigger : h.Stay().Trigger) EXPECT_TRUE(noted(&trigger->ID())) << *trigger->ID();
+  }
+}
+
+// The note keeps addresses in order up to its room, skips null and an
+// address in the line of the one before, and starts empty again on Clear.
+TEST(StateLogicTest, TheNoteKeepsItsFirstAddressesUpToItsRoom) {
+  struct alignas(64) Cell {
+    int first = 0;
+    int second = 0;
+  };
+  std::vector<Cell> cells(TickMemory::kCapacity + 10);
+  TickMemory memory;
+  memory.Add(nullptr);
+  EXPECT_EQ(memory.Count(), 0u);
+  for (const Cell& cell : cells) {
+    memory.Add(&cell.first);
+    memory.Add(&cell.second);
+  }
+  ASSERT_EQ(memory.Count(), TickMemory::kCapacity);
+  for (std::size_t i = 0; i < memory.Count(); ++i) EXPECT_EQ(memory.At(i), &cells[i].first);
+  memory.Prefetch();
+  memory.Clear();
+  EXPECT_EQ(memory.Count(), 0u);
+  // A line noted before another one is noted again after it.
+  memory.Add(&cells[0].first);
+  memory.Add(&cells[1].first);
+  memory.Add(&cells[0].second);
+  EXPECT_EQ(memory.Count(), 3u);
+}
+
+// Update notes after its first tick and then after every kNoteEvery-th; the
+// ticks between keep the note as it is.
+TEST(StateLogicTest, UpdateNotesAfterItsFirstTickAndThenEverySoManyTicks) {
+  ThreeKinds h;
+  h.Build();
+  const auto snapshot = [&h] {
+    const TickMemory& memory = h.engine->NotedTickMemory();
+    std::vector<const void*> out;
+    for (std::size_t i = 0; i < memory.Count(); ++i) out.push_back(memory.At(i));
+    return out;
+  };
+  EXPECT_TRUE(snapshot().empty());
+  std::vector<const void*> kept;
+  for (int ts = 1; ts <= 3 * StateLogic::kNoteEvery + 1; ++ts) {
+    SCOPED_TRACE(ts);
+    // The parallel machine rewinds into a new record every third second.
+    h.engine->Update(ts);
+    if ((ts - 1) % StateLogic::kNoteEvery == 0) {
+      kept = snapshot();
+      h.engine->NoteTickMemory();
+      EXPECT_EQ(snapshot(), kept);
+      EXPECT_FALSE(kept.empty());
+    } else {
+      EXPECT_EQ(snapshot(), kept);
+    }
+  }
+}
+
 TEST(StateLogicTest, OnlyTheFirstOfTwoMovingSubMachinesBecomesActive) {
   Harness h;
   auto m0 = State("M0");
