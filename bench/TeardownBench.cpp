@@ -86,24 +86,18 @@ void Teardown(benchmark::State& state, bool settled) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
+// Both kinds of row: the three sizes, one teardown each, three times.
+void TeardownSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+}
 // The settled rows run first, so they meet the heap the frame-alone rows
 // met when those were the only ones.
 BENCHMARK_CAPTURE(Teardown, settled, true)
     ->Name("Teardown/settled")
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(TeardownSizes);
 BENCHMARK_CAPTURE(Teardown, frame, false)
     ->Name("Teardown/patients")
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(TeardownSizes);
 
 std::vector<std::string> Keys(int n) {
   std::vector<std::string> keys;

@@ -1028,6 +1028,37 @@ std::shared_ptr<AnimatorController> RandomController(std::mt19937& rng) {
 
 }  // namespace
 
+// Changes up to two random parameters of both the animator and its plain
+// model, as scripts change them between steps; a float takes one of
+// `floats` values, half a unit apart from -floatLow.
+void ChangeRandomParameters(std::mt19937& rng, const AnimatorController& c, PlainLayers& plain, Animator& a,
+                            int floats, float floatLow) {
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int n = pick(3); n > 0; --n) {
+    const auto& param = c.parameters[static_cast<std::size_t>(pick(static_cast<int>(c.parameters.size())))];
+    auto& mine = plain.At(param.name);
+    switch (param.type) {
+      case AnimatorControllerParameterType::Float:
+        mine.f = static_cast<float>(pick(floats)) * 0.5f - floatLow;
+        a.SetFloat(param.name, mine.f);
+        break;
+      case AnimatorControllerParameterType::Int:
+        mine.i = pick(4) - 1;
+        a.SetInteger(param.name, mine.i);
+        break;
+      case AnimatorControllerParameterType::Bool:
+        mine.b = pick(2) == 0;
+        a.SetBool(param.name, mine.b);
+        break;
+      case AnimatorControllerParameterType::Trigger:
+        mine.b = pick(3) != 0;
+        if (mine.b) a.SetTrigger(param.name);
+        else a.ResetTrigger(param.name);
+        break;
+    }
+  }
+}
+
 TEST_F(AnimatorTest, TransitionsFollowThePlainRulesOnRandomControllers) {
   std::mt19937 rng(20261229u);
   const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -1041,29 +1072,7 @@ TEST_F(AnimatorTest, TransitionsFollowThePlainRulesOnRandomControllers) {
     PlainLayers plain(*c);
     for (int step = 0; step < 120; ++step) {
       // Parameters change between steps, as scripts change them.
-      for (int n = pick(3); n > 0; --n) {
-        const auto& param = c->parameters[static_cast<std::size_t>(pick(static_cast<int>(c->parameters.size())))];
-        auto& mine = plain.At(param.name);
-        switch (param.type) {
-          case AnimatorControllerParameterType::Float:
-            mine.f = static_cast<float>(pick(5)) * 0.5f - 0.5f;
-            a->SetFloat(param.name, mine.f);
-            break;
-          case AnimatorControllerParameterType::Int:
-            mine.i = pick(4) - 1;
-            a->SetInteger(param.name, mine.i);
-            break;
-          case AnimatorControllerParameterType::Bool:
-            mine.b = pick(2) == 0;
-            a->SetBool(param.name, mine.b);
-            break;
-          case AnimatorControllerParameterType::Trigger:
-            mine.b = pick(3) != 0;
-            if (mine.b) a->SetTrigger(param.name);
-            else a->ResetTrigger(param.name);
-            break;
-        }
-      }
+      ChangeRandomParameters(rng, *c, plain, *a, 5, 0.5f);
       const float dt = steps[pick(4)];
       a->Update(dt);
       plain.Update(dt);
@@ -1210,29 +1219,7 @@ TEST_F(AnimatorTest, RootMotionFollowsThePlainRulesOnRandomControllers) {
       return 0.0f;
     };
     for (int step = 0; step < 90; ++step) {
-      for (int n = pick(3); n > 0; --n) {
-        const auto& param = c->parameters[static_cast<std::size_t>(pick(static_cast<int>(c->parameters.size())))];
-        auto& mine = plain.At(param.name);
-        switch (param.type) {
-          case AnimatorControllerParameterType::Float:
-            mine.f = static_cast<float>(pick(7)) * 0.5f - 1.5f;
-            a->SetFloat(param.name, mine.f);
-            break;
-          case AnimatorControllerParameterType::Int:
-            mine.i = pick(4) - 1;
-            a->SetInteger(param.name, mine.i);
-            break;
-          case AnimatorControllerParameterType::Bool:
-            mine.b = pick(2) == 0;
-            a->SetBool(param.name, mine.b);
-            break;
-          case AnimatorControllerParameterType::Trigger:
-            mine.b = pick(3) != 0;
-            if (mine.b) a->SetTrigger(param.name);
-            else a->ResetTrigger(param.name);
-            break;
-        }
-      }
+      ChangeRandomParameters(rng, *c, plain, *a, 7, 1.5f);
       const float dt = steps[pick(5)];
       const Vector3 position = t->Position();
       const Quaternion rotation = t->Rotation();
