@@ -1271,6 +1271,24 @@ TEST_F(AnimatorTest, AnAnimatorTakingAControllerWithChangedStatesPlaysThemAsChan
          rm.velocity = {0.0f, 0.0f, 0.3f};
        }},
   };
+  // Both animators get the same parameters, then the same steps: the wave
+  // at step 35, the door at 40.
+  const auto prepare = [](Animator* a) {
+    a->SetFloat("Speed", 1.25f);
+    a->SetFloat("Turn", 0.5f);
+  };
+  const auto stepBoth = [](Animator* x, Animator* y, int i) {
+    if (i == 40) {
+      x->SetTrigger("Open");
+      y->SetTrigger("Open");
+    }
+    if (i == 35) {
+      x->SetBool("Wave", true);
+      y->SetBool("Wave", true);
+    }
+    x->Update(1.0f / 60.0f);
+    y->Update(1.0f / 60.0f);
+  };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const auto controller = AnimatorController::ReadJson(kNurse, "nurse.json");
@@ -1281,21 +1299,10 @@ TEST_F(AnimatorTest, AnAnimatorTakingAControllerWithChangedStatesPlaysThemAsChan
     second->SetRuntimeAnimatorController(controller);
     Animator* fresh = GameObject::Create("Fresh")->AddComponent<Animator>();
     fresh->SetRuntimeAnimatorController(std::make_shared<AnimatorController>(*controller));
-    for (Animator* a : {second, fresh}) {
-      a->SetFloat("Speed", 1.25f);
-      a->SetFloat("Turn", 0.5f);
-    }
+    prepare(second);
+    prepare(fresh);
     for (int i = 0; i < 150; ++i) {
-      if (i == 40) {
-        second->SetTrigger("Open");
-        fresh->SetTrigger("Open");
-      }
-      if (i == 35) {
-        second->SetBool("Wave", true);
-        fresh->SetBool("Wave", true);
-      }
-      second->Update(1.0f / 60.0f);
-      fresh->Update(1.0f / 60.0f);
+      stepBoth(second, fresh, i);
       const AnimatorStateInfo s = second->GetCurrentAnimatorStateInfo(0);
       const AnimatorStateInfo f = fresh->GetCurrentAnimatorStateInfo(0);
       ASSERT_EQ(s.fullPathHash, f.fullPathHash) << "step " << i;
@@ -1307,23 +1314,12 @@ TEST_F(AnimatorTest, AnAnimatorTakingAControllerWithChangedStatesPlaysThemAsChan
     bool differs = false;
     Animator* before = GameObject::Create("Before")->AddComponent<Animator>();
     before->SetRuntimeAnimatorController(AnimatorController::ReadJson(kNurse, "nurse.json"));
-    before->SetFloat("Speed", 1.25f);
-    before->SetFloat("Turn", 0.5f);
+    prepare(before);
     Animator* after = GameObject::Create("After")->AddComponent<Animator>();
     after->SetRuntimeAnimatorController(std::make_shared<AnimatorController>(*controller));
-    after->SetFloat("Speed", 1.25f);
-    after->SetFloat("Turn", 0.5f);
+    prepare(after);
     for (int i = 0; i < 150 && !differs; ++i) {
-      if (i == 40) {
-        before->SetTrigger("Open");
-        after->SetTrigger("Open");
-      }
-      if (i == 35) {
-        before->SetBool("Wave", true);
-        after->SetBool("Wave", true);
-      }
-      before->Update(1.0f / 60.0f);
-      after->Update(1.0f / 60.0f);
+      stepBoth(before, after, i);
       differs = !SameBits(before->GetCurrentAnimatorStateInfo(0).normalizedTime,
                           after->GetCurrentAnimatorStateInfo(0).normalizedTime) ||
                 !SameBits(before->deltaPosition(), after->deltaPosition()) ||
