@@ -78,11 +78,11 @@ std::string Doing(const Ptr<NPCAction>& action) {
 }
 
 // The aborted sub-actions of a job tree, innermost last.
-void AbortedIn(const Ptr<NPCAction>& action, std::vector<const NPCAction*>& out) {
+void AbortedIn(const Ptr<NPCAction>& action, std::vector<Ptr<NPCAction>>& out) {
   const auto* job = dynamic_cast<const Job*>(action.get());
   if (job == nullptr) return;
   if (job->PreviousAction && job->PreviousAction->State() == NPCActionStates::Aborted)
-    out.push_back(job->PreviousAction.get());
+    out.push_back(job->PreviousAction);
   AbortedIn(job->SubAction, out);
 }
 
@@ -217,7 +217,9 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
 
   std::map<const MoveTarget*, std::string> placeWas;
   std::map<const WalkerNPC*, std::string> doingWas;
-  std::map<const NPCAction*, bool> abortSeen;
+  // The aborted actions already printed. The map holds each of them, so its
+  // address cannot be reused by a new action that would then pass for seen.
+  std::map<const NPCAction*, Ptr<NPCAction>> abortSeen;
   for (frame = 1; frame <= kFrames; ++frame) {
     if (frame == 15 * 60) {
       print("Emma is called away: her idle job is cancelled");
@@ -233,11 +235,10 @@ int RunWalkCourse(const std::string& contentFolder, std::ostream& out, std::ostr
       const std::string now = Doing(npc->CurrentAction());
       if (doingWas[npc] != now) print(npc->Name() + ": " + now);
       doingWas[npc] = now;
-      std::vector<const NPCAction*> aborted;
+      std::vector<Ptr<NPCAction>> aborted;
       AbortedIn(npc->CurrentAction(), aborted);
-      for (const NPCAction* a : aborted) {
-        if (abortSeen[a]) continue;
-        abortSeen[a] = true;
+      for (const Ptr<NPCAction>& a : aborted) {
+        if (!abortSeen.emplace(a.get(), a).second) continue;
         print(npc->Name() + ": " + a->TypeName() + " aborted (" + a->ToString() + ")");
       }
     }
