@@ -14,17 +14,57 @@ namespace num = platform::num;
 
 Str TextLabData::GetLabResult() const { return LabValue; }
 
-void TextLabData::CopyTextMembersTo(TextLabData& target) const {
+const std::shared_ptr<TextLabData::Texts>& TextLabData::EmptyTexts() {
+  static const std::shared_ptr<Texts> empty = std::make_shared<Texts>();
+  return empty;
+}
+
+void TextLabData::SetText(Str Texts::*field, Str value, std::string_view propertyName) {
+  if (RecordEquals((*m_texts).*field, value)) return;
+  if (m_texts.use_count() != 1) m_texts = std::make_shared<Texts>(*m_texts);
+  (*m_texts).*field = std::move(value);
+  OnPropertyChanged(propertyName);
+}
+
+void TextLabData::CopyTextMembersTo(TextLabData& target, bool withUnit) const {
   target.LabValue = LabValue;
-  target.SetID(m_id);
-  target.SetName(m_name);
+  const Texts& from = *m_texts;
+  if (target.m_texts == m_texts) {
+    // Every text is equal already: nothing changes and nothing is reported.
+    target.SetCategory(m_category);
+    return;
+  }
+  const bool unitEqual = RecordEquals(target.m_texts->unit, from.unit);
+  if ((withUnit || unitEqual) && !PropertyChangedNotificationInterceptor::Enabled()) {
+    // The notices go nowhere, so no one sees the texts change one at a
+    // time: the target takes this block at once, with the same notices in
+    // the same order.
+    const Texts& before = *target.m_texts;
+    const bool changed[] = {!RecordEquals(before.id, from.id), !RecordEquals(before.name, from.name),
+                            !RecordEquals(before.group, from.group), !unitEqual};
+    target.m_texts = m_texts;
+    if (changed[0]) target.OnPropertyChanged("ID");
+    if (changed[1]) target.OnPropertyChanged("Name");
+    target.SetCategory(m_category);
+    if (changed[2]) target.OnPropertyChanged("Group");
+    if (withUnit && changed[3]) target.OnPropertyChanged("Unit");
+    return;
+  }
+  // Someone may watch: one text after the other, as the setters write them.
+  target.SetID(from.id);
+  target.SetName(from.name);
   target.SetCategory(m_category);
-  target.SetGroup(m_group);
+  target.SetGroup(from.group);
+  if (withUnit) target.SetUnitText(from.unit);
+  const Texts& now = *target.m_texts;
+  if (RecordEquals(now.id, from.id) && RecordEquals(now.name, from.name) && RecordEquals(now.group, from.group) &&
+      RecordEquals(now.unit, from.unit))
+    target.m_texts = m_texts;
 }
 
 Ptr<TextLabData> TextLabData::Clone(Ptr<TextLabData> dst) const {
   if (!dst) dst = std::make_shared<TextLabData>();
-  CopyTextMembersTo(*dst);
+  CopyTextMembersTo(*dst, false);
   return dst;
 }
 
@@ -89,8 +129,7 @@ Ptr<TextLabData> LabData::Clone(Ptr<TextLabData> dst) const {
   } else {
     target = std::make_shared<LabData>();
   }
-  CopyTextMembersTo(*target);
-  target->SetUnit(m_unit);
+  CopyTextMembersTo(*target, true);
   target->SetMin(m_min);
   target->SetMax(m_max);
   if (!m_limit) {
@@ -117,7 +156,7 @@ void LabData::OwnLimit() {
 }
 
 std::string LabData::ToString() const {
-  return platform::Concat(Name(), "  ", num::FormatGeneral(m_value), " ", m_unit);
+  return platform::Concat(Name(), "  ", num::FormatGeneral(m_value), " ", Unit());
 }
 
 platform::Random& LabData::Generator() {

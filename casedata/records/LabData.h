@@ -33,6 +33,12 @@ public:
 // A patient value given as text; base of LabData. An element of this type
 // may name "LabData" with xsi:type. Change-notified properties; LabValue is
 // a public field.
+//
+// The texts ID, Name, Group (and a numeric value's Unit) sit in one block
+// that a clone shares with its source: every patient clones the catalogue's
+// values and hardly ever writes their texts. A write gives the writing value
+// a block of its own first (when another value reads the same block), so it
+// never shows in another value.
 class TextLabData : public NotifyingRecord {
 public:
   // The value as text (empty text after construction).
@@ -43,15 +49,15 @@ public:
 
   // The value id; patient set-up adds a template value only when the patient
   // has no value with that id.
-  const Str& ID() const { return m_id; }
-  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
-  const Str& Name() const { return m_name; }
-  void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
+  const Str& ID() const { return m_texts->id; }
+  void SetID(Str value) { SetText(&Texts::id, std::move(value), "ID"); }
+  const Str& Name() const { return m_texts->name; }
+  void SetName(Str value) { SetText(&Texts::name, std::move(value), "Name"); }
   MedCategory Category() const { return m_category; }
   void SetCategory(MedCategory value) { SetAndNotify(m_category, value, "Category"); }
   // The display group (the lab group name, "Urin" for the urine strip).
-  const Str& Group() const { return m_group; }
-  void SetGroup(Str value) { SetAndNotify(m_group, std::move(value), "Group"); }
+  const Str& Group() const { return m_texts->group; }
+  void SetGroup(Str value) { SetText(&Texts::group, std::move(value), "Group"); }
 
   // The result text: LabValue.
   virtual Str GetLabResult() const;
@@ -64,14 +70,33 @@ public:
   static void Describe(platform::TypeModule& m);
 
 protected:
-  // The text members of Clone.
-  void CopyTextMembersTo(TextLabData& target) const;
+  // The shared texts.
+  struct Texts {
+    Str id;
+    Str name;
+    Str group;
+    Str unit;  // a numeric value's only
+  };
+
+  const Str& UnitText() const { return m_texts->unit; }
+  void SetUnitText(Str value) { SetText(&Texts::unit, std::move(value), "Unit"); }
+
+  // The text members of Clone: LabValue, then ID, Name, Category, Group and,
+  // with withUnit, Unit, each reported when it changes, in that order. The
+  // target ends up reading this value's block of texts whenever its texts
+  // then equal these.
+  void CopyTextMembersTo(TextLabData& target, bool withUnit) const;
 
 private:
-  Str m_id;
-  Str m_name;
+  // The change-notified write of one text: an equal value changes nothing;
+  // otherwise the block is made this value's own (when another value reads
+  // it too) and the text written in it.
+  void SetText(Str Texts::*field, Str value, std::string_view propertyName);
+  // The block of a new value: every text null, read by all new values.
+  static const std::shared_ptr<Texts>& EmptyTexts();
+
+  std::shared_ptr<Texts> m_texts = EmptyTexts();
   MedCategory m_category = MedCategory::None;
-  Str m_group;
 };
 
 // A numeric patient value with unit, norm range (Min..Max), clamp range
@@ -87,8 +112,8 @@ public:
   const Str& Name() const override { return TextLabData::Name(); }
   void SetName(Str value) override { TextLabData::SetName(std::move(value)); }
 
-  const Str& Unit() const override { return m_unit; }
-  void SetUnit(Str value) override { SetAndNotify(m_unit, std::move(value), "Unit"); }
+  const Str& Unit() const override { return UnitText(); }
+  void SetUnit(Str value) override { SetUnitText(std::move(value)); }
   // The lower end of the norm range.
   float Min() const override { return m_min; }
   void SetMin(float value) override { SetAndNotify(m_min, value, "Min"); }
@@ -165,7 +190,6 @@ private:
   // one else holds it any more).
   void OwnLimit();
 
-  Str m_unit;
   float m_min = 0;
   float m_max = 0;
   Ptr<RangedData> m_limit;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,6 +215,67 @@ TEST_F(CaseAndPatientTest, InitPatientDrawsWithinTheRanges) {
     EXPECT_GE(p.TimeTillERArrival(), 300);
     EXPECT_LE(p.TimeTillERArrival(), 1200);
     EXPECT_EQ(p.Age(), static_cast<int>(p.GetMedData(Str("Age")).AsSingle()));
+  }
+}
+
+// The patients' values read the texts of the catalogue's values they were
+// set up from, and a text written through one patient's value shows neither
+// in the other patient nor in the catalogue: seeded writes of Name, Group,
+// Unit and LabValue, each followed by a comparison of every record's XML
+// with what it was, the written value's text included.
+TEST_F(CaseAndPatientTest, APatientsTextWritesStayInThatPatient) {
+  const Str pool[] = {std::nullopt, std::string(), std::string("mmHg"), std::string("Herzfrequenz im Liegen")};
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto game = TemplateGameData();
+    const auto& catalogue = game->MedicalData()->PatientStats;
+    PatientData patients[2];
+    for (auto& p : patients) p.InitPatient(Name("Max", "Muster", Genders::Male), game);
+    for (const auto& p : patients)
+      for (const auto& v : p.Stats()) {
+        const auto templ = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& c) { return c->ID() == v->ID(); });
+        ASSERT_NE(templ, catalogue.end());
+        EXPECT_EQ(&(*templ)->Name(), &v->Name()) << "a set-up value reads the catalogue's texts";
+      }
+    const auto xml = [](const PatientData& p) {
+      std::string out;
+      for (const auto& v : p.Stats()) out += SerializationHelper::WriteDataToString<TextLabData>(v, false);
+      return out;
+    };
+    const auto catalogueXml = [&] {
+      std::string out;
+      for (const auto& v : catalogue) out += SerializationHelper::WriteDataToString<TextLabData>(v, false);
+      return out;
+    };
+    const std::string catalogueBefore = catalogueXml();
+    for (int step = 0; step < 30; ++step) {
+      SCOPED_TRACE(step);
+      PatientData& written = patients[pick(2)];
+      const PatientData& other = &written == &patients[0] ? patients[1] : patients[0];
+      const std::string otherBefore = xml(other);
+      TextLabData& v = *written.Stats()[pick(written.Stats().size())];
+      const Str text = pool[pick(std::size(pool))];
+      Str seen;
+      switch (pick(4)) {
+        case 0: v.SetName(text); seen = v.Name(); break;
+        case 1: v.SetGroup(text); seen = v.Group(); break;
+        case 2:
+          if (auto* numeric = dynamic_cast<LabData*>(&v)) {
+            numeric->SetUnit(text);
+            seen = numeric->Unit();
+          } else {
+            v.SetGroup(text);
+            seen = v.Group();
+          }
+          break;
+        default: v.LabValue = text; seen = v.LabValue; break;
+      }
+      EXPECT_EQ(seen, text);
+      EXPECT_EQ(xml(other), otherBefore);
+      EXPECT_EQ(catalogueXml(), catalogueBefore);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -406,6 +407,158 @@ TEST(LabDataTest, CopiedRecordsKeepASharedLimitApart) {
   EXPECT_NE(heldClone->ReadLimit(), held.get());
   holder->Limit()->SetMax(3);
   EXPECT_EQ(held->Max(), 3.0f);
+}
+
+// The XML form of a text or numeric value, as a save game writes it.
+std::string XmlOfAny(const Ptr<TextLabData>& v) {
+  const auto& reg = casedata::Types();
+  return platform::XmlObjectSerializer::Write(reg, reg.TypeOf<Ptr<TextLabData>>(), &v, {true, "utf-8"});
+}
+
+// Every member a value answers, as one text.
+std::string MembersOf(const TextLabData& v) {
+  const auto text = [](const Str& s) { return s ? "'" + *s + "'" : std::string("null"); };
+  std::string out = text(v.LabValue) + " " + text(v.ID()) + " " + text(v.Name()) + " " +
+                    std::to_string(static_cast<int>(v.Category())) + " " + text(v.Group());
+  if (const auto* n = dynamic_cast<const LabData*>(&v)) {
+    out += " " + text(n->Unit()) + " " + platform::num::FormatGeneral(n->Min()) + " " +
+           platform::num::FormatGeneral(n->Max()) + " " + std::to_string(n->DecimalPlaces()) + " " +
+           platform::num::FormatGeneral(n->Value());
+    if (const RangedData* r = n->ReadLimit())
+      out += " [" + platform::num::FormatGeneral(r->Min()) + ".." + platform::num::FormatGeneral(r->Max()) + "]";
+  }
+  return out;
+}
+
+// A clone made member by member through the public setters, in the order
+// Clone writes them, every clone with texts and a range of its own.
+Ptr<TextLabData> CloneMemberByMember(const TextLabData& source, Ptr<TextLabData> dst) {
+  const auto* numeric = dynamic_cast<const LabData*>(&source);
+  if (!dst) dst = numeric ? std::make_shared<LabData>() : std::make_shared<TextLabData>();
+  auto* target = dynamic_cast<LabData*>(dst.get());
+  if (numeric && !target) throw KovantException(std::string("Wrong type: TextLabData"));
+  dst->LabValue = source.LabValue;
+  dst->SetID(source.ID());
+  dst->SetName(source.Name());
+  dst->SetCategory(source.Category());
+  dst->SetGroup(source.Group());
+  if (numeric) {
+    target->SetUnit(numeric->Unit());
+    target->SetMin(numeric->Min());
+    target->SetMax(numeric->Max());
+    target->SetLimit(numeric->ReadLimit() ? numeric->ReadLimit()->Clone() : nullptr);
+    target->SetDecimalPlaces(numeric->DecimalPlaces());
+    target->SetValue(numeric->Value());
+  }
+  return dst;
+}
+
+// Clones read their source's texts (ID, Name, Group, Unit) until one side
+// writes one. Two worlds of text and numeric values get the same random
+// steps: in one, values are cloned as they are; in the other, member by
+// member through the setters, so that every value owns its texts. After
+// each step every value answers the same members and XML bytes in both
+// worlds, so a write through one value never shows in another; with
+// change notices on, every value has reported the same notices in the same
+// order. A fresh clone reads its source's texts.
+TEST(LabDataTest, ClonesSharingTextsAnswerAsClonesCopiedMemberByMember) {
+  casedata::EnsureTypesRegistered();
+  const Str pool[] = {std::nullopt, std::string(), std::string("K"), std::string("Kalium"),
+                      std::string("Natrium im Serum, venös gemessen")};
+  for (const bool notices : {false, true}) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (notices ? ", notices on" : ""));
+      std::mt19937 random(seed);
+      const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+      const auto text = [&] { return pool[pick(std::size(pool))]; };
+      std::vector<Ptr<TextLabData>> shared, owned;
+      std::vector<std::unique_ptr<NoticeRecorder>> heard;  // shared[k] at 2k, owned[k] at 2k + 1
+      const auto add = [&](Ptr<TextLabData> a, Ptr<TextLabData> b) {
+        shared.push_back(std::move(a));
+        owned.push_back(std::move(b));
+        if (notices) {
+          heard.push_back(std::make_unique<NoticeRecorder>(*shared.back()));
+          heard.push_back(std::make_unique<NoticeRecorder>(*owned.back()));
+        }
+      };
+      for (int i = 0; i < 4; ++i) {
+        Ptr<TextLabData> v = i == 3 ? std::make_shared<TextLabData>() : Value(10, 90, 1, i == 1 ? "g/dl" : "mmol/l");
+        v->SetGroup(text());
+        if (i == 2) std::static_pointer_cast<LabData>(v)->SetLimit(Range(0, 100));
+        add(v, CloneMemberByMember(*v, nullptr));
+      }
+      for (int step = 0; step < 80; ++step) {
+        SCOPED_TRACE(step);
+        const std::size_t i = pick(shared.size()), j = pick(shared.size());
+        switch (pick(7)) {
+          case 0:  // a new clone, reading its source's texts
+            add(shared[i]->Clone(nullptr), CloneMemberByMember(*owned[i], nullptr));
+            ASSERT_EQ(&shared.back()->ID(), &shared[i]->ID());
+            break;
+          case 1: {  // a clone into another value, of either class
+            if (i == j) break;
+            bool refused[2] = {false, false};
+            try {
+              shared[i]->Clone(shared[j]);
+            } catch (const KovantException&) {
+              refused[0] = true;
+            }
+            try {
+              CloneMemberByMember(*owned[i], owned[j]);
+            } catch (const KovantException&) {
+              refused[1] = true;
+            }
+            ASSERT_EQ(refused[0], refused[1]);
+            break;
+          }
+          case 2:
+          case 3: {  // a text written, often to what it already is
+            const Str value = text();
+            const std::size_t field = pick(5);
+            for (auto* world : {&shared, &owned}) {
+              TextLabData& v = *(*world)[i];
+              auto* numeric = dynamic_cast<LabData*>(&v);
+              switch (field) {
+                case 0: v.SetID(value); break;
+                case 1: v.SetName(value); break;
+                case 2: v.SetGroup(value); break;
+                case 3: numeric ? numeric->SetUnit(value) : v.SetGroup(value); break;
+                default: v.LabValue = value; break;
+              }
+            }
+            break;
+          }
+          case 4: {  // the category or the value
+            const auto category = static_cast<MedCategory>(pick(4));
+            const float x = static_cast<float>(pick(200)) - 50;
+            for (auto* world : {&shared, &owned}) {
+              (*world)[i]->SetCategory(category);
+              if (auto* numeric = dynamic_cast<LabData*>((*world)[i].get())) numeric->SetValue(x);
+            }
+            break;
+          }
+          case 5:  // a copy read back from its XML form
+            add(ObjectCopier::XmlClone<TextLabData>(shared[i]), ObjectCopier::XmlClone<TextLabData>(owned[i]));
+            break;
+          default:  // a copy member by member through the type registry
+            add(ObjectCopier::BinaryClone<TextLabData>(shared[i]), ObjectCopier::BinaryClone<TextLabData>(owned[i]));
+            break;
+        }
+        ASSERT_EQ(shared.size(), owned.size());
+        for (std::size_t k = 0; k < shared.size(); ++k) {
+          SCOPED_TRACE(k);
+          ASSERT_EQ(MembersOf(*shared[k]), MembersOf(*owned[k]));
+          ASSERT_EQ(XmlOfAny(shared[k]), XmlOfAny(owned[k]));
+          if (notices) {
+            ASSERT_EQ(heard[2 * k]->Names(), heard[2 * k + 1]->Names());
+            heard[2 * k]->Clear();
+            heard[2 * k + 1]->Clear();
+          }
+        }
+      }
+    }
+    PropertyChangedNotificationInterceptor::SetEnabled(false);
+  }
 }
 
 TEST(LabDataTest, CloneIntoTargetClampsAndRejectsOtherClasses) {
