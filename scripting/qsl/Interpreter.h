@@ -143,7 +143,8 @@ public:
       QSLStack& m_stack;
     };
 
-    QSLStack() = default;
+    // An empty stack; its memo of names starts with kMemoFirstSets sets.
+    QSLStack();
     QSLStack(const QSLStack&) = delete;
     QSLStack& operator=(const QSLStack&) = delete;
 
@@ -230,6 +231,17 @@ public:
       return FoundIn(WalkForSlot(name, hash, false));
     }
 
+    // The sets of the memo of names (see below) at first and at most.
+    static constexpr std::size_t kMemoFirstSets = 2;
+    static constexpr std::size_t kMemoSets = 16;
+    // The number of sets the memo of names has now.
+    std::size_t MemoSets() const { return m_memoMask + 1; }
+    // True when the memo gives the name's slot for the scopes as they are,
+    // without a walk.
+    bool Remembers(std::string_view name) const {
+      return RecallMemo(name, std::hash<std::string_view>()(name)) != nullptr;
+    }
+
   private:
     friend class Interpreter;
     [[noreturn]] static void ThrowEmpty();
@@ -259,8 +271,12 @@ public:
     // value itself is read when it is used. Names with an alias, names of
     // more than kMemoName bytes, scopes with a template's blocks and stacks
     // of more than kMemoLevels levels are not remembered. Two entries per
-    // set of names: the one remembered last comes first.
-    static constexpr std::size_t kMemoSets = 16;
+    // set of names: the one remembered last comes first. The memo starts
+    // with kMemoFirstSets sets (most interpreters read only a few names)
+    // and doubles, up to kMemoSets, whenever a name would push a remembered
+    // one out of its set. Doubling never drops an entry: an entry of set i
+    // moves to set i or to set i + (the number of sets before), and no other
+    // set's entries go there.
     static constexpr std::size_t kMemoLevels = 6;
     static constexpr std::size_t kMemoName = 22;
     struct Memo {
@@ -295,8 +311,9 @@ public:
       if (!slot || !*slot) return {};
       return {slot->get(), (*slot)->Code.get()};
     }
-    static std::size_t MemoSet(std::size_t hash, int level) {
-      return (hash + static_cast<std::size_t>(level)) & (kMemoSets - 1);
+    // The first of the two entries of the name's set.
+    Memo* MemoSet(std::size_t hash, int level) const {
+      return &m_memo[2 * ((hash + static_cast<std::size_t>(level)) & m_memoMask)];
     }
     template <class Table>
     static std::uint64_t VersionOf(const Table* table) {
@@ -313,7 +330,7 @@ public:
     }
     // The entry that remembers the name in the scopes as they are, or null.
     [[gnu::always_inline]] const Memo* RecallMemo(std::string_view name, std::size_t hash) const {
-      const Memo* set = m_memo[MemoSet(hash, Level)];
+      const Memo* set = MemoSet(hash, Level);
       if (!set[0].Is(name, hash, Level)) [[unlikely]] return RecallSecond(set[1], name, hash);
       return StillHolds(set[0]) ? &set[0] : nullptr;
     }
@@ -366,8 +383,12 @@ public:
     std::size_t Size() const { return static_cast<std::size_t>(Level); }
     // Entries stay allocated when popped, so that a run reuses them.
     void AddEntry();
+    // Doubles the memo's sets, keeping every entry.
+    void GrowMemo();
     std::vector<std::unique_ptr<StackEntry>> m_entries;
-    Memo m_memo[kMemoSets][2];
+    // The memo: two entries per set, m_memoMask + 1 sets.
+    std::unique_ptr<Memo[]> m_memo;
+    std::size_t m_memoMask = 0;
   };
 
   // Sets the defaults and registers the builtins: "Func", "CheckParameter",

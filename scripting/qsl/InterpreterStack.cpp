@@ -2,6 +2,7 @@
 // look-ups that walk it from the innermost entry outwards.
 
 #include <algorithm>
+#include <utility>
 
 #include "casedata/base/KovantException.h"
 #include "scripting/qsl/Interpreter.h"
@@ -80,6 +81,24 @@ void Interpreter::QSLStack::StackEntry::ClearOwnTables() {
 
 void Interpreter::QSLStack::ThrowEmpty() { Fail("The QSL stack is empty"); }
 
+Interpreter::QSLStack::QSLStack() : m_memo(new Memo[2 * kMemoFirstSets]), m_memoMask(kMemoFirstSets - 1) {}
+
+void Interpreter::QSLStack::GrowMemo() {
+  const std::size_t sets = MemoSets();
+  std::unique_ptr<Memo[]> old = std::exchange(m_memo, std::unique_ptr<Memo[]>(new Memo[4 * sets]));
+  m_memoMask = 2 * sets - 1;
+  // The entries of old set i go to new set i or i + sets, which take none
+  // from another old set; the older entry first, so that the newer one of
+  // two that meet again comes first.
+  for (std::size_t i = 0; i < 2 * sets; ++i) {
+    const Memo& from = old[i ^ 1];
+    if (from.level < 0) continue;
+    Memo* to = MemoSet(from.hash, from.level);
+    to[1] = to[0];
+    to[0] = from;
+  }
+}
+
 void Interpreter::QSLStack::AddEntry() { m_entries.push_back(std::make_unique<StackEntry>()); }
 
 namespace {
@@ -124,8 +143,17 @@ Ptr<RuntimeFunction>* Interpreter::QSLStack::WalkAndRemember(std::string_view na
     if (m_entries[i]->m_template) return slot;
   // The name takes the first entry of its set; what was there moves to the
   // second, unless it is the name's own (the scopes changed since).
-  Memo* set = m_memo[MemoSet(hash, Level)];
-  if (!set[0].Is(name, hash, Level)) set[1] = set[0];
+  Memo* set = MemoSet(hash, Level);
+  if (!set[0].Is(name, hash, Level)) {
+    // A third name for a full set: more sets first, while the memo may grow
+    // (the two may still share a set after a doubling).
+    while (set[1].level >= 0 && !set[1].Is(name, hash, Level) && MemoSets() < kMemoSets) {
+      GrowMemo();
+      set = MemoSet(hash, Level);
+      if (set[0].Is(name, hash, Level)) break;
+    }
+    if (!set[0].Is(name, hash, Level)) set[1] = set[0];
+  }
   Memo& m = set[0];
   std::uint64_t* version = m.versions;
   for (std::size_t i = Size(); i-- > 0; version += 2) {
