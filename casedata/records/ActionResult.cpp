@@ -14,6 +14,20 @@ ActionResult::ActionResult() : m_points(std::make_shared<PointsData>()) {}
 
 ActionResult::ActionResult(Str text) : ActionResult() { SetText(std::move(text)); }
 
+// A list handed to a setter always counts as a change (lists compare by
+// identity); an empty one needs no list of the record's own to read empty.
+void ActionResult::SetImages(NotifierList<Str> value) {
+  const bool empty = value.Count() == 0;
+  m_images.Assign(std::move(value), empty);
+  OnPropertyChanged("Images");
+}
+
+void ActionResult::SetImageData(SerializableDictionary<std::string, platform::ByteArray> value) {
+  const bool empty = value.Count() == 0;
+  m_imageData.Assign(std::move(value), empty);
+  OnPropertyChanged("ImageData");
+}
+
 std::string ActionResult::CreateCategorisedResult(const std::vector<Category>& categories) {
   std::string out;
   for (const Category& pair : categories) {

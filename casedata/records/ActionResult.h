@@ -12,6 +12,7 @@
 #include "casedata/base/SerializableDictionary.h"
 #include "casedata/base/Tuple.h"
 #include "casedata/records/ActionInterfaces.h"
+#include "casedata/records/MadeOnWrite.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -53,16 +54,15 @@ public:
   void SetDefaultScore(Correctness value) { SetAndNotify(m_defaultScore, value, "DefaultScore"); }
   const Ptr<PointsData>& Points() const { return m_points; }
   void SetPoints(Ptr<PointsData> value) { SetAndNotify(m_points, std::move(value), "Points"); }
-  // Ids of the result's images in the case archive.
-  const NotifierList<Str>& Images() const { return m_images; }
-  NotifierList<Str>& Images() { return m_images; }
-  void SetImages(NotifierList<Str> value) { SetAndNotify(m_images, std::move(value), "Images"); }
-  // Image bytes by id at run time (not stored).
-  const SerializableDictionary<std::string, platform::ByteArray>& ImageData() const { return m_imageData; }
-  SerializableDictionary<std::string, platform::ByteArray>& ImageData() { return m_imageData; }
-  void SetImageData(SerializableDictionary<std::string, platform::ByteArray> value) {
-    SetAndNotify(m_imageData, std::move(value), "ImageData");
-  }
+  // Ids of the result's images in the case archive. Most results have
+  // none: the list is made on the first mutable access or non-empty set.
+  const NotifierList<Str>& Images() const { return m_images.Read(); }
+  NotifierList<Str>& Images() { return m_images.Write(); }
+  void SetImages(NotifierList<Str> value);
+  // Image bytes by id at run time (not stored); made as Images is.
+  const SerializableDictionary<std::string, platform::ByteArray>& ImageData() const { return m_imageData.Read(); }
+  SerializableDictionary<std::string, platform::ByteArray>& ImageData() { return m_imageData.Write(); }
+  void SetImageData(SerializableDictionary<std::string, platform::ByteArray> value);
   // The result text; may be categorised and may hold text templates.
   const Str& Text() const { return m_text; }
   void SetText(Str value) { SetAndNotify(m_text, std::move(value), "Text"); }
@@ -83,7 +83,7 @@ private:
   Str m_actionID;
   Correctness m_defaultScore = Correctness::Wrong;
   Ptr<PointsData> m_points;
-  NotifierList<Str> m_images;
-  SerializableDictionary<std::string, platform::ByteArray> m_imageData;
+  casedata_detail::MadeOnWrite<NotifierList<Str>> m_images;
+  casedata_detail::MadeOnWrite<SerializableDictionary<std::string, platform::ByteArray>> m_imageData;
   Str m_text;
 };

@@ -6,11 +6,26 @@
 
 QuestionData::QuestionData() : m_points(std::make_shared<PointsData>()) { Generator(); }
 
+// A list handed to a setter always counts as a change (lists compare by
+// identity); an empty one needs no list of the question's own to read empty.
+void QuestionData::SetAnswers(NotifierList<Str> value) {
+  const bool empty = value.Count() == 0;
+  m_answers.Assign(std::move(value), empty);
+  OnPropertyChanged("Answers");
+}
+
+void QuestionData::SetKeywords(NotifierList<Str> value) {
+  const bool empty = value.Count() == 0;
+  m_keywords.Assign(std::move(value), empty);
+  OnPropertyChanged("Keywords");
+}
+
 Str QuestionData::GetRandomAnswer() const {
-  const int count = m_answers.Count();
+  const NotifierList<Str>& answers = m_answers.Read();
+  const int count = answers.Count();
   // An empty range has nothing to draw from.
   if (count <= 0) return m_answer;
-  return m_answers[Generator().Next(0, count)];
+  return answers[Generator().Next(0, count)];
 }
 
 platform::Random& QuestionData::Generator() {

@@ -11,6 +11,7 @@
 #include "casedata/base/Record.h"
 #include "casedata/records/ActionInterfaces.h"
 #include "casedata/records/ActionResult.h"
+#include "casedata/records/MadeOnWrite.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -25,17 +26,18 @@ public:
 
   const Str& Question() const { return m_question; }
   void SetQuestion(Str value) { SetAndNotify(m_question, std::move(value), "Question"); }
-  // Alternative answers.
-  const NotifierList<Str>& Answers() const { return m_answers; }
-  NotifierList<Str>& Answers() { return m_answers; }
-  void SetAnswers(NotifierList<Str> value) { SetAndNotify(m_answers, std::move(value), "Answers"); }
+  // Alternative answers. The list (as Keywords) is made on the first
+  // mutable access or non-empty set: a question asked holds none.
+  const NotifierList<Str>& Answers() const { return m_answers.Read(); }
+  NotifierList<Str>& Answers() { return m_answers.Write(); }
+  void SetAnswers(NotifierList<Str> value);
   const Str& Category() const { return m_category; }
   void SetCategory(Str value) { SetAndNotify(m_category, std::move(value), "Category"); }
   const Str& ID() const { return m_id; }
   void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
-  const NotifierList<Str>& Keywords() const { return m_keywords; }
-  NotifierList<Str>& Keywords() { return m_keywords; }
-  void SetKeywords(NotifierList<Str> value) { SetAndNotify(m_keywords, std::move(value), "Keywords"); }
+  const NotifierList<Str>& Keywords() const { return m_keywords.Read(); }
+  NotifierList<Str>& Keywords() { return m_keywords.Write(); }
+  void SetKeywords(NotifierList<Str> value);
   const Ptr<PointsData>& Points() const { return m_points; }
   void SetPoints(Ptr<PointsData> value) { SetAndNotify(m_points, std::move(value), "Points"); }
   // The answer given when Answers is empty; the conversation also fills it
@@ -58,10 +60,10 @@ public:
 
 private:
   Str m_question = std::string();
-  NotifierList<Str> m_answers;
+  casedata_detail::MadeOnWrite<NotifierList<Str>> m_answers;
   Str m_category;
   Str m_id;
-  NotifierList<Str> m_keywords;
+  casedata_detail::MadeOnWrite<NotifierList<Str>> m_keywords;
   Ptr<PointsData> m_points;
   Str m_answer;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+// MadeOnWrite<T>: a record's member that most records leave empty, held
+// by a pointer and made on its first write.
+
+#include <memory>
+#include <utility>
+
+namespace casedata_detail {
+
+// A member value that most records never fill (a result's images, a
+// question's keywords): while it was never written it takes one pointer and
+// reads as a shared empty T; the first mutable access makes the record's
+// own. A copy copies the value (made or not). The shared empty value is
+// never written: only Read hands it out, as a const reference.
+template <class T>
+class MadeOnWrite {
+public:
+  MadeOnWrite() = default;
+  MadeOnWrite(const MadeOnWrite& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+  MadeOnWrite(MadeOnWrite&&) noexcept = default;
+  MadeOnWrite& operator=(const MadeOnWrite& other) {
+    if (this != &other) m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+    return *this;
+  }
+  MadeOnWrite& operator=(MadeOnWrite&&) noexcept = default;
+  ~MadeOnWrite() = default;
+
+  // The value, or the shared empty one while none was made.
+  const T& Read() const { return m_value ? *m_value : Empty(); }
+  // The record's own value, made empty on the first call.
+  T& Write() {
+    if (!m_value) m_value = std::make_unique<T>();
+    return *m_value;
+  }
+  // Assigns value to the own value; while none was made, an empty value
+  // (isEmpty true) leaves it unmade, since it would read the same.
+  void Assign(T&& value, bool isEmpty) {
+    if (m_value) *m_value = std::move(value);
+    else if (!isEmpty) m_value = std::make_unique<T>(std::move(value));
+  }
+  // True once the record has a value of its own.
+  bool Made() const { return m_value != nullptr; }
+
+private:
+  // Made once and never freed, so that records destroyed late at exit can
+  // still read it.
+  static const T& Empty() {
+    static const T* const empty = new T();
+    return *empty;
+  }
+
+  std::unique_ptr<T> m_value;
+};
+
+}  // namespace casedata_detail
