@@ -157,6 +157,10 @@ void PatientController::StartStateMachine(bool restore) {
     engine->SetStateChanged(
         [this](const Ptr<StateData>& state, const Ptr<TransitionData>& transition) { OnStateChange(state, transition); });
     engine->SetPatientEvent([this](SM_PatientState event) { OnPatientEvent(event); });
+    // What the case tick reads of the patient before it reaches the engine:
+    // the engine, interpreter and case fields, the flags, the case
+    // container.
+    engine->SetOwnerMemory({&stateController, &m_patientActive, cas.get()});
     stateController = std::move(engine);
   } catch (const std::exception& e) {
     stateController.reset();

@@ -87,34 +87,74 @@ void PatientData::SetGameData(Ptr<::GameData> value) {
 void PatientData::SetStats(std::vector<Ptr<TextLabData>> value) {
   if (RecordEquals(m_stats, value)) return;
   m_stats = std::move(value);
+  // A new list may sit where an earlier one the index was made for did.
+  m_statIndex.Forget();
   for (const char* name : {"Weight", "Height", "Age", "LabResults", "VitalSigns", "Stats"}) OnPropertyChanged(name);
 }
 
 Ptr<::MedicalData> PatientData::MedData() const { return m_gameData ? m_gameData->MedicalData() : nullptr; }
 
+void PatientData::StatIndex::Make(const std::vector<Ptr<TextLabData>>& list) {
+  data = list.data();
+  size = list.size();
+  lastPos = kNone;
+  byHash.clear();
+  // The list's room: values appended into it join without a new allocation.
+  byHash.reserve(list.capacity());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] && list[i]->ID()) byHash.emplace_back(std::hash<std::string_view>{}(*list[i]->ID()), i);
+  std::sort(byHash.begin(), byHash.end());
+}
+
+void PatientData::StatIndex::Append(const std::vector<Ptr<TextLabData>>& list) {
+  data = list.data();
+  size = list.size();
+  const std::size_t pos = list.size() - 1;
+  const Ptr<TextLabData>& stat = list[pos];
+  if (!stat || !stat->ID()) return;
+  // The new position is the largest: it goes after every entry of its hash.
+  const std::pair<std::size_t, std::size_t> entry(std::hash<std::string_view>{}(*stat->ID()), pos);
+  byHash.insert(std::upper_bound(byHash.begin(), byHash.end(), entry), entry);
+}
+
 const Ptr<TextLabData>* PatientData::FindStatById(std::string_view id) const {
   StatIndex& index = m_statIndex;
-  if (index.data != m_stats.data() || index.size != m_stats.size()) {
-    index.data = m_stats.data();
-    index.size = m_stats.size();
-    index.byHash.clear();
-    index.byHash.reserve(m_stats.size());
-    for (std::size_t i = 0; i < m_stats.size(); ++i)
-      if (m_stats[i] && m_stats[i]->ID()) index.byHash.emplace_back(std::hash<std::string_view>{}(*m_stats[i]->ID()), i);
-    std::sort(index.byHash.begin(), index.byHash.end());
+  if (!index.Stands(m_stats)) index.Make(m_stats);
+  const std::size_t hash = std::hash<std::string_view>{}(id);
+  if (index.lastPos != StatIndex::kNone && index.lastHash == hash) {
+    const Ptr<TextLabData>& stat = m_stats[index.lastPos];
+    if (stat && stat->ID() && *stat->ID() == id) return &stat;
   }
   // The positions of equal hashes come in list order: the first whose id
   // is the one asked for is the first value of the list with it.
-  const std::size_t hash = std::hash<std::string_view>{}(id);
-  auto it = std::lower_bound(index.byHash.begin(), index.byHash.end(), std::make_pair(hash, std::size_t{0}));
-  for (; it != index.byHash.end() && it->first == hash; ++it) {
+  const auto first = std::lower_bound(index.byHash.begin(), index.byHash.end(), std::make_pair(hash, std::size_t{0}));
+  for (auto it = first; it != index.byHash.end() && it->first == hash; ++it) {
     const Ptr<TextLabData>& stat = m_stats[it->second];
-    if (stat && stat->ID() && *stat->ID() == id) return &stat;
+    if (stat && stat->ID() && *stat->ID() == id) {
+      if (it == first) {
+        index.lastHash = hash;
+        index.lastPos = it->second;
+      }
+      return &stat;
+    }
   }
   // A value renamed since the index was made is found by walking the list.
   for (const auto& stat : m_stats)
     if (stat && stat->ID() && *stat->ID() == id) return &stat;
   return nullptr;
+}
+
+std::array<const void*, 4> PatientData::LookupMemory() const {
+  std::array<const void*, 4> out{};
+  const StatIndex& index = m_statIndex;
+  if (!index.Stands(m_stats) || index.lastPos == StatIndex::kNone) return out;
+  const Ptr<TextLabData>& stat = m_stats[index.lastPos];
+  out[0] = &stat;
+  if (!stat) return out;
+  out[1] = stat.get();
+  out[2] = &stat->ID();
+  if (stat->ID()) out[3] = stat->ID()->data();
+  return out;
 }
 
 Ptr<TextLabData> PatientData::FindStat(const Str& id) const {
@@ -183,10 +223,25 @@ void PatientData::InitPatient(const Ptr<PatientNameData>& name, const Ptr<::Game
   SetGender(name->Gender());
   SetGameData(gameData);
 
-  // The template adds only the ids the case does not author itself.
-  for (const auto& templ : gameData->MedicalData()->PatientStats) {
+  // The template adds only the ids the case does not author itself. Each
+  // value appended joins the index as it stands instead of the index being
+  // made again for the longer list (nothing is renamed in between); the
+  // first append makes it anew, as the next look-up would.
+  const auto& templates = gameData->MedicalData()->PatientStats;
+  bool appended = false;
+  for (auto it = templates.begin(); it != templates.end(); ++it) {
+    const auto& templ = *it;
     if (!templ || FindStat(templ->ID())) continue;
-    m_stats.push_back(templ->Clone(nullptr));
+    if (appended) {
+      m_stats.push_back(templ->Clone(nullptr));
+      m_statIndex.Append(m_stats);
+    } else {
+      // Room for every template value that may follow, in one allocation.
+      m_stats.reserve(m_stats.size() + static_cast<std::size_t>(templates.end() - it));
+      m_stats.push_back(templ->Clone(nullptr));
+      m_statIndex.Make(m_stats);
+      appended = true;
+    }
   }
 
   SetTimeTillERArrival(platform::num::FloatToInt32(m_randomData->TimeTillERArrival()->GetConcreteValue()));

@@ -3,6 +3,7 @@
 // PatientData: the patient of a case, its values and stay record; with random
 // patient ranges and case-file entries.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -209,6 +210,11 @@ public:
   // (or "string") for any other value, null included; the entry then stays
   // as it was.
   void SetMedDataID(const Str& id, const qsl::Value& value);
+  // What a look-up of the value found last by id reads: its entry in the
+  // list, the value and its id's text (null where there is none), for a
+  // caller that asks for memory ahead of the next look-up. Nothing is read
+  // through these addresses; they may be stale once the list changes.
+  std::array<const void*, 4> LookupMemory() const;
   // Does nothing.
   void AdministerMedicine();
   // FirstName + " " + LastName + " (" + Age + ")".
@@ -243,19 +249,40 @@ private:
   // then position, made for the list as it was (its storage and length) and
   // made again when the list is another: a look-up by id reads a few values
   // instead of every value before the one it wants. Not stored, not copied.
+  //
+  // It also remembers the last value a look-up found as the first of the
+  // positions of its hash: while the index stands and that value still has
+  // the id, a look-up with the same hash answers it without the search (the
+  // search would test it first and stop there). The game asks for the same
+  // few values every second.
   struct StatIndex {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const Ptr<TextLabData>* data = nullptr;
     std::size_t size = 0;
     std::vector<std::pair<std::size_t, std::size_t>> byHash;
+    std::size_t lastHash = 0;
+    std::size_t lastPos = kNone;
     StatIndex() = default;
     // A copy starts empty: it is made for its own list on first use.
     StatIndex(const StatIndex&) noexcept {}
     StatIndex& operator=(const StatIndex&) noexcept {
+      Forget();
+      return *this;
+    }
+    void Forget() {
       data = nullptr;
       size = 0;
       byHash.clear();
-      return *this;
+      lastPos = kNone;
     }
+    bool Stands(const std::vector<Ptr<TextLabData>>& list) const {
+      return data == list.data() && size == list.size();
+    }
+    // Made for the list: the hash of every value's id as it is now.
+    void Make(const std::vector<Ptr<TextLabData>>& list);
+    // The value appended last to a list the index stood for joins it, as
+    // Make would place it: after the earlier positions of its hash.
+    void Append(const std::vector<Ptr<TextLabData>>& list);
   };
   // The first value whose id is `id` (its entry in the list), or null.
   const Ptr<TextLabData>* FindStatById(std::string_view id) const;

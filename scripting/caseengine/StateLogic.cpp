@@ -90,16 +90,50 @@ void StateLogic::InferActiveSubMachine() {
 }
 
 void StateLogic::Update(int ts) {
-  m_tickMemory.Prefetch();
+  StateLogic* before = s_lastTicked;
+  // The engine that ticked just before asked for this one's memory at the
+  // start of its tick when it was already followed by this one.
+  if (!before || before->m_nextTicked != this) {
+    m_tickMemory.Prefetch();
+    if (before && before != this) FollowInTickOrder(*before);
+  }
+  s_lastTicked = this;
+  if (const StateLogic* next = m_nextTicked) {
+    next->m_tickMemory.Prefetch();
+    if (const StateLogic* after = next->m_nextTicked) after->PrefetchNote();
+  }
   Tick(ts);
   if (--m_ticksToNote > 0) return;
   m_ticksToNote = kNoteEvery;
   NoteTickMemory();
 }
 
+void StateLogic::FollowInTickOrder(StateLogic& before) {
+  // Every engine follows at most one other and is followed by at most one.
+  if (before.m_nextTicked) before.m_nextTicked->m_prevTicked = nullptr;
+  if (m_prevTicked) m_prevTicked->m_nextTicked = nullptr;
+  before.m_nextTicked = this;
+  m_prevTicked = &before;
+}
+
+void StateLogic::PrefetchNote() const {
+  const char* from = reinterpret_cast<const char*>(&m_nextTicked);
+  const char* to = reinterpret_cast<const char*>(&m_ownerMemory[kOwnerMemory]);
+  for (const char* at = from; at < to; at += TickMemory::kLine) __builtin_prefetch(at);
+  __builtin_prefetch(to - 1);
+}
+
+void StateLogic::SetOwnerMemory(std::initializer_list<const void*> addresses) {
+  std::size_t i = 0;
+  for (const void* address : addresses)
+    if (address && i < kOwnerMemory) m_ownerMemory[i++] = address;
+  for (; i < kOwnerMemory; ++i) m_ownerMemory[i] = nullptr;
+}
+
 void StateLogic::NoteTickMemory() {
   TickMemory& out = m_tickMemory;
   out.Clear();
+  for (const void* address : m_ownerMemory) out.Add(address);
   out.Add(m_case.get());
   const PatientData* patient = m_case ? m_case->Patient().get() : nullptr;
   if (!patient) return;
@@ -108,6 +142,8 @@ void StateLogic::NoteTickMemory() {
   out.Add(&patient->Stats());
   out.Add(patient->History().get());
   out.Add(patient->Stats().data());
+  // The value the conditions looked up last, which they look up again.
+  for (const void* address : patient->LookupMemory()) out.Add(address);
   out.Add(interpreter.get());
   out.Add(stateMachines.data());
   out.Add(m_parallel.data());

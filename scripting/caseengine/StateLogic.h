@@ -4,6 +4,7 @@
 // machines stepped once per game second.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,20 @@ public:
   // Notes now what the next tick reads.
   void NoteTickMemory();
   static constexpr int kNoteEvery = 16;
+  // The engine whose Update came right after this one's the last time, or
+  // null. The game's clock ticks its patients in one fixed order every
+  // game second, so each tick asks for the noted memory of the engine
+  // that follows (and for the note of the one after it), and that memory
+  // has arrived by the time its turn comes. Every engine follows at most
+  // one other; a destroyed engine leaves the chain. Main thread only.
+  const StateLogic* NextTicked() const { return m_nextTicked; }
+  // The engine whose Update came last, or null.
+  static const StateLogic* LastTicked() { return s_lastTicked; }
+  // Addresses the engine's owner reads on every tick besides the engine's
+  // own records (its fields, its case container); noted first, so that a
+  // tick ahead asks for them too. Up to kOwnerMemory; null is skipped.
+  static constexpr std::size_t kOwnerMemory = 4;
+  void SetOwnerMemory(std::initializer_list<const void*> addresses);
   // The options as passed (none when none were).
   const std::optional<StateLogicOptions>& Options() const { return options; }
 
@@ -198,7 +213,17 @@ private:
   // tick reads moves seldom, and an address gone stale only costs a wasted
   // request.
   int m_ticksToNote = 0;
+  // The chain of the tick order (see NextTicked), beside the note that a
+  // tick ahead reads.
+  StateLogic* m_nextTicked = nullptr;
+  StateLogic* m_prevTicked = nullptr;
   TickMemory m_tickMemory;
+  const void* m_ownerMemory[kOwnerMemory] = {};
+  static inline StateLogic* s_lastTicked = nullptr;
+  // Links this engine after the one that ticked just before it.
+  void FollowInTickOrder(StateLogic& before);
+  // Asks for the lines of the note itself.
+  void PrefetchNote() const;
   std::shared_ptr<Interpreter> interpreter;
   std::optional<StateLogicOptions> options;
   LogCallback logging;

@@ -42,6 +42,10 @@ StateLogic::Binding& BindingOf(void* caller) {
 
 StateLogic::~StateLogic() {
   if (m_binding && m_binding->engine == this) m_binding->engine = nullptr;
+  // Out of the tick order's chain, so that no tick reads this engine's note.
+  if (m_prevTicked) m_prevTicked->m_nextTicked = nullptr;
+  if (m_nextTicked) m_nextTicked->m_prevTicked = nullptr;
+  if (s_lastTicked == this) s_lastTicked = nullptr;
 }
 
 void StateLogic::AddHostFunctions() {
