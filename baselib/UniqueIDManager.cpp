@@ -127,10 +127,9 @@ void UniqueIDManager::Forget(const std::string& id) {
 void UniqueIDManager::UnregisterID(UniqueID* u) {
   try {
     if (u == nullptr) return;
-    const baselib::Tracked<UniqueID>* held = m_registered.Find(u->ID);
     // A duplicate that never got the id must not evict the one that has it.
-    if (held == nullptr || !held->Is(u)) return;
-    Forget(u->ID);
+    if (!m_registered.RemoveHeldBy(u->ID, u)) return;
+    m_runtimeObjects.RemoveId(u->ID);
   } catch (const std::exception& e) {
     platform::Log::Error(Concat("Exception during Unregister ID: ", e.what()));
     throw;
@@ -184,6 +183,67 @@ void UniqueIDManager::CheckRegisteredComponents() {
   }
 }
 
+// ---- Registered components -----------------------------------------------------
+
+const baselib::Tracked<UniqueID>* UniqueIDManager::RegistrationList::Find(const std::string& id) const {
+  const auto found = m_byId.find(id);
+  return found == m_byId.end() ? nullptr : &found->second;
+}
+
+void UniqueIDManager::RegistrationList::Set(const std::string& id, baselib::Tracked<UniqueID> held) {
+  // try_emplace leaves held alone when the id is there.
+  const auto [at, added] = m_byId.try_emplace(id, std::move(held), m_order.size());
+  if (!added) {
+    static_cast<baselib::Tracked<UniqueID>&>(at->second) = std::move(held);
+    return;
+  }
+  m_order.push_back(&*at);
+}
+
+bool UniqueIDManager::RegistrationList::Remove(const std::string& id) {
+  const auto found = m_byId.find(id);
+  if (found == m_byId.end()) return false;
+  Erase(found);
+  return true;
+}
+
+bool UniqueIDManager::RegistrationList::RemoveHeldBy(const std::string& id, const UniqueID* u) {
+  const auto found = m_byId.find(id);
+  if (found == m_byId.end() || !found->second.Is(u)) return false;
+  Erase(found);
+  return true;
+}
+
+void UniqueIDManager::RegistrationList::Erase(Index::iterator at) {
+  const std::size_t place = at->second.place;
+  m_order[place] = nullptr;
+  // The entry goes once the list is whole again: its component's handle
+  // and token are the last things released.
+  Slot gone = std::move(at->second);
+  m_byId.erase(at);
+  if (place + 1 == m_order.size()) {
+    // The last place, and the vacant ones before it, go at once.
+    while (!m_order.empty() && m_order.back() == nullptr) m_order.pop_back();
+  } else if (m_order.size() - m_byId.size() > m_byId.size()) {
+    Compact();
+  }
+}
+
+void UniqueIDManager::RegistrationList::Compact() {
+  std::size_t to = 0;
+  for (Entry* entry : m_order) {
+    if (entry == nullptr) continue;
+    entry->second.place = to;
+    m_order[to++] = entry;
+  }
+  m_order.resize(to);
+}
+
+void UniqueIDManager::RegistrationList::Clear() {
+  m_order.clear();
+  m_byId.clear();
+}
+
 // ---- Runtime objects -----------------------------------------------------------
 
 const std::vector<UniqueIDManager::RuntimeObjectEntry>& UniqueIDManager::RuntimeObjectList::Entries() const {
@@ -191,9 +251,15 @@ const std::vector<UniqueIDManager::RuntimeObjectEntry>& UniqueIDManager::Runtime
   return m_entries;
 }
 
+std::size_t UniqueIDManager::RuntimeObjectList::PlaceOf(std::uint64_t n) const {
+  return static_cast<std::size_t>(std::lower_bound(m_numbers.begin(), m_numbers.end(), n) - m_numbers.begin());
+}
+
 void UniqueIDManager::RuntimeObjectList::Append(RuntimeObjectEntry entry) {
-  m_byId[entry.ID].push_back(m_entries.size());
+  const std::uint64_t n = m_nextNumber++;
+  m_byId[entry.ID].push_back(n);
   m_entries.push_back(std::move(entry));
+  m_numbers.push_back(n);
   if (!m_vacant.empty()) m_vacant.push_back(false);
 }
 
@@ -201,7 +267,8 @@ void UniqueIDManager::RuntimeObjectList::RemoveId(const std::string& id) {
   const auto found = m_byId.find(id);
   if (found == m_byId.end()) return;
   if (m_vacant.empty()) m_vacant.assign(m_entries.size(), false);
-  for (std::size_t at : found->second) {
+  for (std::uint64_t n : found->second) {
+    const std::size_t at = PlaceOf(n);
     m_vacant[at] = true;
     m_entries[at] = RuntimeObjectEntry();
   }
@@ -213,38 +280,39 @@ void UniqueIDManager::RuntimeObjectList::RemoveId(const std::string& id) {
 bool UniqueIDManager::RuntimeObjectList::RenameFirst(const std::string& oldId, const std::string& newId) {
   const auto found = m_byId.find(oldId);
   if (found == m_byId.end()) return false;
-  const std::size_t at = found->second.front();
+  const std::uint64_t n = found->second.front();
   found->second.erase(found->second.begin());
   if (found->second.empty()) m_byId.erase(found);
-  m_entries[at].ID = newId;
-  std::vector<std::size_t>& places = m_byId[newId];
-  places.insert(std::lower_bound(places.begin(), places.end(), at), at);
+  m_entries[PlaceOf(n)].ID = newId;
+  std::vector<std::uint64_t>& numbers = m_byId[newId];
+  numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), n), n);
   return true;
 }
 
 void UniqueIDManager::RuntimeObjectList::Clear() {
   m_entries.clear();
+  m_numbers.clear();
   m_vacant.clear();
   m_vacantCount = 0;
   m_byId.clear();
 }
 
 void UniqueIDManager::RuntimeObjectList::Compact() const {
-  std::vector<std::size_t> moved(m_entries.size());
+  // The entries that stay keep their numbers, and so their order: the index
+  // needs no change.
   std::size_t to = 0;
   for (std::size_t from = 0; from < m_entries.size(); ++from) {
     if (m_vacant[from]) continue;
-    moved[from] = to;
-    if (to != from) m_entries[to] = std::move(m_entries[from]);
+    if (to != from) {
+      m_entries[to] = std::move(m_entries[from]);
+      m_numbers[to] = m_numbers[from];
+    }
     ++to;
   }
   m_entries.resize(to);
+  m_numbers.resize(to);
   m_vacant.clear();
   m_vacantCount = 0;
-  // Only entries that stay are indexed; their order, and so each id's
-  // ascending places, is kept.
-  for (auto& [id, places] : m_byId)
-    for (std::size_t& at : places) at = moved[at];
 }
 
 engine::GameObject* UniqueIDManager::CreateRuntimeObject(const engine::Template& original,
@@ -352,7 +420,7 @@ int UniqueIDManager::GetObjectID(const std::string& id) {
 // ---- Run level, reset, log, blocks ---------------------------------------------
 
 void UniqueIDManager::Reset() {
-  m_registered = {};
+  m_registered.Clear();
   objects_to_save.clear();
   m_referenceIndex.Forget();
   m_runtimeObjects.Clear();

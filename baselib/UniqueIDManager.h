@@ -3,13 +3,16 @@
 // The identity registry of persistent components (ids, objects made at run
 // time, look-ups, run level) and its load error.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "baselib/BaseTypes.h"
@@ -306,12 +309,97 @@ private:
 
   int m_objectIdCounter = 0;
   GameStates m_state = GameStates::Initializing;
-  Serialization::SerializableDictionary<std::string, baselib::Tracked<UniqueID>> m_registered;
+  // The registered components by id, in registration order (a new id goes
+  // last; setting an id that is there replaces its component in place).
+  // One hash node per id holds the id, the component and its place in the
+  // order: a look-up, and removing the entry it found, hash the id once. A
+  // removal leaves its place in the order vacant (the last place and the
+  // vacant ones before it go at once); when vacant places outnumber the
+  // entries, one pass over the order closes the gaps and tells each entry
+  // its new place, so removing every id one by one stays linear.
+  class RegistrationList {
+  public:
+    RegistrationList() = default;
+    // The order points into the index's nodes.
+    RegistrationList(const RegistrationList&) = delete;
+    RegistrationList& operator=(const RegistrationList&) = delete;
+
+    // An entry's component and its place in the order.
+    struct Slot : baselib::Tracked<UniqueID> {
+      Slot(baselib::Tracked<UniqueID> held, std::size_t at) : baselib::Tracked<UniqueID>(std::move(held)), place(at) {}
+      std::size_t place;
+    };
+    using Entry = std::pair<const std::string, Slot>;
+
+    // Walks the entries in order, over vacant places.
+    class const_iterator {
+    public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = Entry;
+      using difference_type = std::ptrdiff_t;
+      using reference = const Entry&;
+      using pointer = const Entry*;
+      const_iterator() = default;
+      reference operator*() const { return **m_at; }
+      pointer operator->() const { return *m_at; }
+      const_iterator& operator++() {
+        ++m_at;
+        Skip();
+        return *this;
+      }
+      const_iterator operator++(int) {
+        const_iterator old = *this;
+        ++*this;
+        return old;
+      }
+      friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
+
+    private:
+      friend class RegistrationList;
+      const_iterator(Entry* const* at, Entry* const* end) : m_at(at), m_end(end) { Skip(); }
+      void Skip() {
+        while (m_at != m_end && *m_at == nullptr) ++m_at;
+      }
+      Entry* const* m_at = nullptr;
+      Entry* const* m_end = nullptr;
+    };
+
+    const_iterator begin() const { return const_iterator(m_order.data(), m_order.data() + m_order.size()); }
+    const_iterator end() const {
+      return const_iterator(m_order.data() + m_order.size(), m_order.data() + m_order.size());
+    }
+    std::size_t Count() const { return m_byId.size(); }
+    bool ContainsKey(const std::string& id) const { return m_byId.contains(id); }
+    // The component under id, or null when the id is absent.
+    const baselib::Tracked<UniqueID>* Find(const std::string& id) const;
+    // Replaces the component under id in its place, or appends the entry.
+    void Set(const std::string& id, baselib::Tracked<UniqueID> held);
+    // Removes the entry; false when the id is absent.
+    bool Remove(const std::string& id);
+    // Removes the entry of id when it names exactly u (alive or dying);
+    // false, and nothing changed, otherwise.
+    bool RemoveHeldBy(const std::string& id, const UniqueID* u);
+    void Clear();
+
+  private:
+    using Index = std::unordered_map<std::string, Slot>;
+    void Erase(Index::iterator at);
+    void Compact();
+
+    Index m_byId;
+    // The entries in order; null: a vacant place.
+    std::vector<Entry*> m_order;
+  };
+  RegistrationList m_registered;
   // The runtime objects in creation order, with an index from id to places:
   // forgetting an id neither searches nor shifts the list. A removed entry
   // leaves its place vacant until the next read of the list, or until vacant
   // places outnumber the entries; then one pass closes the gaps, keeping the
   // order. Readers always see the plain list, as if entries had been erased.
+  // The index names each entry by its number in the order of appending,
+  // which closing the gaps leaves as it is, so that pass walks the list
+  // alone and never the index; a place is found from its number by a
+  // binary search, the numbers of the list being ascending.
   class RuntimeObjectList {
   public:
     // The entries in creation order.
@@ -328,12 +416,18 @@ private:
   private:
     void Compact() const;
 
+    // The place of the entry numbered n.
+    std::size_t PlaceOf(std::uint64_t n) const;
+
     mutable std::vector<RuntimeObjectEntry> m_entries;
+    // The number of the entry at each place, ascending.
+    mutable std::vector<std::uint64_t> m_numbers;
     // Which places are vacant (empty while none is) and how many.
     mutable std::vector<bool> m_vacant;
     mutable std::size_t m_vacantCount = 0;
-    // The places of the entries of each id, ascending.
-    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_byId;
+    // The numbers of the entries of each id, ascending.
+    std::unordered_map<std::string, std::vector<std::uint64_t>> m_byId;
+    std::uint64_t m_nextNumber = 0;
   };
   RuntimeObjectList m_runtimeObjects;
   // The runtime objects being created, innermost last.

@@ -9,6 +9,7 @@
 
 #include "baselib/BaseLibTypes.h"
 #include "baselib/ISavable.h"
+#include "baselib/SerializableDictionary.h"
 #include "baselib/UniqueIDManager.h"
 #include "baselib/XmlData.h"
 #include "platform/core/TypeModule.h"
@@ -307,6 +308,119 @@ TEST_F(UniqueIDTest, CheckDropsDestroyedComponentsAndReportsMissingRuntimeObject
   EXPECT_EQ(Registry().RegisteredCount(), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Runtime object [RuntimeID_0_Bed(Clone)_Bed] is not present in the current scene"));
   EXPECT_EQ(Registry().RuntimeObjects().size(), 1u);
+}
+
+// Registering, unregistering, renaming, forgetting, destroying (also
+// components that leave their id behind), checking and resetting in a
+// seeded order keeps the registry as an insertion-ordered dictionary of the
+// old rules: the same components in the same order, the same count, the same
+// answers by id, the same failures and the same check reports.
+TEST_F(UniqueIDTest, TheRegistryAnswersAsAnOrderedDictionaryOverSeededRuns) {
+  for (unsigned seed : {21u, 22u, 23u, 24u, 25u, 26u}) {
+    SCOPED_TRACE(seed);
+    Registry().Reset();
+    std::mt19937 rng(seed);
+    auto draw = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // The old container; a component destroyed without unregistering
+    // stays as null.
+    Serialization::SerializableDictionary<std::string, UniqueID*> model;
+    std::vector<UniqueID*> live;
+    auto pickLive = [&] { return live[static_cast<std::size_t>(draw(static_cast<int>(live.size())))]; };
+    auto someId = [&] {
+      const int k = draw(48);
+      return draw(4) == 0 ? "Renamed " + std::to_string(k) : "Runtime_Bed " + std::to_string(k) + "_Bed";
+    };
+    auto unregister = [&](UniqueID* u) {
+      if (const auto* held = model.Find(u->ID); held != nullptr && *held == u) model.Remove(u->ID);
+    };
+    auto dies = [&](UniqueID* u, bool careless) {
+      if (!careless) {
+        unregister(u);
+      } else if (const auto* held = model.Find(u->ID); held != nullptr && *held == u) {
+        model.Set(u->ID, nullptr);
+      }
+      std::erase(live, u);
+    };
+    auto expected = [&] {
+      std::vector<UniqueID*> order;
+      for (const auto& [id, u] : model)
+        if (u != nullptr) order.push_back(u);
+      return order;
+    };
+    for (int step = 0; step < 500; ++step) {
+      const int roll = draw(100);
+      if (roll < 34 || live.empty()) {
+        GameObject* go = GameObject::Create("Bed " + std::to_string(draw(48)));
+        UniqueID* u = draw(5) == 0 ? static_cast<UniqueID*>(go->AddComponent<Careless>()) : go->AddComponent<Bed>();
+        if (!model.ContainsKey(u->ID)) model.Set(u->ID, u);
+        live.push_back(u);
+      } else if (roll < 44) {
+        UniqueID* u = pickLive();
+        unregister(u);
+        Registry().UnregisterID(u);
+      } else if (roll < 56) {
+        UniqueID* u = pickLive();
+        const std::string newId = someId();
+        const auto* held = model.Find(u->ID);
+        const bool mine = held != nullptr && *held == u;
+        const bool fails = !mine || (newId != u->ID && model.ContainsKey(newId));
+        const std::string oldId = u->ID;
+        bool failed = false;
+        try {
+          Registry().Rename(u, newId);
+        } catch (const platform::Exception&) {
+          failed = true;
+        }
+        ASSERT_EQ(failed, fails) << "step " << step;
+        if (!fails && newId != oldId) {
+          model.Remove(oldId);
+          model.Set(newId, u);
+        }
+        EXPECT_EQ(u->ID, fails ? oldId : newId);
+      } else if (roll < 64) {
+        const std::string id = someId();
+        model.Remove(id);
+        Registry().IgnoreUniqueID(id);
+      } else if (roll < 74) {
+        UniqueID* u = pickLive();
+        dies(u, dynamic_cast<Careless*>(u) != nullptr);
+        platform::engine::Object::Destroy(u->GetGameObject());
+        Engine::Step(0.0);
+      } else if (roll < 84) {
+        UniqueID* u = pickLive();
+        unregister(u);
+        dies(u, dynamic_cast<Careless*>(u) != nullptr);
+        Registry().Destroy(u);
+        Engine::Step(0.0);
+      } else if (roll < 90) {
+        std::vector<std::string> reports;
+        std::vector<std::string> gone;
+        for (const auto& [id, u] : model)
+          if (u == nullptr) gone.push_back(id);
+        for (const std::string& id : gone) {
+          reports.push_back("The registered ID [" + id +
+                            "] does not exist anymore. We will delete for you now, but this is most likely an "
+                            "error that should be fixed");
+          model.Remove(id);
+        }
+        LogCapture log;
+        Registry().CheckRegisteredComponents();
+        EXPECT_EQ(log.Texts(LogLevel::Error), reports) << "step " << step;
+      } else if (roll < 91) {
+        Registry().Reset();
+        model.Clear();
+      }
+      ASSERT_EQ(Registry().GetUniqueIDComponents<UniqueID>(), expected()) << "step " << step;
+      ASSERT_EQ(Registry().RegisteredCount(), model.Count()) << "step " << step;
+      for (int probe = 0; probe < 3; ++probe) {
+        const std::string id = someId();
+        const auto* held = model.Find(id);
+        EXPECT_EQ(Registry().GetObjectByUniqueID(id), held != nullptr ? *held : nullptr) << id;
+      }
+    }
+    for (UniqueID* u : live) platform::engine::Object::Destroy(u->GetGameObject());
+    Engine::Step(0.0);
+  }
 }
 
 TEST_F(UniqueIDTest, ResetStartsNumbersAgainAndSetsTheRunLevel) {
