@@ -93,7 +93,12 @@ void PathfindingController::CancelMovement(bool stopMovement) {
 }
 
 bool PathfindingController::IsInLocomotionState() const {
-  return anim != nullptr && anim->GetCurrentAnimatorStateInfo(0).IsName("Locomotion") && !anim->IsInTransition(0);
+  // IsName("Locomotion") with the name's hash made once: the animation step
+  // of every walker asks.
+  static const int kLocomotion = Animator::StringToHash("Locomotion");
+  if (anim == nullptr) return false;
+  const platform::engine::AnimatorStateInfo info = anim->GetCurrentAnimatorStateInfo(0);
+  return (info.shortNameHash == kLocomotion || info.fullPathHash == kLocomotion) && !anim->IsInTransition(0);
 }
 
 bool PathfindingController::Moving() const { return !pathCompleted && Enabled(); }

@@ -1,6 +1,7 @@
 #include "hospital/PatientBedJobs.h"
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "baselib/EventManager.h"
@@ -101,6 +102,30 @@ Ptr<NPCAction> GoToBedJob::OnGetNext() {
           std::make_shared<CheckCharacterState>()});
     default: return FINISH;
   }
+}
+
+void GoToBedJob::OnUpdate() {
+  if (!KeepLying()) Job::OnUpdate();
+}
+
+bool GoToBedJob::KeepLying() {
+  // The round it stands for (Job's fast update): the pause counts to its
+  // end and finishes; it is retired (no clean-up action, the previous action
+  // is the pause); OnGetNext (kLying, a live bed) marks the agent and hands
+  // out the pause reset; it takes the agent, starts (a live agent: no
+  // error) and counts once. What is left: the pause in progress at count 1
+  // with the agent, sub-action and previous action the pause, the mark set.
+  if (iState != kLying || !EnableFastUpdate) return false;
+  NopAction* pause = wait.get();
+  if (pause == nullptr || SubAction.get() != pause || PreviousAction.get() != pause) return false;
+  // Classes of their own may do more in any of the round's steps.
+  if (typeid(*this) != typeid(GoToBedJob) || typeid(*pause) != typeid(NopAction)) return false;
+  if (pause->c != 1 || pause->NPCAction::State() != NPCActionStates::InProgress) return false;
+  if (dst_bed.Get() == nullptr) return false;
+  NPC* npc = agent.Get();
+  if (npc == nullptr || pause->agent.Get() != npc) return false;
+  if (PatientController* patient = AgentAsPatient()) patient->AllowReceptionDragDrop = true;
+  return true;
 }
 
 PatientController* GoToBedJob::AgentAsPatient() {

@@ -44,6 +44,12 @@ public:
   explicit GoToBedJob(::Bed* bed);
 
   Ptr<NPCAction> OnGetNext() override;
+  // The job's update (Job::OnUpdate). A lying patient's frame is one round
+  // of the job's pause: the pause started last frame ends, the job hands it
+  // out again (kLying) and it starts anew. When every step of that round is
+  // the plain one, the round is not run step by step: its outcome is set
+  // (see KeepLying).
+  void OnUpdate() override;
   // While walking the walk is cancelled; while lying the wait is cancelled
   // and the patient gets up first (iState 100); then the job's cancel.
   void OnCancel() override;
@@ -52,6 +58,14 @@ public:
   std::string ToString() const override;
 
 private:
+  // The lying patient's round of the pause, when it is the plain one: the
+  // fast update is on; the job is a GoToBedJob itself and its pause a plain
+  // NopAction; the pause is the running sub-action and the previous action,
+  // in progress at its first count, for the job's agent; bed and agent are
+  // alive. Then the round's outcome is what it leaves already, but the
+  // agent's mark (AllowReceptionDragDrop), which is set; answers true.
+  // Otherwise it changes nothing and answers false.
+  bool KeepLying();
   // The agent as a patient, cast once for the agent it was cast for: a
   // lying patient asks every frame. Valid while that agent lives and is
   // still the job's agent (a live object keeps its address and its type).

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -268,3 +269,166 @@ TEST_F(PatientBedJobsTest, ALyingJobMarksTheAgentThePlainCastNamesWhateverTheAge
 }
 
 }  // namespace
+
+// A pause that counts its updates (a class of its own: the lying job must
+// run its round step by step).
+class CountingPause : public NopAction {
+public:
+  explicit CountingPause(int* updates) : m_updates(updates) {}
+  void OnUpdate() override {
+    ++*m_updates;
+    NopAction::OnUpdate();
+  }
+
+private:
+  int* m_updates;
+};
+
+// A lying job's frame is a round of its pause; the job keeps the round's
+// outcome without running its steps when they are the plain ones. Twin jobs,
+// each with its own patient, another patient, a character that is no
+// patient and a loose bed (named alike), take the same seeded stirs of
+// their pause, actions, agent, state and bed: one is updated as the game
+// does, the other by the job base's update, step by step. They leave the
+// same state, marks and log lines behind.
+TEST_F(PatientBedJobsTest, ALyingJobsFrameLeavesWhatTheStepByStepRoundLeaves) {
+  struct Twin {
+    std::shared_ptr<GoToBedJob> job;
+    PatientController* patient = nullptr;
+    PatientController* other = nullptr;
+    NPC* walker = nullptr;
+    platform::engine::Handle<Bed> bed;
+    int pauseUpdates = 0;
+    std::string Role(const NPC* npc) const {
+      if (npc == nullptr) return "-";
+      if (npc == patient) return "P";
+      if (npc == other) return "O";
+      if (npc == walker) return "W";
+      return "?";
+    }
+    std::string ActionRole(const Ptr<NPCAction>& action) const {
+      if (action == nullptr) return "-";
+      if (action == job->wait) return "pause";
+      return action->TypeName();
+    }
+    NPC* ByRole(unsigned r) const {
+      NPC* roles[] = {patient, other, walker, nullptr};
+      return roles[r % 4];
+    }
+    std::string Snapshot() const {
+      const NopAction& pause = *job->wait;
+      return "state " + std::to_string(job->iState) + " " + NPCActionStatesName(job->State()) + ", sub " +
+             ActionRole(job->SubAction) + ", previous " + ActionRole(job->PreviousAction) + ", clean-ups " +
+             std::to_string(job->cleanup_stack.size()) + ", agent " + Role(job->agent.Get()) + "; pause " +
+             std::to_string(pause.c) + " " + NPCActionStatesName(pause.State()) + " for " + Role(pause.agent.Get()) +
+             " canceled " + std::to_string(pause.IsCanceled()) + ", counted " + std::to_string(pauseUpdates) +
+             "; marks " + std::to_string(patient->AllowReceptionDragDrop) +
+             std::to_string(other->AllowReceptionDragDrop);
+    }
+  };
+  const auto stir = [](Twin& t, unsigned kind, unsigned value) {
+    GoToBedJob& job = *t.job;
+    switch (kind) {
+      case 0: job.wait->Reset(); break;
+      case 1: job.wait->c = static_cast<int>(value % 4); break;
+      case 2: job.wait->SetState(static_cast<NPCActionStates>(value % 4)); break;
+      case 3: job.SubAction = value % 2 == 0 ? nullptr : Ptr<NPCAction>(job.wait); break;
+      case 4: job.PreviousAction = value % 2 == 0 ? nullptr : Ptr<NPCAction>(job.wait); break;
+      case 5: job.agent = t.ByRole(value); break;
+      case 6: job.wait->agent = t.ByRole(value); break;
+      case 7: job.wait = std::make_shared<NopAction>(); break;
+      case 8: job.wait = std::make_shared<CountingPause>(&t.pauseUpdates); break;
+      case 9: job.iState = value % 6 == 0 ? GoToBedJob::kDone : GoToBedJob::kLying; break;
+      case 10: job.wait->Cancel(); break;
+      default: break;  // most frames the patient just lies
+    }
+  };
+  int plainRounds = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    Twin twins[2];
+    for (int i = 0; i < 2; ++i) {
+      Twin& t = twins[i];
+      const std::string id = std::to_string(seed) + "-" + std::to_string(i);
+      t.patient = MakePatient("P-" + id, {2.0f, 0.0f, 0.0f});
+      t.other = MakePatient("O-" + id, {-2.0f, 0.0f, 0.0f});
+      t.walker = platform::engine::GameObject::Create("Walker")->AddComponent<NoPatient>();
+      t.bed = MakeBed("Trage");
+      t.patient->GetGameObject()->SetName("Liegend");
+      t.other->GetGameObject()->SetName("Andere");
+      t.job = std::make_shared<GoToBedJob>(t.bed.Get());
+      t.job->iState = GoToBedJob::kLying;
+      t.job->agent = t.patient;
+      t.job->Start();
+    }
+    Frames(1);
+    const int steps = 160;
+    const int bedGoesAt = seed % 3 == 0 ? static_cast<int>(random() % steps) : -1;
+    for (int step = 0; step < steps; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const unsigned kind = static_cast<unsigned>(random() % 40);
+      const unsigned value = static_cast<unsigned>(random());
+      Job::EnableFastUpdate = random() % 16 != 0;
+      if (step == bedGoesAt) {
+        for (Twin& t : twins) platform::engine::Object::Destroy(t.bed->GetGameObject());
+        Frames(1);
+      }
+      std::vector<std::string> lines[2];
+      for (int i = 0; i < 2; ++i) {
+        Twin& t = twins[i];
+        stir(t, kind, value);
+        const NopAction& pause = *t.job->wait;
+        if (i == 0 && Job::EnableFastUpdate && t.job->iState == GoToBedJob::kLying && pause.c == 1 &&
+            t.job->SubAction == t.job->wait && t.job->PreviousAction == t.job->wait)
+          ++plainRounds;
+        t.patient->AllowReceptionDragDrop = false;
+        t.other->AllowReceptionDragDrop = false;
+        LogCapture log;
+        if (i == 0) t.job->OnUpdate();
+        else t.job->Job::OnUpdate();
+        for (const auto& entry : log.Entries()) lines[i].push_back(entry.text);
+      }
+      ASSERT_EQ(twins[0].Snapshot(), twins[1].Snapshot());
+      ASSERT_EQ(lines[0], lines[1]);
+    }
+    Job::EnableFastUpdate = true;
+    for (Twin& t : twins) {
+      for (platform::engine::Component* c : {static_cast<platform::engine::Component*>(t.patient),
+                                             static_cast<platform::engine::Component*>(t.other),
+                                             static_cast<platform::engine::Component*>(t.walker)})
+        platform::engine::Object::Destroy(c->GetGameObject());
+      if (Bed* bed = t.bed.Get()) platform::engine::Object::Destroy(bed->GetGameObject());
+    }
+    Frames(1);
+  }
+  Job::EnableFastUpdate = true;
+  // Most frames were the plain round, the case the job keeps without steps.
+  EXPECT_GT(plainRounds, 40 * 160 / 3);
+}
+
+// A lying job of a class of its own runs every step of the round: its
+// OnGetNext hands out the pause each frame.
+TEST_F(PatientBedJobsTest, ALyingJobOfItsOwnClassHandsOutItsPauseEveryFrame) {
+  class Counted : public GoToBedJob {
+  public:
+    using GoToBedJob::GoToBedJob;
+    Ptr<NPCAction> OnGetNext() override {
+      ++calls;
+      return GoToBedJob::OnGetNext();
+    }
+    int calls = 0;
+  };
+  Bed* bed = MakeBed("Trage");
+  Frames(1);
+  auto job = std::make_shared<Counted>(bed);
+  job->iState = GoToBedJob::kLying;
+  job->agent = patient;
+  job->Start();
+  for (int frame = 0; frame < 3; ++frame) job->Update();
+  const int before = job->calls;
+  for (int frame = 0; frame < 10; ++frame) job->Update();
+  EXPECT_EQ(job->calls - before, 10);
+  EXPECT_EQ(job->SubAction, job->wait);
+  EXPECT_TRUE(patient->AllowReceptionDragDrop);
+}

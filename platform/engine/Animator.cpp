@@ -66,7 +66,7 @@ const Quaternion& Animator::Turn::About(float degrees) {
 }
 
 Animator::Animator() {
-  m_layers.push_back(Layer{"Base Layer", {}, {}});
+  m_layers.push_back(NamedLayer("Base Layer"));
   Animators().push_back(this);
 }
 
@@ -103,7 +103,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   m_warned.clear();
   m_match = {};
   if (m_controller == nullptr) {
-    m_layers.push_back(Layer{"Base Layer", {}, {}});
+    m_layers.push_back(NamedLayer("Base Layer"));
     return;
   }
   for (const auto& p : m_controller->parameters) {
@@ -116,7 +116,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
   }
   for (std::size_t l = 0; l < m_controller->layers.size(); ++l) {
     const auto& layer = m_controller->layers[l];
-    m_layers.push_back(Layer{layer.name, {}, {}});
+    m_layers.push_back(NamedLayer(layer.name));
     const int first = layer.defaultState.empty() ? 0 : m_controller->FindState(static_cast<int>(l), layer.defaultState);
     Enter(static_cast<int>(l), std::max(first, 0), 0.0f);
   }
@@ -237,7 +237,7 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
 
 int Animator::AddLayer(std::string name) {
   if (m_controller != nullptr) throw InvalidOperationException("The layers of an animator with a controller come from it.");
-  m_layers.push_back(Layer{std::move(name), {}, {}});
+  m_layers.push_back(NamedLayer(std::move(name)));
   return LayerCount() - 1;
 }
 
@@ -730,9 +730,24 @@ void Animator::KeepHookSlots(const GameObject& go) {
       m_hookHandlers.push_back(components[k]->FindMessageHandler("OnAnimatorMove"));
     }
   m_firstHook = m_hookSlots.empty() ? nullptr : components[m_hookSlots.front()].get();
+  m_firstHookSlot = m_hookSlots.empty() ? nullptr : &components[m_hookSlots.front()];
   m_hookListSize = components.size();
   m_hookVersion = go.ComponentsVersion();
   m_hooksKnown = true;
+  m_hookLiveAt = 0;  // counted anew for these slots (the count of changes starts at 1)
+}
+
+void Animator::KeepHookLiveness(const GameObject& go) {
+  if (m_hookLiveAt == detail::ObjectLife::changes) return;
+  const auto& components = go.ComponentSlots();
+  m_hookLive.clear();
+  std::uint32_t live = 0;
+  std::size_t k = 0;
+  for (const std::size_t slot : m_hookSlots) {
+    for (; k <= slot; ++k) live += components[k]->IsAlive() ? 1 : 0;
+    m_hookLive.push_back(live * 2 + (components[slot]->IsAlive() ? 1 : 0));
+  }
+  m_hookLiveAt = detail::ObjectLife::changes;
 }
 
 bool Animator::IsHook(Component& c) {
@@ -754,8 +769,14 @@ void Animator::Step(float deltaTime) {
   // from hook slot to hook slot; otherwise it asks every component. The
   // live components are counted only when a hook runs: nothing else runs
   // code in between, so they are the ones the walk passed.
+  //
+  // While no object's liveness changed since m_hookLive was made, a hook
+  // slot's liveness and live count come from there, and a hook that ran
+  // with the list unchanged and no liveness changed left everything as the
+  // walk needs it: the component it stands on is the same live one.
   const auto& components = go->ComponentSlots();
   KeepHookSlots(*go);
+  KeepHookLiveness(*go);
   bool kept = true;
   std::size_t next = 0;     // the next hook slot while kept
   std::size_t counted = 0;  // the slots [0, counted) are counted in live
@@ -766,11 +787,18 @@ void Animator::Step(float deltaTime) {
       r = m_hookSlots[next++];
     }
     Component* c = components[r].get();
-    if (!c->IsAlive()) continue;
+    const bool known = kept && m_hookLiveAt == detail::ObjectLife::changes;
+    if (known ? (m_hookLive[next - 1] & 1) == 0 : !c->IsAlive()) continue;
     if (!kept && !IsHook(*c)) continue;
     auto* script = static_cast<ScriptBehaviour*>(c);
     if (!script->IsActiveAndEnabled()) continue;
-    for (; counted <= r; ++counted) live += components[counted]->IsAlive() ? 1 : 0;
+    if (known) {
+      // The components up to r as the count found them, which is as they are.
+      live = m_hookLive[next - 1] >> 1;
+      counted = r + 1;
+    } else {
+      for (; counted <= r; ++counted) live += components[counted]->IsAlive() ? 1 : 0;
+    }
     hooked = true;
     if (kept) {
       // The handler the call by name would find (see m_hookHandlers), held
@@ -780,6 +808,7 @@ void Animator::Step(float deltaTime) {
     } else {
       detail::World::Guard("OnAnimatorMove", script, [script] { script->ReceiveMessage("OnAnimatorMove", std::any()); });
     }
+    if (known && m_hookLiveAt == detail::ObjectLife::changes && HookSlotsKept(*go)) continue;
     if (r < components.size() && components[r].get() == c && c->IsAlive()) {
       std::size_t before = 0;
       for (std::size_t k = 0; k < r; ++k) before += components[k]->IsAlive() ? 1 : 0;
@@ -806,6 +835,21 @@ void Animator::Step(float deltaTime) {
     --r;  // the loop's step lands on it
   }
   if (!hooked && m_applyRootMotion) OwnTransform()->SetPositionAndRotation(m_rootPosition, m_rootRotation);
+}
+
+void Animator::PrefetchFields() const { PrefetchSpan(this, HotBytes()); }
+
+void Animator::PrefetchTargets() const {
+  PrefetchSpan(GetGameObject(), sizeof(GameObject));
+  if (m_transform != nullptr) PrefetchSpan(m_transform, sizeof(Transform));
+  if (!m_layers.empty()) PrefetchSpan(m_layers.data(), sizeof(Layer));
+  if (!m_params.empty()) PrefetchSpan(m_params.data(), std::min<std::size_t>(m_params.size(), 16) * sizeof(Param));
+  if (!m_hookSlots.empty()) __builtin_prefetch(m_hookSlots.data());
+  if (!m_hookLive.empty()) __builtin_prefetch(m_hookLive.data());
+  if (m_firstHook != nullptr) {
+    PrefetchSpan(m_firstHook, sizeof(Behaviour));
+    __builtin_prefetch(m_firstHookSlot);
+  }
 }
 
 namespace detail {

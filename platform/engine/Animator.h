@@ -179,41 +179,40 @@ public:
   // Hints for the animation phase, which steps the animators one after
   // another: the first asks the memory for the fields of this animator that
   // a step reads, the second (a step later, when those have come) for what
-  // they lead to. Neither changes anything.
-  void PrefetchFields() const {
-    __builtin_prefetch(this);
-    __builtin_prefetch(&m_layers);
-    __builtin_prefetch(&m_transform);
-    __builtin_prefetch(&m_hookSlots);
-  }
-  void PrefetchTargets() const {
-    __builtin_prefetch(GetGameObject());
-    if (m_transform != nullptr) __builtin_prefetch(m_transform);
-    if (!m_layers.empty()) __builtin_prefetch(m_layers.data());
-    if (!m_params.empty()) __builtin_prefetch(m_params.data());
-    if (!m_hookSlots.empty()) __builtin_prefetch(m_hookSlots.data());
-    if (m_firstHook != nullptr) __builtin_prefetch(m_firstHook);
-  }
+  // they lead to: the object's fields, the transform, layer 0, the
+  // parameters, the hook slots and their liveness, the first hook's
+  // behaviour fields (its liveness and enabled flag) and its entry in the
+  // object's list. Each
+  // asks for every cache line of what it names. Neither changes anything.
+  void PrefetchFields() const;
+  void PrefetchTargets() const;
 
   // Every Play, CrossFade, SetTrigger and ResetTrigger so far, in order.
   const std::vector<Call>& Calls() const { return m_calls; }
 
 private:
+  // What a step reads comes first: a step of a layer that plays one state
+  // reads its first 48 bytes.
   struct Layer {
-    std::string name;
-    AnimatorStateInfo current;
-    AnimatorStateInfo next;
     int state = -1;  // controller state index (-1 without controller)
     int nextState = -1;
-    float elapsed = 0.0f;   // seconds into the running transition
-    float duration = 0.0f;  // its length in seconds
     // The layer's rows of the transition table: its any-state transitions
     // are [anyBegin, anyEnd); state s's are [stateTransitions[stateBase + s],
     // stateTransitions[stateBase + s + 1]) of the table.
     std::uint32_t anyBegin = 0;
     std::uint32_t anyEnd = 0;
     std::uint32_t stateBase = 0;
+    float elapsed = 0.0f;   // seconds into the running transition
+    float duration = 0.0f;  // its length in seconds
+    AnimatorStateInfo current;
+    AnimatorStateInfo next;
+    std::string name;
   };
+  static Layer NamedLayer(std::string name) {
+    Layer layer;
+    layer.name = std::move(name);
+    return layer;
+  }
   struct Param {
     float f = 0.0f;
     float velocity = 0.0f;  // of the damped float
@@ -273,14 +272,10 @@ private:
   // The slots of go's component list that hold hooks (IsHook), found anew
   // when the list or its handlers changed since they were last found.
   void KeepHookSlots(const GameObject& go);
+  // m_hookLive made anew when a liveness changed since it was made.
+  void KeepHookLiveness(const GameObject& go);
   bool HookSlotsKept(const GameObject& go) const;
 
-  std::shared_ptr<const AnimatorController> m_controller;
-  std::shared_ptr<const Avatar> m_avatar;
-  std::vector<Layer> m_layers;
-  std::vector<Param> m_params;  // by controller parameter index
-  std::vector<int> m_paramHashes;
-  Turn m_turn[2];  // the step's turn and its half
   // The controller's transitions as a flat table, so that a step reads what
   // it tests in order from two arrays rather than from the controller's
   // nested records and by name: a row per transition (all of a layer's
@@ -341,29 +336,25 @@ private:
   // The table of the controller as it is now: the one its other animators
   // use when that is still the same, else made anew.
   static std::shared_ptr<const TransitionTable> SharedTable(const AnimatorController& c);
-  std::shared_ptr<const TransitionTable> m_table;
-  std::map<std::string, Param, std::less<>> m_free;  // without a controller
-  mutable std::set<std::string, std::less<>> m_warned;
-  std::vector<Call> m_calls;
-
-  // The object's transform, kept at the first step (an object has the same
-  // one for its whole life), so a step need not go through the object.
-  Transform* m_transform = nullptr;
   Transform* OwnTransform() {
     if (m_transform == nullptr) m_transform = GetTransform();
     return m_transform;
   }
 
-  bool m_hasTransformHierarchy = true;
-  bool m_applyRootMotion = false;
+  // The fields a step reads, together and first (see HotBytes), then the
+  // rest.
+  std::shared_ptr<const AnimatorController> m_controller;
+  std::shared_ptr<const TransitionTable> m_table;
+  std::vector<Layer> m_layers;
+  std::vector<Param> m_params;  // by controller parameter index
+  // The object's transform, kept at the first step (an object has the same
+  // one for its whole life), so a step need not go through the object.
+  Transform* m_transform = nullptr;
   float m_speed = 1.0f;
-  Vector3 m_deltaPosition;
-  Quaternion m_deltaRotation;
-  Vector3 m_rootPosition;
-  Quaternion m_rootRotation;
-  Vector3 m_velocity;
-  float m_layer0Before = 0.0f;  // layer 0's normalized time before the last step
-  Match m_match;
+  bool m_applyRootMotion = false;
+  bool m_hooksKnown = false;
+  std::uint32_t m_hookVersion = 0;
+  std::size_t m_hookListSize = 0;
   // The hook slots of the object's component list in order, valid for the
   // list's length and ComponentsVersion when they were found.
   std::vector<std::size_t> m_hookSlots;
@@ -371,12 +362,44 @@ private:
   // the slots stand no handler was registered since, so it is the one a
   // call by name would find.
   std::vector<std::shared_ptr<const Component::MessageHandler>> m_hookHandlers;
-  // The address of the first hook's component when the slots were found:
-  // only ever handed to the prefetch hint (never read through).
+  // Per hook slot whether its component was alive, and how many of the
+  // list's components up to it (itself included) were, when
+  // detail::ObjectLife::changes stood at m_hookLiveAt: while it still
+  // stands there no object's liveness changed, so both still hold.
+  std::vector<std::uint32_t> m_hookLive;  // the count, times 2, plus 1 when alive
+  std::uint64_t m_hookLiveAt = 0;
+  // The address of the first hook's component, and of its entry in the
+  // object's list, when the slots were found: only ever handed to the
+  // prefetch hints (never read through; the list may have moved since).
   const void* m_firstHook = nullptr;
-  std::size_t m_hookListSize = 0;
-  std::uint32_t m_hookVersion = 0;
-  bool m_hooksKnown = false;
+  const void* m_firstHookSlot = nullptr;
+  Vector3 m_deltaPosition;
+  Quaternion m_deltaRotation;
+  Vector3 m_rootPosition;
+  Quaternion m_rootRotation;
+  Vector3 m_velocity;
+  Turn m_turn[2];  // the step's turn and its half
+  Match m_match;
+
+  std::shared_ptr<const Avatar> m_avatar;
+  std::vector<int> m_paramHashes;
+  std::map<std::string, Param, std::less<>> m_free;  // without a controller
+  mutable std::set<std::string, std::less<>> m_warned;
+  std::vector<Call> m_calls;
+  bool m_hasTransformHierarchy = true;
+
+  // The bytes of this animator from its start to the end of the fields a
+  // step reads (its match's flag included).
+  std::size_t HotBytes() const {
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&m_match.active) -
+                                    reinterpret_cast<const char*>(this)) + 1;
+  }
+  // Asks for every cache line of [p, p + bytes).
+  static void PrefetchSpan(const void* p, std::size_t bytes) {
+    const char* first = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+    __builtin_prefetch(first + bytes - 1);
+  }
 };
 
 }  // namespace platform::engine

@@ -1329,3 +1329,75 @@ TEST_F(AnimatorTest, AnAnimatorTakingAControllerWithChangedStatesPlaysThemAsChan
     Engine::Reset();
   }
 }
+
+namespace {
+
+// A hook that writes its name when it runs and, when it dies, steps the
+// animator of its object itself (as a destruction callback may).
+class DyingHook : public ScriptBehaviour {
+public:
+  DyingHook(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {
+    RegisterMessage("OnAnimatorMove", &DyingHook::Moved);
+  }
+  void Moved() { m_journal->push_back(m_name); }
+  bool stepWhenDying = false;
+  Animator* animator = nullptr;
+
+protected:
+  void OnDestroy() override {
+    if (!stepWhenDying) return;
+    m_journal->push_back("(" + m_name + " dies)");
+    animator->Step(0.1f);
+  }
+
+private:
+  Journal* m_journal;
+  std::string m_name;
+};
+
+}  // namespace
+
+// The step knows its hooks' liveness from the last count while no object's
+// liveness changed since. A hook that dies (or whose object dies) is dead
+// before its destruction callbacks run, still in its object's list: a step
+// made then passes it by, whichever objects changed before.
+TEST_F(AnimatorTest, AStepWhileHooksDiePassesTheDeadOnesBy) {
+  struct Case {
+    const char* what;
+    int dying;         // the hook (0..2 of A, B, C) that is destroyed and steps
+    bool wholeObject;  // the object is destroyed, not the hook alone
+    bool otherChange;  // another object is made and destroyed before
+    Journal expected;
+  };
+  const Case cases[] = {
+      // The frame of the request: the hook still runs (an object about to
+      // die is left out of the phase); at its end the step from the
+      // callback.
+      {"the first dies", 0, false, false, {"A", "B", "C", "(A dies)", "B", "C"}},
+      {"the middle one dies", 1, false, false, {"A", "B", "C", "(B dies)", "A", "C"}},
+      {"the last dies", 2, false, true, {"A", "B", "C", "(C dies)", "A", "B"}},
+      {"the object dies", 1, true, false, {"(B dies)"}},
+      {"the object dies after another change", 0, true, true, {"(A dies)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    GameObject* go = GameObject::Create("Dying");
+    Animator* animator = go->AddComponent<Animator>();
+    std::vector<DyingHook*> hooks;
+    for (const char* name : {"A", "B", "C"}) {
+      hooks.push_back(go->AddComponent<DyingHook>(&journal, name));
+      hooks.back()->animator = animator;
+    }
+    Engine::Step(0.1);  // the hooks are found and counted
+    Engine::Step(0.1);  // counted as found
+    journal.clear();
+    if (c.otherChange) Object::Destroy(GameObject::Create("Other"));
+    hooks[static_cast<std::size_t>(c.dying)]->stepWhenDying = true;
+    Object::Destroy(c.wholeObject ? static_cast<Object*>(go) : hooks[static_cast<std::size_t>(c.dying)]);
+    Engine::Step(0.1);
+    EXPECT_EQ(journal, c.expected);
+    if (!c.wholeObject) Object::Destroy(go);
+    Engine::Step(0.1);
+  }
+}
