@@ -201,4 +201,34 @@ struct Harness {
   }
 };
 
+// Main M0 -(TM, needs trigger GO)-> M1 (end); sub machine "Krise" A0 -(TA,
+// needs trigger KRISE)-> A1 -(TB, needs trigger ENDE)-> A2 (end); a
+// parallel machine "Puls" P0 -(TP auto after 2 s)-> P1 (end, rewinds).
+struct ThreeKinds : Harness {
+  Ptr<StateData> m0 = State("M0", "Aufnahme");
+  Ptr<StateData> m1 = State("M1", "Entlassen");
+  Ptr<StateData> a0 = State("A0", "Stabil");
+  Ptr<StateData> a1 = State("A1", "Krise");
+  Ptr<StateData> a2 = State("A2", "Überstanden");
+  Ptr<StateData> p0 = State("P0", "Ruhe");
+  Ptr<StateData> p1 = State("P1", "Spitze");
+
+  ThreeKinds() {
+    NeedsTrigger(Transition(m0, "TM", "M1"), "GO");
+    m1->IsEndState = true;
+    NeedsTrigger(Transition(a0, "TA", "A1"), "KRISE");
+    NeedsTrigger(Transition(a1, "TB", "A2"), "ENDE");
+    a2->IsEndState = true;
+    auto tp = Transition(p0, "TP", "P1");
+    tp->SetAutoTrigger(true);
+    tp->SetAutoTriggerTime(2);
+    p1->IsEndState = true;
+    p1->SetRewindToStartState(true);
+    machines = {Machine("Haupt", m0, {m1}, true), Machine("Krise", a0, {a1, a2}),
+                Machine("Puls", p0, {p1}, false, true)};
+  }
+  void Set(const char* id, bool set = true) { Stay().SetTrigger(std::string(id), set); }
+  std::string States() { return Current("Main") + "/" + Current("Krise") + "/" + Current("Puls"); }
+};
+
 }  // namespace enginetest

@@ -16,31 +16,9 @@ namespace {
 
 using namespace enginetest;
 
-// Main M0 -(TM, needs GO)-> M1 (end); sub machine "Krise" A0 -(TA, needs
-// KRISE)-> A1 -(TB, needs ENDE)-> A2 (end); parallel "Puls" P0 -(TP auto
-// after 2 s)-> P1 (end, rewinds).
-struct Patient : Harness {
-  Patient() {
-    auto m0 = State("M0");
-    auto m1 = State("M1");
-    auto a0 = State("A0");
-    auto a1 = State("A1");
-    auto a2 = State("A2");
-    auto p0 = State("P0");
-    auto p1 = State("P1");
-    NeedsTrigger(Transition(m0, "TM", "M1"), "GO");
-    m1->IsEndState = true;
-    NeedsTrigger(Transition(a0, "TA", "A1"), "KRISE");
-    NeedsTrigger(Transition(a1, "TB", "A2"), "ENDE");
-    a2->IsEndState = true;
-    auto tp = Transition(p0, "TP", "P1");
-    tp->SetAutoTrigger(true);
-    tp->SetAutoTriggerTime(2);
-    p1->IsEndState = true;
-    p1->SetRewindToStartState(true);
-    machines = {Machine("Haupt", m0, {m1}, true), Machine("Krise", a0, {a1, a2}), Machine("Puls", p0, {p1}, false, true)};
-    Build();
-  }
+// The case of ThreeKinds, built.
+struct Patient : ThreeKinds {
+  Patient() { Build(); }
   // The triggers this patient's schedule sets before the tick at ts.
   void Prepare(unsigned seed, int ts) {
     std::mt19937 draw(seed * 7919u + static_cast<unsigned>(ts));
