@@ -189,6 +189,15 @@ struct Harness {
     return "?";
   }
 
+  // True when the engine's last note of what its next tick reads holds the
+  // line of the address.
+  bool Noted(const void* address) const {
+    const TickMemory& memory = engine->NotedTickMemory();
+    for (std::size_t i = 0; i < memory.Count(); ++i)
+      if (TickMemory::LineOf(memory.At(i)) == TickMemory::LineOf(address)) return true;
+    return false;
+  }
+
   bool Logged(const std::string& line) const {
     for (const auto& l : log)
       if (l == line) return true;

@@ -124,35 +124,28 @@ TEST(StateLogicTest, EachTickNotesTheRecordsTheNextTickReads) {
   };
   ThreeKinds h;
   h.Build();
-  // An address is noted when its line is.
-  const auto noted = [&h](const void* address) {
-    const TickMemory& memory = h.engine->NotedTickMemory();
-    for (std::size_t i = 0; i < memory.Count(); ++i)
-      if (TickMemory::LineOf(memory.At(i)) == TickMemory::LineOf(address)) return true;
-    return false;
-  };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.ts);
     for (const auto& [id, set] : r.set) h.Set(id, set);
     h.engine->Update(r.ts);
     h.engine->NoteTickMemory();
     EXPECT_LE(h.engine->NotedTickMemory().Count(), TickMemory::kCapacity);
-    EXPECT_TRUE(noted(h.data->Patient().get()));
-    EXPECT_TRUE(noted(h.data->Patient()->History().get()));
+    EXPECT_TRUE(h.Noted(h.data->Patient().get()));
+    EXPECT_TRUE(h.Noted(h.data->Patient()->History().get()));
     for (std::size_t m : r.ticked) {
       const SM_RuntimeData* rt = h.machines[m]->RuntimeData().get();
       SCOPED_TRACE(platform::TextOf(h.machines[m]->Name()));
-      EXPECT_TRUE(noted(rt));
-      EXPECT_TRUE(noted(&rt->TransitionHistory));
+      EXPECT_TRUE(h.Noted(rt));
+      EXPECT_TRUE(h.Noted(&rt->TransitionHistory));
       // The rolls the tick tested (those of the current state's transitions).
       for (const auto& t : h.engine->GetStateByID(h.machines[m]->Name(), Str(rt->CurrentStateID), true)->Transitions())
         if (const int* roll = rt->TriggerRandomTransition.Find(*t->ID())) {
-          EXPECT_TRUE(noted(roll)) << *t->ID();
+          EXPECT_TRUE(h.Noted(roll)) << *t->ID();
         }
     }
     const SM_RuntimeData& main = *h.machines[0]->RuntimeData();
-    for (const auto& entry : main.TransitionHistory) EXPECT_TRUE(noted(entry.get()));
-    for (const auto& trigger : h.Stay().Trigger) EXPECT_TRUE(noted(&trigger->ID())) << *trigger->ID();
+    for (const auto& entry : main.TransitionHistory) EXPECT_TRUE(h.Noted(entry.get()));
+    for (const auto& trigger : h.Stay().Trigger) EXPECT_TRUE(h.Noted(&trigger->ID())) << *trigger->ID();
   }
 }
 

@@ -189,29 +189,23 @@ TEST(TickOrderTest, TheNoteHoldsTheOwnersAndTheLookedUpValuesMemory) {
   t->KalqConditions().Add(c);
   h.machines = {Machine("Haupt", m0, {State("M1")}, true)};
   h.Build();
-  const auto noted = [&h](const void* address) {
-    const TickMemory& memory = h.engine->NotedTickMemory();
-    for (std::size_t i = 0; i < memory.Count(); ++i)
-      if (TickMemory::LineOf(memory.At(i)) == TickMemory::LineOf(address)) return true;
-    return false;
-  };
   h.engine->SetOwnerMemory({&cells[0], nullptr, &cells[1], &cells[2], &cells[3], &cells[4], &cells[5]});
   h.engine->Update(1);
   h.engine->NoteTickMemory();
   const TickMemory& memory = h.engine->NotedTickMemory();
   ASSERT_GE(memory.Count(), StateLogic::kOwnerMemory);
   for (std::size_t i = 0; i < StateLogic::kOwnerMemory; ++i) EXPECT_EQ(memory.At(i), &cells[i]);
-  EXPECT_FALSE(noted(&cells[StateLogic::kOwnerMemory]));
+  EXPECT_FALSE(h.Noted(&cells[StateLogic::kOwnerMemory]));
   // HeartRate is the second value of the patient.
   const Ptr<TextLabData>& rate = h.Patient().Stats()[1];
-  EXPECT_TRUE(noted(rate.get()));
-  EXPECT_TRUE(noted(&rate->ID()));
+  EXPECT_TRUE(h.Noted(rate.get()));
+  EXPECT_TRUE(h.Noted(&rate->ID()));
   EXPECT_EQ(h.Current("Main"), "M0");
   // A shorter list empties the rest.
   h.engine->SetOwnerMemory({&cells[5]});
   h.engine->NoteTickMemory();
   EXPECT_EQ(h.engine->NotedTickMemory().At(0), &cells[5]);
-  EXPECT_FALSE(noted(&cells[0]));
+  EXPECT_FALSE(h.Noted(&cells[0]));
 }
 
 }  // namespace
