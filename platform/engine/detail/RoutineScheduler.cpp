@@ -332,7 +332,11 @@ void RoutineScheduler::StopAll(ScriptBehaviour& owner) {
       if (entry && !entry->finished) Stop(entry->slot);
     }
   }
-  if (m_busy == 0) Compact();
+  // The slots are closed up at the end of the next pass. Closing them up
+  // here as well only once half of them have ended keeps a frame that
+  // destroys many owners linear in the routines, where closing up after
+  // every owner would walk all slots once per owner.
+  if (m_busy == 0 && 2 * m_finished > m_slots.size()) Compact();
 }
 
 bool RoutineScheduler::IsDue(std::size_t index, RoutinePass pass) {
@@ -471,11 +475,15 @@ void RoutineScheduler::Clear() {
     // routines, which end here too, after the others.
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
       RoutineEntry& entry = *m_entries[i];
+      const bool ended = m_slots[i].marks.finished;
       entry.finished = true;
       m_slots[i].marks.finished = true;
       entry.child.reset();
       entry.waiters.clear();
-      if (ScriptBehaviour* owner = m_slots[i].owner) owner->m_routineCount = 0;
+      // An ended routine's owner may be gone already (its slot waits for
+      // the next closing up); a live owner's count is set by its running
+      // routines' slots.
+      if (ScriptBehaviour* owner = m_slots[i].owner; owner && !ended) owner->m_routineCount = 0;
       Routine frame = std::move(m_slots[i].routine);
     }
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <random>
 #include <array>
 #include <utility>
 #include <functional>
@@ -811,6 +813,77 @@ TEST_F(RoutineTest, ARoutineFailingAfterNextFrameWaitsEndsAndHandsOnAtOnce) {
         errors[0].find("Exception in routine of (anonymous namespace)::Host on [Schockraum]: Monitor ausgefallen"),
         std::string::npos)
         << errors[0];
+    Engine::Reset();
+  }
+}
+
+// Frames that stop or destroy many owners, start routines and stop single
+// ones between passes: every routine left running steps once per frame, in
+// the order the routines started, and none that ended steps again.
+TEST_F(RoutineTest, RoutinesLeftRunningStepInStartOrderWhileOwnersComeAndGo) {
+  auto ticker = [](std::vector<int>& log, int id) -> Routine {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(id);
+    }
+  };
+  struct Running {
+    int id;
+    std::size_t host;
+    Coroutine handle;
+  };
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<int> log;
+    std::vector<Host*> hosts;
+    std::vector<bool> gone;
+    std::vector<Running> model;  // in start order
+    int nextId = 0;
+    const auto start = [&](std::size_t h) {
+      const int id = nextId++;
+      model.push_back({id, h, hosts[h]->StartCoroutine(ticker(log, id))});
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+      // New owners with one to three routines each.
+      for (int n = static_cast<int>(rng() % 6); n > 0; --n) {
+        hosts.push_back(MakeHost(journal, "H" + std::to_string(hosts.size())));
+        gone.push_back(false);
+        for (int r = 1 + static_cast<int>(rng() % 3); r > 0; --r) start(hosts.size() - 1);
+      }
+      for (std::size_t h = 0; h < hosts.size(); ++h) {
+        if (gone[h]) continue;
+        switch (rng() % 10) {
+          case 0:  // the owner goes, and its routines with it
+            Object::Destroy(hosts[h]->GetGameObject());
+            gone[h] = true;
+            std::erase_if(model, [h](const Running& r) { return r.host == h; });
+            break;
+          case 1:
+            hosts[h]->StopAllCoroutines();
+            std::erase_if(model, [h](const Running& r) { return r.host == h; });
+            break;
+          case 2:
+            start(h);
+            break;
+          case 3: {
+            const auto mine = std::find_if(model.begin(), model.end(), [h](const Running& r) { return r.host == h; });
+            if (mine == model.end()) break;
+            hosts[h]->StopCoroutine(mine->handle);
+            model.erase(mine);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      log.clear();
+      Engine::Step(0.01);
+      std::vector<int> expected;
+      for (const Running& r : model) expected.push_back(r.id);
+      ASSERT_EQ(log, expected) << "frame " << frame;
+      ASSERT_EQ(Engine::RunningRoutineCount(), model.size());
+    }
     Engine::Reset();
   }
 }
