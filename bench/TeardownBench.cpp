@@ -5,7 +5,10 @@
 // of the patient's hierarchy, then the frame that frees them). The time
 // per patient should not depend on how many patients go: the goal line is
 // the growth of the time per patient from 500 to 2,000 patients (at most
-// 1.3 times). The set-up is outside the time; CPU time, medians of three.
+// 1.3 times). The set-up is outside the time; CPU time. Each round is one
+// fresh set-up and one timed teardown; a row reports the median of its
+// rounds (three for the frame-alone rows, kSettledRounds for the goal rows,
+// whose single rounds vary by more than the growth they measure).
 //
 // The C library's heap keeps freed small blocks aside and merges them with
 // their neighbours only at its next large request, or when a free leaves a
@@ -86,18 +89,23 @@ void Teardown(benchmark::State& state, bool settled) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-// Both kinds of row: the three sizes, one teardown each, three times.
-void TeardownSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// The rounds of each goal row: one round of a size varies by up to a third
+// from the next (the heap's merging and the machine's load), so the goal
+// rows take the median of more of them; the frame-alone rows keep three.
+constexpr int kSettledRounds = 11;
+
+// Both kinds of row: the three sizes, one teardown per round.
+void TeardownSizes(benchmark::internal::Benchmark* b, int rounds) {
+  b->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Repetitions(rounds)->Unit(benchmark::kMillisecond);
 }
 // The settled rows run first, so they meet the heap the frame-alone rows
 // met when those were the only ones.
 BENCHMARK_CAPTURE(Teardown, settled, true)
     ->Name("Teardown/settled")
-    ->Apply(TeardownSizes);
+    ->Apply([](benchmark::internal::Benchmark* b) { TeardownSizes(b, kSettledRounds); });
 BENCHMARK_CAPTURE(Teardown, frame, false)
     ->Name("Teardown/patients")
-    ->Apply(TeardownSizes);
+    ->Apply([](benchmark::internal::Benchmark* b) { TeardownSizes(b, 3); });
 
 std::vector<std::string> Keys(int n) {
   std::vector<std::string> keys;
