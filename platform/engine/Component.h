@@ -79,6 +79,11 @@ public:
   // direct reads of the component itself.
   bool IsDestroyRequested() const final { return Object::IsDestroyRequested() || m_objectDestroyRequested; }
 
+  // True when the component is a ScriptBehaviour (of that class or one
+  // derived from it). Set when it is attached (World::AttachComponent), so
+  // the destruction pass tells without a cast.
+  bool IsScriptBehaviour() const { return m_scriptBehaviour; }
+
   // The class name of this component, for log texts.
   std::string TypeName() const;
 
@@ -115,6 +120,7 @@ private:
   // The destroy-requested mark of m_gameObject, kept beside the component's
   // own (World::SetObjectRequested writes both).
   bool m_objectDestroyRequested = false;
+  bool m_scriptBehaviour = false;  // see IsScriptBehaviour
   using Handler = MessageHandler;
   // Shared, so that a handler that replaces itself lives until it returns.
   std::vector<std::pair<std::string, std::shared_ptr<const Handler>>> m_messages;

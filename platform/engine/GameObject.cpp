@@ -13,7 +13,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return detail::World::Get().CreateObject(std::move(name), parent);
 }
 
-GameObject::GameObject(std::string name) : m_name(std::move(name)) {}
+GameObject::GameObject(std::string name) : m_name(std::move(name)) { m_sceneObject = true; }
 
 GameObject::~GameObject() {
   // Components go last first, so the transform outlives every other one.

@@ -59,6 +59,10 @@ public:
   // True once Destroy was called for this object, its component's object or
   // an ancestor. Such objects receive no further frame callbacks.
   virtual bool IsDestroyRequested() const { return m_destroyRequested; }
+  // True for a scene object (GameObject), false for a component. Set by the
+  // scene object's constructor, so the destruction pass tells the two apart
+  // without a cast.
+  bool IsSceneObject() const { return m_sceneObject; }
 
   // The name; for a component, the name of its scene object.
   virtual const std::string& Name() const = 0;
@@ -132,6 +136,7 @@ protected:
 
 private:
   friend class detail::World;
+  friend class GameObject;
 
   // Ends the liveness for this object and every handle to it.
   void MarkDead() {
@@ -146,6 +151,7 @@ private:
   // component each frame, and this saves it a visit to the shared token.
   bool m_alive = true;
   bool m_destroyRequested = false;
+  bool m_sceneObject = false;
 };
 
 // True for a non-null object that has not been destroyed. Only safe on a

@@ -19,6 +19,12 @@ void CollectPostOrder(GameObject& object, std::vector<GameObject*>& out) {
   out.push_back(&object);
 }
 
+// The component as a script behaviour, or null: the kind its attachment
+// noted, which answers as dynamic_cast<ScriptBehaviour*> does.
+ScriptBehaviour* AsScript(Component& component) {
+  return component.IsScriptBehaviour() ? static_cast<ScriptBehaviour*>(&component) : nullptr;
+}
+
 // The maximum number of destruction rounds per frame: destruction callbacks
 // that keep requesting new destructions are cut off there.
 constexpr int kMaxDestroyRounds = 64;
@@ -43,14 +49,16 @@ void World::RefreshRequested(GameObject& object) {
 
 void World::RequestDestroy(Object& object) {
   if (!object.IsAlive() || object.IsDestroyRequested()) return;
-  if (auto* transform = dynamic_cast<Transform*>(&object)) {
-    Log::Error("A transform cannot be destroyed on its own; destroy its object instead [" + transform->Name() + "]");
-    return;
-  }
-  if (auto* go = dynamic_cast<GameObject*>(&object)) {
-    go->m_destroySelf = true;
-    RefreshRequested(*go);
+  if (object.IsSceneObject()) {
+    auto& go = static_cast<GameObject&>(object);
+    go.m_destroySelf = true;
+    RefreshRequested(go);
   } else {
+    if (auto* transform = dynamic_cast<Transform*>(&object)) {
+      Log::Error("A transform cannot be destroyed on its own; destroy its object instead [" + transform->Name() +
+                 "]");
+      return;
+    }
     ++ObjectLife::changes;
     object.m_destroyRequested = true;
     NoteLiveness(object);
@@ -77,9 +85,9 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
   std::vector<Component*> components;
   for (const Tracked& request : requests) {
     if (!request.Alive()) continue;
-    if (auto* go = dynamic_cast<GameObject*>(request.object)) {
+    if (request.object->IsSceneObject()) {
       std::vector<GameObject*> subtree;
-      CollectPostOrder(*go, subtree);
+      CollectPostOrder(*static_cast<GameObject*>(request.object), subtree);
       for (GameObject* victim : subtree) {
         if (!victim->IsAlive()) continue;
         victim->m_destroySelf = true;
@@ -101,7 +109,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
   // 2. Callbacks, children first: OnDisable (and the end of every routine)
   //    for what was enabled, OnDestroy for what had woken.
   auto farewell = [this](Component& c) {
-    auto* script = dynamic_cast<ScriptBehaviour*>(&c);
+    ScriptBehaviour* script = AsScript(c);
     if (script == nullptr) return;
     Disable(*script);
     // m_awoken is cleared so a component reached twice says farewell once.
@@ -124,7 +132,7 @@ void World::DestroyNow(const std::vector<Tracked>& requests) {
 }
 
 void World::FreeComponent(Component& component) {
-  if (auto* script = dynamic_cast<ScriptBehaviour*>(&component)) UnlistBehaviour(script->m_behaviourIndex);
+  if (ScriptBehaviour* script = AsScript(component)) UnlistBehaviour(script->m_behaviourIndex);
   m_freedSlots = true;
   auto& list = component.m_gameObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
@@ -145,7 +153,7 @@ void World::FreeObject(GameObject& object) {
   }
   t.DetachFromParent();
   for (auto& c : object.m_components) {
-    if (auto* script = dynamic_cast<ScriptBehaviour*>(c.get())) UnlistBehaviour(script->m_behaviourIndex);
+    if (ScriptBehaviour* script = AsScript(*c)) UnlistBehaviour(script->m_behaviourIndex);
   }
   m_objects[object.m_worldIndex].reset();
   m_freedSlots = true;

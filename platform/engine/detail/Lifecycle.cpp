@@ -64,6 +64,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   raw->m_objectDestroyRequested = object.m_destroyRequested;
   object.m_components.push_back(std::move(component));
   if (auto* script = dynamic_cast<ScriptBehaviour*>(raw)) {
+    raw->m_scriptBehaviour = true;
     script->m_behaviourIndex = behaviours.size();
     behaviours.push_back(script);
     behaviourHooks.push_back(raw->IsDestroyRequested() ? kHookAll : static_cast<std::uint8_t>(kHookAll | kHookLive));

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateCatalogue.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/tests/EngineTestSupport.h"
 #include "platform/testing/TestSupport.h"
@@ -200,6 +205,157 @@ TEST_F(ObjectTest, TheResetHookGivesEveryTestAFreshEngine) {
   EXPECT_EQ(Time::ScaledTime(), 0.0f);
   EXPECT_EQ(SceneManager::SceneCount(), 1);
   EXPECT_LT(GameObject::Create("y")->GetInstanceID(), idBefore);
+}
+
+// ---- The kind of an object, kept at creation and attachment -----------------
+// The destruction pass reads whether an object is a scene object, and whether
+// a component is a script behaviour, from flags set when the object is made
+// and when the component is attached, instead of casting. Every way a
+// component gets attached must leave the flags answering as the casts do.
+
+// A class that puts another base before the script behaviour, so that its
+// script behaviour part does not start where the object does.
+struct Labelled {
+  virtual ~Labelled() = default;
+  std::string label = "labelled";
+};
+class LabelledProbe : public Labelled, public Probe {
+public:
+  using Probe::Probe;
+};
+// A component that is not even a behaviour.
+class PlainPart : public Component {};
+
+// Attaches one component of every kind to object; the script kinds write to
+// journal under label.
+void AttachEveryKind(GameObject& object, Journal* journal, const std::string& label) {
+  object.AddComponent<PlainPart>();
+  object.AddComponent<AudioSource>();
+  object.AddComponent<Marker>();
+  object.AddComponent<OtherMarker>();
+  object.AddComponent<Probe>(journal, label + " probe");
+  object.AddComponent<LabelledProbe>(journal, label + " labelled");
+}
+
+// Adds a component from its own Awake, so that attaching happens inside a
+// creation callback (and, in a build, after the build ended).
+class Spawner : public ScriptBehaviour {
+protected:
+  void Awake() override {
+    GameObject::Create("Spawned", GetTransform())->AddComponent<OtherMarker>();
+    GetGameObject()->AddComponent<PlainPart>();
+    GetGameObject()->AddComponent<Marker>();
+  }
+};
+
+// Every live object, and every component of each, answer as the casts do;
+// returns how many components were checked.
+std::size_t ExpectKindsAnswerAsTheCasts() {
+  std::set<GameObject*> objects;
+  std::size_t checked = 0;
+  for (Component* c : Object::FindObjectsOfType<Component>(true)) {
+    EXPECT_FALSE(c->IsSceneObject()) << c->TypeName();
+    EXPECT_EQ(c->IsScriptBehaviour(), dynamic_cast<ScriptBehaviour*>(c) != nullptr) << c->TypeName();
+    objects.insert(c->GetGameObject());
+    ++checked;
+  }
+  for (GameObject* go : objects) EXPECT_TRUE(go->IsSceneObject()) << go->Name();
+  return checked;
+}
+
+TEST_F(ObjectTest, EveryWayOfAttachingKnowsTheComponentsKindAsTheCastsDo) {
+  TemplateCatalogue::Register("Prefabs/Kinds", [this](GameObject& root) {
+    AttachEveryKind(root, &journal, "template");
+    AttachEveryKind(*GameObject::Create("Part", root.GetTransform()), &journal, "template part");
+    root.AddComponent<Spawner>();
+  });
+  SceneManager::RegisterScene("Kinds", [this](Scene) {
+    GameObject* root = GameObject::Create("Scene root");
+    AttachEveryKind(*root, &journal, "scene");
+    root->AddComponent<Spawner>();
+  });
+  struct Way {
+    const char* name;
+    std::function<void()> attach;
+    std::size_t components;  // transforms included
+    std::vector<std::string> probes;  // in the order they say farewell
+  };
+  const std::vector<Way> ways = {
+      {"added", [this] { AttachEveryKind(*GameObject::Create("Added"), &journal, "added"); }, 7, {"added"}},
+      {"added from Awake", [] { GameObject::Create("Spawning")->AddComponent<Spawner>(); }, 6, {}},
+      {"instantiated", [] { Object::Instantiate(*TemplateCatalogue::Load("Prefabs/Kinds")); }, 19, {"template part", "template"}},
+      {"instantiated at the frame boundary",
+       [] {
+         Object::InstantiateAsync("Prefabs/Kinds", {}, Quaternion::Identity());
+         Engine::Step(0.01);
+       },
+       19,
+       {"template part", "template"}},
+      {"built with a loaded scene",
+       [] {
+         SceneManager::LoadScene("Kinds", LoadSceneMode::Additive);
+         Engine::Step(0.01);
+       },
+       12,
+       {"scene"}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.attach();
+    EXPECT_EQ(ExpectKindsAnswerAsTheCasts(), way.components);
+    // The destruction pass takes its callbacks by the flags: every probe says
+    // farewell once, through its own script behaviour part.
+    journal.clear();
+    for (Component* c : Object::FindObjectsOfType<Component>(true)) {
+      if (c->GetTransform()->Parent() == nullptr) Object::Destroy(c->GetGameObject());
+    }
+    Engine::Step(0.01);
+    EXPECT_EQ(Engine::ObjectCount(), 0u);
+    Journal farewells;
+    for (const std::string& label : way.probes) {
+      for (const char* kind : {" probe", " labelled"}) {
+        farewells.push_back(label + kind + ".OnDisable");
+        farewells.push_back(label + kind + ".OnDestroy");
+      }
+    }
+    EXPECT_EQ(journal, farewells);
+  }
+}
+
+TEST_F(ObjectTest, DestroyingOneComponentOfEachKindFreesItAloneWithItsFarewell) {
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate ? "immediate" : "at the frame's end");
+    GameObject* go = GameObject::Create("One by one");
+    AttachEveryKind(*go, &journal, "one");
+    Engine::Step(0.01);
+    const std::vector<Journal> farewells = {
+        {}, {}, {}, {}, {"one probe.OnDisable", "one probe.OnDestroy"},
+        {"one labelled.OnDisable", "one labelled.OnDestroy"}};
+    for (const Journal& farewell : farewells) {
+      // The first component after the transform, in attachment order.
+      Component* c = go->GetComponentAt(1);
+      SCOPED_TRACE(c->TypeName());
+      const std::size_t before = go->ComponentCount();
+      journal.clear();
+      if (immediate) {
+        Object::DestroyImmediate(c);
+      } else {
+        Object::Destroy(c);
+        Engine::Step(0.01);
+      }
+      EXPECT_EQ(go->ComponentCount(), before - 1);
+      Journal said;
+      for (const std::string& line : journal) {
+        if (line.ends_with(".OnDisable") || line.ends_with(".OnDestroy")) said.push_back(line);
+      }
+      EXPECT_EQ(said, farewell);
+    }
+    EXPECT_EQ(go->ComponentCount(), 1u);
+    // The frame walks still run over what is left.
+    Engine::Step(0.01);
+    Object::Destroy(go);
+    Engine::Step(0.01);
+  }
 }
 
 }  // namespace
