@@ -3,6 +3,7 @@
 // The base of scene components kept in the save game: a unique ID, Save and
 // Load, routines with a result and locks.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/core/Reflectable.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/ScriptBehaviour.h"
+
+class UniqueIDManager;
 
 // The base of every scene component whose state belongs in the save game.
 // It carries a string ID that is unique in the running game: authored, or
@@ -80,4 +83,14 @@ protected:
   void Awake() override;
   // The destruction hook: unregisters the id.
   void OnDestroy() override;
+
+private:
+  friend class UniqueIDManager;
+  // The registry that last removed this component's entry, and the number of
+  // entries any registry had set by then. While that registry is the one
+  // asked and the number stands, it holds no entry naming this component,
+  // so unregistering again (the destruction hook after Destroy) needs no
+  // look-up.
+  const UniqueIDManager* m_removedBy = nullptr;
+  std::uint64_t m_setsAtRemoval = 0;
 };

@@ -127,8 +127,12 @@ void UniqueIDManager::Forget(const std::string& id) {
 void UniqueIDManager::UnregisterID(UniqueID* u) {
   try {
     if (u == nullptr) return;
+    // Removed here before, and no entry set anywhere since: nothing to find.
+    if (u->m_removedBy == this && u->m_setsAtRemoval == RegistrationList::Sets()) return;
     // A duplicate that never got the id must not evict the one that has it.
     if (!m_registered.RemoveHeldBy(u->ID, u)) return;
+    u->m_removedBy = this;
+    u->m_setsAtRemoval = RegistrationList::Sets();
     m_runtimeObjects.RemoveId(u->ID);
   } catch (const std::exception& e) {
     platform::Log::Error(Concat("Exception during Unregister ID: ", e.what()));
@@ -191,6 +195,7 @@ const baselib::Tracked<UniqueID>* UniqueIDManager::RegistrationList::Find(const 
 }
 
 void UniqueIDManager::RegistrationList::Set(const std::string& id, baselib::Tracked<UniqueID> held) {
+  ++s_sets;
   // try_emplace leaves held alone when the id is there.
   const auto [at, added] = m_byId.try_emplace(id, std::move(held), m_order.size());
   if (!added) {

@@ -374,6 +374,9 @@ private:
     const baselib::Tracked<UniqueID>* Find(const std::string& id) const;
     // Replaces the component under id in its place, or appends the entry.
     void Set(const std::string& id, baselib::Tracked<UniqueID> held);
+    // The number of Set calls of every list so far: no list can have got an
+    // entry naming a component while this number stood.
+    static std::uint64_t Sets() { return s_sets; }
     // Removes the entry; false when the id is absent.
     bool Remove(const std::string& id);
     // Removes the entry of id when it names exactly u (alive or dying);
@@ -389,6 +392,8 @@ private:
     Index m_byId;
     // The entries in order; null: a vacant place.
     std::vector<Entry*> m_order;
+    // Main thread only, as the registry is.
+    static inline std::uint64_t s_sets = 0;
   };
   RegistrationList m_registered;
   // The runtime objects in creation order, with an index from id to places:

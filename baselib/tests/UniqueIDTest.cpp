@@ -713,4 +713,119 @@ TEST_F(UniqueIDTest, RuntimeObjectsStayAsAPlainListOverSeededRuns) {
   }
 }
 
+// Unregistering a component that a registry removed before skips the look-up
+// while no entry has been set since. Over seeded runs of registering again,
+// unregistering twice, renaming, forgetting, resetting and destroying (both
+// ways, with and without the destruction hook's unregister), with a second
+// registry beside the first, each registry answers as a plain dictionary fed
+// the same operations.
+TEST_F(UniqueIDTest, UnregisteringAgainAnswersAsTheLookUpWhateverHappenedBetween) {
+  for (unsigned seed : {31u, 32u, 33u, 34u, 35u, 36u, 37u, 38u}) {
+    SCOPED_TRACE(seed);
+    // Fresh registries each run, which may stand where the last run's did.
+    Engine::Reset();
+    UniqueIDManager::ResetStatics();
+    UniqueIDManager* registries[2] = {&Registry(),
+                                      GameObject::Create("Second registry")->AddComponent<UniqueIDManager>()};
+    // The newer registry is the live one: components register with it, and
+    // their destruction hook unregisters from it.
+    ASSERT_EQ(UniqueIDManager::Existing(), registries[1]);
+    const int L = 1;
+    for (UniqueIDManager* r : registries) r->Reset();
+    std::mt19937 rng(seed);
+    auto draw = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // Per registry the old container; an entry whose component died without
+    // leaving it reads null.
+    Serialization::SerializableDictionary<std::string, UniqueID*> models[2];
+    std::vector<UniqueID*> live;
+    auto pickLive = [&] { return live[static_cast<std::size_t>(draw(static_cast<int>(live.size())))]; };
+    auto someId = [&] { return "Runtime_Bed " + std::to_string(draw(16)) + "_Bed"; };
+    auto unregister = [&](int r, UniqueID* u) {
+      if (const auto* held = models[r].Find(u->ID); held != nullptr && *held == u) models[r].Remove(u->ID);
+    };
+    auto dies = [&](UniqueID* u) {
+      for (auto& model : models) {
+        std::vector<std::string> held;
+        for (const auto& [id, v] : model)
+          if (v == u) held.push_back(id);
+        for (const std::string& id : held) model.Set(id, nullptr);
+      }
+      std::erase(live, u);
+    };
+    auto expected = [&](int r) {
+      std::vector<UniqueID*> order;
+      for (const auto& [id, u] : models[r])
+        if (u != nullptr) order.push_back(u);
+      return order;
+    };
+    for (int step = 0; step < 400; ++step) {
+      const int roll = draw(100);
+      const int r = draw(3) == 0 ? 0 : 1;
+      UniqueIDManager& registry = *registries[r];
+      if (roll < 16 || live.empty()) {
+        GameObject* go = GameObject::Create("Bed " + std::to_string(draw(16)));
+        UniqueID* u = draw(4) == 0 ? static_cast<UniqueID*>(go->AddComponent<Careless>()) : go->AddComponent<Bed>();
+        if (!models[L].ContainsKey(u->ID)) models[L].Set(u->ID, u);
+        live.push_back(u);
+      } else if (roll < 36) {
+        UniqueID* u = pickLive();
+        if (!models[r].ContainsKey(u->ID)) models[r].Set(u->ID, u);
+        registry.RegisterID(u);
+      } else if (roll < 60) {
+        // Often the same component twice in a row.
+        UniqueID* u = pickLive();
+        for (int times = 1 + draw(2); times > 0; --times) {
+          unregister(r, u);
+          registry.UnregisterID(u);
+        }
+      } else if (roll < 68) {
+        UniqueID* u = pickLive();
+        const std::string newId = someId();
+        const auto* held = models[r].Find(u->ID);
+        const bool fails = held == nullptr || *held != u || (newId != u->ID && models[r].ContainsKey(newId));
+        const std::string oldId = u->ID;
+        bool failed = false;
+        try {
+          registry.Rename(u, newId);
+        } catch (const platform::Exception&) {
+          failed = true;
+        }
+        ASSERT_EQ(failed, fails) << "step " << step;
+        if (!fails && newId != oldId) {
+          models[r].Remove(oldId);
+          models[r].Set(newId, u);
+        }
+      } else if (roll < 74) {
+        const std::string id = someId();
+        models[r].Remove(id);
+        registry.IgnoreUniqueID(id);
+      } else if (roll < 84) {
+        // The registry's Destroy, then the hook's unregister with the live
+        // registry at the frame's end.
+        UniqueID* u = pickLive();
+        unregister(r, u);
+        if (dynamic_cast<Careless*>(u) == nullptr) unregister(L, u);
+        dies(u);
+        registry.Destroy(u);
+        Engine::Step(0.0);
+      } else if (roll < 94) {
+        UniqueID* u = pickLive();
+        if (dynamic_cast<Careless*>(u) == nullptr) unregister(L, u);
+        dies(u);
+        platform::engine::Object::Destroy(u->GetGameObject());
+        Engine::Step(0.0);
+      } else if (roll < 96) {
+        registry.Reset();
+        models[r].Clear();
+      }
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(registries[k]->GetUniqueIDComponents<UniqueID>(), expected(k)) << "step " << step << " registry " << k;
+        ASSERT_EQ(registries[k]->RegisteredCount(), models[k].Count()) << "step " << step << " registry " << k;
+      }
+    }
+    for (UniqueID* u : live) platform::engine::Object::Destroy(u->GetGameObject());
+    Engine::Step(0.0);
+  }
+}
+
 }  // namespace
