@@ -94,9 +94,7 @@ public:
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
-    for (const auto& c : m_components) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && IsUsable(*c)) found.push_back(t);
-    }
+    AppendComponents(found);
     return found;
   }
   // The first T on this object or a descendant, depth first with the object
@@ -114,8 +112,9 @@ public:
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> found;
+    // Each object appends to the one list: no list of its own to make and free.
     VisitHierarchy(includeInactive, [&found](const GameObject& go) {
-      for (T* t : go.GetComponents<T>()) found.push_back(t);
+      go.AppendComponents(found);
       return true;
     });
     return found;
@@ -188,6 +187,14 @@ private:
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> component);
   static bool IsUsable(const Component& component);
+  // Appends this object's usable components that are a T, in order (what
+  // GetComponents<T> answers).
+  template <class T>
+  void AppendComponents(std::vector<T*>& found) const {
+    for (const auto& c : m_components) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && IsUsable(*c)) found.push_back(t);
+    }
+  }
 
   std::string m_name;
   std::string m_tag = "Untagged";

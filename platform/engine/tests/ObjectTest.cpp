@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -356,6 +357,91 @@ TEST_F(ObjectTest, DestroyingOneComponentOfEachKindFreesItAloneWithItsFarewell) 
     Object::Destroy(go);
     Engine::Step(0.01);
   }
+}
+
+// The components of one kind in a hierarchy, found the plain way: each
+// visited object's live components by index, cast one by one.
+template <class T>
+std::vector<T*> PlainComponentsInChildren(const GameObject& root, bool includeInactive) {
+  std::vector<T*> found;
+  root.VisitHierarchy(includeInactive, [&found](const GameObject& go) {
+    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+      if (auto* t = dynamic_cast<T*>(go.GetComponentAt(i))) found.push_back(t);
+    }
+    return true;
+  });
+  return found;
+}
+
+template <class T>
+void ExpectLookUpsAnswerAsThePlainWalk(const GameObject& root) {
+  for (bool includeInactive : {false, true}) {
+    EXPECT_EQ(root.GetComponentsInChildren<T>(includeInactive), PlainComponentsInChildren<T>(root, includeInactive));
+  }
+  std::vector<T*> own;
+  for (std::size_t i = 0; i < root.ComponentCount(); ++i) {
+    if (auto* t = dynamic_cast<T*>(root.GetComponentAt(i))) own.push_back(t);
+  }
+  EXPECT_EQ(root.GetComponents<T>(), own);
+}
+
+void ExpectEveryKindAnswersAsThePlainWalk(const GameObject& root) {
+  ExpectLookUpsAnswerAsThePlainWalk<Component>(root);
+  ExpectLookUpsAnswerAsThePlainWalk<ScriptBehaviour>(root);
+  ExpectLookUpsAnswerAsThePlainWalk<Marker>(root);
+  ExpectLookUpsAnswerAsThePlainWalk<OtherMarker>(root);
+  ExpectLookUpsAnswerAsThePlainWalk<AudioSource>(root);
+}
+
+// Checks the look-ups from its own destruction hook, when every component of
+// the dying hierarchy is already dead.
+class DyingWatcher : public ScriptBehaviour {
+public:
+  int* checked = nullptr;
+
+protected:
+  void OnDestroy() override {
+    ExpectEveryKindAnswersAsThePlainWalk(*GetGameObject());
+    EXPECT_TRUE(GetGameObject()->GetComponentsInChildren<Component>(true).empty());
+    ++*checked;
+  }
+};
+
+TEST_F(ObjectTest, ComponentsInChildrenAnswerAsThePlainWalkOverSeededHierarchies) {
+  int dyingChecks = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto draw = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<GameObject*> objects = {GameObject::Create("root")};
+    for (int i = 1; i < 2 + draw(24); ++i) {
+      GameObject* parent = objects[static_cast<std::size_t>(draw(static_cast<int>(objects.size())))];
+      objects.push_back(GameObject::Create("o" + std::to_string(i), parent->GetTransform()));
+    }
+    for (GameObject* go : objects) {
+      for (int k = draw(5); k > 0; --k) {
+        switch (draw(4)) {
+          case 0: go->AddComponent<Marker>(draw(9)); break;
+          case 1: go->AddComponent<OtherMarker>(draw(9)); break;
+          case 2: go->AddComponent<AudioSource>(); break;
+          default: go->AddComponent<PlainPart>(); break;
+        }
+      }
+      if (go != objects[0] && draw(4) == 0) go->SetActive(false);
+    }
+    // Some components go at once, some wait for the frame's end.
+    for (GameObject* go : objects) {
+      if (go->ComponentCount() > 1 && draw(3) == 0) Object::DestroyImmediate(go->GetComponentAt(1));
+      if (go->ComponentCount() > 1 && draw(3) == 0) Object::Destroy(go->GetComponentAt(go->ComponentCount() - 1));
+    }
+    for (GameObject* go : objects) ExpectEveryKindAnswersAsThePlainWalk(*go);
+    Engine::Step(0.01);
+    for (GameObject* go : objects) ExpectEveryKindAnswersAsThePlainWalk(*go);
+    objects[0]->AddComponent<DyingWatcher>()->checked = &dyingChecks;
+    Object::Destroy(objects[0]);
+    Engine::Step(0.01);
+  }
+  EXPECT_EQ(dyingChecks, 30);
 }
 
 }  // namespace
