@@ -77,13 +77,20 @@ void PatientController::Register() {
 
 Ptr<::CaseData> PatientController::CaseData() const { return cas ? cas->CaseData() : nullptr; }
 
+// The chain case -> case data -> patient -> stay record is read through the
+// owners' references, so that only the pointer handed back is copied (every
+// copy on the way is a pair of atomic count updates, on each call).
 Ptr<PatientData> PatientController::Patient_Data() const {
-  Ptr<::CaseData> data = CaseData();
+  if (!cas) return nullptr;
+  const Ptr<::CaseData>& data = cas->CaseData();
   return data ? data->Patient() : nullptr;
 }
 
 Ptr<ERHistory> PatientController::GetERHistroy() const {
-  Ptr<PatientData> patient = Patient_Data();
+  if (!cas) return nullptr;
+  const Ptr<::CaseData>& data = cas->CaseData();
+  if (!data) return nullptr;
+  const Ptr<PatientData>& patient = data->Patient();
   return patient ? patient->History() : nullptr;
 }
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "casedata/records/ActionData.h"
+#include "casedata/records/Case.h"
+#include "casedata/records/CaseData.h"
 #include "casedata/records/ERHistory.h"
+#include "casedata/records/PatientData.h"
 #include "casedata/records/StateMachineData.h"
 #include "characters/Move.h"
 #include "characters/PathfindingController.h"
@@ -60,6 +63,63 @@ TEST_F(PatientControllerTest, TheCaseAccessorsReadThroughTheCase) {
   patient->SetNPCName("Someone");
   EXPECT_TRUE(log.Contains(LogLevel::Error, PatientController::kNameNotSettable));
   EXPECT_EQ(patient->NPCName(), "Anna Alt");
+}
+
+// The patient and stay-record accessors answer as the plain walk through
+// copies of every link does, wherever the chain is cut, and follow links
+// replaced after an earlier call; what they hand back owns its record.
+TEST_F(PatientControllerTest, TheRecordAccessorsAnswerAsThePlainWalkWhereverTheChainIsCut) {
+  PatientController* patient = MakePatient("P-1");
+  const Ptr<::Case> cas = patient->Case();
+  ASSERT_NE(cas, nullptr);
+  const auto plainPatient = [&]() -> Ptr<PatientData> {
+    Ptr<::CaseData> data = patient->CaseData();
+    return data ? data->Patient() : nullptr;
+  };
+  const auto plainHistory = [&]() -> Ptr<ERHistory> {
+    Ptr<PatientData> p = plainPatient();
+    return p ? p->History() : nullptr;
+  };
+  enum class Cut { None, CaseData, Patient, History, NewLinks };
+  for (const Cut cut : {Cut::None, Cut::CaseData, Cut::Patient, Cut::History, Cut::NewLinks, Cut::None}) {
+    SCOPED_TRACE(static_cast<int>(cut));
+    auto data = std::make_shared<::CaseData>();
+    auto record = std::make_shared<PatientData>();
+    auto history = std::make_shared<ERHistory>();
+    record->SetHistory(cut == Cut::History ? nullptr : history);
+    data->SetPatient(cut == Cut::Patient ? nullptr : record);
+    cas->SetCaseData(cut == Cut::CaseData ? nullptr : data);
+    if (cut == Cut::NewLinks) {
+      // Replaced after a first look: the accessors read the new links.
+      ASSERT_EQ(patient->GetERHistroy(), history);
+      auto other = std::make_shared<ERHistory>();
+      record->SetHistory(other);
+      EXPECT_EQ(patient->GetERHistroy(), other);
+      auto otherRecord = std::make_shared<PatientData>();
+      data->SetPatient(otherRecord);
+      EXPECT_EQ(patient->Patient_Data(), otherRecord);
+      EXPECT_EQ(patient->GetERHistroy(), otherRecord->History());
+    }
+    EXPECT_EQ(patient->Patient_Data(), plainPatient());
+    EXPECT_EQ(patient->GetERHistroy(), plainHistory());
+
+    // The pointers handed back keep their records after the case lets go.
+    const Ptr<PatientData> kept = patient->Patient_Data();
+    const Ptr<ERHistory> keptHistory = patient->GetERHistroy();
+    const Ptr<PatientData> expected = plainPatient();
+    const Ptr<ERHistory> expectedHistory = plainHistory();
+    cas->SetCaseData(nullptr);
+    data.reset();
+    record.reset();
+    history.reset();
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(keptHistory, expectedHistory);
+    // The accessor's copy and the plain walk's (and the kept patient record's).
+    EXPECT_EQ(kept.use_count(), kept ? 2 : 0);
+    EXPECT_EQ(keptHistory.use_count(), keptHistory ? (kept && kept->History() == keptHistory ? 3 : 2) : 0);
+    EXPECT_EQ(patient->Patient_Data(), nullptr);
+    EXPECT_EQ(patient->GetERHistroy(), nullptr);
+  }
 }
 
 TEST_F(PatientControllerTest, APatientWithoutCaseAnswersNoneAndIsNeitherAliveNorInTreatment) {
