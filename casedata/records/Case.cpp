@@ -1,6 +1,7 @@
 #include "casedata/records/Case.h"
 
 #include "casedata/base/ObjectCopier.h"
+#include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/records/CaseData.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/CaseInfo.h"
@@ -15,10 +16,20 @@ Case::Case(Ptr<::CaseData> data, std::vector<Ptr<::StateMachineData>> machines)
 
 Str Case::CaseID() const { return m_info ? m_info->ID() : Str(); }
 
+Case Case::EmptyForCopy() {
+  return PropertyChangedNotificationInterceptor::Enabled() ? Case() : Case(Unfilled{});
+}
+
 Case Case::Copy(bool xmlClone) const {
   casedata::EnsureCaseRecordTypesRegistered();
-  Case out;
+  Case out = EmptyForCopy();
   out.m_data = ObjectCopier::Clone<::CaseData>(m_data, xmlClone);
+  // The member-by-member copy of the random data is exact, and only the
+  // patient's set-up reads it: the patient holds the prototype's set until
+  // either side writes into it. (The XML copy goes through number texts,
+  // so its set stays its own.)
+  if (!xmlClone && m_data && out.m_data && m_data->Patient() && out.m_data->Patient())
+    out.m_data->Patient()->ShareRandomDataOf(*m_data->Patient());
   out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
   out.m_machines.reserve(m_machines.size());
   for (const Ptr<::StateMachineData>& machine : m_machines)
@@ -28,7 +39,7 @@ Case Case::Copy(bool xmlClone) const {
 
 Case Case::FullCopy(bool xmlClone) const {
   casedata::EnsureCaseRecordTypesRegistered();
-  Case out;
+  Case out = EmptyForCopy();
   out.m_data = ObjectCopier::Clone<::CaseData>(m_data, xmlClone);
   out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
   out.m_machines = ObjectCopier::XmlClone<std::vector<Ptr<::StateMachineData>>>(m_machines);

@@ -46,13 +46,23 @@ public:
   // authored states (StateMachineData::ShareStates); the case engine takes
   // a state over (StateMachineData::OwnState) before it writes into it.
   // Played and saved, it gives what FullCopy gives. This case's machines
-  // must not be changed while such copies live.
+  // must not be changed while such copies live. The member-by-member copy's
+  // patient holds this case's random patient data until either side writes
+  // into it (PatientData::ShareRandomDataOf).
   Case Copy(bool xmlClone) const;
   // A copy that shares nothing with this case: as Copy, but the machines
   // are copied whole through their XML form.
   Case FullCopy(bool xmlClone) const;
 
 private:
+  // No records at all: the copies fill every member themselves.
+  struct Unfilled {};
+  explicit Case(Unfilled) {}
+  // The case a copy fills. The copy replaces both default records at once,
+  // so they are made only while change notices are on, where making them
+  // is seen (the interceptor's change flag).
+  static Case EmptyForCopy();
+
   Ptr<::CaseData> m_data;
   Ptr<CaseInfo> m_info;
   std::vector<Ptr<::StateMachineData>> m_machines;

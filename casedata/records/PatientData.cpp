@@ -5,6 +5,8 @@
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
+#include "casedata/base/ObjectCopier.h"
+#include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/GameData.h"
 #include "casedata/records/MedicalData.h"
 #include "platform/core/Numbers.h"
@@ -204,6 +206,46 @@ std::string PatientData::ToString() const {
 
 void PatientData::AdministerMedicine() {}
 
+// ---- PatientData: the random data shared with the prototype ----------------------
+
+const Ptr<RandomPatientData>& PatientData::RandomData() {
+  if (m_randomDataShared.load(std::memory_order_relaxed)) {
+    // The full copy the case copy would have made; no notice, since the
+    // values read the same.
+    casedata::EnsureCaseRecordTypesRegistered();
+    m_randomData = ObjectCopier::BinaryClone<RandomPatientData>(m_randomData);
+    m_randomDataShared.store(false, std::memory_order_relaxed);
+  }
+  return m_randomData;
+}
+
+namespace {
+// True when the set's ranges have no holder but the set.
+bool RangesHeldOnlyByTheSet(const RandomPatientData& set) {
+  for (const Ptr<RangedData>* range : {&set.Weight(), &set.Height(), &set.Age(), &set.TimeTillERArrival()})
+    if (*range && range->use_count() != 1) return false;
+  return true;
+}
+}  // namespace
+
+bool PatientData::ShareRandomDataOf(const PatientData& source) {
+  const Ptr<RandomPatientData>& theirs = source.m_randomData;
+  if (!theirs || !m_randomData || theirs == m_randomData) return false;
+  // A holder of the source's set or ranges besides the source (and the
+  // copies sharing it) could change them behind the set's back; in the
+  // copy, a range held elsewhere in the case as well would be one object
+  // with that holder. The full copy has the source's shape, so both show
+  // as another holder in the source: then the copy stays. (A handle to the
+  // shared set taken later comes through a getter: the const one reads
+  // only, the non-const one takes the holder's own copy first.)
+  if (!source.m_randomDataShared.load(std::memory_order_relaxed) && theirs.use_count() != 1) return false;
+  if (!RangesHeldOnlyByTheSet(*theirs)) return false;
+  source.m_randomDataShared.store(true, std::memory_order_relaxed);
+  m_randomData = theirs;
+  m_randomDataShared.store(true, std::memory_order_relaxed);
+  return true;
+}
+
 // ---- PatientData: set-up and value access ---------------------------------------
 
 void PatientData::InitPatient(const Ptr<PatientNameData>& name, const Ptr<::GameData>& gameData) {
@@ -316,7 +358,7 @@ void PatientData::Describe(platform::TypeModule& m) {
       .Property("HandoverText", &PatientData::HandoverText, &PatientData::SetHandoverText)
       .Property("ShortInfo", &PatientData::ShortInfo, &PatientData::SetShortInfo)
       .Property("HistoryImages", &PatientData::HistoryImages, &PatientData::SetHistoryImages)
-      .Property("RandomData", &PatientData::RandomData, &PatientData::SetRandomData)
+      .Property("RandomData", &PatientData::KeptRandomData, &PatientData::SetRandomData)
       .Property("ExistingCaseFileEntries", &PatientData::ExistingCaseFileEntries,
                 &PatientData::SetExistingCaseFileEntries)
       .Property("Stats", &PatientData::Stats, &PatientData::SetStats)

@@ -4,6 +4,7 @@
 // patient ranges and case-file entries.
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,9 +153,26 @@ public:
   const NotifierList<Str>& HistoryImages() const { return m_historyImages; }
   void SetHistoryImages(NotifierList<Str> value) { SetAndNotify(m_historyImages, std::move(value), "HistoryImages"); }
   // The ranges InitPatient draws Age, Weight, Height and the arrival time
-  // from; a new set from the constructor.
-  const Ptr<RandomPatientData>& RandomData() const { return m_randomData; }
-  void SetRandomData(Ptr<RandomPatientData> value) { SetAndNotify(m_randomData, std::move(value), "RandomData"); }
+  // from; a new set from the constructor. A patient's case copy may hold
+  // its prototype's set (ShareRandomDataOf): the const getter reads it as
+  // it is, and the non-const one, the way to write it, first gives this
+  // patient a full copy of its own, so a write through it never reaches
+  // another patient or the prototype.
+  Ptr<const RandomPatientData> RandomData() const { return m_randomData; }
+  const Ptr<RandomPatientData>& RandomData();
+  void SetRandomData(Ptr<RandomPatientData> value) {
+    m_randomDataShared.store(false, std::memory_order_relaxed);
+    SetAndNotify(m_randomData, std::move(value), "RandomData");
+  }
+  // Lets this patient, a full copy of source made just now, hold source's
+  // random data in place of its own copy of it; both then copy before
+  // their next write (the non-const RandomData). It does so only when
+  // nothing but source (and copies sharing it) holds source's set and
+  // ranges, so nothing can tell the sharing from the copy. True when it
+  // shares.
+  bool ShareRandomDataOf(const PatientData& source);
+  // True while the random data may be held by another patient too.
+  bool SharesRandomData() const { return m_randomDataShared.load(std::memory_order_relaxed); }
   // Pre-authored case-file entries; null until set.
   const platform::NullableList<CaseFileEntries>& ExistingCaseFileEntries() const { return m_existingCaseFileEntries; }
   void SetExistingCaseFileEntries(platform::NullableList<CaseFileEntries> value) {
@@ -242,7 +260,16 @@ private:
   Str m_handoverText;
   Str m_shortInfo;
   NotifierList<Str> m_historyImages;
+  // The stored set as it is, for the type registry (the XML form and the
+  // full copy only read it).
+  const Ptr<RandomPatientData>& KeptRandomData() const { return m_randomData; }
+
   Ptr<RandomPatientData> m_randomData;
+  // Set on both sides when ShareRandomDataOf shares; cleared when this
+  // patient takes a set of its own. Atomic: the prototype's flag is set by
+  // the copy, which may run on a worker thread while the main thread reads
+  // the prototype.
+  mutable std::atomic<bool> m_randomDataShared{false};
   platform::NullableList<CaseFileEntries> m_existingCaseFileEntries;
   std::vector<Ptr<TextLabData>> m_stats;
   // The positions of the values by the hash of their id, sorted by hash and
