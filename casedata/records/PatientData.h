@@ -160,8 +160,10 @@ public:
   // another patient or the prototype.
   Ptr<const RandomPatientData> RandomData() const { return m_randomData; }
   const Ptr<RandomPatientData>& RandomData();
+  // Stores the caller's set itself: a set of its own (unless it is the one
+  // held already), written in place from then on.
   void SetRandomData(Ptr<RandomPatientData> value) {
-    m_randomDataShared.store(false, std::memory_order_relaxed);
+    if (value != m_randomData) m_randomDataShared.store(false, std::memory_order_relaxed);
     SetAndNotify(m_randomData, std::move(value), "RandomData");
   }
   // Lets this patient, a full copy of source made just now, hold source's
