@@ -29,7 +29,15 @@ platform::engine::Routine UniqueID::WaitForGSM() {
 }
 
 void UniqueID::Awake() {
-  StartCoroutine(WaitForGSM());
+  if (UniqueIDManager* registry = UniqueIDManager::Existing()) {
+    // With a registry at hand WaitForGSM's first step registers the id and
+    // its only other step ends it a frame later: run that step here and
+    // keep no routine (a slot and a frame per component until the next
+    // frame) for it.
+    RunAsRoutineStep([&] { registry->RegisterID(this); });
+  } else {
+    StartCoroutine(WaitForGSM());
+  }
   Initialize();
 }
 

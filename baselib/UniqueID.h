@@ -20,9 +20,10 @@ class UniqueIDManager;
 // It carries a string ID that is unique in the running game: authored, or
 // given by the identity registry (UniqueIDManager) at registration.
 //
-// At creation (Awake) the component starts WaitForGSM, whose first step
-// registers the id at once when a registry exists, and then calls
-// Initialize. When destroyed it unregisters its id (while a registry exists).
+// At creation (Awake) the component registers its id at once when a
+// registry exists (as WaitForGSM's first step would, with the routine's
+// checks and error logging, but without starting it), else starts
+// WaitForGSM, which retries once per frame; then it calls Initialize. When destroyed it unregisters its id (while a registry exists).
 // Subclasses that override Initialize, OnDestroy, Save or Load call the base
 // operation (Save: nest the base's record in BaseData; Load: hand BaseData
 // to the base first).

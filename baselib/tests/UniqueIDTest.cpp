@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "baselib/BaseLibTypes.h"
@@ -829,3 +830,139 @@ TEST_F(UniqueIDTest, UnregisteringAgainAnswersAsTheLookUpWhateverHappenedBetween
 }
 
 }  // namespace
+
+namespace former_awake {
+
+// Who ran Initialize, in order, over both kinds of component.
+std::vector<std::string>& Initialized() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+// A persistent component; Former registers as components did before Awake
+// registered at once: through the registration routine.
+template <bool Former>
+class Bed : public UniqueID {
+public:
+  void Initialize() override { Initialized().push_back(ToString()); }
+
+protected:
+  void Awake() override {
+    if constexpr (Former) {
+      StartCoroutine(WaitForGSM());
+      Initialize();
+    } else {
+      UniqueID::Awake();
+    }
+  }
+};
+template <bool Former>
+class Frame : public Bed<Former> {};
+
+}  // namespace former_awake
+
+// Awake registers at once when a registry exists; the registration routine
+// did the same in its first step. Seeded runs of creations in every state
+// (registry present or not, duplicate ids with and without errors shown,
+// disabled components and inactive objects woken later, template copies)
+// must leave the same registry, the same log, the same Initialize calls
+// and, once a frame has passed, the same running routines.
+TEST_F(UniqueIDTest, RegisteringAtAwakeAnswersAsTheRegistrationRoutine) {
+  struct Seen {
+    std::vector<std::string> log;          // level and text, the class names cut
+    std::vector<std::string> registered;   // id -> object after each step
+    std::vector<std::string> initialized;
+    std::vector<std::size_t> routinesAfterFrames;
+  };
+  const auto run = [](unsigned seed, auto former) {
+    constexpr bool kFormer = decltype(former)::value;
+    using B = former_awake::Bed<kFormer>;
+    using F = former_awake::Frame<kFormer>;
+    Engine::Reset();
+    UniqueIDManager::ResetStatics();
+    former_awake::Initialized().clear();
+    TemplateCatalogue::Register("Prefabs/WardBed", [](GameObject& root) {
+      root.AddComponent<B>();
+      GameObject::Create("Frame", root.GetTransform())->AddComponent<F>();
+    });
+    std::mt19937 rng(seed);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Seen seen;
+    std::vector<GameObject*> sleeping;  // inactive objects with components to wake
+    LogCapture log;
+    const auto note = [&] {
+      std::string line;
+      if (UniqueIDManager* registry = UniqueIDManager::Existing()) {
+        for (int i = 0; i < 8; ++i)
+          for (const char* cls : {"Bed", "Frame"}) {
+            const std::string id = "Runtime_Bed " + std::to_string(i) + "_" + cls;
+            if (UniqueID* held = registry->GetObjectByUniqueID(id)) line += id + "=" + held->ToString() + ";";
+          }
+        line += "#" + std::to_string(registry->RegisteredCount());
+      } else {
+        line = "no registry";
+      }
+      seen.registered.push_back(line);
+    };
+    for (int step = 0; step < 40; ++step) {
+      switch (pick(8)) {
+        case 0:
+        case 1: {  // a bed on a new object, maybe a second of the same name
+          GameObject* go = GameObject::Create("Bed " + std::to_string(pick(4)));
+          if (pick(2) == 0) go->AddComponent<B>(); else go->AddComponent<F>();
+          break;
+        }
+        case 2: {  // made asleep, maybe disabled, woken later
+          GameObject* go = GameObject::Create("Bed " + std::to_string(4 + pick(4)));
+          go->SetActive(false);
+          auto* bed = go->AddComponent<B>();
+          if (pick(2) == 0) bed->SetEnabled(false);
+          sleeping.push_back(go);
+          break;
+        }
+        case 3:
+          if (!sleeping.empty()) {
+            const auto at = sleeping.begin() + pick(static_cast<int>(sleeping.size()));
+            (*at)->SetActive(true);
+            sleeping.erase(at);
+          }
+          break;
+        case 4:  // a registry now (made on demand), or errors shown or not
+          if (UniqueIDManager* registry = UniqueIDManager::Instance()) registry->ShowIDErrors = pick(2) == 0;
+          break;
+        case 5:
+          if (UniqueIDManager* registry = UniqueIDManager::Existing()) registry->Instantiate("Prefabs/WardBed");
+          break;
+        case 6:
+        case 7:
+          Engine::Step(0.02);
+          seen.routinesAfterFrames.push_back(Engine::RunningRoutineCount());
+          break;
+      }
+      note();
+    }
+    Engine::Step(0.02);
+    seen.routinesAfterFrames.push_back(Engine::RunningRoutineCount());
+    for (const platform::LogEntry& e : log.Entries()) {
+      std::string text = e.text;
+      for (const char* kind : {"former_awake::Bed<true>", "former_awake::Bed<false>", "former_awake::Frame<true>",
+                               "former_awake::Frame<false>"})
+        for (std::size_t at; (at = text.find(kind)) != std::string::npos;)
+          text.replace(at, std::string_view(kind).size(), "Kind");
+      seen.log.push_back(std::to_string(static_cast<int>(e.level)) + " " + text);
+    }
+    seen.initialized = former_awake::Initialized();
+    return seen;
+  };
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    const Seen before = run(seed, std::true_type{});
+    const Seen now = run(seed, std::false_type{});
+    EXPECT_EQ(now.registered, before.registered);
+    EXPECT_EQ(now.log, before.log);
+    EXPECT_EQ(now.initialized, before.initialized);
+    EXPECT_EQ(now.routinesAfterFrames, before.routinesAfterFrames);
+  }
+  Engine::Reset();
+  UniqueIDManager::ResetStatics();
+}

@@ -10,12 +10,20 @@ Coroutine ScriptBehaviour::StartCoroutine(Routine routine) {
     Log::Error("StartCoroutine needs a routine [" + Name() + "]");
     return Coroutine();
   }
-  if (!IsAlive() || IsDestroyRequested() || !IsActiveAndEnabled()) {
-    Log::Error("Coroutine could not be started because the component is disabled, inactive or destroyed [" +
-               Name() + "]");
-    return Coroutine();
-  }
+  if (!CanStartRoutine()) return Coroutine();
   return detail::World::Get().routines.Start(*this, std::move(routine));
+}
+
+bool ScriptBehaviour::CanStartRoutine() const {
+  if (IsAlive() && !IsDestroyRequested() && IsActiveAndEnabled()) return true;
+  Log::Error("Coroutine could not be started because the component is disabled, inactive or destroyed [" + Name() +
+             "]");
+  return false;
+}
+
+// As the routine scheduler logs an exception that ends a routine's step.
+void ScriptBehaviour::LogRoutineFailure(std::exception_ptr error) const {
+  detail::World::LogFailure("routine", this, std::move(error));
 }
 
 void ScriptBehaviour::StopCoroutine(const Coroutine& coroutine) { detail::World::Get().routines.Stop(coroutine, *this); }

@@ -4,6 +4,7 @@
 // callbacks and routines.
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,24 @@ public:
   // The number of this component's routines that are running.
   std::size_t RunningCoroutineCount() const { return m_routineCount; }
 
+  // Runs step now as the first step of a routine started on this component
+  // would run, for a routine that then only waits once and ends: the same
+  // start checks (on a component that is disabled, inactive or being
+  // destroyed, StartCoroutine's error is logged and step does not run), and
+  // an exception from step is logged as a routine's failure. No routine is
+  // made, so nothing of it stays until the next frame. Returns whether step
+  // ran.
+  template <class Step>
+  bool RunAsRoutineStep(Step&& step) {
+    if (!CanStartRoutine()) return false;
+    try {
+      step();
+    } catch (...) {
+      LogRoutineFailure(std::current_exception());
+    }
+    return true;
+  }
+
 protected:
   ScriptBehaviour() = default;
 
@@ -60,6 +79,11 @@ protected:
   virtual void OnDestroy() {}
 
 private:
+  // StartCoroutine's check of the component (routine given): logs its error
+  // and answers false where no routine may start.
+  bool CanStartRoutine() const;
+  void LogRoutineFailure(std::exception_ptr error) const;
+
   // The frame callbacks, overridden by the classes that want them. Private,
   // so that only the frame driver calls these defaults: when one of them
   // runs, the component's class has no such callback, and the frame driver

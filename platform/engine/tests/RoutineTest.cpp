@@ -889,3 +889,81 @@ TEST_F(RoutineTest, RoutinesLeftRunningStepInStartOrderWhileOwnersComeAndGo) {
 }
 
 }  // namespace
+
+// RunAsRoutineStep answers as StartCoroutine of a routine whose first step
+// is the step and which then waits one frame and ends: the same log lines,
+// the step run or not alike, and nothing running once the frame has passed.
+TEST_F(RoutineTest, RunAsRoutineStepAnswersAsAOneStepRoutineInEveryComponentState) {
+  enum class State { Usable, Disabled, InactiveObject, InactiveParent, DestroyRequested, ObjectDestroyRequested };
+  struct Case {
+    const char* name;
+    State state;
+    bool throws;
+  };
+  const Case cases[] = {
+      {"usable", State::Usable, false},
+      {"usable, the step throws", State::Usable, true},
+      {"disabled", State::Disabled, false},
+      {"disabled, the step would throw", State::Disabled, true},
+      {"inactive object", State::InactiveObject, false},
+      {"inactive parent", State::InactiveParent, true},
+      {"destroy requested", State::DestroyRequested, false},
+      {"its object's destroy requested", State::ObjectDestroyRequested, true},
+  };
+  struct Seen {
+    std::vector<LogEntry> log;
+    int steps = 0;
+    std::size_t runningAfter = 0;
+    std::size_t routinesAfter = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = [&](bool oneStep) {
+      Engine::Reset();
+      Seen seen;
+      GameObject* parent = GameObject::Create("Ward");
+      GameObject* object = GameObject::Create("Bed 3", parent->GetTransform());
+      Host* host = object->AddComponent<Host>(&journal, "H");
+      switch (c.state) {
+        case State::Usable: break;
+        case State::Disabled: host->SetEnabled(false); break;
+        case State::InactiveObject: object->SetActive(false); break;
+        case State::InactiveParent: parent->SetActive(false); break;
+        case State::DestroyRequested: Object::Destroy(host); break;
+        case State::ObjectDestroyRequested: Object::Destroy(object); break;
+      }
+      const auto step = [&] {
+        ++seen.steps;
+        if (c.throws) throw std::runtime_error("the registry refused");
+      };
+      {
+        LogCapture log;
+        if (oneStep) {
+          host->RunAsRoutineStep(step);
+        } else {
+          host->StartCoroutine([](std::function<void()> s) -> Routine {
+            s();
+            co_yield nullptr;
+          }(step));
+        }
+        Engine::Step(0.01);
+        Engine::Step(0.01);
+        seen.log = log.Entries();
+      }
+      seen.runningAfter = Engine::RunningRoutineCount();
+      if (IsAlive(host)) seen.routinesAfter = host->RunningCoroutineCount();
+      return seen;
+    };
+    const Seen routine = run(false);
+    const Seen direct = run(true);
+    EXPECT_EQ(direct.steps, routine.steps);
+    EXPECT_EQ(direct.runningAfter, routine.runningAfter);
+    EXPECT_EQ(direct.routinesAfter, routine.routinesAfter);
+    ASSERT_EQ(direct.log.size(), routine.log.size());
+    for (std::size_t i = 0; i < direct.log.size(); ++i) {
+      EXPECT_EQ(direct.log[i].level, routine.log[i].level);
+      EXPECT_EQ(direct.log[i].text, routine.log[i].text);
+    }
+    EXPECT_EQ(routine.steps, c.state == State::Usable ? 1 : 0);
+  }
+}
