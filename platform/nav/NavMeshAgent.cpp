@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
@@ -45,16 +46,26 @@ dtQueryFilter FilterFor(int areaMask) {
 }  // namespace
 
 NavMeshAgent::NavMeshAgent()
-    : m_corridor(std::make_unique<dtPathCorridor>()),
-      m_corners(std::make_unique<detail::CornerCache>()),
-      m_filter(std::make_unique<dtQueryFilter>()) {
-  m_corridor->init(kMaxPath);
+    : m_corners(std::make_unique<detail::CornerCache>()), m_filter(std::make_unique<dtQueryFilter>()) {
   NavMeshData::SetMask(*m_filter, m_areaMask);
   m_filterMask = m_areaMask;
   detail::Register(this);
 }
 
 NavMeshAgent::~NavMeshAgent() { detail::Unregister(this); }
+
+// Made at first use: an agent that never reaches a mesh (a patient lying in
+// its bed from the start) keeps no path buffer. Every read of the corridor
+// before the agent is placed finds it as made and sized then, as when it
+// was made with the agent.
+dtPathCorridor& NavMeshAgent::Corridor() const {
+  if (!m_corridor) [[unlikely]] {
+    auto made = std::make_unique<dtPathCorridor>();
+    if (!made->init(kMaxPath)) throw std::bad_alloc();
+    m_corridor = std::move(made);
+  }
+  return *m_corridor;
+}
 
 const dtQueryFilter& NavMeshAgent::Filter() {
   if (m_filterMask != m_areaMask) {
@@ -77,7 +88,7 @@ void NavMeshAgent::Sleep() {
 }
 
 Vector3 NavMeshAgent::nextPosition() const {
-  return m_onMesh ? At(m_corridor->getPos()) : (GetGameObject() != nullptr ? GetTransform()->Position() : Vector3());
+  return m_onMesh ? At(Corridor().getPos()) : (GetGameObject() != nullptr ? GetTransform()->Position() : Vector3());
 }
 
 void NavMeshAgent::SetVelocity(const Vector3& value) {
@@ -108,7 +119,7 @@ bool NavMeshAgent::Place(const Vector3& position) {
     m_onMesh = false;
     return false;
   }
-  m_corridor->reset(ref, nearest);
+  Corridor().reset(ref, nearest);
   m_onMesh = true;
   if (m_updatePosition) GetTransform()->SetPosition(At(nearest));
   m_lastPosition = GetTransform()->Position();
@@ -127,24 +138,24 @@ void NavMeshAgent::Follow() {
   if (m_mesh->Revision() != m_revision) {
     m_revision = m_mesh->Revision();
     const dtQueryFilter& filter = Filter();
-    if (!m_mesh->Mesh()->isValidPolyRef(m_corridor->getFirstPoly())) {
+    if (!m_mesh->Mesh()->isValidPolyRef(Corridor().getFirstPoly())) {
       const bool hadPath = m_hasPath;
       Place(now);
       if (hadPath) m_status = NavMeshPathStatus::PathInvalid;
       m_hasPath = hadPath && m_onMesh;
-    } else if (m_hasPath && !m_corridor->isValid(m_corridor->getPathCount(), m_mesh->Query(), &filter)) {
+    } else if (m_hasPath && !Corridor().isValid(Corridor().getPathCount(), m_mesh->Query(), &filter)) {
       m_status = NavMeshPathStatus::PathInvalid;
     }
     if (m_hasPath && m_status == NavMeshPathStatus::PathInvalid && m_autoRepath) Plan(m_destination);
   }
   if (now == m_lastPosition || !m_onMesh) return;
-  if (Across(now, At(m_corridor->getPos())) > kJumpDistance) {
+  if (Across(now, At(Corridor().getPos())) > kJumpDistance) {
     const bool hadPath = m_hasPath;
     if (Place(now) && hadPath) Plan(m_destination);
   } else {
     const dtQueryFilter& filter = Filter();
     const float p[3] = {now.x, now.y, now.z};
-    m_corridor->movePosition(p, m_mesh->Query(), &filter);
+    Corridor().movePosition(p, m_mesh->Query(), &filter);
   }
   m_lastPosition = now;
 }
@@ -157,11 +168,11 @@ bool NavMeshAgent::Plan(const Vector3& target) {
   const dtQueryFilter& filter = Filter();
   dtPolyRef polys[kMaxPath];
   NavMeshData::Route route;
-  if (!m_mesh->FindRoute(m_corridor->getFirstPoly(), m_corridor->getPos(), target, filter, polys, kMaxPath, route)) {
+  if (!m_mesh->FindRoute(Corridor().getFirstPoly(), Corridor().getPos(), target, filter, polys, kMaxPath, route)) {
     Steer();
     return false;
   }
-  m_corridor->setCorridor(route.end, polys, route.count);
+  Corridor().setCorridor(route.end, polys, route.count);
   m_hasPath = true;
   m_status = route.partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
   m_destination = target;
@@ -178,15 +189,15 @@ bool NavMeshAgent::NextCorner(Vector3& corner) const {
   int n = 0;
   // Where the last step ended, its corners are known (the first three of
   // them are what a search for three would find).
-  if (const auto* known = m_corners->Peek(*m_mesh->Query(), m_mesh->Revision(), m_corridor->getPos(),
-                                          m_corridor->getTarget(), m_corridor->getPath(), m_corridor->getPathCount())) {
+  if (const auto* known = m_corners->Peek(*m_mesh->Query(), m_mesh->Revision(), Corridor().getPos(),
+                                          Corridor().getTarget(), Corridor().getPath(), Corridor().getPathCount())) {
     verts = known->verts;
     n = std::min(known->count, 3);
   } else {
-    m_mesh->Query()->findStraightPath(m_corridor->getPos(), m_corridor->getTarget(), m_corridor->getPath(),
-                                      m_corridor->getPathCount(), buffer, nullptr, nullptr, &n, 3);
+    m_mesh->Query()->findStraightPath(Corridor().getPos(), Corridor().getTarget(), Corridor().getPath(),
+                                      Corridor().getPathCount(), buffer, nullptr, nullptr, &n, 3);
   }
-  const Vector3 at = At(m_corridor->getPos());
+  const Vector3 at = At(Corridor().getPos());
   for (int i = 0; i < n; ++i) {
     corner = At(&verts[i * 3]);
     if (Across(corner, at) > 1e-5f) return true;
@@ -203,12 +214,12 @@ void NavMeshAgent::Steer() {
     return;
   }
   const detail::CornerCache::Corners& corners =
-      m_corners->Find(*m_mesh->Query(), m_mesh->Revision(), m_corridor->getPos(), m_corridor->getTarget(),
-                      m_corridor->getPath(), m_corridor->getPathCount());
+      m_corners->Find(*m_mesh->Query(), m_mesh->Revision(), Corridor().getPos(), Corridor().getTarget(),
+                      Corridor().getPath(), Corridor().getPathCount());
   const float* verts = corners.verts;
   const unsigned char* flags = corners.flags;
   const int n = corners.count;
-  Vector3 at = At(m_corridor->getPos());
+  Vector3 at = At(Corridor().getPos());
   float remaining = 0.0f;
   int first = -1;
   for (int i = 0; i < n; ++i) {
@@ -222,7 +233,7 @@ void NavMeshAgent::Steer() {
   m_arrived = endInView && remaining <= std::max(m_stoppingDistance, 0.001f);
   if (m_arrived || first < 0) return;
   m_steering = At(&verts[first * 3]);
-  const Vector3 to(m_steering.x - m_corridor->getPos()[0], 0.0f, m_steering.z - m_corridor->getPos()[2]);
+  const Vector3 to(m_steering.x - Corridor().getPos()[0], 0.0f, m_steering.z - Corridor().getPos()[2]);
   const float length = to.Magnitude();
   if (length > 1e-6f) m_desired = to * (m_speed / length);
 }
@@ -244,7 +255,7 @@ void NavMeshAgent::ResetPath() {
   m_status = NavMeshPathStatus::PathInvalid;
   m_desired = Vector3::Zero();
   m_remaining = 0.0f;
-  if (m_onMesh) m_corridor->reset(m_corridor->getFirstPoly(), m_corridor->getPos());
+  if (m_onMesh) Corridor().reset(Corridor().getFirstPoly(), Corridor().getPos());
 }
 
 bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
@@ -269,12 +280,12 @@ NavMeshPath NavMeshAgent::path() const {
   NavMeshPath p;
   if (!m_hasPath || !m_onMesh) return p;
   p.status = m_status;
-  p.corners.push_back(At(m_corridor->getPos()));
+  p.corners.push_back(At(Corridor().getPos()));
   const dtQueryFilter filter = FilterFor(m_areaMask);
   float verts[kMaxPath * 3];
   unsigned char flags[kMaxPath];
   dtPolyRef refs[kMaxPath];
-  const int n = m_corridor->findCorners(verts, flags, refs, kMaxPath, m_mesh->Query(), &filter);
+  const int n = Corridor().findCorners(verts, flags, refs, kMaxPath, m_mesh->Query(), &filter);
   for (int i = 0; i < n; ++i) p.corners.push_back(At(&verts[i * 3]));
   return p;
 }
@@ -282,7 +293,7 @@ NavMeshPath NavMeshAgent::path() const {
 float NavMeshAgent::remainingDistance() const { return m_hasPath ? m_remaining : 0.0f; }
 
 void NavMeshAgent::NavigationStep(float deltaTime) {
-  const Vector3 previous = At(m_corridor->getPos());
+  const Vector3 previous = At(Corridor().getPos());
   const bool wasOnMesh = m_onMesh;
   Follow();
   if (!m_onMesh) {
@@ -292,7 +303,7 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
   }
   const dtQueryFilter& filter = Filter();
   // Without position updates the agent's move is the object's.
-  const Vector3 start = !m_updatePosition && wasOnMesh ? previous : At(m_corridor->getPos());
+  const Vector3 start = !m_updatePosition && wasOnMesh ? previous : At(Corridor().getPos());
   const float dt = deltaTime > 0.0f && std::isfinite(deltaTime) ? deltaTime : 0.0f;
   if (!m_updatePosition) {
     // The object moves; the agent only keeps up with it (Follow).
@@ -300,14 +311,14 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
   } else if (m_velocitySet) {
     const Vector3 target = start + m_setVelocity * dt;
     const float p[3] = {target.x, target.y, target.z};
-    m_corridor->movePosition(p, m_mesh->Query(), &filter);
+    Corridor().movePosition(p, m_mesh->Query(), &filter);
     m_velocitySet = false;
   } else if (m_hasPath && !m_stopped && !m_arrived && m_status != NavMeshPathStatus::PathInvalid) {
     // Along the corners, at most speed × dt, never past the end.
     float budget = m_speed * dt;
     if (std::isfinite(m_remaining)) budget = std::min(budget, std::max(0.0f, m_remaining - m_stoppingDistance));
     for (int k = 0; k < 4 && budget > 1e-6f; ++k) {
-      const Vector3 at = At(m_corridor->getPos());
+      const Vector3 at = At(Corridor().getPos());
       Vector3 corner;
       if (!NextCorner(corner)) break;
       const float d = Across(at, corner);
@@ -315,12 +326,12 @@ void NavMeshAgent::NavigationStep(float deltaTime) {
       const float step = std::min(budget, d);
       const Vector3 next = step >= d ? corner : at + (corner - at) * (step / d);
       const float p[3] = {next.x, next.y, next.z};
-      m_corridor->movePosition(p, m_mesh->Query(), &filter);
-      if (Across(At(m_corridor->getPos()), at) < 1e-6f) break;  // blocked
+      Corridor().movePosition(p, m_mesh->Query(), &filter);
+      if (Across(At(Corridor().getPos()), at) < 1e-6f) break;  // blocked
       budget -= step;
     }
   }
-  const Vector3 end = At(m_corridor->getPos());
+  const Vector3 end = At(Corridor().getPos());
   m_velocity = dt > 0.0f ? (end - start) / dt : Vector3::Zero();
   if (m_updatePosition) {
     engine::Transform* t = GetTransform();

@@ -131,7 +131,9 @@ private:
   bool NextCorner(engine::Vector3& corner) const;
   const dtQueryFilter& Filter();
 
-  std::unique_ptr<dtPathCorridor> m_corridor;
+  // The path corridor, made at first use.
+  dtPathCorridor& Corridor() const;
+  mutable std::unique_ptr<dtPathCorridor> m_corridor;
   // The corners ahead, kept from one step to the next.
   std::unique_ptr<detail::CornerCache> m_corners;
   // The query filter of the area mask it was made for.
