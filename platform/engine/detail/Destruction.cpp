@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/ScriptKind.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine::detail {
@@ -17,12 +18,6 @@ void CollectPostOrder(GameObject& object, std::vector<GameObject*>& out) {
   Transform* t = object.GetTransform();
   for (std::size_t i = 0; i < t->ChildCount(); ++i) CollectPostOrder(*t->GetChild(i)->GetGameObject(), out);
   out.push_back(&object);
-}
-
-// The component as a script behaviour, or null: the kind its attachment
-// noted, which answers as dynamic_cast<ScriptBehaviour*> does.
-ScriptBehaviour* AsScript(Component& component) {
-  return component.IsScriptBehaviour() ? static_cast<ScriptBehaviour*>(&component) : nullptr;
 }
 
 // The maximum number of destruction rounds per frame: destruction callbacks

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptBehaviour.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/ScriptKind.h"
 #include "platform/engine/detail/World.h"
 
 namespace platform::engine::detail {
@@ -89,7 +90,7 @@ void World::ActivateComponent(Component& component) {
     return component.IsAlive() && !component.IsDestroyRequested() && object.m_activeInHierarchy;
   };
   if (!usable()) return;
-  auto* script = dynamic_cast<ScriptBehaviour*>(&component);
+  ScriptBehaviour* script = AsScript(component);
   if (!component.m_awoken) {
     component.m_awoken = true;
     if (script != nullptr) Guard("Awake", script, [script] { script->Awake(); });
@@ -125,8 +126,11 @@ void World::Disable(ScriptBehaviour& behaviour) {
 
 void World::NoteLiveness(Object& object) {
   World* world = s_current;
-  auto* script = dynamic_cast<ScriptBehaviour*>(&object);
-  if (world == nullptr || script == nullptr) return;
+  // Only listed behaviours have hooks to note; a component that is not
+  // attached is not listed, so reading its kind flag answers as the cast.
+  if (world == nullptr || object.IsSceneObject()) return;
+  ScriptBehaviour* script = AsScript(static_cast<Component&>(object));
+  if (script == nullptr) return;
   const std::size_t i = script->m_behaviourIndex;
   if (i >= world->behaviours.size() || world->behaviours[i] != script) return;
   if (script->IsAlive() && !script->IsDestroyRequested()) {
@@ -150,7 +154,7 @@ void World::SetEnabledState(ScriptBehaviour& behaviour, bool enabled) {
 void World::DeactivateTree(GameObject& object) {
   if (!object.IsAlive()) return;
   for (std::size_t i = 0; i < object.m_components.size(); ++i) {
-    if (auto* script = dynamic_cast<ScriptBehaviour*>(object.m_components[i].get())) Disable(*script);
+    if (ScriptBehaviour* script = AsScript(*object.m_components[i])) Disable(*script);
   }
   std::vector<Tracked> children;
   for (Transform* child : object.m_transform->m_children) children.emplace_back(*child->GetGameObject());
