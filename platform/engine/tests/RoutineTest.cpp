@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/tests/EngineTestSupport.h"
@@ -924,6 +925,7 @@ TEST_F(RoutineTest, RunAsRoutineStepAnswersAsAOneStepRoutineInEveryComponentStat
       GameObject* parent = GameObject::Create("Ward");
       GameObject* object = GameObject::Create("Bed 3", parent->GetTransform());
       Host* host = object->AddComponent<Host>(&journal, "H");
+      const Handle<Host> kept(host);  // the host is freed at a frame's end when destroyed
       switch (c.state) {
         case State::Usable: break;
         case State::Disabled: host->SetEnabled(false); break;
@@ -951,7 +953,7 @@ TEST_F(RoutineTest, RunAsRoutineStepAnswersAsAOneStepRoutineInEveryComponentStat
         seen.log = log.Entries();
       }
       seen.runningAfter = Engine::RunningRoutineCount();
-      if (IsAlive(host)) seen.routinesAfter = host->RunningCoroutineCount();
+      if (Host* alive = kept.Get()) seen.routinesAfter = alive->RunningCoroutineCount();
       return seen;
     };
     const Seen routine = run(false);
