@@ -1,11 +1,16 @@
 #include "casedata/records/StateMachineData.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <typeinfo>
 
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/ObjectCopier.h"
+#include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/records/CaseRecordTypes.h"
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "platform/core/TypeModule.h"
 
@@ -30,6 +35,78 @@ Ptr<TransitionData> BestTransition(const StateData& state, bool firstAsFallback)
   }
   if (correct) return correct;
   return firstAsFallback ? first : nullptr;
+}
+
+// True when the text reads back from its XML form as the same bytes: tab,
+// line feed, printable ASCII and well-formed UTF-8 of characters XML can
+// hold. Carriage returns (read back as line feeds), other control
+// characters, NUL (dropped on write) and broken UTF-8 are left to the XML
+// copy itself.
+bool KeepsTextInXml(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p != end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
+      ++p;
+      continue;
+    }
+    int more = 0;
+    std::uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) more = 1, code = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF) more = 2, code = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4) more = 3, code = c & 0x07u;
+    else return false;
+    if (end - p <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    // Overlong forms, surrogates, the two non-characters XML excludes, and
+    // beyond the last code point.
+    if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF))) return false;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return false;
+    // Line separators of other conventions stay unread as well.
+    if (code == 0x85 || code == 0x2028) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+bool KeepsStrInXml(const Str& text) { return !text || KeepsTextInXml(std::string_view(*text)); }
+
+// True when the image's XML form reads back into an ImageInfo with the same
+// stored members (Data and Container are not stored).
+bool MakesPlainShellImage(const Ptr<ImageInfo>& image) {
+  return image && typeid(*image) == typeid(ImageInfo) && KeepsStrInXml(image->Path()) &&
+         KeepsStrInXml(image->ID()) && KeepsStrInXml(image->Name()) && KeepsStrInXml(image->SourceURL()) &&
+         KeepsStrInXml(image->SourceAuthor()) && KeepsStrInXml(image->SourceLicense()) &&
+         KeepsStrInXml(image->ImageHash()) && platform::num::ParseXmlFloat(platform::num::FormatXml(image->Version())).ok();
+}
+
+// The stored members of the image as its XML form gives them back.
+Ptr<ImageInfo> ShellImage(const ImageInfo& image) {
+  auto out = std::make_shared<ImageInfo>();
+  out->SetPath(image.Path());
+  out->SetReferenceCount(image.ReferenceCount());
+  out->SetID(image.ID());
+  out->SetName(image.Name());
+  out->SetVersion(platform::num::ParseXmlFloat(platform::num::FormatXml(image.Version())).value);
+  out->SetSourceURL(image.SourceURL());
+  out->SetSourceAuthor(image.SourceAuthor());
+  out->SetSourceLicense(image.SourceLicense());
+  out->SetImageHash(image.ImageHash());
+  return out;
+}
+
+// True when the run-time record holds nothing but its current state id, its
+// ECG image id and its enter time, in texts the XML form keeps.
+bool IsPlainRuntimeData(const SM_RuntimeData& rt) {
+  return typeid(rt) == typeid(SM_RuntimeData) && rt.TriggerRandomTransition.Count() == 0 &&
+         rt.TransitionHistory.empty() && rt.SubStateMachines.Count() == 0 && rt.ParallelStateMachines.Count() == 0 &&
+         rt.ActionResults.empty() && rt.Anamnesis.empty() && rt.CorrectDiagnoses.empty() && rt.Trigger.empty() &&
+         !rt.ResuscitationData() && KeepsTextInXml(rt.CurrentStateID) && KeepsTextInXml(rt.EKGMonitor);
 }
 
 }  // namespace
@@ -134,6 +211,7 @@ Ptr<StateMachineData> StateMachineData::ShareStates(const Ptr<StateMachineData>&
   if (m.m_runtimeData &&
       (m.m_runtimeData->SubStateMachines.Count() > 0 || m.m_runtimeData->ParallelStateMachines.Count() > 0))
     return ObjectCopier::XmlClone<StateMachineData>(machine);
+  if (Ptr<StateMachineData> shell = PlainShell(m)) return shell;
   // The machine without its states, through the XML form; the members are
   // only read, and the stand-in changes nothing of them.
   auto bare = std::make_shared<StateMachineData>();
@@ -146,6 +224,40 @@ Ptr<StateMachineData> StateMachineData::ShareStates(const Ptr<StateMachineData>&
   bare->m_parallel = m.m_parallel;
   bare->m_version = m.m_version;
   Ptr<StateMachineData> shell = ObjectCopier::XmlClone<StateMachineData>(bare);
+  shell->m_startState = m.m_startState;
+  shell->m_states = m.m_states;
+  shell->m_sharesStates = true;
+  return shell;
+}
+
+Ptr<StateMachineData> StateMachineData::PlainShell(const StateMachineData& m) {
+  // Where the XML form would not give the members back as they are (or the
+  // reads are seen by the change notices), the shell takes that way itself.
+  if (PropertyChangedNotificationInterceptor::Enabled() || typeid(m) != typeid(StateMachineData)) return nullptr;
+  if (!KeepsStrInXml(m.m_description) || !KeepsStrInXml(m.m_fileName) || !KeepsStrInXml(m.m_name)) return nullptr;
+  if (m.m_runtimeData && !IsPlainRuntimeData(*m.m_runtimeData)) return nullptr;
+  if (m.m_version && typeid(*m.m_version) != typeid(VersionData)) return nullptr;
+  for (const Ptr<ImageInfo>& image : m.m_imageIDs)
+    if (!MakesPlainShellImage(image)) return nullptr;
+
+  // What the XML form reads back: absent (null) texts leave the
+  // constructor's empty ones, a new run-time record, new images without
+  // bytes, a new version.
+  auto shell = std::make_shared<StateMachineData>();
+  if (m.m_description) shell->m_description = m.m_description;
+  if (m.m_fileName) shell->m_fileName = m.m_fileName;
+  if (m.m_name) shell->m_name = m.m_name;
+  shell->m_isMainData = m.m_isMainData;
+  shell->m_parallel = m.m_parallel;
+  if (m.m_runtimeData) {
+    SM_RuntimeData& rt = *shell->m_runtimeData;
+    rt.CurrentStateID = m.m_runtimeData->CurrentStateID;
+    rt.EKGMonitor = m.m_runtimeData->EKGMonitor;
+    rt.SetEnterTime(m.m_runtimeData->EnterTime());
+  }
+  shell->m_imageIDs.reserve(m.m_imageIDs.size());
+  for (const Ptr<ImageInfo>& image : m.m_imageIDs) shell->m_imageIDs.push_back(ShellImage(*image));
+  if (m.m_version) shell->m_version = std::make_shared<VersionData>(m.m_version->v1(), m.m_version->v2(), m.m_version->v3());
   shell->m_startState = m.m_startState;
   shell->m_states = m.m_states;
   shell->m_sharesStates = true;

@@ -83,10 +83,11 @@ public:
   int CountReferences(const Str& imageId) const override;
 
   // A machine of its own for one patient that shares the machine's
-  // authored states: every stored member but the states comes through its
-  // XML form (the run-time record and the images list included, so the
-  // pictures carry no bytes), while StartState and States hold this
-  // machine's own StateData objects. Until a state is taken over with
+  // authored states: every stored member but the states is what its XML
+  // form reads back (new objects: the run-time record and the images list
+  // included, so the pictures carry no bytes; made member by member where
+  // that gives the same), while StartState and States hold this machine's
+  // own StateData objects. Until a state is taken over with
   // OwnState it is read by every machine that shares it, so nothing may
   // write it; the machine must not be written while shells are made of it.
   // A machine whose run-time record registers sub or parallel machines is
@@ -111,6 +112,12 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
+  // ShareStates' shell made member by member, with what the XML form of the
+  // machine without its states reads back; null where that form could
+  // give something else (texts XML does not keep, filled run-time records,
+  // derived classes, change notices on).
+  static Ptr<StateMachineData> PlainShell(const StateMachineData& m);
+
   // What the case engine reads every tick comes first, side by side, so
   // that a tick touches one or two cache lines of the machine (the stored
   // order is Describe's, not this one).
