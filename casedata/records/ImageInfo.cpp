@@ -4,6 +4,7 @@
 #include "platform/core/TypeModule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -30,8 +31,33 @@ void ImageInfo::Describe(platform::TypeModule& m) {
       .Property("ImageHash", &ImageInfo::ImageHash, &ImageInfo::SetImageHash);
 }
 
+const std::shared_ptr<const ImageInfo::Stored>& ImageInfo::Empty() {
+  static const auto* const empty = new std::shared_ptr<const Stored>(std::make_shared<const Stored>());
+  return *empty;
+}
+
+ImageInfo::Stored& ImageInfo::Own() {
+  // Only this image holds its block: written in place. The fence orders the
+  // write after the reads of the holders that let go of the block (copies
+  // of a case are made and dropped on worker threads).
+  if (m_stored.use_count() == 1 && m_stored != Empty()) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return const_cast<Stored&>(*m_stored);
+  }
+  auto own = std::make_shared<Stored>(*m_stored);
+  Stored& out = *own;
+  m_stored = std::move(own);
+  return out;
+}
+
+Ptr<ImageInfo> ImageInfo::WithStoredMembersOf(const ImageInfo& image) {
+  auto out = std::make_shared<ImageInfo>();
+  out->m_stored = image.m_stored;
+  return out;
+}
+
 std::string ImageInfo::CalculateID() const {
-  std::string name = platform::TextOf(m_name);
+  std::string name = platform::TextOf(m_stored->name);
   if (StringToCleanASCII::ContainsNonAsciiCharacters(name)) name = StringToCleanASCII::RemoveSpecialCharacters(name);
   if (name.empty()) {
     platform::Trace::Write("Fix this!");
@@ -61,7 +87,7 @@ bool ImageInfo::Equals(const platform::Reflectable* other) const {
 int ImageInfo::GetHashCode() const { return m_data.empty() ? 1 : static_cast<int>(m_data.size()); }
 
 std::string ImageInfo::ToString() const {
-  return platform::Concat(m_name, "(", std::to_string(m_referenceCount), ")");
+  return platform::Concat(m_stored->name, "(", std::to_string(m_stored->referenceCount), ")");
 }
 
 namespace casedata_detail {

@@ -3,6 +3,7 @@
 // The images of a case archive: the descriptor of one image and the records
 // that hold images.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,24 @@ public:
 // under "Images/"), display name, source and licence, and at run time its
 // bytes. A plain record whose constructor sets nothing; Data and Container
 // are run-time members, not stored.
+//
+// The stored members sit in one block that images may share (the images of
+// every patient's machine shell share those of the case's machine, see
+// WithStoredMembersOf): a write takes a block of the image's own first, so
+// it never shows in another image. A getter's reference reads the block
+// the image holds at the time.
 class ImageInfo : public platform::Reflectable {
 public:
   ImageInfo() = default;
   ~ImageInfo() override = default;
+
+  // A new image with the stored members of `image` (its block, shared until
+  // either side writes), without bytes and container: what the image's XML
+  // form reads back when its texts and version survive that form.
+  static Ptr<ImageInfo> WithStoredMembersOf(const ImageInfo& image);
+  // True while this image reads its stored members from the same block as
+  // `other`.
+  bool SharesStoredMembersWith(const ImageInfo& other) const { return m_stored == other.m_stored; }
 
   // The image bytes once the archive has been read.
   const platform::ByteArray& Data() const { return m_data; }
@@ -41,26 +56,26 @@ public:
   ImageContainer* Container() const { return m_container; }
   void SetContainer(ImageContainer* value) { m_container = value; }
 
-  const Str& Path() const { return m_path; }
-  void SetPath(Str value) { m_path = std::move(value); }
+  const Str& Path() const { return m_stored->path; }
+  void SetPath(Str value) { Own().path = std::move(value); }
   // The editor's count of the places that use the image.
-  int ReferenceCount() const { return m_referenceCount; }
-  void SetReferenceCount(int value) { m_referenceCount = value; }
+  int ReferenceCount() const { return m_stored->referenceCount; }
+  void SetReferenceCount(int value) { Own().referenceCount = value; }
   // The image id; compared ordinally.
-  const Str& ID() const { return m_id; }
-  void SetID(Str value) { m_id = std::move(value); }
-  const Str& Name() const { return m_name; }
-  void SetName(Str value) { m_name = std::move(value); }
-  float Version() const { return m_version; }
-  void SetVersion(float value) { m_version = value; }
-  const Str& SourceURL() const { return m_sourceURL; }
-  void SetSourceURL(Str value) { m_sourceURL = std::move(value); }
-  const Str& SourceAuthor() const { return m_sourceAuthor; }
-  void SetSourceAuthor(Str value) { m_sourceAuthor = std::move(value); }
-  const Str& SourceLicense() const { return m_sourceLicense; }
-  void SetSourceLicense(Str value) { m_sourceLicense = std::move(value); }
-  const Str& ImageHash() const { return m_imageHash; }
-  void SetImageHash(Str value) { m_imageHash = std::move(value); }
+  const Str& ID() const { return m_stored->id; }
+  void SetID(Str value) { Own().id = std::move(value); }
+  const Str& Name() const { return m_stored->name; }
+  void SetName(Str value) { Own().name = std::move(value); }
+  float Version() const { return m_stored->version; }
+  void SetVersion(float value) { Own().version = value; }
+  const Str& SourceURL() const { return m_stored->sourceURL; }
+  void SetSourceURL(Str value) { Own().sourceURL = std::move(value); }
+  const Str& SourceAuthor() const { return m_stored->sourceAuthor; }
+  void SetSourceAuthor(Str value) { Own().sourceAuthor = std::move(value); }
+  const Str& SourceLicense() const { return m_stored->sourceLicense; }
+  void SetSourceLicense(Str value) { Own().sourceLicense = std::move(value); }
+  const Str& ImageHash() const { return m_stored->imageHash; }
+  void SetImageHash(Str value) { Own().imageHash = std::move(value); }
 
   // A new image id: the name (cleaned to ASCII, dots as "_"), the local
   // time of the wall clock as yyyyMMddHHmmss, "_", the Base64 of the SHA-1
@@ -79,17 +94,28 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
+  // The members the XML form stores.
+  struct Stored {
+    Str path;
+    int referenceCount = 0;
+    Str id;
+    Str name;
+    float version = 0;
+    Str sourceURL;
+    Str sourceAuthor;
+    Str sourceLicense;
+    Str imageHash;
+  };
+
+  // The block to write into: the image's own, copied first from the one it
+  // reads while another image (or the shared empty block) holds that.
+  Stored& Own();
+  // The block of an image nothing was written into; made once, never freed.
+  static const std::shared_ptr<const Stored>& Empty();
+
   platform::ByteArray m_data;
   ImageContainer* m_container = nullptr;
-  Str m_path;
-  int m_referenceCount = 0;
-  Str m_id;
-  Str m_name;
-  float m_version = 0;
-  Str m_sourceURL;
-  Str m_sourceAuthor;
-  Str m_sourceLicense;
-  Str m_imageHash;
+  std::shared_ptr<const Stored> m_stored = Empty();
 };
 
 namespace casedata_detail {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <typeinfo>
 
@@ -76,28 +77,19 @@ bool KeepsTextInXml(std::string_view text) {
 
 bool KeepsStrInXml(const Str& text) { return !text || KeepsTextInXml(std::string_view(*text)); }
 
+// True when the version reads back from its XML form with the same bits.
+bool KeepsVersionInXml(float version) {
+  const auto back = platform::num::ParseXmlFloat(platform::num::FormatXml(version));
+  return back.ok() && std::memcmp(&back.value, &version, sizeof version) == 0;
+}
+
 // True when the image's XML form reads back into an ImageInfo with the same
 // stored members (Data and Container are not stored).
 bool MakesPlainShellImage(const Ptr<ImageInfo>& image) {
   return image && typeid(*image) == typeid(ImageInfo) && KeepsStrInXml(image->Path()) &&
          KeepsStrInXml(image->ID()) && KeepsStrInXml(image->Name()) && KeepsStrInXml(image->SourceURL()) &&
          KeepsStrInXml(image->SourceAuthor()) && KeepsStrInXml(image->SourceLicense()) &&
-         KeepsStrInXml(image->ImageHash()) && platform::num::ParseXmlFloat(platform::num::FormatXml(image->Version())).ok();
-}
-
-// The stored members of the image as its XML form gives them back.
-Ptr<ImageInfo> ShellImage(const ImageInfo& image) {
-  auto out = std::make_shared<ImageInfo>();
-  out->SetPath(image.Path());
-  out->SetReferenceCount(image.ReferenceCount());
-  out->SetID(image.ID());
-  out->SetName(image.Name());
-  out->SetVersion(platform::num::ParseXmlFloat(platform::num::FormatXml(image.Version())).value);
-  out->SetSourceURL(image.SourceURL());
-  out->SetSourceAuthor(image.SourceAuthor());
-  out->SetSourceLicense(image.SourceLicense());
-  out->SetImageHash(image.ImageHash());
-  return out;
+         KeepsStrInXml(image->ImageHash()) && KeepsVersionInXml(image->Version());
 }
 
 // True when the run-time record holds nothing but its current state id, its
@@ -242,7 +234,8 @@ Ptr<StateMachineData> StateMachineData::PlainShell(const StateMachineData& m) {
 
   // What the XML form reads back: absent (null) texts leave the
   // constructor's empty ones, a new run-time record, new images without
-  // bytes, a new version.
+  // bytes (sharing the machine's images' stored members until either side
+  // writes), a new version.
   auto shell = std::make_shared<StateMachineData>();
   if (m.m_description) shell->m_description = m.m_description;
   if (m.m_fileName) shell->m_fileName = m.m_fileName;
@@ -256,7 +249,7 @@ Ptr<StateMachineData> StateMachineData::PlainShell(const StateMachineData& m) {
     rt.SetEnterTime(m.m_runtimeData->EnterTime());
   }
   shell->m_imageIDs.reserve(m.m_imageIDs.size());
-  for (const Ptr<ImageInfo>& image : m.m_imageIDs) shell->m_imageIDs.push_back(ShellImage(*image));
+  for (const Ptr<ImageInfo>& image : m.m_imageIDs) shell->m_imageIDs.push_back(ImageInfo::WithStoredMembersOf(*image));
   if (m.m_version) shell->m_version = std::make_shared<VersionData>(m.m_version->v1(), m.m_version->v2(), m.m_version->v3());
   shell->m_startState = m.m_startState;
   shell->m_states = m.m_states;

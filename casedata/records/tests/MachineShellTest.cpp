@@ -177,12 +177,16 @@ private:
   int m_count = 0;
 };
 
+// Versions whose XML form reads back the same and some that do not (NaNs
+// other than the one the text reads back as).
 float SeededFloat(std::mt19937& rng) {
-  switch (rng() % 4) {
+  static const std::uint32_t kBits[] = {0x7fc00000u, 0xffc00000u, 0x7fa00001u, 0x7f800001u, 0x80000000u,
+                                        0x00000001u, 0x7f800000u, 0xff800000u};
+  switch (rng() % 5) {
     case 0: return static_cast<float>(rng() % 5);
     case 1: return static_cast<float>(rng() % 1000) / 7.0f;
     default: {
-      const std::uint32_t bits = rng();
+      const std::uint32_t bits = rng() % 3 ? kBits[rng() % std::size(kBits)] : static_cast<std::uint32_t>(rng());
       float f;
       std::memcpy(&f, &bits, sizeof f);
       return f;
@@ -323,6 +327,8 @@ TEST_F(MachineShellTest, ShellsOfOneMachineShareOnlyTheStates) {
   EXPECT_EQ(a->StartState(), b->StartState());
   EXPECT_NE(a->RuntimeData(), b->RuntimeData());
   EXPECT_NE(a->ImageIDs()[0], b->ImageIDs()[0]);
+  EXPECT_TRUE(a->ImageIDs()[0]->SharesStoredMembersWith(*image));
+  EXPECT_TRUE(b->ImageIDs()[0]->SharesStoredMembersWith(*image));
   EXPECT_NE(a->Version(), b->Version());
   // A write into one shell's record shows in neither the other nor the
   // machine.
@@ -333,6 +339,11 @@ TEST_F(MachineShellTest, ShellsOfOneMachineShareOnlyTheStates) {
   a->SetName(std::string("Patient A"));
   EXPECT_EQ(Xml(machine), machineXml);
   EXPECT_EQ(Xml(b), bXml);
+  EXPECT_FALSE(a->ImageIDs()[0]->SharesStoredMembersWith(*image));
+  EXPECT_EQ(a->ImageIDs()[0]->Name(), Str("anders"));
+  EXPECT_EQ(a->ImageIDs()[0]->ID(), Str("Bild"));
+  EXPECT_EQ(image->Name(), std::nullopt);
+  EXPECT_EQ(image->Data(), (platform::ByteArray{1, 2}));
 }
 
 }  // namespace
