@@ -1,5 +1,11 @@
 #include "casedata/records/LabData.h"
 
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
 #include "casedata/base/CaseDataBaseTypes.h"
 #include "casedata/base/KovantException.h"
 #include "casedata/records/CaseDataTypes.h"
@@ -14,15 +20,19 @@ namespace num = platform::num;
 
 Str TextLabData::GetLabResult() const { return LabValue; }
 
-const std::shared_ptr<TextLabData::Texts>& TextLabData::EmptyTexts() {
-  static const std::shared_ptr<Texts> empty = std::make_shared<Texts>();
-  return empty;
+TextLabData::TextsRef::TextsRef() noexcept {
+  // Every new value reads this block; the handle kept here holds it for good.
+  static const TextsRef empty(Texts{});
+  m_block = empty.m_block;
+  Hold();
 }
+
+TextLabData::TextsRef::TextsRef(const Texts& texts) : m_block(new Block{texts}) {}
 
 void TextLabData::SetText(Str Texts::*field, Str value, std::string_view propertyName) {
   if (RecordEquals((*m_texts).*field, value)) return;
-  if (m_texts.use_count() != 1) m_texts = std::make_shared<Texts>(*m_texts);
-  (*m_texts).*field = std::move(value);
+  if (!m_texts.Alone()) m_texts = TextsRef(*m_texts);
+  m_texts.Mutable().*field = std::move(value);
   OnPropertyChanged(propertyName);
 }
 
@@ -148,6 +158,89 @@ Ptr<TextLabData> LabData::Clone(Ptr<TextLabData> dst) const {
   target->SetDecimalPlaces(m_decimalPlaces);
   target->SetValue(m_value);
   return target;
+}
+
+namespace {
+
+// The ranges SetLimitEnds hands out, each made as the copy it stands for
+// would be: a clone of a range, then its new ends written. An entry is
+// found by everything that copy is made of: the source range's members
+// (numbers by their bits) and the two ends. Held for good, at most
+// kMaxEntries of them (a few per case), past which a value gets a copy of
+// its own; guarded, as patients are set up on worker threads.
+class SharedLimits {
+public:
+  static SharedLimits& Instance() {
+    static SharedLimits table;
+    return table;
+  }
+
+  // The range for source with these ends, or null when the table is full.
+  Ptr<RangedData> Find(const RangedData& source, float min, float max) {
+    Key key{source.ID(), source.Name(), source.Unit(), Bits(source.Min()), Bits(source.Max()), Bits(min), Bits(max),
+            source.DecimalPlaces()};
+    const std::size_t hash = HashOf(key);
+    std::lock_guard lock(m_mutex);
+    auto [first, last] = m_entries.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+      if (it->second.key == key) return it->second.range;
+    if (m_entries.size() >= kMaxEntries) return nullptr;
+    Ptr<RangedData> range = source.Clone();
+    range->SetMin(min);
+    range->SetMax(max);
+    m_entries.emplace(hash, Entry{std::move(key), range});
+    return range;
+  }
+
+private:
+  static constexpr std::size_t kMaxEntries = 1024;
+
+  struct Key {
+    Str id;
+    Str name;
+    Str unit;
+    std::uint32_t sourceMin;
+    std::uint32_t sourceMax;
+    std::uint32_t min;
+    std::uint32_t max;
+    int decimalPlaces;
+    bool operator==(const Key&) const = default;
+  };
+  struct Entry {
+    Key key;
+    Ptr<RangedData> range;
+  };
+
+  static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+  static std::size_t HashOf(const Key& key) {
+    std::size_t h = 0;
+    const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; };
+    for (const Str* text : {&key.id, &key.name, &key.unit})
+      mix(*text ? std::hash<std::string>{}(**text) : 0x51ed270b2u);
+    for (std::uint32_t bits : {key.sourceMin, key.sourceMax, key.min, key.max}) mix(bits);
+    mix(static_cast<std::size_t>(key.decimalPlaces));
+    return h;
+  }
+
+  std::mutex m_mutex;
+  std::unordered_multimap<std::size_t, Entry> m_entries;
+};
+
+}  // namespace
+
+void LabData::SetLimitEnds(float min, float max) {
+  if (!m_limit) return;
+  // The copy the write would make first (see OwnLimit) is a new range no
+  // one holds; its notices reach no one while the interceptor is off.
+  if (m_limitShared && m_limit.use_count() > 1 && !PropertyChangedNotificationInterceptor::Enabled()) {
+    if (Ptr<RangedData> shared = SharedLimits::Instance().Find(*m_limit, min, max)) {
+      m_limit = std::move(shared);
+      return;
+    }
+  }
+  const Ptr<RangedData>& limit = Limit();
+  limit->SetMin(min);
+  limit->SetMax(max);
 }
 
 void LabData::OwnLimit() {

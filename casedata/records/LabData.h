@@ -3,7 +3,9 @@
 // The patient's values: text values and numeric ones with unit, norm range,
 // clamp range and decimals.
 
+#include <atomic>
 #include <string>
+#include <utility>
 
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
@@ -13,22 +15,6 @@
 
 // The kind of a patient value (stored by name).
 enum class MedCategory { None = 0, VitalSign = 1, Lab = 2, PatientInfo = 3 };
-
-// What a numeric patient value offers. No caller goes through the interface.
-class IMedData {
-public:
-  virtual ~IMedData() = default;
-  virtual const Str& ID() const = 0;
-  virtual void SetID(Str value) = 0;
-  virtual float Value() const = 0;
-  virtual void SetValue(float value) = 0;
-  virtual const Str& Name() const = 0;
-  virtual void SetName(Str value) = 0;
-  virtual const Str& Unit() const = 0;
-  virtual void SetUnit(Str value) = 0;
-  virtual int DecimalPlaces() const = 0;
-  virtual void SetDecimalPlaces(int value) = 0;
-};
 
 // A patient value given as text; base of LabData. An element of this type
 // may name "LabData" with xsi:type. Change-notified properties; LabValue is
@@ -88,38 +74,70 @@ protected:
   void CopyTextMembersTo(TextLabData& target, bool withUnit) const;
 
 private:
+  // A counted handle to a block of texts: one pointer wide (a value holds
+  // one, and every patient holds some sixty values), the count inside the
+  // block. Copying shares the block; it never is null, so a moved-from
+  // value still reads its texts (moving copies).
+  class TextsRef {
+  public:
+    // The block of a new value: every text null, read by all new values.
+    TextsRef() noexcept;
+    // A new block holding a copy of these texts, held by this handle alone.
+    explicit TextsRef(const Texts& texts);
+    TextsRef(const TextsRef& other) noexcept : m_block(other.m_block) { Hold(); }
+    TextsRef& operator=(const TextsRef& other) noexcept {
+      TextsRef(other).Swap(*this);
+      return *this;
+    }
+    ~TextsRef() { Release(); }
+
+    const Texts& operator*() const noexcept { return m_block->texts; }
+    const Texts* operator->() const noexcept { return &m_block->texts; }
+    // The texts to write: the caller holds the block alone (see Alone).
+    Texts& Mutable() noexcept { return m_block->texts; }
+    // True when no other handle reads the block.
+    bool Alone() const noexcept { return m_block->holders.load(std::memory_order_acquire) == 1; }
+    friend bool operator==(const TextsRef& a, const TextsRef& b) noexcept { return a.m_block == b.m_block; }
+
+  private:
+    struct Block {
+      Texts texts;
+      std::atomic<long> holders{1};
+    };
+    void Hold() noexcept { m_block->holders.fetch_add(1, std::memory_order_relaxed); }
+    void Release() noexcept {
+      if (m_block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete m_block;
+    }
+    void Swap(TextsRef& other) noexcept { std::swap(m_block, other.m_block); }
+
+    Block* m_block;
+  };
+
   // The change-notified write of one text: an equal value changes nothing;
   // otherwise the block is made this value's own (when another value reads
   // it too) and the text written in it.
   void SetText(Str Texts::*field, Str value, std::string_view propertyName);
-  // The block of a new value: every text null, read by all new values.
-  static const std::shared_ptr<Texts>& EmptyTexts();
 
-  std::shared_ptr<Texts> m_texts = EmptyTexts();
+  TextsRef m_texts;
   MedCategory m_category = MedCategory::None;
 };
 
 // A numeric patient value with unit, norm range (Min..Max), clamp range
 // (Limit) and decimals. Change-notified properties. LabValue is kept but
 // never read. Writing Value clamps it into Limit (see SetValue).
-class LabData : public TextLabData, public virtual IMedData, public virtual IRangedData {
+class LabData : public TextLabData {
 public:
   LabData() = default;
   ~LabData() override = default;
 
-  const Str& ID() const override { return TextLabData::ID(); }
-  void SetID(Str value) override { TextLabData::SetID(std::move(value)); }
-  const Str& Name() const override { return TextLabData::Name(); }
-  void SetName(Str value) override { TextLabData::SetName(std::move(value)); }
-
-  const Str& Unit() const override { return UnitText(); }
-  void SetUnit(Str value) override { SetUnitText(std::move(value)); }
+  const Str& Unit() const { return UnitText(); }
+  void SetUnit(Str value) { SetUnitText(std::move(value)); }
   // The lower end of the norm range.
-  float Min() const override { return m_min; }
-  void SetMin(float value) override { SetAndNotify(m_min, value, "Min"); }
+  float Min() const { return m_min; }
+  void SetMin(float value) { SetAndNotify(m_min, value, "Min"); }
   // The upper end of the norm range.
-  float Max() const override { return m_max; }
-  void SetMax(float value) override { SetAndNotify(m_max, value, "Max"); }
+  float Max() const { return m_max; }
+  void SetMax(float value) { SetAndNotify(m_max, value, "Max"); }
   // The clamp range of Value; none when null. A clone reads its source's
   // range until one of them writes it (see Clone): ReadLimit and the const
   // Limit read it as it is; the non-const Limit is the way to write it, and
@@ -131,21 +149,30 @@ public:
       OwnLimit();
     return m_limit;
   }
+  // Gives the clamp range the ends min and max: what Limit()->SetMin(min)
+  // then Limit()->SetMax(max) leave. Where those would write a copy made
+  // of a range read by others too (with notices going nowhere, so the
+  // copy's making cannot be seen), this value reads instead a range equal
+  // to that copy, the same one for every value given the same ends of an
+  // equal range: every patient of a case gets its age, weight and height
+  // limits so. That range stays shared (a write through Limit copies it
+  // first). Does nothing without a range.
+  void SetLimitEnds(float min, float max);
   // Stores the caller's range itself: writes through either reach the other.
   void SetLimit(Ptr<RangedData> value) {
     SetAndNotify(m_limit, std::move(value), "Limit");
     m_limitShared = false;
   }
   // Decimals of the shown value and of drawn values (0 to 15).
-  int DecimalPlaces() const override { return m_decimalPlaces; }
-  void SetDecimalPlaces(int value) override { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
-  float Value() const override { return m_value; }
+  int DecimalPlaces() const { return m_decimalPlaces; }
+  void SetDecimalPlaces(int value) { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
+  float Value() const { return m_value; }
   // An equal value changes nothing (no notice, no clamp). Otherwise the value
   // is stored and "Value" reported; then, when Limit is set, a value above
   // Limit.Max becomes Limit.Max and after that a value below Limit.Min
   // becomes Limit.Min, without a second notice. Since files list Limit
   // before Value, a value read from a file is clamped into its limit.
-  void SetValue(float value) override;
+  void SetValue(float value);
 
   // Draws a new Value inside the norm range with the class's generator,
   // rounded to DecimalPlaces (halves to even), written through SetValue.
@@ -190,10 +217,12 @@ private:
   // one else holds it any more).
   void OwnLimit();
 
+  // In this order the members fill the base's tail: a patient holds some
+  // sixty values, each a block of its own.
   float m_min = 0;
   float m_max = 0;
-  Ptr<RangedData> m_limit;
   int m_decimalPlaces = 2;
+  Ptr<RangedData> m_limit;
   float m_value = 0;
   // m_limit may be read by other values as well (a clone's and its
   // source's); mutable since cloning, a read of the source, shares it.

@@ -292,14 +292,14 @@ void PatientData::InitPatient(const Ptr<PatientNameData>& name, const Ptr<::Game
   for (int i = 0; i < 3; ++i) {
     values[i] = FindNumericStat(Str(ranges[i].first));
     if (!values[i]) InitFails(Concat("the patient values lack a numeric [", ranges[i].first, "]"));
-    if (!values[i]->Limit()) InitFails(Concat("the patient value [", ranges[i].first, "] has no clamp range (Limit)"));
+    if (!values[i]->ReadLimit())
+      InitFails(Concat("the patient value [", ranges[i].first, "] has no clamp range (Limit)"));
   }
   for (int i = 0; i < 3; ++i) {
     LabData& value = *values[i];
     value.SetMin(ranges[i].second->Min());
     value.SetMax(ranges[i].second->Max());
-    value.Limit()->SetMin(value.Min());
-    value.Limit()->SetMax(value.Max());
+    value.SetLimitEnds(value.Min(), value.Max());
   }
 
   for (const auto& numeric : LabResults()) numeric->SetRandomValue();

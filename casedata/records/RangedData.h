@@ -10,23 +10,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 
-// What a numeric range offers (for a LabData: its norm range, not its clamp
-// range). No caller goes through the interface.
-class IRangedData {
-public:
-  virtual ~IRangedData() = default;
-  virtual const Str& ID() const = 0;
-  virtual void SetID(Str value) = 0;
-  virtual float Max() const = 0;
-  virtual void SetMax(float value) = 0;
-  virtual float Min() const = 0;
-  virtual void SetMin(float value) = 0;
-  virtual const Str& Name() const = 0;
-  virtual void SetName(Str value) = 0;
-  virtual const Str& Unit() const = 0;
-  virtual void SetUnit(Str value) = 0;
-};
-
 // The random extension of the generator: (max - min) x the next double taken
 // as a float, plus min, in single precision; in [min, max) when min < max.
 struct RandExtend {
@@ -36,21 +19,21 @@ struct RandExtend {
 // A numeric range: the clamp range of a patient value, the ranges of general
 // patient information and of a case's random patient data. Change-notified
 // properties; note Max before Min in declaration (and XML) order.
-class RangedData : public NotifyingRecord, public virtual IRangedData {
+class RangedData : public NotifyingRecord {
 public:
   RangedData() = default;
   ~RangedData() override = default;
 
-  const Str& ID() const override { return m_id; }
-  void SetID(Str value) override { SetAndNotify(m_id, std::move(value), "ID"); }
-  float Max() const override { return m_max; }
-  void SetMax(float value) override { SetAndNotify(m_max, value, "Max"); }
-  float Min() const override { return m_min; }
-  void SetMin(float value) override { SetAndNotify(m_min, value, "Min"); }
-  const Str& Name() const override { return m_name; }
-  void SetName(Str value) override { SetAndNotify(m_name, std::move(value), "Name"); }
-  const Str& Unit() const override { return m_unit; }
-  void SetUnit(Str value) override { SetAndNotify(m_unit, std::move(value), "Unit"); }
+  const Str& ID() const { return m_id; }
+  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
+  float Max() const { return m_max; }
+  void SetMax(float value) { SetAndNotify(m_max, value, "Max"); }
+  float Min() const { return m_min; }
+  void SetMin(float value) { SetAndNotify(m_min, value, "Min"); }
+  const Str& Name() const { return m_name; }
+  void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
+  const Str& Unit() const { return m_unit; }
+  void SetUnit(Str value) { SetAndNotify(m_unit, std::move(value), "Unit"); }
   int DecimalPlaces() const { return m_decimalPlaces; }
   void SetDecimalPlaces(int value) { SetAndNotify(m_decimalPlaces, value, "DecimalPlaces"); }
 
