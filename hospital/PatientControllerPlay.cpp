@@ -195,16 +195,18 @@ std::string PatientController::AskQuestion(const std::string& questionID, NPC* d
     // The earlier answer of this question, raw: the text of its last
     // recorded result. A templated answer expands differently at each
     // asking, so the expanded text would never compare equal.
-    Str earlier;
+    // Read in place: the records hold their texts while this runs.
+    static const Str kNoText;
+    const Str* earlier = &kNoText;
     if (history)
       for (auto it = history->AskedQuestions.rbegin(); it != history->AskedQuestions.rend(); ++it)
         if (*it && (*it)->ActionID() == questionID) {
-          earlier = (*it)->Text();
+          earlier = &(*it)->Text();
           break;
         }
-    if (!earlier && asked) earlier = asked->Answer;
-    if (asked && result->Text() == earlier) {
-      answer = Text(asked->Answer);
+    if (!*earlier && asked) earlier = &asked->Answer.Get();
+    if (asked && result->Text() == *earlier) {
+      answer = Text(asked->Answer.Get());
     } else {
       answer = Expand(result->Text());
       if (DoctorService::IsPlayerDoctor(doctor)) {
@@ -213,7 +215,7 @@ std::string PatientController::AskQuestion(const std::string& questionID, NPC* d
       }
     }
   } else {
-    answer = Text(asked->Answer);
+    answer = Text(asked->Answer.Get());
   }
 
   // Without a case result the question's default result is what was asked.
@@ -223,9 +225,11 @@ std::string PatientController::AskQuestion(const std::string& questionID, NPC* d
     history->AnamnesisAnswers.SetItem(questionID, answer);
     if (result) history->AskedQuestions.push_back(result);
   }
+  // The log's record takes the shared texts of the id and the answer, which
+  // the anamnesis record of the conversation holds as well.
   auto record = std::make_unique<DE_QuestionAsked>();
-  record->QuestionID = questionID;
-  record->Answer = answer;
+  record->QuestionID = SharedText(questionID);
+  record->Answer = SharedText(answer);
   RuntimeData.Add(std::move(record));
   const Ptr<::CaseData> data = CaseData();
   Tracking::ReportActionMade(questionID, data ? Text(data->Name()) : std::string(), points, ActionTypes::Anamnesis);

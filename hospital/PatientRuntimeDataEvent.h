@@ -7,6 +7,7 @@
 
 #include "casedata/records/ActionData.h"
 #include "casedata/records/ActionResult.h"
+#include "casedata/base/SharedText.h"
 #include "casedata/records/QuestionData.h"
 #include "platform/core/Ptr.h"
 #include "platform/core/Text.h"
@@ -151,13 +152,15 @@ public:
   std::int32_t Points = 0;
 };
 
-// A question put to the patient.
+// A question put to the patient. The id and the answer are shared texts
+// (they read as Str): every patient asked the same question holds them
+// once.
 class DE_QuestionAsked final : public PatientRuntimeDataEvent {
 public:
   DE_QuestionAsked() : PatientRuntimeDataEvent(KindOf<DE_QuestionAsked>()) {}
-  Str QuestionID;
+  SharedText QuestionID;
   // Not set by the game.
   Ptr<::QuestionData> QuestionData;
   // The answer text given.
-  Str Answer;
+  SharedText Answer;
 };

@@ -10,6 +10,7 @@
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
 #include "casedata/base/SerializableDictionary.h"
+#include "casedata/base/SharedText.h"
 #include "casedata/base/Tuple.h"
 #include "casedata/records/ActionInterfaces.h"
 #include "casedata/records/MadeOnWrite.h"
@@ -33,7 +34,8 @@ private:
 
 // What an action shows and scores when it is performed in a state; matched
 // to an action, question, lab value, diagnosis or transfer by ActionID.
-// Change-notified; URLs is a public field.
+// Change-notified; URLs is a public field. ActionID and Text are shared
+// texts: the results every patient is given hold them once.
 class ActionResult : public NotifyingRecord {
 public:
   // One (category, text) pair of a categorised text.
@@ -48,8 +50,8 @@ public:
   explicit ActionResult(Str text);
   ~ActionResult() override = default;
 
-  const Str& ActionID() const { return m_actionID; }
-  void SetActionID(Str value) { SetAndNotify(m_actionID, std::move(value), "ActionID"); }
+  const Str& ActionID() const { return m_actionID.Get(); }
+  void SetActionID(Str value) { WriteText(m_actionID, std::move(value), "ActionID"); }
   Correctness DefaultScore() const { return m_defaultScore; }
   void SetDefaultScore(Correctness value) { SetAndNotify(m_defaultScore, value, "DefaultScore"); }
   const Ptr<PointsData>& Points() const { return m_points; }
@@ -64,8 +66,8 @@ public:
   SerializableDictionary<std::string, platform::ByteArray>& ImageData() { return m_imageData.Write(); }
   void SetImageData(SerializableDictionary<std::string, platform::ByteArray> value);
   // The result text; may be categorised and may hold text templates.
-  const Str& Text() const { return m_text; }
-  void SetText(Str value) { SetAndNotify(m_text, std::move(value), "Text"); }
+  const Str& Text() const { return m_text.Get(); }
+  void SetText(Str value) { WriteText(m_text, std::move(value), "Text"); }
 
   // The categorised text of the pairs: each as category, ": ", text and "~",
   // joined with "\n" (no line break at the end). Null parts add nothing.
@@ -80,10 +82,17 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  Str m_actionID;
+  // The change-notified write of a text: an equal text changes nothing.
+  void WriteText(SharedText& field, Str value, std::string_view propertyName) {
+    if (RecordEquals(field.Get(), value)) return;
+    field = SharedText(std::move(value));
+    OnPropertyChanged(propertyName);
+  }
+
+  SharedText m_actionID;
   Correctness m_defaultScore = Correctness::Wrong;
   Ptr<PointsData> m_points;
   casedata_detail::MadeOnWrite<NotifierList<Str>> m_images;
   casedata_detail::MadeOnWrite<SerializableDictionary<std::string, platform::ByteArray>> m_imageData;
-  Str m_text;
+  SharedText m_text;
 };

@@ -24,7 +24,7 @@ Str QuestionData::GetRandomAnswer() const {
   const NotifierList<Str>& answers = m_answers.Read();
   const int count = answers.Count();
   // An empty range has nothing to draw from.
-  if (count <= 0) return m_answer;
+  if (count <= 0) return m_answer.Get();
   return answers[Generator().Next(0, count)];
 }
 

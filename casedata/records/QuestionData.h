@@ -9,6 +9,7 @@
 #include "casedata/base/NotifierList.h"
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
+#include "casedata/base/SharedText.h"
 #include "casedata/records/ActionInterfaces.h"
 #include "casedata/records/ActionResult.h"
 #include "casedata/records/MadeOnWrite.h"
@@ -17,6 +18,8 @@
 
 // An anamnesis question with its answers; change-notified properties.
 // Answers may hold text templates that the patient's interpreter expands.
+// The question, category, id and answer are shared texts: a question asked
+// holds the catalogue's texts and the answer every patient gives, once.
 class QuestionData : public NotifyingRecord {
 public:
   // Question "", no answers, a new PointsData. The first construction makes
@@ -24,17 +27,17 @@ public:
   QuestionData();
   ~QuestionData() override = default;
 
-  const Str& Question() const { return m_question; }
-  void SetQuestion(Str value) { SetAndNotify(m_question, std::move(value), "Question"); }
+  const Str& Question() const { return m_question.Get(); }
+  void SetQuestion(Str value) { WriteText(m_question, std::move(value), "Question"); }
   // Alternative answers. The list (as Keywords) is made on the first
   // mutable access or non-empty set: a question asked holds none.
   const NotifierList<Str>& Answers() const { return m_answers.Read(); }
   NotifierList<Str>& Answers() { return m_answers.Write(); }
   void SetAnswers(NotifierList<Str> value);
-  const Str& Category() const { return m_category; }
-  void SetCategory(Str value) { SetAndNotify(m_category, std::move(value), "Category"); }
-  const Str& ID() const { return m_id; }
-  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
+  const Str& Category() const { return m_category.Get(); }
+  void SetCategory(Str value) { WriteText(m_category, std::move(value), "Category"); }
+  const Str& ID() const { return m_id.Get(); }
+  void SetID(Str value) { WriteText(m_id, std::move(value), "ID"); }
   const NotifierList<Str>& Keywords() const { return m_keywords.Read(); }
   NotifierList<Str>& Keywords() { return m_keywords.Write(); }
   void SetKeywords(NotifierList<Str> value);
@@ -42,14 +45,14 @@ public:
   void SetPoints(Ptr<PointsData> value) { SetAndNotify(m_points, std::move(value), "Points"); }
   // The answer given when Answers is empty; the conversation also fills it
   // with the answer given.
-  const Str& Answer() const { return m_answer; }
-  void SetAnswer(Str value) { SetAndNotify(m_answer, std::move(value), "Answer"); }
+  const Str& Answer() const { return m_answer.Get(); }
+  void SetAnswer(Str value) { WriteText(m_answer, std::move(value), "Answer"); }
 
   // Answer when Answers is empty; otherwise an entry drawn uniformly (the
   // last one included) with the questions' shared generator.
   Str GetRandomAnswer() const;
   // Question.
-  const Str& ToString() const { return m_question; }
+  const Str& ToString() const { return m_question.Get(); }
 
   // The generator all questions share: made by the first construction (safe
   // when two threads construct the first questions at once); draws happen
@@ -59,13 +62,20 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  Str m_question = std::string();
+  // The change-notified write of a text: an equal text changes nothing.
+  void WriteText(SharedText& field, Str value, std::string_view propertyName) {
+    if (RecordEquals(field.Get(), value)) return;
+    field = SharedText(std::move(value));
+    OnPropertyChanged(propertyName);
+  }
+
+  SharedText m_question = SharedText::Empty();
   casedata_detail::MadeOnWrite<NotifierList<Str>> m_answers;
-  Str m_category;
-  Str m_id;
+  SharedText m_category;
+  SharedText m_id;
   casedata_detail::MadeOnWrite<NotifierList<Str>> m_keywords;
   Ptr<PointsData> m_points;
-  Str m_answer;
+  SharedText m_answer;
 };
 
 // The case-file record of one anamnesis conversation. Questions is a public
