@@ -1,5 +1,7 @@
 #include "casedata/records/Case.h"
 
+#include <typeinfo>
+
 #include "casedata/base/ObjectCopier.h"
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/records/CaseData.h"
@@ -30,7 +32,13 @@ Case Case::Copy(bool xmlClone) const {
   // so its set stays its own.)
   if (!xmlClone && m_data && out.m_data && m_data->Patient() && out.m_data->Patient())
     out.m_data->Patient()->ShareRandomDataOf(*m_data->Patient());
-  out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
+  // The list entry is only read while the patient plays: the member-by-
+  // member copy reads the prototype's members until either side writes
+  // (with change notices on, the copy's setters are seen, so it copies).
+  if (!xmlClone && m_info && typeid(*m_info) == typeid(CaseInfo) && !PropertyChangedNotificationInterceptor::Enabled())
+    out.m_info = CaseInfo::SharingMembersOf(*m_info);
+  else
+    out.m_info = ObjectCopier::Clone<CaseInfo>(m_info, xmlClone);
   out.m_machines.reserve(m_machines.size());
   for (const Ptr<::StateMachineData>& machine : m_machines)
     out.m_machines.push_back(::StateMachineData::ShareStates(machine));

@@ -48,7 +48,9 @@ public:
   // Played and saved, it gives what FullCopy gives. This case's machines
   // must not be changed while such copies live. The member-by-member copy's
   // patient holds this case's random patient data until either side writes
-  // into it (PatientData::ShareRandomDataOf).
+  // into it (PatientData::ShareRandomDataOf), and its list entry reads this
+  // case's entry's members until either side writes
+  // (CaseInfo::SharingMembersOf).
   Case Copy(bool xmlClone) const;
   // A copy that shares nothing with this case: as Copy, but the machines
   // are copied whole through their XML form.

@@ -40,10 +40,11 @@ void DescribeCaseEnums(platform::TypeModule& m) {
 }  // namespace casedata_detail
 
 std::string InfoData::ToString() const {
-  const char* difficulty = DifficultyName(m_difficulty);
-  return Concat("Name: ", m_name, "\n\n", "ID: ", m_id, "\n\n", "Anforderung: ",
-                difficulty ? std::string(difficulty) : std::to_string(static_cast<int>(m_difficulty)), "\n",
-                "Zusammenfassung: ", m_summary, "\n\n");
+  const Texts& t = *m_texts;
+  const char* difficulty = DifficultyName(t.difficulty);
+  return Concat("Name: ", t.name, "\n\n", "ID: ", t.id, "\n\n", "Anforderung: ",
+                difficulty ? std::string(difficulty) : std::to_string(static_cast<int>(t.difficulty)), "\n",
+                "Zusammenfassung: ", t.summary, "\n\n");
 }
 
 void InfoData::Describe(platform::TypeModule& m) {
@@ -58,26 +59,33 @@ void InfoData::Describe(platform::TypeModule& m) {
 
 CaseInfo::CaseInfo() { SetDifficulty(Difficulties::Easy); }
 
+Ptr<CaseInfo> CaseInfo::SharingMembersOf(const CaseInfo& info) {
+  auto out = std::make_shared<CaseInfo>();
+  out->ShareTextsOf(info);
+  out->m_lists = info.m_lists;
+  return out;
+}
+
 std::string CaseInfo::ToString() const {
   std::string text = InfoData::ToString() + "\n";
-  if (!m_medicalSubareas.empty()) {
+  const Lists& l = *m_lists;
+  if (!l.medicalSubareas.empty()) {
     text += "Areas: \n";
-    for (const auto& area : m_medicalSubareas) text += Concat(area, "\n;");
+    for (const auto& area : l.medicalSubareas) text += Concat(area, "\n;");
   }
-  if (!m_symptoms.empty()) {
+  if (!l.symptoms.empty()) {
     text += "Symptoms: \n";
-    for (const auto& symptom : m_symptoms) text += Concat(symptom, "\n;");
+    for (const auto& symptom : l.symptoms) text += Concat(symptom, "\n;");
   }
   return text;
 }
 
 void CaseInfo::Describe(platform::TypeModule& m) {
-  using List = const std::vector<Str>& (CaseInfo::*)() const;
   m.Class<CaseInfo>("CaseInfo")
       .Namespace(casedata_base::kDataNamespace)
       .Base<InfoData>()
-      .Property("MedicalSubareas", static_cast<List>(&CaseInfo::MedicalSubareas), &CaseInfo::SetMedicalSubareas)
-      .Property("Symptoms", static_cast<List>(&CaseInfo::Symptoms), &CaseInfo::SetSymptoms)
-      .Property("Tags", static_cast<List>(&CaseInfo::Tags), &CaseInfo::SetTags)
+      .Property("MedicalSubareas", &CaseInfo::MedicalSubareas, &CaseInfo::SetMedicalSubareas)
+      .Property("Symptoms", &CaseInfo::Symptoms, &CaseInfo::SetSymptoms)
+      .Property("Tags", &CaseInfo::Tags, &CaseInfo::SetTags)
       .Property("Localization", &CaseInfo::Localization, &CaseInfo::SetLocalization);
 }

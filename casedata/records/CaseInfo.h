@@ -3,12 +3,15 @@
 // The catalogue entry of a case or scenario (InfoData) and its case form, the
 // content of "case.info".
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/Record.h"
 #include "casedata/records/CaseEnums.h"
+#include "casedata/records/MadeOnWrite.h"
 #include "platform/core/TypeRegistry.h"
 
 // The catalogue entry of a case or scenario: name, id, difficulty, summary
@@ -19,17 +22,17 @@ public:
   InfoData() = default;
   ~InfoData() override = default;
 
-  const Str& Name() const { return m_name; }
-  void SetName(Str value) { SetAndNotify(m_name, std::move(value), "Name"); }
-  const Str& ID() const { return m_id; }
-  void SetID(Str value) { SetAndNotify(m_id, std::move(value), "ID"); }
-  Difficulties Difficulty() const { return m_difficulty; }
-  void SetDifficulty(Difficulties value) { SetAndNotify(m_difficulty, value, "Difficulty"); }
-  const Str& Summary() const { return m_summary; }
-  void SetSummary(Str value) { SetAndNotify(m_summary, std::move(value), "Summary"); }
+  const Str& Name() const { return m_texts->name; }
+  void SetName(Str value) { SetText(&Texts::name, std::move(value), "Name"); }
+  const Str& ID() const { return m_texts->id; }
+  void SetID(Str value) { SetText(&Texts::id, std::move(value), "ID"); }
+  Difficulties Difficulty() const { return m_texts->difficulty; }
+  void SetDifficulty(Difficulties value) { SetText(&Texts::difficulty, value, "Difficulty"); }
+  const Str& Summary() const { return m_texts->summary; }
+  void SetSummary(Str value) { SetText(&Texts::summary, std::move(value), "Summary"); }
   // The file the entry was read from (set on scenarios by the loader).
-  const Str& FileName() const { return m_fileName; }
-  void SetFileName(Str value) { SetAndNotify(m_fileName, std::move(value), "FileName"); }
+  const Str& FileName() const { return m_texts->fileName; }
+  void SetFileName(Str value) { SetText(&Texts::fileName, std::move(value), "FileName"); }
 
   // "Name: <Name>\n\nID: <ID>\n\nAnforderung: <Difficulty>\nZusammenfassung:
   // <Summary>\n\n" (null texts add nothing).
@@ -37,12 +40,33 @@ public:
 
   static void Describe(platform::TypeModule& m);
 
+protected:
+  // This entry reads InfoData's members from the block `other` reads,
+  // until either side writes.
+  void ShareTextsOf(const InfoData& other) { m_texts = other.m_texts; }
+  bool SharesTextsWith(const InfoData& other) const { return m_texts == other.m_texts; }
+
 private:
-  Str m_name;
-  Str m_id;
-  Difficulties m_difficulty = Difficulties::Easy;
-  Str m_summary;
-  Str m_fileName;
+  // The members, in one block that copies of a patient's case share (see
+  // CaseInfo::SharingMembersOf); a write takes a block of the entry's own
+  // first, so it never shows in another entry.
+  struct Texts {
+    Str name;
+    Str id;
+    Difficulties difficulty = Difficulties::Easy;
+    Str summary;
+    Str fileName;
+  };
+
+  // A change-notified write of one member: equal values change nothing.
+  template <class Field>
+  void SetText(Field Texts::*member, Field value, std::string_view propertyName) {
+    if (RecordEquals(m_texts.get()->*member, value)) return;
+    casedata_detail::OwnBlock(m_texts).*member = std::move(value);
+    OnPropertyChanged(propertyName);
+  }
+
+  std::shared_ptr<const Texts> m_texts = casedata_detail::EmptyBlock<Texts>();
 };
 
 // The case form of InfoData: the content of "case.info" and one entry of
@@ -53,20 +77,29 @@ public:
   CaseInfo();
   ~CaseInfo() override = default;
 
+  // A new entry with this entry's members, read from the blocks this entry
+  // reads until either side writes: what the full copy gives, without
+  // copying the texts.
+  static Ptr<CaseInfo> SharingMembersOf(const CaseInfo& info);
+  // True while this entry reads all its members from the blocks `other`
+  // reads.
+  bool SharesMembersWith(const CaseInfo& other) const {
+    return SharesTextsWith(other) && m_lists == other.m_lists;
+  }
+
   // The medical subareas the case is filed under.
-  const std::vector<Str>& MedicalSubareas() const { return m_medicalSubareas; }
-  std::vector<Str>& MedicalSubareas() { return m_medicalSubareas; }
-  void SetMedicalSubareas(std::vector<Str> value) { SetAndNotify(m_medicalSubareas, std::move(value), "MedicalSubareas"); }
-  const std::vector<Str>& Symptoms() const { return m_symptoms; }
-  std::vector<Str>& Symptoms() { return m_symptoms; }
-  void SetSymptoms(std::vector<Str> value) { SetAndNotify(m_symptoms, std::move(value), "Symptoms"); }
+  const std::vector<Str>& MedicalSubareas() const { return m_lists->medicalSubareas; }
+  void SetMedicalSubareas(std::vector<Str> value) {
+    SetList(&Lists::medicalSubareas, std::move(value), "MedicalSubareas");
+  }
+  const std::vector<Str>& Symptoms() const { return m_lists->symptoms; }
+  void SetSymptoms(std::vector<Str> value) { SetList(&Lists::symptoms, std::move(value), "Symptoms"); }
   // Labels matched against the tags of beds and doctors.
-  const std::vector<Str>& Tags() const { return m_tags; }
-  std::vector<Str>& Tags() { return m_tags; }
-  void SetTags(std::vector<Str> value) { SetAndNotify(m_tags, std::move(value), "Tags"); }
+  const std::vector<Str>& Tags() const { return m_lists->tags; }
+  void SetTags(std::vector<Str> value) { SetList(&Lists::tags, std::move(value), "Tags"); }
   // Language of the case.
-  const Str& Localization() const { return m_localization; }
-  void SetLocalization(Str value) { SetAndNotify(m_localization, std::move(value), "Localization"); }
+  const Str& Localization() const { return m_lists->localization; }
+  void SetLocalization(Str value) { SetList(&Lists::localization, std::move(value), "Localization"); }
 
   // InfoData's text, "\n", then "Areas: \n" and each area + "\n;" when there
   // are areas, then "Symptoms: \n" and each symptom + "\n;" when there are
@@ -76,8 +109,20 @@ public:
   static void Describe(platform::TypeModule& m);
 
 private:
-  std::vector<Str> m_medicalSubareas;
-  std::vector<Str> m_symptoms;
-  std::vector<Str> m_tags;
-  Str m_localization = std::string("de_de");
+  // CaseInfo's own members, shared as InfoData's are.
+  struct Lists {
+    std::vector<Str> medicalSubareas;
+    std::vector<Str> symptoms;
+    std::vector<Str> tags;
+    Str localization = std::string("de_de");
+  };
+
+  template <class Field>
+  void SetList(Field Lists::*member, Field value, std::string_view propertyName) {
+    if (RecordEquals(m_lists.get()->*member, value)) return;
+    casedata_detail::OwnBlock(m_lists).*member = std::move(value);
+    OnPropertyChanged(propertyName);
+  }
+
+  std::shared_ptr<const Lists> m_lists = casedata_detail::EmptyBlock<Lists>();
 };

@@ -4,7 +4,6 @@
 #include "platform/core/TypeModule.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -29,25 +28,6 @@ void ImageInfo::Describe(platform::TypeModule& m) {
       .Property("SourceAuthor", &ImageInfo::SourceAuthor, &ImageInfo::SetSourceAuthor)
       .Property("SourceLicense", &ImageInfo::SourceLicense, &ImageInfo::SetSourceLicense)
       .Property("ImageHash", &ImageInfo::ImageHash, &ImageInfo::SetImageHash);
-}
-
-const std::shared_ptr<const ImageInfo::Stored>& ImageInfo::Empty() {
-  static const auto* const empty = new std::shared_ptr<const Stored>(std::make_shared<const Stored>());
-  return *empty;
-}
-
-ImageInfo::Stored& ImageInfo::Own() {
-  // Only this image holds its block: written in place. The fence orders the
-  // write after the reads of the holders that let go of the block (copies
-  // of a case are made and dropped on worker threads).
-  if (m_stored.use_count() == 1 && m_stored != Empty()) {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return const_cast<Stored&>(*m_stored);
-  }
-  auto own = std::make_shared<Stored>(*m_stored);
-  Stored& out = *own;
-  m_stored = std::move(own);
-  return out;
 }
 
 Ptr<ImageInfo> ImageInfo::WithStoredMembersOf(const ImageInfo& image) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "casedata/base/Record.h"
+#include "casedata/records/MadeOnWrite.h"
 #include "platform/core/Reflectable.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
@@ -108,14 +109,12 @@ private:
   };
 
   // The block to write into: the image's own, copied first from the one it
-  // reads while another image (or the shared empty block) holds that.
-  Stored& Own();
-  // The block of an image nothing was written into; made once, never freed.
-  static const std::shared_ptr<const Stored>& Empty();
+  // reads while another image (or the empty block) holds that.
+  Stored& Own() { return casedata_detail::OwnBlock(m_stored); }
 
   platform::ByteArray m_data;
   ImageContainer* m_container = nullptr;
-  std::shared_ptr<const Stored> m_stored = Empty();
+  std::shared_ptr<const Stored> m_stored = casedata_detail::EmptyBlock<Stored>();
 };
 
 namespace casedata_detail {

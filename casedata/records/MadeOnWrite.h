@@ -1,8 +1,10 @@
 #pragma once
 
 // MadeOnWrite<T>: a record's member that most records leave empty, held
-// by a pointer and made on its first write.
+// by a pointer and made on its first write; shared blocks of members that
+// a record copies before its first write.
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -52,5 +54,29 @@ private:
 
   std::unique_ptr<T> m_value;
 };
+
+// The block of a record's members that nothing was written into yet, shared
+// by every record of the type; made once and never freed.
+template <class Block>
+const std::shared_ptr<const Block>& EmptyBlock() {
+  static const auto* const empty = new std::shared_ptr<const Block>(std::make_shared<const Block>());
+  return *empty;
+}
+
+// The block to write into: the record's own, copied first from the one it
+// reads while another record (or the empty block) holds that. The fence
+// orders the write after the reads of holders that let go of the block on
+// other threads.
+template <class Block>
+Block& OwnBlock(std::shared_ptr<const Block>& block) {
+  if (block.use_count() == 1 && block != EmptyBlock<Block>()) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return const_cast<Block&>(*block);
+  }
+  auto own = std::make_shared<Block>(*block);
+  Block& out = *own;
+  block = std::move(own);
+  return out;
+}
 
 }  // namespace casedata_detail
