@@ -1,7 +1,9 @@
 #pragma once
 
-// Test helpers for the records: a recorder of one record's change notices.
+// Test helpers for the records: a recorder of one record's change notices,
+// and the name record the patient set-up tests give their patients.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "casedata/base/NotifyingRecord.h"
 #include "casedata/base/PropertyChangedNotificationInterceptor.h"
 #include "casedata/base/tests/NotificationTestSupport.h"
+#include "casedata/records/GameDataEntries.h"
 
 namespace casedata_test {
 
@@ -34,5 +37,14 @@ private:
   PropertyChangedToken m_token = 0;
   std::vector<std::string> m_names;
 };
+
+// A patient's name: Erika Muster, female.
+inline Ptr<PatientNameData> PatientName() {
+  auto n = std::make_shared<PatientNameData>();
+  n->SetFirstName("Erika");
+  n->SetLastName("Muster");
+  n->SetGender(Genders::Female);
+  return n;
+}
 
 }  // namespace casedata_test

@@ -21,6 +21,7 @@
 #include "casedata/records/GameData.h"
 #include "casedata/records/MedicalData.h"
 #include "casedata/records/PatientData.h"
+#include "casedata/records/tests/RecordTestSupport.h"
 
 namespace {
 
@@ -80,14 +81,6 @@ Ptr<RandomPatientData> Ranges(unsigned choice) {
   set->Weight()->SetMin(60 - shift);
   set->Height()->SetMax(180 + shift);
   return set;
-}
-
-Ptr<PatientNameData> Name() {
-  auto n = std::make_shared<PatientNameData>();
-  n->SetFirstName("Erika");
-  n->SetLastName("Muster");
-  n->SetGender(Genders::Female);
-  return n;
 }
 
 template <class T>
@@ -150,7 +143,7 @@ TEST_F(SharedLimitsTest, PatientsSetUpAndWrittenReadAsPatientsHoldingCopiesOfThe
         RangedData::Generator().Seed(draws);
         LabData::Generator().Seed(draws + 1);
         Interceptor::SetEnabled(old);
-        p->InitPatient(Name(), games[static_cast<std::size_t>(game)]);
+        p->InitPatient(casedata_test::PatientName(), games[static_cast<std::size_t>(game)]);
         Interceptor::SetEnabled(false);
         (old ? twin : real).push_back(p);
       }
@@ -248,7 +241,7 @@ TEST_F(SharedLimitsTest, RangesWrittenInPlaceOrWatchedAreWrittenAsBefore) {
       Interceptor::SetPassObserver([&](INotifyPropertyChanged* target, std::string_view n) {
         if (dynamic_cast<RangedData*>(target)) passed.emplace_back(n);
       });
-      p->InitPatient(Name(), game);
+      p->InitPatient(casedata_test::PatientName(), game);
       Interceptor::SetPassObserver({});
       Interceptor::SetEnabled(false);
       patients.push_back(p);
@@ -275,7 +268,7 @@ TEST_F(SharedLimitsTest, RangesWrittenInPlaceOrWatchedAreWrittenAsBefore) {
   PatientData p;
   p.SetStats({bare});
   try {
-    p.InitPatient(Name(), game);
+    p.InitPatient(casedata_test::PatientName(), game);
     ADD_FAILURE() << "no failure";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("[Weight] has no clamp range"), std::string::npos) << e.what();

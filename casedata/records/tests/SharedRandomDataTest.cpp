@@ -15,6 +15,7 @@
 #include "casedata/records/CaseRecordTypes.h"
 #include "casedata/records/GameData.h"
 #include "casedata/records/MedicalData.h"
+#include "casedata/records/tests/RecordTestSupport.h"
 
 namespace {
 
@@ -110,14 +111,6 @@ Ptr<GameData> EmptyCatalogue() {
   return game;
 }
 
-Ptr<PatientNameData> Name() {
-  auto n = std::make_shared<PatientNameData>();
-  n->SetFirstName("Erika");
-  n->SetLastName("Muster");
-  n->SetGender(Genders::Female);
-  return n;
-}
-
 TEST_F(SharedRandomDataTest, CopiesWrittenInAnyOrderReadAsCopiesThatShareNothing) {
   const auto game = EmptyCatalogue();
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -146,10 +139,10 @@ TEST_F(SharedRandomDataTest, CopiesWrittenInAnyOrderReadAsCopiesThatShareNothing
         // The set-up reads the set; both draw from the same generator state.
         RangedData::Generator().Seed(seed * 1000 + static_cast<unsigned>(step));
         LabData::Generator().Seed(seed);
-        Patient(*real[slot]).InitPatient(Name(), game);
+        Patient(*real[slot]).InitPatient(casedata_test::PatientName(), game);
         RangedData::Generator().Seed(seed * 1000 + static_cast<unsigned>(step));
         LabData::Generator().Seed(seed);
-        Patient(*twin[slot]).InitPatient(Name(), game);
+        Patient(*twin[slot]).InitPatient(casedata_test::PatientName(), game);
       } else if (action == 2) {
         // Reading through the const getter copies nothing.
         const PatientData& p = Patient(*real[slot]);
