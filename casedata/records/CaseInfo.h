@@ -61,9 +61,7 @@ private:
   // A change-notified write of one member: equal values change nothing.
   template <class Field>
   void SetText(Field Texts::*member, Field value, std::string_view propertyName) {
-    if (RecordEquals(m_texts.get()->*member, value)) return;
-    casedata_detail::OwnBlock(m_texts).*member = std::move(value);
-    OnPropertyChanged(propertyName);
+    if (casedata_detail::WriteMember(m_texts, member, std::move(value))) OnPropertyChanged(propertyName);
   }
 
   std::shared_ptr<const Texts> m_texts = casedata_detail::EmptyBlock<Texts>();
@@ -119,9 +117,7 @@ private:
 
   template <class Field>
   void SetList(Field Lists::*member, Field value, std::string_view propertyName) {
-    if (RecordEquals(m_lists.get()->*member, value)) return;
-    casedata_detail::OwnBlock(m_lists).*member = std::move(value);
-    OnPropertyChanged(propertyName);
+    if (casedata_detail::WriteMember(m_lists, member, std::move(value))) OnPropertyChanged(propertyName);
   }
 
   std::shared_ptr<const Lists> m_lists = casedata_detail::EmptyBlock<Lists>();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "casedata/base/RecordEquality.h"
+
 namespace casedata_detail {
 
 // A member value that most records never fill (a result's images, a
@@ -77,6 +79,16 @@ Block& OwnBlock(std::shared_ptr<const Block>& block) {
   Block& out = *own;
   block = std::move(own);
   return out;
+}
+
+// The write of one member of a record's block: an equal value changes
+// nothing; otherwise the value goes into the record's own block (see
+// OwnBlock). Answers whether the member changed, for the record's notice.
+template <class Block, class Field>
+bool WriteMember(std::shared_ptr<const Block>& block, Field Block::*member, Field value) {
+  if (RecordEquals((*block).*member, value)) return false;
+  OwnBlock(block).*member = std::move(value);
+  return true;
 }
 
 }  // namespace casedata_detail
