@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "casedata/base/Record.h"
+#include "casedata/base/RecordEquality.h"
 
 // A text (a Str: null, empty or some bytes) held in a block that never
 // changes once made. Copies share the block; making a text from bytes looks
@@ -60,6 +61,15 @@ public:
   const Str& Get() const noexcept { return m_block ? m_block->text : NullText(); }
   operator const Str&() const noexcept { return Get(); }
   bool HasValue() const noexcept { return m_block != nullptr; }
+
+  // A record's write of the text: an equal value (as records compare
+  // texts) changes nothing; otherwise the handle takes the value's block.
+  // Answers whether the text changed, for the record's notice.
+  bool Assign(Str value) {
+    if (RecordEquals(Get(), value)) return false;
+    *this = SharedText(std::move(value));
+    return true;
+  }
 
   // Whether two texts sit in the same block (null texts share none; for
   // tests and callers that skip comparing bytes).

@@ -84,9 +84,7 @@ public:
 private:
   // The change-notified write of a text: an equal text changes nothing.
   void WriteText(SharedText& field, Str value, std::string_view propertyName) {
-    if (RecordEquals(field.Get(), value)) return;
-    field = SharedText(std::move(value));
-    OnPropertyChanged(propertyName);
+    if (field.Assign(std::move(value))) OnPropertyChanged(propertyName);
   }
 
   SharedText m_actionID;
